@@ -1,5 +1,7 @@
 #include "foundation/StaticControls.h"
 
+#include "foundation/NamedColors.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -213,10 +215,7 @@ MarkupLayoutResult CMarkupLayout::Layout(const std::string& markup, const wxRect
 }
 
 MarkupColor MarkupColorFromText(const std::string& text) {
-  wxColour c;
-  if (!c.Set(wxString::FromUTF8(text))) return 0;
-  return static_cast<MarkupColor>(c.Red()) | (static_cast<MarkupColor>(c.Green()) << 8) |
-         (static_cast<MarkupColor>(c.Blue()) << 16);
+  return CNamedColor(text).GetColor();
 }
 
 // ---------------------------------------------------------------------------------------------
