@@ -1,6 +1,6 @@
 #pragma once
-// The string table: numbered texts that messages and captions cite by number. The program loads
-// its table from "\Data\strings.txt" at start-up; a number with no text reads as "".
+// The string table: numbered texts that messages and captions cite by number, meant to be loaded
+// at start-up from the Data folder's "strings.txt"; a number with no text reads as "".
 //
 // File form (UTF-8), one entry a line: the number, one blank or tab, the text. Empty lines and
 // lines starting with '#' are ignored; in the text "\n", "\t" and "\\" stand for a line break, a
