@@ -1,0 +1,187 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program's one XML reader and writer. The document is its text, exactly as it will be
+// written, plus a table of element records that hold offsets into that text and the tree links.
+// Edits change the text in place and shift the offsets behind them, so a loaded file is written
+// back byte for byte except where it was edited. Navigation uses a cursor of three record indices
+// (parent, current element, current child) and, for node iteration, the current node.
+//
+// Text is UTF-8; bytes of multi-byte sequences are never markup bytes, so the scanner steps over
+// them byte by byte. A zero byte ends the text for every scan.
+class CXmlDocument {
+ public:
+  // Node types, a bit set so that FindNode can look for several kinds at once.
+  enum NodeType : int {
+    NODE_ELEMENT = 1,
+    NODE_TEXT = 2,
+    NODE_WHITESPACE = 4,
+    NODE_CDATA = 8,
+    NODE_PI = 16,
+    NODE_COMMENT = 32,
+    NODE_DOCTYPE = 64,
+  };
+
+  // Nesting depth beyond which a text is refused, so that a crafted file cannot exhaust the
+  // stack of the recursive parser.
+  static constexpr int kMaxDepth = 1000;
+  // Largest text a document holds; offsets are signed 32-bit.
+  static constexpr std::size_t kMaxTextSize = 512u * 1024u * 1024u;
+
+  CXmlDocument();
+  CXmlDocument(const CXmlDocument& other);
+  CXmlDocument& operator=(const CXmlDocument& other);
+  virtual ~CXmlDocument();
+
+  // Document as a whole.
+  bool SetDocText(std::string text);
+  bool SetDocText(const char* text);  // null gives the empty text
+  std::string GetDocText() const { return m_text; }
+  const std::string& DocText() const { return m_text; }
+  bool LoadFromFile(const std::string& path);
+  bool SaveToFile(const std::string& path) const;
+  bool HasRootElement() const;
+  std::string GetElementXmlAt(int index) const;
+  bool InsertElementXml(std::string_view xml, bool insertBefore, bool asChild);
+  // The message of the last failed parse; a later successful parse does not clear it.
+  const std::string& GetErrorText() const { return m_errorText; }
+
+  // Navigation.
+  bool FindElement(std::string_view path);
+  bool FindChildElement(std::string_view path);
+  bool EnterElement();
+  bool LeaveElement();
+  void SetPosition(int parent, int element, int child);
+  void GetPosition(int& parent, int& element, int& child) const;
+  int GetParentIndex() const { return m_parent; }
+  int GetCurrentElementIndex() const { return m_element; }
+  int GetCurrentChildIndex() const { return m_child; }
+  int GetNodeType() const { return m_nodeType; }
+  int GetNodeOffset() const { return m_nodeOffset; }
+  int GetNodeLength() const { return m_nodeLength; }
+  void ResetChildPosition();
+  bool SavePosition(const std::string& name);
+  bool RestorePosition(const std::string& name);
+  int FindNode(int typeMask);
+
+  // Reading.
+  std::string GetTagName() const;
+  std::string GetCurrentTag() const;
+  std::string GetTagNameAt(int index) const;
+  std::string GetElementText() const;
+  std::string GetData() const;
+  std::string GetElementDataAt(int index) const;
+  std::string FindElementData(std::string_view name);
+  std::string GetAttributeAt(int index, std::string_view name) const;
+  std::string GetAttribute(std::string_view name) const;
+  std::string GetNthAttributeName(int n) const;
+  bool GetElementRange(int& start, int& length, int* contentStart = nullptr,
+                       int* contentLength = nullptr) const;
+  bool FindAttributeRange(std::string_view name, int& nameOffset, int& length,
+                          int* valueOffset = nullptr, int* valueLength = nullptr) const;
+
+  // Writing.
+  bool AddElement(std::string_view name, std::string_view text = {}, bool insertBefore = false,
+                  bool asChild = false);
+  bool SetElementDataAt(int index, std::string_view text, bool cdata = false);
+  bool FindAndSetElementData(std::string_view name, std::string_view text, bool cdata = false);
+  bool SetAttributeAt(int index, std::string_view name, std::string_view value);
+  bool SetAttributeIntAt(int index, std::string_view name, int value);
+  bool RemoveAttributeAt(int index, std::string_view name);
+  bool RemoveElement();
+  bool RemoveChildElement();
+  bool InsertNode(int type, std::string_view text, bool insertBefore);
+  bool DeleteNode();
+
+  // Text helpers.
+  static std::string EscapeText(std::string_view text, bool forAttribute);
+  std::string UnescapeRange(int first, int last) const;
+  // Replaces bytes of the text without touching the element records; callers shift offsets.
+  void ReplaceDocRange(int offset, int length, std::string_view text);
+
+  // Base64 with a leading line break and a line break after every 64 characters.
+  static std::string EncodeBase64(const void* bytes, std::size_t length);
+  // Decodes into the buffer and returns the number of bytes written; with size 0 returns the
+  // size needed; 0 when a group does not fit.
+  static int DecodeBase64(std::string_view text, unsigned char* out, int size);
+
+  // One element record: offsets into the text and tree links (0 = none).
+  struct SElement {
+    int32_t startTagStart;
+    int32_t startTagEnd;
+    int32_t endTagStart;
+    int32_t endTagEnd;
+    int32_t parent;
+    int32_t firstChild;
+    int32_t nextSibling;
+  };
+  // For tests and diagnostics: the record of an element (index below GetElementCount()).
+  const SElement& ElementAt(int index) const { return m_elements[index]; }
+  int GetElementCount() const { return m_nextFree; }
+
+ private:
+  struct SToken {
+    int first = 0;
+    int last = -1;
+    int next = 0;
+    bool quoted = false;
+  };
+  struct SSavedPosition {
+    int parent;
+    int element;
+    int child;
+  };
+
+  // Scanner.
+  char At(int offset) const;
+  bool FindChar(int& offset, char c) const;
+  bool SkipWhitespace(int& offset) const;
+  bool NextToken(SToken& token) const;
+  bool TokenIs(const SToken& token, char c) const;
+  bool TokenMatches(const SToken& token, std::string_view name) const;
+  int ClassifyNode(int offset, int& end) const;
+  bool ScanAttribute(int from, std::string_view name, SToken& nameToken, SToken& valueToken,
+                     int& resumeAt) const;
+  int AttributeScanStart(int index) const;
+
+  // Records.
+  int NewRecord();
+  void SizeTable();
+  void ResetTable();
+  bool IsEmptyTag(int index) const;
+  int LastChild(int parent) const;
+  int PreviousSibling(int index) const;
+  void SetElementPosition(int parent, int element, int child);
+
+  // Parser.
+  int ParseElement(int parent, int depth);
+  int ParseError(const char* message, int tagIndex);
+
+  // Editing.
+  int PathSearch(int parent, int after, std::string_view path) const;
+  void AdjustOffsets(int element, int delta, bool skipChildren);
+  void AdjustAfterNodeChange(int parent, int elementBefore, int delta);
+  bool LocateInsertPoint(int parent, int& relative, int& offset, int nodeLength, int flags) const;
+  int RemoveElementAt(int index);
+  static bool FormatNodeText(int type, std::string_view text, std::string& out);
+  void LinkAfter(int parent, int previous, int index);
+  void Unlink(int index, int& previous);
+  int CurrentNodeOwner(int index) const;
+
+  std::string m_text;
+  std::string m_errorText;
+  std::vector<SElement> m_elements;
+  int m_nextFree = 1;
+  int m_parent = 0;
+  int m_element = 0;
+  int m_child = 0;
+  int m_nodeType = 0;
+  int m_nodeOffset = 0;
+  int m_nodeLength = 0;
+  std::map<std::string, SSavedPosition> m_savedPositions;
+};
