@@ -1,0 +1,126 @@
+#pragma once
+// Zip archives over libzip. Password-protected members always use traditional PKWARE
+// encryption, the one every reader of our archives (the runtime engine, unzip -P) understands.
+// Writes are transactional: nothing reaches the archive until Commit succeeds, and a
+// cancelled or failed commit leaves the previous archive (or no file) behind.
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct zip;
+struct zip_file;
+
+namespace platform::zip {
+
+// Result codes; the values are the ones the zip jobs' callers interpret.
+enum Result : int {
+  kOk = 0,
+  kNotAnArchive = 2,      // damaged: not a zip file
+  kInconsistent = 3,      // damaged: directory or headers do not agree
+  kDamagedData = 8,       // damaged: member data does not inflate or fails its CRC
+  kNoMatch = 11,          // no member matched the names asked for
+  kNothingToDo = 12,      // no file matched the items to add
+  kCreateFailed = 15,     // the archive (or a file extracted from it) could not be created
+  kNotFoundOrLocked = 18, // the archive or a source file is missing or cannot be opened
+  kIoError = 19,          // read, write or seek failed (disk full, hardware)
+  kCancelled = 48,        // a progress callback asked to stop
+  kBadPassword = 81,      // password missing or wrong for an encrypted member
+  kUnsafeMember = 82,     // a member path leaves the destination, is absolute or is a link
+  kTooLarge = 83,         // a member does not fit the buffer or exceeds the size cap
+  kBadArgument = 84,      // a path, name or password that cannot be used
+  kOther = 99,
+};
+
+// Maps a libzip error code (ZIP_ER_*) to a Result.
+int MapLibzipError(int zipError, bool writing);
+
+// Called with a fraction 0..1 of the whole operation; return true to cancel.
+using OverallProgress = std::function<bool(double fraction)>;
+// Called with the member being processed and its own fraction 0..1; return true to cancel.
+using ItemProgress = std::function<bool(const std::string& member, double fraction)>;
+
+struct Entry {
+  uint64_t index = 0;
+  std::string name;        // as stored, '/' separated
+  uint64_t size = 0;       // uncompressed
+  uint64_t compressedSize = 0;
+  uint32_t crc = 0;
+  std::time_t modified = 0;
+  bool isFolder = false;   // name ends with '/'
+  bool isLink = false;     // Unix symbolic link
+  bool encrypted = false;
+};
+
+class Writer {
+ public:
+  Writer();
+  ~Writer();  // discards whatever was not committed
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Opens the archive for adding, creating it when it does not exist. kOk or a Result.
+  int Open(const std::string& path);
+  // Queues a file from disk under memberName ('/' separated). A member of that name is
+  // replaced. level 0 stores; 1..9 deflate. An empty password means no encryption.
+  int AddFile(const std::string& memberName, const std::string& sourcePath, int level,
+              const std::string& password);
+  // Queues a copy of a memory block.
+  int AddBuffer(const std::string& memberName, const void* data, size_t size, int level,
+                const std::string& password);
+  int AddFolder(const std::string& memberName);
+
+  void SetOverallProgress(OverallProgress cb) { m_overall = std::move(cb); }
+  void SetItemProgress(ItemProgress cb) { m_item = std::move(cb); }
+
+  // Writes the archive. On any failure or cancel the archive on disk is left as it was.
+  int Commit();
+  void Discard();
+  bool IsOpen() const { return m_za != nullptr; }
+
+  // Used by the file sources; not for callers.
+  bool ReportItem(const std::string& member, double fraction);
+  void NoteCancel() { m_cancelled = true; }
+
+ private:
+  int Fail(int code);
+  int FailFromArchive();
+
+  ::zip* m_za = nullptr;
+  OverallProgress m_overall;
+  ItemProgress m_item;
+  bool m_cancelled = false;
+  bool m_created = false;
+  std::string m_path;
+};
+
+class Reader {
+ public:
+  Reader();
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  int Open(const std::string& path);
+  void Close();
+  const std::vector<Entry>& Entries() const { return m_entries; }
+
+  // Reads a whole member into buf; fails with kTooLarge when it does not fit in capacity.
+  int ReadToBuffer(uint64_t index, void* buf, size_t capacity, size_t& got,
+                   const std::string& password);
+  // Writes a member to destPath through a temporary file beside it that is renamed over the
+  // target only when the member was read completely and its CRC matched.
+  int ExtractToFile(uint64_t index, const std::string& destPath, const std::string& password,
+                    const ItemProgress& progress);
+
+ private:
+  int OpenMember(uint64_t index, const std::string& password, ::zip_file** out);
+
+  ::zip* m_za = nullptr;
+  std::vector<Entry> m_entries;
+};
+
+}  // namespace platform::zip

@@ -1,0 +1,188 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/zip/Zip.h"
+
+namespace fs = std::filesystem;
+using namespace platform::zip;
+
+namespace {
+
+class ZipLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kwzip_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& data) {
+    fs::path p = dir / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << data;
+    return p.string();
+  }
+  static std::string Random(size_t n) {
+    std::mt19937 rng(7);
+    std::string s(n, '\0');
+    for (char& c : s) c = char(rng());
+    return s;
+  }
+  std::string Member(const std::string& archive, const std::string& name,
+                     const std::string& password, int* rc) {
+    Reader r;
+    *rc = r.Open(archive);
+    if (*rc) return {};
+    for (const Entry& e : r.Entries()) {
+      if (e.name == name) {
+        std::string buf(e.size, '\0');
+        size_t got = 0;
+        *rc = r.ReadToBuffer(e.index, buf.data(), buf.size(), got, password);
+        buf.resize(got);
+        return buf;
+      }
+    }
+    *rc = kNoMatch;
+    return {};
+  }
+  fs::path dir;
+};
+
+TEST_F(ZipLayer, RoundTripWithAndWithoutPassword) {
+  const std::string text(5000, 'a');
+  const std::string noise = Random(3000);
+  const std::string archive = (dir / "a.zip").string();
+  Writer w;
+  ASSERT_EQ(w.Open(archive), kOk);
+  ASSERT_EQ(w.AddFile("plain.txt", Write("plain.txt", text), 5, ""), kOk);
+  ASSERT_EQ(w.AddFile("sub/secret.bin", Write("secret.bin", noise), 9, "pw"), kOk);
+  ASSERT_EQ(w.AddBuffer("mem.dat", "xyz", 3, 0, "pw"), kOk);
+  ASSERT_EQ(w.Commit(), kOk);
+
+  int rc = -1;
+  EXPECT_EQ(Member(archive, "plain.txt", "", &rc), text);
+  EXPECT_EQ(rc, kOk);
+  EXPECT_EQ(Member(archive, "sub/secret.bin", "pw", &rc), noise);
+  EXPECT_EQ(rc, kOk);
+  EXPECT_EQ(Member(archive, "mem.dat", "pw", &rc), "xyz");
+  EXPECT_EQ(rc, kOk);
+  Member(archive, "sub/secret.bin", "wrong", &rc);
+  EXPECT_EQ(rc, kBadPassword);
+  Member(archive, "mem.dat", "", &rc);
+  EXPECT_EQ(rc, kBadPassword);
+}
+
+TEST_F(ZipLayer, SecondCommitKeepsEarlierMembers) {
+  const std::string archive = (dir / "a.zip").string();
+  for (const char* name : {"one", "two"}) {
+    Writer w;
+    ASSERT_EQ(w.Open(archive), kOk);
+    ASSERT_EQ(w.AddBuffer(name, name, 3, 5, "k"), kOk);
+    ASSERT_EQ(w.Commit(), kOk);
+  }
+  int rc = -1;
+  EXPECT_EQ(Member(archive, "one", "k", &rc), "one");
+  EXPECT_EQ(Member(archive, "two", "k", &rc), "two");
+  EXPECT_EQ(rc, kOk);
+}
+
+TEST_F(ZipLayer, CancelledCommitLeavesPreviousArchiveAndNoTemporaryFile) {
+  const std::string archive = (dir / "a.zip").string();
+  {
+    Writer w;
+    ASSERT_EQ(w.Open(archive), kOk);
+    ASSERT_EQ(w.AddBuffer("keep", "old", 3, 5, ""), kOk);
+    ASSERT_EQ(w.Commit(), kOk);
+  }
+  const auto before = fs::file_size(archive);
+  const std::string big = Write("big.bin", Random(1 << 20));
+  for (bool viaOverall : {false, true}) {
+    Writer w;
+    ASSERT_EQ(w.Open(archive), kOk);
+    ASSERT_EQ(w.AddFile("big.bin", big, 5, "pw"), kOk);
+    if (viaOverall)
+      w.SetOverallProgress([](double) { return true; });
+    else
+      w.SetItemProgress([](const std::string&, double f) { return f > 0.1; });
+    EXPECT_EQ(w.Commit(), kCancelled);
+  }
+  EXPECT_EQ(fs::file_size(archive), before);
+  int rc = -1;
+  EXPECT_EQ(Member(archive, "keep", "", &rc), "old");
+  size_t files = 0;
+  for (auto& e : fs::directory_iterator(dir)) files += e.path().filename() != "big.bin";
+  EXPECT_EQ(files, 1u) << "a temporary archive was left behind";
+
+  // A new archive whose commit is cancelled is never created.
+  const std::string fresh = (dir / "new.zip").string();
+  Writer w;
+  ASSERT_EQ(w.Open(fresh), kOk);
+  ASSERT_EQ(w.AddFile("big.bin", big, 5, ""), kOk);
+  w.SetItemProgress([](const std::string&, double) { return true; });
+  EXPECT_EQ(w.Commit(), kCancelled);
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(ZipLayer, SourceVanishingBeforeCommitFailsWithoutArchive) {
+  const std::string archive = (dir / "a.zip").string();
+  const std::string src = Write("gone.txt", "data");
+  Writer w;
+  ASSERT_EQ(w.Open(archive), kOk);
+  ASSERT_EQ(w.AddFile("gone.txt", src, 5, ""), kOk);
+  fs::remove(src);
+  EXPECT_NE(w.Commit(), kOk);
+  EXPECT_FALSE(fs::exists(archive));
+}
+
+TEST_F(ZipLayer, OpenErrorsMapToCallerCodes) {
+  Reader r;
+  EXPECT_EQ(r.Open((dir / "missing.zip").string()), kNotFoundOrLocked);
+  EXPECT_EQ(r.Open(Write("junk.zip", std::string(200, 'j'))), kNotAnArchive);
+  Writer w;
+  EXPECT_EQ(w.Open(Write("junk2.zip", std::string(200, 'j'))), kNotAnArchive);
+  EXPECT_EQ(w.Open((dir / "no" / "such" / "folder.zip").string()), kCreateFailed);
+}
+
+TEST_F(ZipLayer, BufferReadRefusesMemberLargerThanCapacity) {
+  const std::string archive = (dir / "a.zip").string();
+  Writer w;
+  ASSERT_EQ(w.Open(archive), kOk);
+  ASSERT_EQ(w.AddBuffer("m", "0123456789", 10, 5, ""), kOk);
+  ASSERT_EQ(w.Commit(), kOk);
+  Reader r;
+  ASSERT_EQ(r.Open(archive), kOk);
+  char buf[4];
+  size_t got = 0;
+  EXPECT_EQ(r.ReadToBuffer(0, buf, sizeof buf, got, ""), kTooLarge);
+}
+
+TEST_F(ZipLayer, EncryptedArchiveIsReadByInfoZip) {
+  if (std::system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "unzip not installed";
+  const std::string archive = (dir / "a.zip").string();
+  const std::string payload = Random(20000) + std::string(20000, 'z');
+  Writer w;
+  ASSERT_EQ(w.Open(archive), kOk);
+  ASSERT_EQ(w.AddFile("data.bin", Write("data.bin", payload), 5, "s3cret"), kOk);
+  ASSERT_EQ(w.AddBuffer("stored.txt", "hello", 5, 0, "s3cret"), kOk);
+  ASSERT_EQ(w.Commit(), kOk);
+  const fs::path out = dir / "out";
+  const std::string cmd = "unzip -q -P s3cret '" + archive + "' -d '" + out.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out / "data.bin", std::ios::binary);
+  std::string back((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(back, payload);
+  EXPECT_NE(std::system(("unzip -qq -o -P wrong '" + archive + "' -d '" + out.string() +
+                         "' >/dev/null 2>&1").c_str()),
+            0);
+}
+
+}  // namespace
