@@ -45,11 +45,11 @@ TEST(SliderGeometry, ThumbPictureChoice) {
   EXPECT_EQ(S::ChooseThumb(false, false, true), S::kThumbNormal);
 }
 
-class SliderWindow : public ::testing::Test {
+class UiSlider : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "slider", wxPoint(80, 80), wxSize(300, 100));
+    frame = new wxFrame(nullptr, wxID_ANY, "slider", wxPoint(720, 520), wxSize(300, 100));
     slider = new CCustomSliderCtrl(frame, wxID_ANY, 0, 0, 100, wxPoint(10, 10), wxSize(215, 24));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
@@ -62,7 +62,7 @@ class SliderWindow : public ::testing::Test {
   wxUIActionSimulator sim;
 };
 
-TEST_F(SliderWindow, DragMovesTheValue) {
+TEST_F(UiSlider, DragMovesTheValue) {
   int tracked = 0;
   slider->Bind(wxEVT_SCROLL_THUMBTRACK, [&](wxScrollEvent&) { ++tracked; });
   const wxRect thumb = slider->GetThumbRect();
@@ -80,7 +80,7 @@ TEST_F(SliderWindow, DragMovesTheValue) {
   EXPECT_GT(tracked, 0);
 }
 
-TEST_F(SliderWindow, PressBesideTheThumbStepsAPageWithoutDragging) {
+TEST_F(UiSlider, PressBesideTheThumbStepsAPageWithoutDragging) {
   slider->SetPageSize(10);
   const wxRect channel = slider->GetChannelRect();
   sim.MouseMove(slider->ClientToScreen(wxPoint(channel.GetRight() - 5, channel.y + 1)));

@@ -9,11 +9,11 @@
 
 namespace {
 
-class ListWindow : public ::testing::Test {
+class UiImageListBox : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(60, 60), wxSize(360, 400));
+    frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(720, 520), wxSize(360, 400));
     list = new CImageListBox(frame, wxID_ANY, wxPoint(0, 0), wxSize(340, 360));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
@@ -25,7 +25,7 @@ class ListWindow : public ::testing::Test {
   CImageListBox* list = nullptr;
 };
 
-TEST_F(ListWindow, RecordsKeepValuesAcrossMoves) {
+TEST_F(UiImageListBox, RecordsKeepValuesAcrossMoves) {
   for (int i = 0; i < 4; ++i) list->AddItem(wxString::Format("item %d", i), i);
   list->SetItemValue(2, 42);
   list->SetItemValue2(2, 7);
@@ -62,7 +62,7 @@ TEST_F(ListWindow, RecordsKeepValuesAcrossMoves) {
   EXPECT_EQ(list->GetCount(), 0);
 }
 
-TEST_F(ListWindow, PictureColumnPlacesTextAndSetsMinimumHeight) {
+TEST_F(UiImageListBox, PictureColumnPlacesTextAndSetsMinimumHeight) {
   wxImageList images(60, 60);
   images.Add(wxBitmap(60, 60));
   list->SetImageList(&images);
@@ -85,7 +85,7 @@ TEST_F(ListWindow, PictureColumnPlacesTextAndSetsMinimumHeight) {
   list->SetImageList(nullptr);
 }
 
-TEST_F(ListWindow, DoubleClickOnDisabledItemDoesNotReachTheOwner) {
+TEST_F(UiImageListBox, DoubleClickOnDisabledItemDoesNotReachTheOwner) {
   list->AddItem("enabled", 0);
   list->AddItem("disabled", 0);
   list->AddItem("enabled too", 0);

@@ -77,11 +77,11 @@ TEST(OwnerDrawnButtonMath, ArrowRows) {
   EXPECT_EQ(right[0].x0, 71);  // 5 in from the strip, 1 more while pressed
 }
 
-class ButtonWindow : public ::testing::Test {
+class UiButtons : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(40, 40), wxSize(420, 200));
+    frame = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(720, 520), wxSize(420, 200));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
   }
@@ -101,7 +101,7 @@ class ButtonWindow : public ::testing::Test {
   wxUIActionSimulator sim;
 };
 
-TEST_F(ButtonWindow, SetterResultCodes) {
+TEST_F(UiButtons, SetterResultCodes) {
   auto* b = Add<COwnerDrawButton>(wxPoint(10, 10));
   EXPECT_EQ(b->SetImageAlignment(4), COwnerDrawButton::kBadAlignment);
   EXPECT_EQ(b->SetPressedShift(2), COwnerDrawButton::kBadPressedStyle);
@@ -113,7 +113,7 @@ TEST_F(ButtonWindow, SetterResultCodes) {
   EXPECT_EQ(b->GetCheckState(), 0);  // not a check-box button
 }
 
-TEST_F(ButtonWindow, HoverPressAndClick) {
+TEST_F(UiButtons, HoverPressAndClick) {
   auto* b = Add<COwnerDrawButton>(wxPoint(10, 10));
   sim.MouseMove(Centre(b));
   ASSERT_TRUE(kwtest::WaitFor([&] { return b->IsHovered(); }));
@@ -125,7 +125,7 @@ TEST_F(ButtonWindow, HoverPressAndClick) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return !b->IsHovered(); }));
 }
 
-TEST_F(ButtonWindow, ReleaseOutsideSendsNoClick) {
+TEST_F(UiButtons, ReleaseOutsideSendsNoClick) {
   auto* b = Add<COwnerDrawButton>(wxPoint(10, 10));
   auto* other = Add<COwnerDrawButton>(wxPoint(200, 10));
   int otherClicks = 0;
@@ -147,7 +147,7 @@ TEST_F(ButtonWindow, ReleaseOutsideSendsNoClick) {
   EXPECT_EQ(clicks, 1);  // only the other button's click
 }
 
-TEST_F(ButtonWindow, CheckBoxModeToggles) {
+TEST_F(UiButtons, CheckBoxModeToggles) {
   auto* b = Add<COwnerDrawButton>(wxPoint(10, 10), ODB_CHECKBOX);
   sim.MouseMove(Centre(b));
   sim.MouseClick();
@@ -158,7 +158,7 @@ TEST_F(ButtonWindow, CheckBoxModeToggles) {
   EXPECT_EQ(b->GetCheckState(), 0);
 }
 
-TEST_F(ButtonWindow, DisabledButtonIgnoresClicks) {
+TEST_F(UiButtons, DisabledButtonIgnoresClicks) {
   auto* b = Add<COwnerDrawButton>(wxPoint(10, 10));
   auto* other = Add<COwnerDrawButton>(wxPoint(200, 10));
   b->Disable();
@@ -170,7 +170,7 @@ TEST_F(ButtonWindow, DisabledButtonIgnoresClicks) {
   EXPECT_FALSE(b->IsHovered());
 }
 
-TEST_F(ButtonWindow, SplitButtonStripClickIsNotAlsoAClick) {
+TEST_F(UiButtons, SplitButtonStripClickIsNotAlsoAClick) {
   wxBitmap picture(16, 16);
   auto* b = Add<CSplitArrowButton>(wxPoint(10, 10));
   CVisualStyles styles;
@@ -187,7 +187,7 @@ TEST_F(ButtonWindow, SplitButtonStripClickIsNotAlsoAClick) {
   EXPECT_EQ(arrows, 1);
 }
 
-TEST_F(ButtonWindow, ThemedButtonKeepsHoverInStandardLookUntilLeave) {
+TEST_F(UiButtons, ThemedButtonKeepsHoverInStandardLookUntilLeave) {
   CVisualStyles styles;
   auto* b = Add<CThemedButton>(wxPoint(10, 10));
   b->SetVisualStyles(&styles);

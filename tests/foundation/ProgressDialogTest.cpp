@@ -44,9 +44,9 @@ TEST(ProgressDialog, RangePositionAndStepping) {
 
 // The work runs on the main thread and only calls PumpMessages between its steps; a click on
 // Cancel made meanwhile must stop it.
-TEST(ProgressDialog, CancelClickStopsRunningWork) {
+TEST(UiProgressDialog, CancelClickStopsRunningWork) {
   KW_REQUIRE_DISPLAY();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(20, 20), wxSize(500, 300));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(720, 520), wxSize(500, 300));
   frame->Show();
   auto* dlg = new CProgressDialog(frame);
   ASSERT_TRUE(dlg->Create());
@@ -77,9 +77,9 @@ TEST(ProgressDialog, CancelClickStopsRunningWork) {
   frame->Destroy();
 }
 
-TEST(StatusDialog, CancelAsksAndOnlyYesSetsTheCallersFlag) {
+TEST(UiStatusDialog, CancelAsksAndOnlyYesSetsTheCallersFlag) {
   KW_REQUIRE_DISPLAY();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(20, 20), wxSize(500, 300));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(720, 520), wxSize(500, 300));
   frame->Show();
   int callerFlag = 0;
   int asked = 0;
