@@ -154,3 +154,66 @@ TEST(TreeObject, LoadingReplacesTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+using kwtest::ObjectXml;
+using kwtest::ReadObjectXml;
+using kwtest::WriteObjectXml;
+
+std::string Squeeze(std::string s) {
+  std::string out;
+  for (char c : s)
+    if (c != '\r' && c != '\n') out += c;
+  return out;
+}
+
+TEST(TreeObjectXml, LevelsAreConsecutiveNodesWithChildrenNested) {
+  CKivraTreeObject tree;
+  tree.Root = std::make_unique<CTreeNode>();
+  tree.Root->NewChild();  // a child without data
+  tree.Root->NewSibling()->NewSibling();
+  CXmlDocument doc;
+  doc.AddElement("Test");
+  ASSERT_TRUE(tree.WriteTreeXml(doc));
+  EXPECT_EQ(Squeeze(doc.GetDocText()),
+            "<Test><Tree><TreeRootCreated>1</TreeRootCreated>"
+            "<tree_node><node_children><tree_node><node_sibling>0</node_sibling></tree_node>"
+            "</node_children><node_sibling>1</node_sibling></tree_node>"
+            "<tree_node><node_sibling>1</node_sibling></tree_node>"
+            "<tree_node><node_sibling>0</node_sibling></tree_node></Tree></Test>");
+}
+
+TEST(TreeObjectXml, TreeElementRules) {
+  // Without "Tree" the default items stay; "Tree" without "TreeRootCreated" empties the tree.
+  CKivraTreeObject kept;
+  ASSERT_TRUE(ReadObjectXml(kept, ObjectXml("<Options/>")));
+  ASSERT_TRUE(kept.Root && kept.Root->Data);
+  EXPECT_EQ(kept.Root->Data->Text, "Item 1");
+  CKivraTreeObject emptied;
+  ASSERT_TRUE(ReadObjectXml(emptied, ObjectXml("<Tree><tree_node/></Tree>")));
+  EXPECT_EQ(emptied.Root, nullptr);
+  // Nodes are sought after "TreeRootCreated"; a node element without data reads without data.
+  CKivraTreeObject after;
+  ASSERT_TRUE(ReadObjectXml(
+      after, ObjectXml("<Tree><TreeRootCreated>1</TreeRootCreated><tree_node><KWSTreeData>"
+                       "<Text>A</Text></KWSTreeData><node_sibling>1</node_sibling></tree_node>"
+                       "<tree_node/></Tree>")));
+  ASSERT_TRUE(after.Root && after.Root->Data && after.Root->Sibling);
+  EXPECT_EQ(after.Root->Data->Text, "A");
+  EXPECT_EQ(after.Root->Data->ImageIndex, -1);
+  EXPECT_EQ(after.Root->Sibling->Data, nullptr);
+  EXPECT_EQ(after.Root->Sibling->Previous, after.Root.get());
+}
+
+TEST(TreeObjectXml, LongLevelsRoundTripWithoutRecursion) {
+  constexpr int kNodes = 5000;
+  CKivraTreeObject tree;
+  tree.Root = LongTree(kNodes, 50);
+  const std::string text = WriteObjectXml(tree);
+  CKivraTreeObject back;
+  ASSERT_TRUE(ReadObjectXml(back, text));
+  EXPECT_EQ(WriteObjectXml(back), text);
+}
+
+}  // namespace
