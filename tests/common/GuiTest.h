@@ -9,7 +9,7 @@
 namespace kwtest {
 
 // True when the test program runs with a display (scripts/test runs it under Xvfb).
-inline bool HaveDisplay() { return wxTheApp != nullptr && wxTheApp->IsGui(); }
+inline bool HaveDisplay() { return wxTheApp != nullptr && wxTheApp->IsGUI(); }
 
 // Pumps events until cond() holds or the timeout passes; GUI tests wait on conditions,
 // never on fixed sleeps.

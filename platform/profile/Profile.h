@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// The program's settings: values in sections below the profile key
+// "Software\\Corvana\\Kivra Workshop 6.0", as the framework's profile functions keep them.
+namespace platform::profile {
+
+// A number stored as a double word, or a string holding a decimal number; else the default.
+int GetInt(const std::string& section, const std::string& entry, int defaultValue);
+bool WriteInt(const std::string& section, const std::string& entry, int value);
+// A string value (plain or expandable, unexpanded); else the default.
+std::string GetString(const std::string& section, const std::string& entry,
+                      const std::string& defaultValue);
+bool WriteString(const std::string& section, const std::string& entry, const std::string& value);
+
+}  // namespace platform::profile

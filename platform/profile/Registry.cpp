@@ -1,0 +1,418 @@
+#include "platform/profile/Registry.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <unistd.h>
+
+#include <wx/filefn.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+namespace platform::registry {
+namespace {
+
+// Keeps a key alive in the file when it holds nothing else (wxFileConfig drops empty groups).
+// '%' only ever starts an escape in stored names, and "%ke" is none, so no value can clash.
+const wxString kKeyMarker = "%key";
+const wxString kDefaultName = "@";
+
+const char* HiveFileName(int hive) {
+  switch (hive) {
+    case ClassesRoot: return "registry-ClassesRoot.ini";
+    case CurrentConfig: return "registry-CurrentConfig.ini";
+    case LocalMachine: return "registry-LocalMachine.ini";
+    case Users: return "registry-Users.ini";
+    default: return "registry-CurrentUser.ini";
+  }
+}
+
+std::vector<std::string> SplitKey(const std::string& key) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : key) {
+    if (c == '\\') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  return wxString::FromUTF8(a).IsSameAs(wxString::FromUTF8(b), false);
+}
+
+std::string Escape(const std::string& s, bool valueName) {
+  std::string out;
+  for (char c : s) {
+    if (c == '%') out += "%25";
+    else if (c == '/') out += "%2F";
+    else if (valueName && c == '@') out += "%40";
+    else out += c;
+  }
+  return out;
+}
+
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      const std::string hex = s.substr(i + 1, 2);
+      if (hex == "25") { out += '%'; i += 2; continue; }
+      if (hex == "2F" || hex == "2f") { out += '/'; i += 2; continue; }
+      if (hex == "40") { out += '@'; i += 2; continue; }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+wxString ToWx(const std::string& s) { return wxString::FromUTF8(s); }
+std::string FromWx(const wxString& s) { return std::string(s.utf8_str()); }
+
+// Where a key lives: which file and which group inside it.
+struct Location {
+  std::string file;
+  wxString group;  // "/" for the root of the file
+  bool isRoot = false;
+  // A key on the way to the program's key ("Software", "Software\\Corvana" of the current
+  // user): it always exists, as the program's key does.
+  bool profileParent = false;
+};
+
+Location Locate(int hive, const std::string& key) {
+  std::vector<std::string> parts = SplitKey(key);
+  Location loc;
+  const std::string folder = StoreFolder();
+  const std::vector<std::string> profile = SplitKey(kProfileKey);
+  if (hive < ClassesRoot || hive > Users) hive = CurrentUser;
+  bool inProfile = hive != ClassesRoot && hive != CurrentConfig && hive != LocalMachine &&
+                   hive != Users && parts.size() >= profile.size();
+  for (size_t i = 0; inProfile && i < profile.size(); ++i) inProfile = SameText(parts[i], profile[i]);
+  if (!inProfile && hive == CurrentUser && parts.size() < profile.size()) {
+    loc.profileParent = true;
+    for (size_t i = 0; i < parts.size(); ++i) loc.profileParent = loc.profileParent && SameText(parts[i], profile[i]);
+  }
+  if (inProfile) {
+    loc.file = folder + "/profile.ini";
+    parts.erase(parts.begin(), parts.begin() + static_cast<long>(profile.size()));
+  } else {
+    loc.file = folder + "/" + HiveFileName(hive);
+  }
+  // The profile key itself is the root of its file, but it is still a key of the hive.
+  loc.isRoot = parts.empty() && !inProfile;
+  std::string group;
+  for (const auto& p : parts) group += "/" + Escape(p, false);
+  loc.group = group.empty() ? wxString("/") : ToWx(group);
+  return loc;
+}
+
+std::mutex g_mutex;
+std::map<std::string, std::unique_ptr<wxFileConfig>> g_stores;
+
+wxFileConfig& Store(const std::string& file) {
+  auto& slot = g_stores[file];
+  if (!slot) {
+    wxFileName::Mkdir(ToWx(file.substr(0, file.rfind('/'))), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    slot = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, ToWx(file), wxEmptyString,
+                                          wxCONFIG_USE_LOCAL_FILE);
+    slot->SetExpandEnvVars(false);
+    slot->SetUmask(077);
+  }
+  slot->SetPath("/");
+  return *slot;
+}
+
+bool GroupExists(wxFileConfig& cfg, const Location& loc) {
+  return loc.group == "/" || loc.profileParent || cfg.HasGroup(loc.group);
+}
+
+// Entry names of a group, as stored (escaped), the key marker left out.
+std::vector<wxString> RawEntries(wxFileConfig& cfg, const wxString& group) {
+  std::vector<wxString> names;
+  cfg.SetPath(group);
+  wxString name;
+  long cookie = 0;
+  for (bool more = cfg.GetFirstEntry(name, cookie); more; more = cfg.GetNextEntry(name, cookie)) {
+    if (name != kKeyMarker) names.push_back(name);
+  }
+  cfg.SetPath("/");
+  return names;
+}
+
+std::vector<wxString> RawGroups(wxFileConfig& cfg, const wxString& group) {
+  std::vector<wxString> names;
+  cfg.SetPath(group);
+  wxString name;
+  long cookie = 0;
+  for (bool more = cfg.GetFirstGroup(name, cookie); more; more = cfg.GetNextGroup(name, cookie))
+    names.push_back(name);
+  cfg.SetPath("/");
+  return names;
+}
+
+wxString EntryPath(const Location& loc, const wxString& entry) {
+  return (loc.group == "/" ? wxString() : loc.group) + "/" + entry;
+}
+
+// A key that would be left without values or subkeys gets the marker so that it stays.
+void KeepKey(wxFileConfig& cfg, const wxString& group) {
+  if (group == "/" || group.empty()) return;
+  cfg.SetPath(group);
+  const bool empty = cfg.GetNumberOfEntries() == 0 && cfg.GetNumberOfGroups() == 0;
+  cfg.SetPath("/");
+  if (empty) cfg.Write(group + "/" + kKeyMarker, wxString());
+}
+
+wxString ParentGroup(const wxString& group) {
+  const int slash = group.Find('/', true);
+  return slash <= 0 ? wxString("/") : group.Left(slash);
+}
+
+const char* const kPrefixes[] = {"sz:", "expand:", "hex:", "dword:", "multi:"};
+
+wxString Encode(const Value& v) {
+  std::string out;
+  switch (v.type) {
+    case String: {
+      out = v.text;
+      for (const char* p : kPrefixes)
+        if (out.rfind(p, 0) == 0) out = "sz:" + out;
+      break;
+    }
+    case ExpandString: out = "expand:" + v.text; break;
+    case Binary: {
+      out = "hex:";
+      char buf[4];
+      for (size_t i = 0; i < v.bytes.size(); ++i) {
+        std::snprintf(buf, sizeof buf, i ? ",%02x" : "%02x", v.bytes[i]);
+        out += buf;
+      }
+      break;
+    }
+    case DWord: {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "dword:%08x", v.dword);
+      out = buf;
+      break;
+    }
+    case MultiString: {
+      out = "multi:";
+      for (size_t i = 0; i < v.strings.size(); ++i) {
+        if (i) out += '|';
+        for (char c : v.strings[i]) {
+          if (c == '|' || c == '\\') out += '\\';
+          out += c;
+        }
+      }
+      break;
+    }
+    default: break;
+  }
+  return ToWx(out);
+}
+
+Value Decode(const std::string& s) {
+  auto starts = [&](const char* p) { return s.rfind(p, 0) == 0; };
+  if (starts("sz:")) return Value::FromString(s.substr(3));
+  if (starts("expand:")) return Value::FromString(s.substr(7), ExpandString);
+  if (starts("dword:")) {
+    const std::string digits = s.substr(6);
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(digits.c_str(), &end, 16);
+    if (!digits.empty() && digits.size() <= 8 && end && *end == '\0') return Value::FromDWord(static_cast<uint32_t>(n));
+    return Value::FromString(s);
+  }
+  if (starts("hex:")) {
+    std::vector<uint8_t> bytes;
+    const std::string body = s.substr(4);
+    size_t i = 0;
+    bool ok = true;
+    while (i < body.size() && ok) {
+      const size_t comma = body.find(',', i);
+      const std::string tok = body.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+      char* end = nullptr;
+      const unsigned long b = std::strtoul(tok.c_str(), &end, 16);
+      ok = !tok.empty() && tok.size() <= 2 && end && *end == '\0';
+      bytes.push_back(static_cast<uint8_t>(b));
+      if (comma == std::string::npos) break;
+      i = comma + 1;
+    }
+    return ok ? Value::FromBytes(std::move(bytes)) : Value::FromString(s);
+  }
+  if (starts("multi:")) {
+    std::vector<std::string> strings;
+    std::string cur;
+    const std::string body = s.substr(6);
+    for (size_t i = 0; i < body.size(); ++i) {
+      if (body[i] == '\\' && i + 1 < body.size()) {
+        cur += body[++i];
+      } else if (body[i] == '|') {
+        strings.push_back(cur);
+        cur.clear();
+      } else {
+        cur += body[i];
+      }
+    }
+    if (!body.empty()) strings.push_back(cur);
+    return Value::FromStrings(std::move(strings));
+  }
+  return Value::FromString(s);
+}
+
+wxString StoredName(const std::string& name) {
+  return name.empty() ? kDefaultName : ToWx(Escape(name, true));
+}
+
+}  // namespace
+
+Value Value::FromString(std::string s, uint32_t type) {
+  Value v;
+  v.type = type;
+  v.text = std::move(s);
+  return v;
+}
+Value Value::FromDWord(uint32_t n) {
+  Value v;
+  v.type = DWord;
+  v.dword = n;
+  return v;
+}
+Value Value::FromBytes(std::vector<uint8_t> b) {
+  Value v;
+  v.type = Binary;
+  v.bytes = std::move(b);
+  return v;
+}
+Value Value::FromStrings(std::vector<std::string> s) {
+  Value v;
+  v.type = MultiString;
+  v.strings = std::move(s);
+  return v;
+}
+
+std::string StoreFolder() {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.config";
+  } else {
+    base = "/tmp";
+  }
+  return base + "/Corvana/Kivra Workshop 6.0";
+}
+
+void CloseAll() {
+  std::lock_guard lock(g_mutex);
+  for (auto& [file, cfg] : g_stores) cfg->Flush();
+  g_stores.clear();
+}
+
+bool KeyExists(int hive, const std::string& key) {
+  std::lock_guard lock(g_mutex);
+  const Location loc = Locate(hive, key);
+  return GroupExists(Store(loc.file), loc);
+}
+
+bool CreateKey(int hive, const std::string& key) {
+  std::lock_guard lock(g_mutex);
+  const Location loc = Locate(hive, key);
+  wxFileConfig& cfg = Store(loc.file);
+  if (GroupExists(cfg, loc)) return true;
+  return cfg.Write(EntryPath(loc, kKeyMarker), wxString()) && cfg.Flush();
+}
+
+bool DeleteKey(int hive, const std::string& key) {
+  std::lock_guard lock(g_mutex);
+  const Location loc = Locate(hive, key);
+  if (loc.isRoot) return false;
+  wxFileConfig& cfg = Store(loc.file);
+  if (!GroupExists(cfg, loc) || !RawGroups(cfg, loc.group).empty()) return false;
+  if (loc.group == "/") {
+    // The program's own key is the whole profile file.
+    for (const wxString& e : RawEntries(cfg, "/")) cfg.DeleteEntry("/" + e, false);
+    cfg.DeleteEntry("/" + kKeyMarker, false);
+    return cfg.Flush();
+  }
+  if (!cfg.DeleteGroup(loc.group)) return false;
+  KeepKey(cfg, ParentGroup(loc.group));
+  return cfg.Flush();
+}
+
+bool DeleteValue(int hive, const std::string& key, const std::string& name) {
+  std::lock_guard lock(g_mutex);
+  const Location loc = Locate(hive, key);
+  wxFileConfig& cfg = Store(loc.file);
+  if (!GroupExists(cfg, loc)) return false;
+  const wxString path = EntryPath(loc, StoredName(name));
+  if (!cfg.HasEntry(path)) return false;
+  if (!cfg.DeleteEntry(path, false)) return false;
+  KeepKey(cfg, loc.group);
+  return cfg.Flush();
+}
+
+std::vector<std::string> Subkeys(int hive, const std::string& key) {
+  std::lock_guard lock(g_mutex);
+  const Location loc = Locate(hive, key);
+  wxFileConfig& cfg = Store(loc.file);
+  std::vector<std::string> out;
+  if (!GroupExists(cfg, loc)) return out;
+  for (const wxString& g : RawGroups(cfg, loc.group)) out.push_back(Unescape(FromWx(g)));
+  if (loc.profileParent) {
+    const std::string next = SplitKey(kProfileKey)[SplitKey(key).size()];
+    bool listed = false;
+    for (const auto& n : out) listed = listed || SameText(n, next);
+    if (!listed) out.push_back(next);
+  }
+  return out;
+}
+
+std::vector<std::string> ValueNames(int hive, const std::string& key) {
+  std::lock_guard lock(g_mutex);
+  const Location loc = Locate(hive, key);
+  wxFileConfig& cfg = Store(loc.file);
+  std::vector<std::string> out;
+  if (!GroupExists(cfg, loc)) return out;
+  for (const wxString& e : RawEntries(cfg, loc.group))
+    out.push_back(e == kDefaultName ? std::string() : Unescape(FromWx(e)));
+  return out;
+}
+
+std::optional<Value> GetValue(int hive, const std::string& key, const std::string& name) {
+  std::lock_guard lock(g_mutex);
+  const Location loc = Locate(hive, key);
+  wxFileConfig& cfg = Store(loc.file);
+  if (!GroupExists(cfg, loc)) return std::nullopt;
+  const wxString path = EntryPath(loc, StoredName(name));
+  if (!cfg.HasEntry(path)) return std::nullopt;
+  wxString raw;
+  cfg.Read(path, &raw);
+  return Decode(FromWx(raw));
+}
+
+bool SetValue(int hive, const std::string& key, const std::string& name, const Value& value) {
+  if (value.type != String && value.type != ExpandString && value.type != Binary &&
+      value.type != DWord && value.type != MultiString)
+    return false;
+  std::lock_guard lock(g_mutex);
+  const Location loc = Locate(hive, key);
+  wxFileConfig& cfg = Store(loc.file);
+  if (!cfg.Write(EntryPath(loc, StoredName(name)), Encode(value))) return false;
+  if (loc.group != "/") cfg.DeleteEntry(EntryPath(loc, kKeyMarker), false);
+  return cfg.Flush();
+}
+
+bool IsWritable(int hive) {
+  const std::string folder = StoreFolder();
+  wxFileName::Mkdir(ToWx(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  return access(folder.c_str(), W_OK) == 0;
+}
+
+}  // namespace platform::registry

@@ -1,0 +1,108 @@
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/profile/Profile.h"
+#include "platform/profile/Registry.h"
+#include "tests/common/TempConfigHome.h"
+
+namespace reg = platform::registry;
+
+class RegistryStore : public kwtest::TempConfigHome {};
+
+TEST_F(RegistryStore, ValuesOfEveryTypeSurviveARestart) {
+  const std::string key = std::string(reg::kProfileKey) + "\\Layout\\Bars";
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, key, "Title", reg::Value::FromString("  a=b; c  ")));
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, key, "Path",
+                            reg::Value::FromString("%HOME%\\x", reg::ExpandString)));
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, key, "Bytes", reg::Value::FromBytes({10, 255, 0})));
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, key, "Count", reg::Value::FromDWord(0xFFFFFFFFu)));
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, key, "List",
+                            reg::Value::FromStrings({"one", "t|wo", "", "th\\ree"})));
+  // Texts that look like the store's own markers stay plain strings.
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, key, "Tricky", reg::Value::FromString("dword:12")));
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, key, "", reg::Value::FromString("default")));
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, key, "a/b@c", reg::Value::FromString("odd name")));
+  Restart();
+
+  auto v = reg::GetValue(reg::CurrentUser, key, "Title");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->type, reg::String);
+  EXPECT_EQ(v->text, "  a=b; c  ");
+  v = reg::GetValue(reg::CurrentUser, key, "Path");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->type, reg::ExpandString);
+  EXPECT_EQ(v->text, "%HOME%\\x");
+  v = reg::GetValue(reg::CurrentUser, key, "Bytes");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->type, reg::Binary);
+  EXPECT_EQ(v->bytes, (std::vector<uint8_t>{10, 255, 0}));
+  v = reg::GetValue(reg::CurrentUser, key, "Count");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->type, reg::DWord);
+  EXPECT_EQ(v->dword, 0xFFFFFFFFu);
+  v = reg::GetValue(reg::CurrentUser, key, "List");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->strings, (std::vector<std::string>{"one", "t|wo", "", "th\\ree"}));
+  v = reg::GetValue(reg::CurrentUser, key, "Tricky");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->type, reg::String);
+  EXPECT_EQ(v->text, "dword:12");
+  v = reg::GetValue(reg::CurrentUser, key, "");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->text, "default");
+  v = reg::GetValue(reg::CurrentUser, key, "a/b@c");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->text, "odd name");
+  auto names = reg::ValueNames(reg::CurrentUser, key);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"", "Bytes", "Count", "List", "Path", "Title",
+                                             "Tricky", "a/b@c"}));
+}
+
+TEST_F(RegistryStore, ProgramKeyIsTheProfileFileWithSectionsAsGroups) {
+  ASSERT_TRUE(platform::profile::WriteInt("MissingControlsDlg", "Supress", 1));
+  ASSERT_TRUE(platform::profile::WriteString("Paths", "Last", "/home/x/p.kw6"));
+  Restart();
+  EXPECT_EQ(platform::profile::GetInt("MissingControlsDlg", "Supress", 0), 1);
+  EXPECT_EQ(platform::profile::GetString("Paths", "Last", ""), "/home/x/p.kw6");
+  EXPECT_EQ(platform::profile::GetInt("MissingControlsDlg", "Other", 7), 7);
+
+  std::ifstream in(Dir() + "/Corvana/Kivra Workshop 6.0/profile.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("[MissingControlsDlg]"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("Supress="), std::string::npos) << text.str();
+  // Keys are found without regard to case, as in the registry.
+  EXPECT_TRUE(reg::KeyExists(reg::CurrentUser, "software\\corvana\\KIVRA WORKSHOP 6.0\\paths"));
+  EXPECT_EQ(reg::Subkeys(reg::CurrentUser, "Software\\Corvana"),
+            (std::vector<std::string>{"Kivra Workshop 6.0"}));
+  EXPECT_TRUE(reg::KeyExists(reg::CurrentUser, "Software"));
+  EXPECT_FALSE(reg::KeyExists(reg::LocalMachine, "Software"));
+}
+
+TEST_F(RegistryStore, EmptyKeysPersistAndKeysWithSubkeysAreNotDeleted) {
+  ASSERT_TRUE(reg::CreateKey(reg::ClassesRoot, "A\\B\\C"));
+  EXPECT_FALSE(reg::KeyExists(reg::CurrentUser, "A"));
+  Restart();
+  EXPECT_TRUE(reg::KeyExists(reg::ClassesRoot, "\\A\\B\\C\\"));
+  EXPECT_FALSE(reg::DeleteKey(reg::ClassesRoot, "A\\B"));
+  EXPECT_TRUE(reg::DeleteKey(reg::ClassesRoot, "A\\B\\C"));
+  Restart();
+  // B held only C; it stays a key of its own.
+  EXPECT_TRUE(reg::KeyExists(reg::ClassesRoot, "A\\B"));
+  EXPECT_FALSE(reg::KeyExists(reg::ClassesRoot, "A\\B\\C"));
+  EXPECT_FALSE(reg::DeleteKey(reg::ClassesRoot, "A\\B\\C"));
+  EXPECT_FALSE(reg::DeleteKey(reg::ClassesRoot, ""));
+}
+
+TEST_F(RegistryStore, DeletingTheLastValueKeepsTheKey) {
+  ASSERT_TRUE(reg::SetValue(reg::LocalMachine, "K", "v", reg::Value::FromDWord(3)));
+  EXPECT_TRUE(reg::DeleteValue(reg::LocalMachine, "K", "v"));
+  EXPECT_FALSE(reg::DeleteValue(reg::LocalMachine, "K", "v"));
+  Restart();
+  EXPECT_TRUE(reg::KeyExists(reg::LocalMachine, "K"));
+  EXPECT_TRUE(reg::ValueNames(reg::LocalMachine, "K").empty());
+}
