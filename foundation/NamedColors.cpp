@@ -154,9 +154,7 @@ const CNamedColor::Entry kTable[] = {
     {Rgb(0x8BCD32), "YellowGreen"},
 };
 
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualNoCase(const std::string& a, const char* b) {
   std::size_t i = 0;

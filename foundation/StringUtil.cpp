@@ -4,9 +4,7 @@
 
 namespace {
 
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string AsciiUpperCopy(const std::string& s) {
   std::string out(s);
@@ -28,9 +26,12 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 std::size_t SequenceLength(const char* s, std::size_t left) {
   const auto lead = static_cast<unsigned char>(s[0]);
   std::size_t n = 1;
-  if (lead >= 0xF0 && lead < 0xF8) n = 4;
-  else if (lead >= 0xE0) n = 3;
-  else if (lead >= 0xC0) n = 2;
+  if (lead >= 0xF0 && lead < 0xF8)
+    n = 4;
+  else if (lead >= 0xE0)
+    n = 3;
+  else if (lead >= 0xC0)
+    n = 2;
   if (n > left) return 1;
   for (std::size_t i = 1; i < n; ++i)
     if (!IsContinuation(static_cast<unsigned char>(s[i]))) return 1;
@@ -51,8 +52,7 @@ std::vector<uint32_t> Occurrences(const std::string& text, const std::string& se
 
 // --- CSubstringFinder -------------------------------------------------------------------------
 
-void CSubstringFinder::FindAll(const std::string& text, const std::string& searched,
-                               int maxCount) {
+void CSubstringFinder::FindAll(const std::string& text, const std::string& searched, int maxCount) {
   m_positions.clear();
   if (searched.empty()) return;
   std::size_t pos = text.find(searched);
@@ -221,8 +221,10 @@ uint32_t NextChar(const char*& s) {
   const std::size_t n = SequenceLength(s, 4);
   const auto* u = reinterpret_cast<const unsigned char*>(s);
   uint32_t c = u[0];
-  if (n == 2) c = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
-  else if (n == 3) c = ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
+  if (n == 2)
+    c = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
+  else if (n == 3)
+    c = ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
   else if (n == 4)
     c = ((u[0] & 0x07u) << 18) | ((u[1] & 0x3Fu) << 12) | ((u[2] & 0x3Fu) << 6) | (u[3] & 0x3Fu);
   s += n;

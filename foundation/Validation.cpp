@@ -103,8 +103,10 @@ bool CInputValidator::Validate() {
   if (m_pFocusControl != nullptr) {
     m_pFocusControl->SetFocus();
     if (auto* entry = dynamic_cast<wxTextEntry*>(m_pFocusControl)) entry->SelectAll();
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_pFocusControl))
-      edit->ShowPosition(edit->GetInsertionPoint());
+    // A single-line entry scrolls to its selection by itself, and moving its position would
+    // drop the selection.
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_pFocusControl); edit && edit->IsMultiLine())
+      edit->ShowPosition(edit->GetLastPosition());
   }
   return false;
 }
@@ -169,8 +171,8 @@ bool CInputValidator::CheckNumber(const std::string& value) {
   std::size_t from = 0;
   while (from < rest.size()) {
     const std::size_t open = tag.empty() ? std::string::npos : rest.find(tag, from);
-    if (!checkLiteral(rest.substr(from, open == std::string::npos ? std::string::npos
-                                                                    : open - from)))
+    if (!checkLiteral(
+            rest.substr(from, open == std::string::npos ? std::string::npos : open - from)))
       return false;
     if (open == std::string::npos) break;
     const std::size_t close = rest.find(tag, open + tag.size());
@@ -226,9 +228,8 @@ std::vector<int64_t> VersionParts(const std::string& text) {
   for (;;) {
     if (parts.size() == kMaxVersionParts) break;
     const std::size_t dot = text.find('.', from);
-    parts.push_back(VersionPartValue(text.substr(from, dot == std::string::npos
-                                                             ? std::string::npos
-                                                             : dot - from)));
+    parts.push_back(VersionPartValue(
+        text.substr(from, dot == std::string::npos ? std::string::npos : dot - from)));
     if (dot == std::string::npos) break;
     from = dot + 1;
   }
