@@ -1,0 +1,14 @@
+#include "objects/DesignDocServices.h"
+
+#include "objects/PluginInstance.h"
+
+namespace {
+CDesignDocServices* g_pServices = nullptr;
+}  // namespace
+
+CDesignDocServices& DesignDoc() {
+  static CDesignDocServices defaults;
+  return g_pServices ? *g_pServices : defaults;
+}
+
+void SetDesignDocServices(CDesignDocServices* services) { g_pServices = services; }

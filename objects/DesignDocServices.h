@@ -1,0 +1,40 @@
+#pragma once
+// What design objects need of the project document. The document installs its implementation
+// when it is constructed (SetDesignDocServices); until then, and in tests without a fake, the
+// defaults below answer: no resources, no plug-ins, live Flash previews on.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <wx/gdicmn.h>
+
+#include "objects/PluginInstance.h"
+
+class CDesignDocServices {
+ public:
+  virtual ~CDesignDocServices() = default;
+
+  // The full path of a project-relative media path; an empty path stays empty.
+  virtual std::string GetAbsolutePath(const std::string& relativePath) { return {}; }
+  // The installation's object plug-in folder, without a trailing separator.
+  virtual std::string GetObjectPluginFolder() { return {}; }
+  // A new instance of the object plug-in whose file is dllFile (relative to the object plug-in
+  // folder), loading its DLL on first use; null when the DLL or its create export is missing.
+  virtual std::unique_ptr<CPluginInstance> CreatePluginInstance(const std::string& dllFile) {
+    return nullptr;
+  }
+  // Where the current page's top-left corner lies in the design view before scrolling.
+  virtual wxPoint GetPageOrigin() { return {0, 0}; }
+  // The preference "LiveFlash" (section "ResourcePreview").
+  virtual int GetLiveFlash() { return 1; }
+  // The image file of a scroll-bar skin of the project's skin sets, or "".
+  virtual std::string GetSkinFile(const std::string& skinName) { return {}; }
+  // The kind's name base and the first number no object of the page (or of the pages it
+  // inherits objects from) uses as its name.
+  virtual std::string MakeUniqueObjectName(int pageIndex, int32_t kind) { return {}; }
+};
+
+// The installed services, or a default instance when none is installed; never null.
+CDesignDocServices& DesignDoc();
+// Installs the document's services (null restores the defaults). The caller keeps ownership.
+void SetDesignDocServices(CDesignDocServices* services);

@@ -1,0 +1,30 @@
+#pragma once
+// Creating design objects by kind code, and the table of kinds.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+class CKivraBaseObject;
+
+struct SDesignObjectKind {
+  int32_t Code;
+  std::string_view ClassName;
+  // What the name of a new object is made of (with a number).
+  std::string_view NameBase;
+  int32_t DefaultWidth;
+  int32_t DefaultHeight;
+};
+
+// The fourteen kinds in code order.
+std::span<const SDesignObjectKind> DesignObjectKinds();
+// Null for a code that names no kind.
+const SDesignObjectKind* FindDesignObjectKind(int32_t code);
+
+// A new object of the kind with its defaults and default events, or null for a code that
+// names no kind. It is neither named nor added to a page; the caller owns it.
+std::unique_ptr<CKivraBaseObject> CreateObjectOfType(int32_t code);
+
+// Makes sure every kind class is registered for re-creation by class name, also in programs
+// that never name the classes themselves.
+void RegisterDesignObjectClasses();

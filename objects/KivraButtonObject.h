@@ -1,0 +1,47 @@
+#pragma once
+#include "objects/KivraBaseObject.h"
+#include "objects/QXFont.h"
+
+// A picture button whose faces come from a button file, with a caption over them.
+class CKivraButtonObject : public CKivraBaseObject {
+  KW_DECLARE_SERIAL(CKivraButtonObject)
+
+ public:
+  static constexpr SEventDef kEvents[] = {
+      {"On Click", ""}, {"On Right-Click", ""}, {"On Enter", ""}, {"On Leave", ""}};
+
+  CKivraButtonObject();
+
+  void Serialize(platform::Archive& ar) override;
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  void ReloadResources() override { FileLoaded = 0; }
+  void RebuildEvents() override { RebuildEventsWith(kEvents); }
+  bool ReadXml(CXmlDocument& doc) override;
+  bool WriteXml(CXmlDocument& doc) override;
+
+  void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+
+  // Project-relative path of the button file (".btn").
+  std::string Filename;
+  // 0 push button; any other value a two-state button.
+  int32_t Style = 0;
+  // For a two-state button: 0 up, non-zero down.
+  int32_t State = 0;
+  std::string Caption;
+  CQXFont Font;
+  // Caption placement: 0 left, 1 by the centre point, 2 right.
+  int32_t Align = 1;
+  COLORREF UpColor = 0xFFFFFF;
+  COLORREF DownColor = 0xFFFFFF;
+  COLORREF HighlightColor = 0xFFFFFF;
+  COLORREF DisabledColor = 0xC0C0C0;
+  int32_t CapXOff = 0;
+  int32_t CapYOff = 0;
+  // 0 none, 1 the project's standard sound, 2 the object's own file.
+  int32_t MouseOverSndMode = 1;
+  int32_t MouseClickSndMode = 1;
+  std::string MouseOverSound;
+  std::string MouseClickSound;
+  // Whether the button file was loaded for design-time drawing; not stored.
+  int32_t FileLoaded = 0;
+};

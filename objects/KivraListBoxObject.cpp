@@ -1,0 +1,92 @@
+#include "objects/KivraListBoxObject.h"
+
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlValues.h"
+#include "objects/ArchiveFields.h"
+#include "objects/XmlHelpers.h"
+
+KW_IMPLEMENT_SERIAL(CKivraListBoxObject, 1)
+
+CKivraListBoxObject::CKivraListBoxObject() {
+  Type = DOT_LISTBOX;
+  CreateDefaultEvents();
+}
+
+void CKivraListBoxObject::Serialize(platform::Archive& ar) {
+  using namespace kwobjects;
+  CKivraBaseObject::Serialize(ar);
+  TransferVersion(ar);
+  Transfer(ar, TextColor);
+  Transfer(ar, BackgroundColor);
+  Font.Serialize(ar);
+  Transfer(ar, BorderStyle);
+  Transfer(ar, VerticalScrollbar);
+  Transfer(ar, HorizontalScrollbar);
+  Transfer(ar, Sort);
+  Transfer(ar, MultipleSelect);
+  Transfer(ar, Reserved);
+  if (ar.IsStoring())
+    ar.WriteObjectList(Items);
+  else
+    ar.ReadObjectList(Items);
+}
+
+bool CKivraListBoxObject::WriteXml(CXmlDocument& doc) {
+  if (!CKivraBaseObject::WriteXml(doc)) return false;
+  kwobjects::AddAndEnter(doc, "Text");
+  XmlWriteDword(doc, "TextColor", TextColor);
+  XmlWriteDword(doc, "BackgroundColor", BackgroundColor);
+  Font.WriteXml(doc);
+  doc.LeaveElement();
+  kwobjects::AddAndEnter(doc, "Window");
+  XmlWriteInt(doc, "BorderStyle", BorderStyle);
+  XmlWriteInt(doc, "VerticalScrollbar", VerticalScrollbar);
+  XmlWriteInt(doc, "HorizontalScrollbar", HorizontalScrollbar);
+  XmlWriteInt(doc, "Sort", Sort);
+  XmlWriteInt(doc, "MultipleSelect", MultipleSelect);
+  doc.LeaveElement();
+  kwobjects::AddAndEnter(doc, "ListBoxItems");
+  for (const auto& item : Items) {
+    kwobjects::AddAndEnter(doc, "ListItem");
+    XmlWriteString(doc, "Text", item->Text);
+    XmlWriteString(doc, "Data", item->Data);
+    doc.LeaveElement();
+  }
+  doc.LeaveElement();
+  doc.LeaveElement();
+  return true;
+}
+
+bool CKivraListBoxObject::ReadXml(CXmlDocument& doc) {
+  if (!CKivraBaseObject::ReadXml(doc)) return false;
+  if (kwobjects::EnterChildFromStart(doc, "Text")) {
+    XmlReadDword(doc, "TextColor", TextColor);
+    XmlReadDword(doc, "BackgroundColor", BackgroundColor);
+    doc.ResetChildPosition();
+    Font.ReadXml(doc);
+    doc.LeaveElement();
+  }
+  // "Window" is sought after "Text", where the writer puts it.
+  if (kwobjects::EnterNextChild(doc, "Window")) {
+    XmlReadInt(doc, "BorderStyle", BorderStyle);
+    XmlReadInt(doc, "VerticalScrollbar", VerticalScrollbar);
+    XmlReadInt(doc, "HorizontalScrollbar", HorizontalScrollbar);
+    XmlReadInt(doc, "Sort", Sort);
+    XmlReadInt(doc, "MultipleSelect", MultipleSelect);
+    doc.LeaveElement();
+  }
+  Items.clear();
+  if (kwobjects::EnterChildFromStart(doc, "ListBoxItems")) {
+    while (doc.FindChildElement("ListItem")) {
+      if (!doc.EnterElement()) break;
+      auto item = std::make_unique<CListBoxItem>();
+      XmlReadString(doc, "Text", item->Text);
+      XmlReadString(doc, "Data", item->Data);
+      Items.push_back(std::move(item));
+      doc.LeaveElement();
+    }
+    doc.LeaveElement();
+  }
+  doc.LeaveElement();
+  return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "objects/KivraBaseObject.h"
+#include "objects/QXFont.h"
+
+// The label: lines of text in one font that the design view keeps exactly as large as its text.
+class CKivraTextObject : public CKivraBaseObject {
+  KW_DECLARE_SERIAL(CKivraTextObject)
+
+ public:
+  static constexpr SEventDef kEvents[] = {
+      {"On Click", ""}, {"On Right-Click", ""}, {"On Enter", ""}, {"On Leave", ""}};
+
+  CKivraTextObject();
+
+  // OriginalRect is not part of the record.
+  void Serialize(platform::Archive& ar) override;
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  void RebuildEvents() override { RebuildEventsWith(kEvents); }
+  bool ReadXml(CXmlDocument& doc) override;
+  bool WriteXml(CXmlDocument& doc) override;
+
+  void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+
+  // Lines separated by "\n"; a "\r" before the "\n" is allowed.
+  std::string Text;
+  COLORREF NormalColor = 0;
+  COLORREF HighlightColor = 0;
+  COLORREF MouseDownColor = 0;
+  COLORREF DisabledColor = 0xC0C0C0;
+  CQXFont Font;
+  // 0 left, 1 centred, 2 right.
+  int32_t Alignment = 0;
+  int32_t AutoSize = 1;
+  std::string MouseOverSound;
+  std::string MouseClickSound;
+  int32_t MouseOverSndMode = 0;
+  int32_t MouseClickSndMode = 0;
+  // Degrees counter-clockwise: 0, 90, 180 or 270.
+  int32_t Orientation = 0;
+};

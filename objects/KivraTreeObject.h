@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+
+#include "objects/KivraBaseObject.h"
+#include "objects/QXFont.h"
+#include "objects/TreeNode.h"
+
+// A tree of text nodes, each with a hidden data text, an expanded and a selected state.
+class CKivraTreeObject : public CKivraBaseObject {
+  KW_DECLARE_SERIAL(CKivraTreeObject)
+
+ public:
+  static constexpr SEventDef kEvents[] = {
+      {"On Select", "string e_NodeIndex"},
+      {"On Double-Click", "string e_NodeIndex"},
+      {"On Key", "number e_Key, table e_Modifiers"},
+      {"On Focus", ""},
+      {"On EditLabel", "string e_NodeIndex, string e_NewText, string e_OldText"},
+      {"On Check", "string e_NodeIndex, boolean e_Checked"},
+      {"On Expanded", "string e_NodeIndex, boolean e_Expanded"}};
+
+  CKivraTreeObject();
+  ~CKivraTreeObject() override;
+
+  // The node records follow the options; reading replaces the structure.
+  void Serialize(platform::Archive& ar) override;
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  void ReloadResources() override {}
+  void RebuildEvents() override { RebuildEventsWith(kEvents); }
+  bool ReadXml(CXmlDocument& doc) override;
+  bool WriteXml(CXmlDocument& doc) override;
+
+  void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+  // Replaces the tree by "Item 1" (expanded) with "Sub Item 1" and "Sub Item 2".
+  void CreateDefaultItems();
+  // The "Tree" element alone, for the tree settings page's editor.
+  bool WriteTreeXml(CXmlDocument& doc) const;
+  // Without a "Tree" child the tree stays as it is.
+  bool ReadTreeXml(CXmlDocument& doc);
+  // Gives every node from node on its dotted index; index is the first node's ("1" if empty).
+  static void RenumberNodes(CTreeNode* node, CTreeNodeIndex& index);
+
+  // Node records and elements, written and read without recursion.
+  static void SerializeNode(platform::Archive& ar, CTreeNode& node);
+  static void WriteNodeXml(CXmlDocument& doc, const CTreeNode& node);
+  static void ReadNodeXml(CXmlDocument& doc, CTreeNode& node);
+
+  std::unique_ptr<CTreeNode> Root;
+  COLORREF BackgroundColor = 0xFFFFFF;
+  COLORREF TextColor = 0;
+  COLORREF TransparentImageListColor = 0xFFFFFF;
+  CQXFont Font;
+  // 0 none, 1 a flat border, 2 a flat border and the sunken client edge.
+  int32_t BorderMode = 2;
+  // Project-relative path of a bitmap strip of 16 x 16 images.
+  std::string ImageList;
+  int32_t ShowCheckBoxes = 0;
+  int32_t HasLines = 1;
+  int32_t LinesAtRoot = 1;
+  int32_t HasButtons = 1;
+  int32_t EditLabels = 0;
+  int32_t AlwaysShowSelection = 1;
+  int32_t UseImageList = 0;
+  int32_t Indent = 0;
+};

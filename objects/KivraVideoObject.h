@@ -1,0 +1,49 @@
+#pragma once
+#include "objects/KivraBaseObject.h"
+
+// A movie of the project's resources played in a player window with an optional control bar,
+// border and window shape.
+class CKivraVideoObject : public CKivraBaseObject {
+  KW_DECLARE_SERIAL(CKivraVideoObject)
+
+ public:
+  static constexpr SEventDef kEvents[] = {{"On Click", ""}, {"On Enter", ""},  {"On Leave", ""},
+                                          {"On Play", ""},  {"On Pause", ""},  {"On Stop", ""},
+                                          {"On Finish", ""}};
+
+  CKivraVideoObject();
+  ~CKivraVideoObject() override { ReloadResources(); }
+
+  void Serialize(platform::Archive& ar) override;
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  void ReloadResources() override {}
+  void RebuildEvents() override { RebuildEventsWith(kEvents); }
+  bool ReadXml(CXmlDocument& doc) override;
+  bool WriteXml(CXmlDocument& doc) override;
+
+  void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+
+  std::string MovieFile;
+  int32_t AutoStart = 1;
+  int32_t Loop = 0;
+  int32_t SizeMode = 1;
+  int32_t ShowControls = 1;
+  int32_t ShowSlider = 1;
+  int32_t TimeDisplayMode = 1;
+  COLORREF BackColor = 0;
+  // The system's button face and button text colours when the object was made.
+  COLORREF CtrlBackColor = 0;
+  COLORREF CtrlForeColor = 0;
+  int32_t ShowBorder = 0;
+  int32_t MouseOverSndMode = 0;
+  int32_t MouseClickSndMode = 0;
+  std::string MouseOverSound;
+  std::string MouseClickSound;
+  // A mask image whose non-transparent pixels give the window's shape.
+  std::string TransparentImage;
+  int32_t FitTrans = 1;
+  int32_t ApplyWindowMask = 0;
+  // 0 no control bar, 1 the standard look, 2 the skin SkinFile.
+  int32_t ButtonMode = 1;
+  std::string SkinFile;
+};
