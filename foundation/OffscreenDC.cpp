@@ -56,8 +56,9 @@ void COffscreenDC::Flush() {
   if (m_bFlushed) return;
   m_bFlushed = true;
   if (!m_bitmap.IsOk()) return;
-  m_target.Blit(m_rcArea.x, m_rcArea.y, m_rcArea.width, m_rcArea.height, this, m_rcArea.x,
-                m_rcArea.y, wxCOPY);
+  // Some DC implementations read a blit's source without its logical origin: copy from 0, 0.
+  SetLogicalOrigin(0, 0);
+  m_target.Blit(m_rcArea.x, m_rcArea.y, m_rcArea.width, m_rcArea.height, this, 0, 0, wxCOPY);
   SelectObject(wxNullBitmap);
 }
 
