@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/gauge.h>
 #include <wx/weakref.h>
-
-class wxGauge;
-class wxWindow;
+#include <wx/window.h>
 
 // Attribute bits as the jobs and their callers read them.
 inline constexpr int32_t kFileAttrReadOnly = 0x01;

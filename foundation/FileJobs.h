@@ -5,12 +5,11 @@
 #include <ctime>
 #include <string>
 
+#include <wx/gauge.h>
 #include <wx/weakref.h>
+#include <wx/window.h>
 
 #include "foundation/FileEntry.h"
-
-class wxGauge;
-class wxWindow;
 
 class CFileCopyJob {
  public:
