@@ -136,44 +136,54 @@ class CXmlDocument {
     int element;
     int child;
   };
+  struct SAttribute {
+    SToken name;
+    SToken value;
+  };
 
   // Scanner.
-  char At(int offset) const;
+  char At(int offset) const { return offset >= 0 && offset < m_end ? m_text[offset] : '\0'; }
   bool FindChar(int& offset, char c) const;
+  int FindString(int from, std::string_view s) const;
   bool SkipWhitespace(int& offset) const;
   bool NextToken(SToken& token) const;
   bool TokenIs(const SToken& token, char c) const;
   bool TokenMatches(const SToken& token, std::string_view name) const;
+  std::string TokenText(const SToken& token) const;
   int ClassifyNode(int offset, int& end) const;
-  bool ScanAttribute(int from, std::string_view name, SToken& nameToken, SToken& valueToken,
-                     int& resumeAt) const;
+  bool ScanAttribute(SToken& cursor, int& count, std::string_view name, SAttribute& found) const;
   int AttributeScanStart(int index) const;
+  bool FindAttribute(int index, std::string_view name, SAttribute& found) const;
+  int SkipLineBreak(int offset) const;
 
   // Records.
   int NewRecord();
-  void SizeTable();
-  void ResetTable();
   bool IsEmptyTag(int index) const;
   int LastChild(int parent) const;
   int PreviousSibling(int index) const;
-  void SetElementPosition(int parent, int element, int child);
+  int Depth(int index) const;
+  void MoveTo(int parent, int element, int child);
+  void LinkAfter(int parent, int previous, int index);
+  int Unlink(int index);
 
   // Parser.
   int ParseElement(int parent, int depth);
-  int ParseError(const char* message, int tagIndex);
+  int ParseError(const char* message, const char* tag, int tagLength);
+  void ResetTable();
 
   // Editing.
   int PathSearch(int parent, int after, std::string_view path) const;
+  void ShiftSubtree(int root, int delta);
   void AdjustOffsets(int element, int delta, bool skipChildren);
   void AdjustAfterNodeChange(int parent, int elementBefore, int delta);
-  bool LocateInsertPoint(int parent, int& relative, int& offset, int nodeLength, int flags) const;
+  void LocateInsertPoint(int parent, int& relative, int& offset, bool atNode, int flags) const;
   int RemoveElementAt(int index);
   static bool FormatNodeText(int type, std::string_view text, std::string& out);
-  void LinkAfter(int parent, int previous, int index);
-  void Unlink(int index, int& previous);
-  int CurrentNodeOwner(int index) const;
+  void SelectLastNodeBefore(int parent, int previous, int limit);
+  void UpdateEnd(bool recompute);
 
   std::string m_text;
+  int m_end = 0;  // offset of the first zero byte, or the text length
   std::string m_errorText;
   std::vector<SElement> m_elements;
   int m_nextFree = 1;

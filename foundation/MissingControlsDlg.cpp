@@ -1,0 +1,199 @@
+#include "foundation/MissingControlsDlg.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/tokenzr.h>
+#include <wx/vlbox.h>
+
+#include "foundation/ComponentInfo.h"
+#include "foundation/Validation.h"
+#include "platform/profile/Profile.h"
+#include "platform/shell/Shell.h"
+
+namespace {
+
+constexpr int kPicture = 60;
+
+// An owner-drawn list of pictures with several lines of text beside each.
+class ComponentListBox : public wxVListBox {
+ public:
+  struct Item {
+    std::string text;
+    int image;
+    int value;
+  };
+  ComponentListBox(wxWindow* parent, int id, wxImageList* images)
+      : wxVListBox(parent, id, wxDefaultPosition, wxSize(-1, 300), wxBORDER_SUNKEN), m_images(images) {}
+
+  void Clear() {
+    m_items.clear();
+    SetItemCount(0);
+  }
+  void Add(Item item) {
+    m_items.push_back(std::move(item));
+    SetItemCount(m_items.size());
+  }
+  const std::vector<Item>& Items() const { return m_items; }
+
+ protected:
+  void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+    const Item& item = m_items[n];
+    if (m_images && item.image >= 0 && item.image < m_images->GetImageCount())
+      m_images->Draw(item.image, dc, rect.x + 4, rect.y + 4, wxIMAGELIST_DRAW_TRANSPARENT);
+    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
+                                                                   : wxSYS_COLOUR_LISTBOXTEXT));
+    dc.DrawLabel(wxString::FromUTF8(item.text),
+                 wxRect(rect.x + kPicture + 12, rect.y + 4, rect.width - kPicture - 16, rect.height - 8),
+                 wxALIGN_LEFT | wxALIGN_TOP);
+  }
+  wxCoord OnMeasureItem(size_t n) const override {
+    int lines = 1;
+    for (char c : m_items[n].text) lines += c == '\n';
+    const int textHeight = lines * GetCharHeight();
+    return std::max(kPicture, textHeight) + 8;
+  }
+
+ private:
+  wxImageList* m_images;
+  std::vector<Item> m_items;
+};
+
+// The component pictures: a framed tile with the component's mark, on magenta for the mask.
+wxBitmap ComponentPicture(int index) {
+  wxBitmap bmp(kPicture, kPicture, 24);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
+  dc.Clear();
+  const wxColour fill = index == 0 ? wxColour(200, 40, 40) : wxColour(40, 110, 200);
+  dc.SetBrush(wxBrush(fill));
+  dc.SetPen(wxPen(fill.ChangeLightness(60), 2));
+  dc.DrawRoundedRectangle(4, 4, kPicture - 8, kPicture - 8, 8);
+  dc.SetTextForeground(*wxWHITE);
+  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  font.SetPixelSize(wxSize(0, 30));
+  font.MakeBold();
+  dc.SetFont(font);
+  dc.DrawLabel(index == 0 ? "F" : "W", wxRect(0, 0, kPicture, kPicture), wxALIGN_CENTER);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+ComponentListBox* AsList(wxVListBox* list) { return static_cast<ComponentListBox*>(list); }
+
+}  // namespace
+
+const std::vector<CMissingControlsDlg::Component>& CMissingControlsDlg::Components() {
+  // The web view's minimum is a WebKitGTK version: the browser control here is WebKitGTK.
+  static const std::vector<Component> table = {
+      {"Macromedia Flash Player\n%s\n%s\n%s", "6.0.0.0",
+       "https://www.adobe.com/products/flashplayer/end-of-life.html"},
+      {"WebKitGTK web browser control\n%s\n%s\n%s", "2.0.0.0", "https://webkitgtk.org/"},
+  };
+  return table;
+}
+
+CMissingControlsDlg::CMissingControlsDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Missing Components", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+  m_images = new wxImageList(kPicture, kPicture, true, 4);
+  for (int i = 0; i < 2; ++i) m_images->Add(ComponentPicture(i), wxColour(255, 0, 255));
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  auto* explanation = new wxStaticText(
+      this, IDC_EXPLANATION,
+      "The following components are not installed on this computer, or are older than Kivra "
+      "Workshop needs. Kivra Workshop works without them, but some features will not be "
+      "available.");
+  explanation->Wrap(FromDIP(380));
+  top->Add(explanation, 0, wxALL | wxEXPAND, FromDIP(10));
+  top->Add(new wxStaticText(this, wxID_ANY, "Double-click an item to see how to install it."), 0,
+           wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
+  m_list = new ComponentListBox(this, IDC_COMPONENT_LIST, m_images);
+  top->Add(m_list, 1, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+  m_check = new wxCheckBox(this, IDC_DONT_SHOW, "Do not show this message again");
+  top->Add(m_check, 0, wxALL, FromDIP(10));
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, wxID_OK, "Continue"), 0, wxRIGHT, FromDIP(8));
+  buttons->Add(new wxButton(this, IDC_HELP_BUTTON, "Help"), 0);
+  top->Add(buttons, 0, wxALIGN_CENTER | wxBOTTOM, FromDIP(10));
+  SetSizerAndFit(top);
+  SetMinSize(GetSize());
+
+  m_list->Bind(wxEVT_LISTBOX_DCLICK, &CMissingControlsDlg::OnDoubleClick, this);
+  Bind(wxEVT_BUTTON, &CMissingControlsDlg::OnButton, this, wxID_OK);
+}
+
+CMissingControlsDlg::~CMissingControlsDlg() { delete m_images; }
+
+bool CMissingControlsDlg::FillList() {
+  const int selection = m_list->GetSelection();
+  AsList(m_list)->Clear();
+  const auto& table = Components();
+  for (size_t i = 0; i < table.size(); ++i) {
+    const std::string installed = CComponentInfo::InstalledVersionText(static_cast<int>(i));
+    char text[512];
+    std::snprintf(text, sizeof text, table[i].format, table[i].minimum, table[i].downloadUrl,
+                  "Double-click Here");
+    if (CompareVersionStrings(installed, table[i].minimum) == -1)
+      AsList(m_list)->Add({text, static_cast<int>(i), static_cast<int>(i)});
+  }
+  if (GetItemCount() == 0) return false;
+  if (selection >= 0 && selection < GetItemCount()) m_list->SetSelection(selection);
+  m_list->Refresh();
+  return true;
+}
+
+int CMissingControlsDlg::ShowModal() {
+  m_check->SetValue(m_bDontShowAgain != 0);
+  if (!FillList()) return wxID_OK;
+  return wxDialog::ShowModal();
+}
+
+int CMissingControlsDlg::GetItemCount() const { return static_cast<int>(AsList(m_list)->Items().size()); }
+
+std::string CMissingControlsDlg::GetItemText(int index) const {
+  const auto& items = AsList(m_list)->Items();
+  return index >= 0 && index < static_cast<int>(items.size()) ? items[index].text : std::string();
+}
+
+int CMissingControlsDlg::GetItemValue(int index) const {
+  const auto& items = AsList(m_list)->Items();
+  return index >= 0 && index < static_cast<int>(items.size()) ? items[index].value : -1;
+}
+
+void CMissingControlsDlg::OpenDownload(int itemValue) {
+  const auto& table = Components();
+  if (itemValue < 0 || itemValue >= static_cast<int>(table.size())) return;
+  const std::string url = table[itemValue].downloadUrl;
+  if (!url.empty()) platform::shell::OpenUrl(url);  // a failure to open is not reported
+}
+
+void CMissingControlsDlg::OnDoubleClick(wxCommandEvent&) {
+  const int selection = m_list->GetSelection();
+  if (selection == wxNOT_FOUND) return;
+  OpenDownload(GetItemValue(selection));
+}
+
+void CMissingControlsDlg::OnButton(wxCommandEvent& event) {
+  m_bDontShowAgain = m_check->GetValue() ? 1 : 0;
+  if (IsModal()) EndModal(wxID_OK);
+  else Hide();
+  event.Skip(false);
+}
+
+void CMissingControlsDlg::ShowUnlessSuppressed(wxWindow* parent) {
+  if (platform::profile::GetInt("MissingControlsDlg", "Supress", 0) != 0) return;
+  CMissingControlsDlg dlg(parent);
+  dlg.ShowModal();
+  // Closing the window keeps what the check box says, as Continue does.
+  dlg.m_bDontShowAgain = dlg.m_check->GetValue() ? 1 : 0;
+  if (dlg.m_bDontShowAgain) platform::profile::WriteInt("MissingControlsDlg", "Supress", 1);
+}

@@ -1,0 +1,75 @@
+// Offscreen drawing and the checkerboard background.
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include "foundation/OffscreenDC.h"
+#include "tests/common/GuiTest.h"
+
+TEST(CheckerBackground, CellsCoverTheRectangleAndAlternate) {
+  CCheckerBackground checker;
+  const auto cells = checker.GetCells(wxRect(10, 20, 45, 45));
+  ASSERT_EQ(cells.size(), 9u);  // 3 x 3, the last row and column cut by the clip to 5 pixels
+  EXPECT_EQ(cells[0].rect, wxRect(10, 20, 20, 20));
+  EXPECT_EQ(cells[0].colour, wxColour(255, 255, 255));
+  EXPECT_EQ(cells[1].colour, wxColour(215, 215, 215));
+  EXPECT_EQ(cells[3].colour, wxColour(215, 215, 215)) << "row 1 starts with the other colour";
+  EXPECT_EQ(cells[8].rect, wxRect(50, 60, 20, 20));
+  EXPECT_EQ(checker.GetCells(wxRect(0, 0, 19, 0)).size(), 1u);
+}
+
+void PrintTo(const wxColour& c, std::ostream* os) {
+  *os << c.GetAsString(wxC2S_CSS_SYNTAX).ToStdString();
+}
+
+namespace {
+wxColour PixelOf(const wxBitmap& bmp, int x, int y) {
+  const wxImage img = bmp.ConvertToImage();
+  return wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y));
+}
+}  // namespace
+
+TEST(OffscreenDC, DrawsInTargetCoordinatesAndCopiesOnDestruction) {
+  KW_REQUIRE_DISPLAY();
+  wxBitmap bmp(40, 30, 24);
+  wxMemoryDC target(bmp);
+  target.SetBackground(*wxBLACK_BRUSH);
+  target.Clear();
+  target.SetTextBackground(wxColour(0, 0, 255));
+  target.SetClippingRegion(10, 5, 20, 20);
+  {
+    COffscreenDC dc(target);
+    EXPECT_EQ(dc.GetArea(), wxRect(10, 5, 20, 20));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxRED_BRUSH);
+    dc.DrawRectangle(12, 7, 4, 4);
+    // Nothing reaches the target before the buffer goes.
+    wxColour before;
+    ASSERT_TRUE(target.GetPixel(13, 8, &before));
+    EXPECT_EQ(before, wxColour(0, 0, 0));
+  }
+  target.DestroyClippingRegion();
+  target.SelectObject(wxNullBitmap);
+  EXPECT_EQ(PixelOf(bmp, 13, 8), wxColour(255, 0, 0));
+  EXPECT_EQ(PixelOf(bmp, 25, 20), wxColour(0, 0, 255)) << "area starts with the background";
+  EXPECT_EQ(PixelOf(bmp, 5, 5), wxColour(0, 0, 0)) << "outside the area";
+}
+
+TEST(OffscreenDC, DibMemDCUsesTheGivenAreaAndCheckerPaintsIt) {
+  KW_REQUIRE_DISPLAY();
+  wxBitmap bmp(50, 50, 24);
+  wxMemoryDC target(bmp);
+  target.SetBackground(*wxBLACK_BRUSH);
+  target.Clear();
+  const wxRect area(0, 0, 45, 45);
+  {
+    CDibMemDC dc(target, nullptr, &area);
+    EXPECT_EQ(dc.GetBitmap().GetDepth(), 24);
+    CCheckerBackground().Draw(dc, area);
+  }
+  target.SelectObject(wxNullBitmap);
+  EXPECT_EQ(PixelOf(bmp, 5, 5), wxColour(255, 255, 255));
+  EXPECT_EQ(PixelOf(bmp, 25, 5), wxColour(215, 215, 215));
+  EXPECT_EQ(PixelOf(bmp, 42, 42), wxColour(255, 255, 255));
+  EXPECT_EQ(PixelOf(bmp, 47, 47), wxColour(0, 0, 0)) << "the clip keeps the last cells cut";
+}
