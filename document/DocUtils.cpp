@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/Paths.h"
+#include "platform/resedit/PeVersion.h"
 #include "platform/shell/Shell.h"
 
 namespace fs = std::filesystem;
@@ -153,7 +154,21 @@ void SetFileVersionReader(FileVersionReader reader) { Reader() = std::move(reade
 
 bool ReadFileVersionStrings(const std::string& path, SFileVersionStrings& out) {
   out = {};
-  return Reader() && Reader()(path, out);
+  if (Reader()) return Reader()(path, out);
+  namespace re = platform::resedit;
+  const std::optional<re::VersionInfo> info = re::ReadVersionInfo(StoredToNativePath(path));
+  if (!info) return false;
+  if (info->fixed) {
+    out.FileVersion = re::VersionText(info->fixed->fileVersionMS, info->fixed->fileVersionLS);
+    out.ProductVersion =
+        re::VersionText(info->fixed->productVersionMS, info->fixed->productVersionLS);
+  }
+  if (info->translations && !info->translations->empty()) {
+    const auto [language, codePage] = info->translations->front();
+    if (auto product = info->String(language, codePage, "ProductVersion")) out.ProductVersion = *product;
+    if (auto internal = info->String(language, codePage, "InternalName")) out.InternalName = *internal;
+  }
+  return true;
 }
 
 std::string GetFileVersionStrings(const std::string& path) {

@@ -30,8 +30,8 @@ struct SFileVersionStrings {
   std::string ProductVersion;  // the "ProductVersion" string, else the fixed product version
   std::string InternalName;
 };
-// Reads the version resource of an executable; false when it has none. Installed by the layer
-// that reads PE resources; unset, no file has a version resource.
+// Reads the version resource of an executable; false when it has none. Unset, the PE reader of
+// the platform layer answers; tests install their own.
 using FileVersionReader = std::function<bool(const std::string& path, SFileVersionStrings&)>;
 void SetFileVersionReader(FileVersionReader reader);
 bool ReadFileVersionStrings(const std::string& path, SFileVersionStrings& out);

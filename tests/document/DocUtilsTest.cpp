@@ -40,7 +40,9 @@ TEST(EscapeScriptString, EscapedTextNeverHoldsARawLineBreakOrQuote) {
   for (size_t i = 0; i < escaped.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(escaped[i]);
     EXPECT_FALSE(c < 0x20 || c == 0x7F) << "control character at " << i;
-    if (c == '"' || c == '\'') EXPECT_EQ(escaped[i - 1], '\\') << i;
+    if (c == '"' || c == '\'') {
+      EXPECT_EQ(escaped[i - 1], '\\') << i;
+    }
   }
   EXPECT_EQ(UnescapeScriptString(escaped), all);
 }
