@@ -35,5 +35,10 @@ function(kw_add_test name)
     target_precompile_headers(${name} PRIVATE <wx/wx.h>)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                       TEST_FILTER "-Ui*"
                        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  # Suites named Ui... drive the pointer and keyboard of the one shared display: one at a time.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                       TEST_FILTER "Ui*"
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RESOURCE_LOCK kw_display)
 endfunction()

@@ -9,6 +9,7 @@
 #include <wx/webview.h>
 
 #include "foundation/Validation.h"
+#include "foundation/XmlDocument.h"
 #include "platform/resedit/PeVersion.h"
 
 namespace {
@@ -99,3 +100,31 @@ std::string GetFileVersionString(const std::string& path) {
 }
 
 bool CInternetOptionsUtil::ShowInternetOptions(void*) { return false; }
+
+namespace {
+const IDocumentFolderSettings* g_folders = nullptr;
+}  // namespace
+
+void SetDocumentFolderSettings(const IDocumentFolderSettings* settings) { g_folders = settings; }
+const IDocumentFolderSettings* GetDocumentFolderSettings() { return g_folders; }
+
+void CProductTechSupportRequest::AddExtraInfo(CXmlDocument& xml) {
+  const IDocumentFolderSettings* f = g_folders;
+  auto text = [f](std::string (IDocumentFolderSettings::*get)() const) {
+    return f ? (f->*get)() : std::string();
+  };
+  xml.AddElement("KQW50-Specific", {}, false, true);
+  xml.EnterElement();
+  xml.AddElement("InstallFolder", text(&IDocumentFolderSettings::InstallFolder), false, true);
+  xml.AddElement("ObjectPluginsFolder", text(&IDocumentFolderSettings::ObjectPluginsFolder), false, true);
+  xml.AddElement("ActionPluginsFolder", text(&IDocumentFolderSettings::ActionPluginsFolder), false, true);
+  xml.AddElement("TransitionsPluginsFolder", text(&IDocumentFolderSettings::TransitionsPluginsFolder), false, true);
+  xml.AddElement("ProjectBaseFolder", text(&IDocumentFolderSettings::ProjectBaseFolder), false, true);
+  xml.AddElement("TempFilesFolder", text(&IDocumentFolderSettings::TempFilesFolder), false, true);
+  xml.AddElement("PrefsFileLocation", text(&IDocumentFolderSettings::PrefsFileLocation), false, true);
+  CComponentInfo info;
+  int a = 0, b = 0, c = 0, d = 0;
+  if (info.GetFlashPlayerVersion(&a, &b, &c, &d)) xml.AddElement("FlashVersion", Text(a, b, c, d), false, true);
+  if (info.GetWebBrowserControlVersion(&a, &b, &c, &d)) xml.AddElement("IEVersion", Text(a, b, c, d), false, true);
+  xml.LeaveElement();
+}

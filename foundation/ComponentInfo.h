@@ -43,3 +43,28 @@ class CInternetOptionsUtil {
   virtual ~CInternetOptionsUtil() = default;
   static bool ShowInternetOptions(void* parentWindow);
 };
+
+#include "foundation/TechSupportRequest.h"
+
+// The document's folder settings that the product block of a support request reports. The
+// document installs its implementation at start-up; without one the texts are empty.
+class IDocumentFolderSettings {
+ public:
+  virtual ~IDocumentFolderSettings() = default;
+  virtual std::string InstallFolder() const = 0;
+  virtual std::string ObjectPluginsFolder() const = 0;
+  virtual std::string ActionPluginsFolder() const = 0;
+  virtual std::string TransitionsPluginsFolder() const = 0;
+  virtual std::string ProjectBaseFolder() const = 0;
+  virtual std::string TempFilesFolder() const = 0;
+  virtual std::string PrefsFileLocation() const = 0;
+};
+// Not owned; null removes it.
+void SetDocumentFolderSettings(const IDocumentFolderSettings* settings);
+const IDocumentFolderSettings* GetDocumentFolderSettings();
+
+// The designer's support request: adds its folders and component versions ("KQW50-Specific").
+class CProductTechSupportRequest : public CTechSupportRequest {
+ public:
+  void AddExtraInfo(CXmlDocument& xml) override;
+};

@@ -8,10 +8,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
-#if __has_include("foundation/VisualStyles.h")
 #include "foundation/VisualStyles.h"
-#define KW_HAVE_VISUAL_STYLES 1
-#endif
 
 wxDEFINE_EVENT(EVT_SPLIT_ARROW_CLICK, wxCommandEvent);
 
@@ -708,11 +705,7 @@ void CThemedButton::SetVisualStyles(CVisualStyles* styles) {
 }
 
 bool CThemedButton::IsThemed() const {
-#ifdef KW_HAVE_VISUAL_STYLES
   return m_pStyles != nullptr && m_pStyles->IsAppThemed();
-#else
-  return false;
-#endif
 }
 
 int CThemedButton::SetToolbarLook(bool toolbar, bool repaint) {
@@ -721,21 +714,29 @@ int CThemedButton::SetToolbarLook(bool toolbar, bool repaint) {
   return kOk;
 }
 
+int CThemedButton::ThemeState() const {
+  int state = CVisualStyles::PBS_NORMAL;
+  if (m_bDefault && (!m_bToolbarLook || m_bBorder)) state = CVisualStyles::PBS_DEFAULTED;
+  if (m_bHovered) state = CVisualStyles::PBS_HOT;
+  if (m_bPressed) state = CVisualStyles::PBS_PRESSED;
+  if (m_bDisabled) state = CVisualStyles::PBS_DISABLED;
+  if (m_bFocused && !m_bHovered) state = CVisualStyles::PBS_DEFAULTED;
+  return state;
+}
+
 int CThemedButton::DrawBackground(wxDC& dc, wxRect& item) {
-  if (!IsThemed()) return COwnerDrawButton::DrawBackground(dc, item);
-  wxWindow* parent = GetParent();
-  dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour()
-                                  : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-  dc.Clear();
-  int flags = 0;
-  if (m_bDefault && (!m_bToolbarLook || m_bBorder)) flags |= wxCONTROL_ISDEFAULT;
-  if (m_bHovered) flags |= wxCONTROL_CURRENT;
-  if (m_bPressed) flags |= wxCONTROL_PRESSED;
-  if (m_bDisabled) flags |= wxCONTROL_DISABLED;
-  if (m_bFocused) flags |= wxCONTROL_FOCUSED;
-  if (m_bToolbarLook && !(flags & (wxCONTROL_CURRENT | wxCONTROL_PRESSED))) return 0;
-  wxRendererNative::Get().DrawPushButton(this, dc, item, flags);
-  return 0;
+  if (IsThemed()) {
+    CVisualStyles::HTHEME theme =
+        m_pStyles->OpenThemeData(this, m_bToolbarLook ? "TOOLBAR" : "BUTTON");
+    if (theme) {
+      const CVisualStyles::Rect rect{item.x, item.y, item.GetRight() + 1, item.GetBottom() + 1};
+      m_pStyles->DrawThemeBackground(theme, GetParent(), &dc, CVisualStyles::BP_PUSHBUTTON,
+                                     ThemeState(), rect, nullptr);
+      m_pStyles->CloseThemeData(theme);
+      return 0;
+    }
+  }
+  return COwnerDrawButton::DrawBackground(dc, item);
 }
 
 int CThemedButton::DrawBorder(wxDC& dc, wxRect& item) {

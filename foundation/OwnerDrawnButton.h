@@ -174,6 +174,8 @@ class CThemedButton : public COwnerDrawButton {
   void SetVisualStyles(CVisualStyles* styles);
   int SetToolbarLook(bool toolbar, bool repaint = true);
   bool IsThemed() const;
+  // The theme state of the button's look: normal, hot, pressed, disabled or defaulted.
+  int ThemeState() const;
 
  protected:
   int DrawBackground(wxDC& dc, wxRect& item) override;

@@ -55,11 +55,11 @@ TEST(NumberEdit, AdmitsOnlyTheCharactersOfANumber) {
   }
 }
 
-class EditWindow : public ::testing::Test {
+class UiNumberEdit : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "edit", wxPoint(50, 50), wxSize(300, 120));
+    frame = new wxFrame(nullptr, wxID_ANY, "edit", wxPoint(720, 520), wxSize(300, 120));
     number = new CNumberEdit(frame, wxID_ANY, "", wxPoint(10, 10), wxSize(200, -1));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
@@ -73,7 +73,7 @@ class EditWindow : public ::testing::Test {
   CNumberEdit* number = nullptr;
 };
 
-TEST_F(EditWindow, NumberEditRefusesLettersTyped) {
+TEST_F(UiNumberEdit, NumberEditRefusesLettersTyped) {
   wxUIActionSimulator sim;
   sim.Text("1a2b3");
   // Keys arrive in order: once the last digit is in, every letter before it has been judged.
@@ -81,7 +81,7 @@ TEST_F(EditWindow, NumberEditRefusesLettersTyped) {
   EXPECT_EQ(number->GetValue(), "123");
 }
 
-TEST_F(EditWindow, NumberEditWarnsOnceOutOfRange) {
+TEST_F(UiNumberEdit, NumberEditWarnsOnceOutOfRange) {
   number->m_bRangeCheck = true;
   number->m_bShowMessage = true;
   number->m_strMessageText = "Too big";

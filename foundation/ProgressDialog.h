@@ -1,0 +1,54 @@
+#pragma once
+// The main frame's modeless progress window: a title, two lines of text, a progress bar and a
+// Cancel button that sets a flag which the running work polls.
+#include <memory>
+
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+class CProgressDialog : public wxDialog {
+ public:
+  enum { IDD = 350, IDC_MAIN_TEXT = 1101, IDC_DETAIL_TEXT = 1102, IDC_PROGRESS = 1536 };
+
+  explicit CProgressDialog(wxWindow* parent);
+  ~CProgressDialog() override;
+
+  // Creates the modeless window; the operations below do nothing until it exists.
+  bool Create();
+  bool IsCreated() const { return m_bCreated; }
+
+  void SetTitle(const wxString& text) override;
+  void SetMainText(const wxString& text);
+  void SetDetailText(const wxString& text);
+  void SetRange(int low, int high);
+  int SetPos(int pos);  // returns the previous position
+  void StepIt();
+  wxGauge* GetProgressCtrl() { return m_bCreated ? m_pProgress : nullptr; }
+  wxStaticText* GetDetailStatic() { return m_bCreated ? m_pDetail : nullptr; }
+  int GetPos() const { return m_nPos; }
+
+  // Delivers the waiting events between steps of the work, the Cancel button's click among
+  // them; the other windows of the program take no input while the dialog is shown.
+  void PumpMessages();
+
+  bool Show(bool show = true) override;
+
+  wxString m_strMainText;
+  wxString m_strDetailText;
+  int m_nCancel = 0;  // set by Cancel (and OK); the frame clears it when it shows the dialog
+
+ private:
+  void OnCancel(wxCommandEvent&);
+  void OnClose(wxCloseEvent&);
+
+  wxWindow* m_pParent;
+  bool m_bCreated = false;
+  wxButton* m_pCancel = nullptr;
+  wxStaticText* m_pMain = nullptr;
+  wxStaticText* m_pDetail = nullptr;
+  wxGauge* m_pProgress = nullptr;
+  int m_nLow = 0, m_nHigh = 100, m_nPos = 0, m_nStep = 10;
+  std::unique_ptr<wxWindowDisabler> m_pDisabler;
+};
