@@ -5,24 +5,18 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-#if __has_include("foundation/RasterImage.h")
+#include "foundation/OffscreenDC.h"
 #include "foundation/RasterImage.h"
-#define KW_HAVE_RASTER_IMAGE 1
-#endif
 
 namespace {
 
 int PictureHeight(const CRasterImage* image, int fallback) {
-#ifdef KW_HAVE_RASTER_IMAGE
-  if (image && image->IsValid()) return image->GetHeight();
-#endif
+  if (image && !image->IsEmpty()) return static_cast<int>(image->m_nHeight);
   return fallback;
 }
 
 void DrawPicture(wxDC& dc, const CRasterImage* image, int x, int y) {
-#ifdef KW_HAVE_RASTER_IMAGE
-  if (image && image->IsValid()) const_cast<CRasterImage*>(image)->Draw(dc, x, y);
-#endif
+  if (image && !image->IsEmpty()) image->Draw(dc, x, y);
 }
 
 }  // namespace
@@ -155,7 +149,8 @@ void CCustomSliderCtrl::ChangeValue(int value, wxEventType scrollType) {
 }
 
 void CCustomSliderCtrl::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
+  wxPaintDC paintDC(this);
+  CDibMemDC dc(paintDC, this);
   const wxSize client = GetClientSize();
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(m_clrFill));

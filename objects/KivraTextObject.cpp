@@ -14,6 +14,33 @@ CKivraTextObject::CKivraTextObject() {
   CreateDefaultEvents();
 }
 
+void CKivraTextObject::ChangeOrientation(int oldAngle, int newAngle) {
+  const int32_t w = Right - Left;
+  const int32_t h = Bottom - Top;
+  const bool fromHorizontal = oldAngle == 0 || oldAngle == 180;
+  const bool toHorizontal = newAngle == 0 || newAngle == 180;
+  if (fromHorizontal && newAngle == 90) {
+    Top = Bottom - w;
+    Right = Left + h;
+  } else if (fromHorizontal && newAngle == 270) {
+    Right = Left + h;
+    Bottom = Top + w;
+  } else if (oldAngle == 90 && toHorizontal) {
+    Top = Bottom - w;
+    Right = Left + h;
+  } else if (oldAngle == 90 && newAngle == 270) {
+    Top = Bottom - w;
+    Bottom = Top + h;
+  } else if (oldAngle == 270 && toHorizontal) {
+    Right = Left + h;
+    Bottom = Top + w;
+  } else if (oldAngle == 270 && newAngle == 90) {
+    Bottom = Top + w;
+    Top = Bottom - h;
+  }
+  Orientation = newAngle;
+}
+
 void CKivraTextObject::Serialize(platform::Archive& ar) {
   using namespace kwobjects;
   CKivraBaseObject::Serialize(ar);

@@ -20,6 +20,9 @@ class CKivraTextObject : public CKivraBaseObject {
   bool WriteXml(CXmlDocument& doc) override;
 
   void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+  // Turns the label to another angle: the rectangle swaps width and height when the text turns
+  // between horizontal (0, 180) and vertical (90, 270); newAngle is stored in every case.
+  void ChangeOrientation(int oldAngle, int newAngle);
 
   // Lines separated by "\n"; a "\r" before the "\n" is allowed.
   std::string Text;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "objects/DesignObjectFactory.h"
 #include "tests/objects/KindSamples.h"
 #include "tests/objects/ObjectTestSupport.h"
@@ -47,5 +49,46 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BinaryRecord, ::testing::ValuesIn(kKindSamples),
                            std::string name = info.param.fixture;
                            return name.substr(0, name.find('.'));
                          });
+
+}  // namespace
+
+namespace {
+
+TEST(BinaryRecordBase, LoadingAppendsTheStoredEventsAndLeavesTheRestAlone) {
+  auto object = MakeSample(DOT_BUTTON);  // events "On Click" (script) and "On Enter"
+  const std::vector<uint8_t> bytes = StoreRecord(*object);
+
+  CKivraButtonObject loaded;  // four default events
+  loaded.WidthRatio = 3.0f;
+  loaded.OriginalLeft = 9;
+  platform::Archive in(bytes);
+  loaded.Serialize(in);
+  ASSERT_TRUE(in.IsOk());
+  ASSERT_EQ(loaded.Events.size(), 6u);
+  EXPECT_EQ(loaded.Events[4]->Name, "On Click");
+  EXPECT_EQ(loaded.Events[4]->Script, "go();");
+  EXPECT_EQ(loaded.Events[5]->Args, "a,b");
+  EXPECT_EQ(loaded.Name, "N");
+  EXPECT_EQ(loaded.Group, 6u);
+  EXPECT_EQ(loaded.TabIndex, 7);
+  // Ratios and the spare rectangle are not part of the record.
+  EXPECT_FLOAT_EQ(loaded.WidthRatio, 3.0f);
+  EXPECT_EQ(loaded.OriginalLeft, 9);
+}
+
+TEST(BinaryRecordBase, AListWhoseCountExceedsTheDataFailsBeforeReadingItems) {
+  std::vector<uint8_t> bytes = LoadHexFixture("listbox.hex");
+  // The item count sits right after the reserved value; claim 60000 items.
+  const std::vector<uint8_t> tag = {0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00};
+  auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, bytes.end());
+  at[-2] = 0x60;
+  at[-1] = 0xEA;
+  CKivraListBoxObject loaded;
+  platform::Archive in(bytes);
+  loaded.Serialize(in);
+  EXPECT_FALSE(in.IsOk());
+  EXPECT_TRUE(loaded.Items.empty());
+}
 
 }  // namespace
