@@ -14,6 +14,7 @@
 #include <wx/vlbox.h>
 
 #include "foundation/ComponentInfo.h"
+#include "foundation/ImageListBox.h"
 #include "foundation/Validation.h"
 #include "platform/profile/Profile.h"
 #include "platform/shell/Shell.h"
@@ -21,50 +22,6 @@
 namespace {
 
 constexpr int kPicture = 60;
-
-// An owner-drawn list of pictures with several lines of text beside each.
-class ComponentListBox : public wxVListBox {
- public:
-  struct Item {
-    std::string text;
-    int image;
-    int value;
-  };
-  ComponentListBox(wxWindow* parent, int id, wxImageList* images)
-      : wxVListBox(parent, id, wxDefaultPosition, wxSize(-1, 300), wxBORDER_SUNKEN), m_images(images) {}
-
-  void Clear() {
-    m_items.clear();
-    SetItemCount(0);
-  }
-  void Add(Item item) {
-    m_items.push_back(std::move(item));
-    SetItemCount(m_items.size());
-  }
-  const std::vector<Item>& Items() const { return m_items; }
-
- protected:
-  void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
-    const Item& item = m_items[n];
-    if (m_images && item.image >= 0 && item.image < m_images->GetImageCount())
-      m_images->Draw(item.image, dc, rect.x + 4, rect.y + 4, wxIMAGELIST_DRAW_TRANSPARENT);
-    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
-                                                                   : wxSYS_COLOUR_LISTBOXTEXT));
-    dc.DrawLabel(wxString::FromUTF8(item.text),
-                 wxRect(rect.x + kPicture + 12, rect.y + 4, rect.width - kPicture - 16, rect.height - 8),
-                 wxALIGN_LEFT | wxALIGN_TOP);
-  }
-  wxCoord OnMeasureItem(size_t n) const override {
-    int lines = 1;
-    for (char c : m_items[n].text) lines += c == '\n';
-    const int textHeight = lines * GetCharHeight();
-    return std::max(kPicture, textHeight) + 8;
-  }
-
- private:
-  wxImageList* m_images;
-  std::vector<Item> m_items;
-};
 
 // The component pictures: a framed tile with the component's mark, on magenta for the mask.
 wxBitmap ComponentPicture(int index) {
@@ -86,7 +43,7 @@ wxBitmap ComponentPicture(int index) {
   return bmp;
 }
 
-ComponentListBox* AsList(wxVListBox* list) { return static_cast<ComponentListBox*>(list); }
+CImageListBox* AsList(wxVListBox* list) { return static_cast<CImageListBox*>(list); }
 
 }  // namespace
 
@@ -116,7 +73,9 @@ CMissingControlsDlg::CMissingControlsDlg(wxWindow* parent)
   top->Add(explanation, 0, wxALL | wxEXPAND, FromDIP(10));
   top->Add(new wxStaticText(this, wxID_ANY, "Double-click an item to see how to install it."), 0,
            wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
-  m_list = new ComponentListBox(this, IDC_COMPONENT_LIST, m_images);
+  m_list = new CImageListBox(this, IDC_COMPONENT_LIST, wxDefaultPosition, FromDIP(wxSize(380, 300)),
+                             wxBORDER_SUNKEN);
+  AsList(m_list)->SetImageList(m_images);
   top->Add(m_list, 1, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
   m_check = new wxCheckBox(this, IDC_DONT_SHOW, "Do not show this message again");
   top->Add(m_check, 0, wxALL, FromDIP(10));
@@ -135,15 +94,17 @@ CMissingControlsDlg::~CMissingControlsDlg() { delete m_images; }
 
 bool CMissingControlsDlg::FillList() {
   const int selection = m_list->GetSelection();
-  AsList(m_list)->Clear();
+  AsList(m_list)->RemoveAllItems();
   const auto& table = Components();
   for (size_t i = 0; i < table.size(); ++i) {
     const std::string installed = CComponentInfo::InstalledVersionText(static_cast<int>(i));
     char text[512];
     std::snprintf(text, sizeof text, table[i].format, table[i].minimum, table[i].downloadUrl,
                   "Double-click Here");
-    if (CompareVersionStrings(installed, table[i].minimum) == -1)
-      AsList(m_list)->Add({text, static_cast<int>(i), static_cast<int>(i)});
+    if (CompareVersionStrings(installed, table[i].minimum) == -1) {
+      const int item = AsList(m_list)->AddItem(wxString::FromUTF8(text), static_cast<int>(i));
+      AsList(m_list)->SetItemValue(item, static_cast<int>(i));
+    }
   }
   if (GetItemCount() == 0) return false;
   if (selection >= 0 && selection < GetItemCount()) m_list->SetSelection(selection);
@@ -157,16 +118,14 @@ int CMissingControlsDlg::ShowModal() {
   return wxDialog::ShowModal();
 }
 
-int CMissingControlsDlg::GetItemCount() const { return static_cast<int>(AsList(m_list)->Items().size()); }
+int CMissingControlsDlg::GetItemCount() const { return AsList(m_list)->GetCount(); }
 
 std::string CMissingControlsDlg::GetItemText(int index) const {
-  const auto& items = AsList(m_list)->Items();
-  return index >= 0 && index < static_cast<int>(items.size()) ? items[index].text : std::string();
+  return std::string(AsList(m_list)->GetString(index).utf8_str());
 }
 
 int CMissingControlsDlg::GetItemValue(int index) const {
-  const auto& items = AsList(m_list)->Items();
-  return index >= 0 && index < static_cast<int>(items.size()) ? items[index].value : -1;
+  return index >= 0 && index < GetItemCount() ? AsList(m_list)->GetItemValue(index) : -1;
 }
 
 void CMissingControlsDlg::OpenDownload(int itemValue) {

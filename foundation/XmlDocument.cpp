@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -76,8 +77,7 @@ CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   if (this == &other) return *this;
   m_text = other.m_text;
   m_end = other.m_end;
-  if (m_elements.size() < other.m_elements.size()) m_elements.resize(other.m_elements.size());
-  std::copy(other.m_elements.begin(), other.m_elements.end(), m_elements.begin());
+  m_elements.CopyFrom(other.m_elements, other.m_nextFree);
   m_nextFree = other.m_nextFree;
   m_parent = other.m_parent;
   m_element = other.m_element;
@@ -108,13 +108,39 @@ void CXmlDocument::ResetTable() {
   m_nextFree = 1;
 }
 
-bool CXmlDocument::SetDocText(const char* text) { return SetDocText(std::string(text ? text : "")); }
+void CXmlDocument::CTable::resize(std::size_t n) {
+  if (n <= m_size) return;
+  void* grown = std::realloc(m_records, n * sizeof(SElement));
+  if (!grown) throw std::bad_alloc();
+  // Records are zeroed as they are taken (NewRecord): untouched capacity costs no page faults.
+  m_records = static_cast<SElement*>(grown);
+  m_size = n;
+}
 
-bool CXmlDocument::SetDocText(std::string text) {
+void CXmlDocument::CTable::CopyFrom(const CTable& other, int count) {
+  resize(other.m_size);
+  if (count > 0) std::memcpy(m_records, other.m_records, count * sizeof(SElement));
+}
+
+bool CXmlDocument::SetDocText(const char* text) {
+  return SetDocText(std::string_view(text ? text : ""));
+}
+
+bool CXmlDocument::SetDocText(std::string_view text) {
+  // Reuses the text buffer of an earlier parse.
+  m_text.assign(text.data(), text.size());
+  return ParseText();
+}
+
+bool CXmlDocument::SetDocText(std::string&& text) {
+  m_text = std::move(text);
+  return ParseText();
+}
+
+bool CXmlDocument::ParseText() {
   MoveTo(0, 0, 0);
   m_nextFree = 1;
   m_savedPositions.clear();
-  m_text = std::move(text);
   if (m_text.size() > kMaxTextSize) {
     // Offsets are 32-bit; such a text is kept as it was passed in but not parsed.
     m_end = 0;

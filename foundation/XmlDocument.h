@@ -1,10 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The program's one XML reader and writer. The document is its text, exactly as it will be
 // written, plus a table of element records that hold offsets into that text and the tree links.
@@ -39,7 +39,8 @@ class CXmlDocument {
   virtual ~CXmlDocument();
 
   // Document as a whole.
-  bool SetDocText(std::string text);
+  bool SetDocText(std::string_view text);
+  bool SetDocText(std::string&& text);
   bool SetDocText(const char* text);  // null gives the empty text
   std::string GetDocText() const { return m_text; }
   const std::string& DocText() const { return m_text; }
@@ -181,11 +182,31 @@ class CXmlDocument {
   static bool FormatNodeText(int type, std::string_view text, std::string& out);
   void SelectLastNodeBefore(int parent, int previous, int limit);
   void UpdateEnd(bool recompute);
+  bool ParseText();
 
   std::string m_text;
   int m_end = 0;  // offset of the first zero byte, or the text length
   std::string m_errorText;
-  std::vector<SElement> m_elements;
+  // The element table: plain records in one block that grows in place where the allocator can
+  // (large blocks are remapped, not copied), so parsing a big file stays cheap.
+  class CTable {
+   public:
+    CTable() = default;
+    CTable(const CTable&) = delete;
+    CTable& operator=(const CTable&) = delete;
+    ~CTable() { std::free(m_records); }
+    SElement& operator[](int i) { return m_records[i]; }
+    const SElement& operator[](int i) const { return m_records[i]; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void resize(std::size_t n);  // grows only
+    void CopyFrom(const CTable& other, int count);
+
+   private:
+    SElement* m_records = nullptr;
+    std::size_t m_size = 0;
+  };
+  CTable m_elements;
   int m_nextFree = 1;
   int m_parent = 0;
   int m_element = 0;

@@ -1,0 +1,433 @@
+#include "foundation/FileEntry.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include "foundation/Paths.h"
+#include "foundation/ShellServices.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int32_t AttributesFromStat(const std::string& name, const struct stat& st) {
+  int32_t attr = 0;
+  if (S_ISDIR(st.st_mode)) attr |= kFileAttrDirectory;
+  if (!(st.st_mode & S_IWUSR)) attr |= kFileAttrReadOnly;
+  if (!name.empty() && name[0] == '.') attr |= kFileAttrHidden;
+  return attr == 0 ? kFileAttrNormal : attr;
+}
+
+bool FindDataFromPath(const std::string& native, const std::string& name, CFindData& out) {
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) return false;
+  out.name = name;
+  out.attributes = AttributesFromStat(name, st);
+  out.size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
+  // There is no creation time here; the last change of the contents stands in for it.
+  out.creationTime = st.st_mtime;
+  out.accessTime = st.st_atime;
+  out.writeTime = st.st_mtime;
+  return true;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return s;
+}
+
+bool MaskMatch(const char* t, const char* p) {
+  const char* starP = nullptr;
+  const char* starT = nullptr;
+  while (*t) {
+    if (*p == '*') {
+      starP = ++p;
+      starT = t;
+    } else if (*p == '?' || (*p && *p == *t)) {
+      ++p;
+      ++t;
+    } else if (starP) {
+      p = starP;
+      t = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == '\0';
+}
+
+}  // namespace
+
+bool HasWildcards(const std::string& text) {
+  return text.find_first_of("*?") != std::string::npos;
+}
+
+bool MatchFileMask(const std::string& name, const std::string& mask) {
+  const std::string n = Lower(name), m = Lower(mask);
+  if (MaskMatch(n.c_str(), m.c_str())) return true;
+  // "*.*" and "name.*" also take names without an extension, as Windows masks do.
+  if (m.size() >= 2 && m.compare(m.size() - 2, 2, ".*") == 0 && n.find('.') == std::string::npos)
+    return MaskMatch(n.c_str(), m.substr(0, m.size() - 2).c_str());
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CFileEntry::CFileEntry() {
+  const std::time_t now = std::time(nullptr);
+  m_timeCreation = m_timeLastAccess = m_timeLastWrite = now;
+}
+
+void CFileEntry::CreateFromFindData(const CFindData& data, const std::string& folder,
+                                    uint32_t userValue) {
+  m_strPath = folder + data.name;
+  m_nAttributes = data.attributes;
+  m_nSize = data.size;
+  FileTimeToCTimeSafe(data.creationTime, m_timeCreation);
+  FileTimeToCTimeSafe(data.accessTime, m_timeLastAccess);
+  FileTimeToCTimeSafe(data.writeTime, m_timeLastWrite);
+  m_nCrcBytesProcessed = 0;
+  m_nChecksumBytesProcessed = 0;
+  m_nUserValue = userValue;
+}
+
+void CFileEntry::CreateFromPath(const std::string& path, uint32_t userValue) {
+  std::string native = StoredToNativePath(path);
+  if (native.size() > 1 && native.back() == '/') native = RemoveTrailingSeparators(native);
+  CFindData data;
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : native.substr(0, slash + 1);
+  if (!FindDataFromPath(native, native.substr(folder.size()), data)) return;
+  CreateFromFindData(data, folder, userValue);
+}
+
+std::string CFileEntry::GetFileDrive() const { return {}; }
+
+std::string CFileEntry::GetFileDir() const {
+  const size_t pos = m_strPath.find_last_of("/\\");
+  return pos == std::string::npos ? "" : m_strPath.substr(0, pos + 1);
+}
+
+std::string CFileEntry::GetFileFolder() const { return GetFileDrive() + GetFileDir(); }
+
+std::string CFileEntry::GetFileName() const { return NameOfPath(m_strPath); }
+
+std::string CFileEntry::GetFileTitle() const {
+  const std::string name = GetFileName();
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string CFileEntry::GetFileExt() const {
+  const std::string name = GetFileName();
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? "" : name.substr(dot);
+}
+
+uint32_t CFileEntry::UpdateChecksum(uint64_t limit, bool restart, const int* abortFlag,
+                                    std::atomic<uint64_t>* progress) {
+  return Update(false, limit, restart, abortFlag, progress);
+}
+
+uint32_t CFileEntry::UpdateCrc32(uint64_t limit, bool restart, const int* abortFlag,
+                                 std::atomic<uint64_t>* progress) {
+  return Update(true, limit, restart, abortFlag, progress);
+}
+
+uint32_t CFileEntry::Update(bool crc, uint64_t limit, bool restart, const int* abortFlag,
+                            std::atomic<uint64_t>* progress) {
+  uint32_t& value = crc ? m_nCrc : m_nChecksum;
+  uint64_t& done = crc ? m_nCrcBytesProcessed : m_nChecksumBytesProcessed;
+  limit = (limit + 3) / 4 * 4;
+  if (limit == 0 || limit > m_nSize) limit = m_nSize;
+  if (restart) {
+    value = crc ? 0xFFFFFFFFu : 0;
+    done = 0;
+  }
+  if (done >= limit) return value;
+  FILE* fp = std::fopen(StoredToNativePath(m_strPath).c_str(), "rb");
+  if (!fp || fseeko(fp, off_t(done), SEEK_SET) != 0) {
+    if (fp) std::fclose(fp);
+    m_bReadError = true;
+    return value;
+  }
+  unsigned char block[16384];
+  while (done < limit) {
+    const size_t want = size_t(std::min<uint64_t>(sizeof block, limit - done));
+    const size_t n = std::fread(block, 1, want, fp);
+    if (n == 0) {
+      if (std::ferror(fp)) m_bReadError = true;
+      break;
+    }
+    if (crc) {
+      // zlib keeps the register complemented; ours runs uncomplemented until the end.
+      value = ~uint32_t(::crc32(~value, block, uInt(n)));
+    } else {
+      size_t i = 0;
+      for (; i + 4 <= n; i += 4)
+        value += uint32_t(block[i]) | uint32_t(block[i + 1]) << 8 | uint32_t(block[i + 2]) << 16 |
+                 uint32_t(block[i + 3]) << 24;
+      uint32_t part = 0;
+      for (size_t k = 0; i + k < n; ++k) part |= uint32_t(block[i + k]) << (8 * k);
+      value += part;
+    }
+    done += n;
+    if (progress) progress->fetch_add(n);
+    if (n < want) {
+      if (std::ferror(fp)) m_bReadError = true;
+      break;
+    }
+    if (abortFlag && *abortFlag) break;
+  }
+  std::fclose(fp);
+  if (crc && done >= m_nSize) value = ~value;
+  return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int CFileEntryArray::AddEntry(const CFileEntry& entry, int sortCode) {
+  size_t at = m_entries.size();
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const CFileEntry& e = m_entries[i];
+    bool before = false;
+    switch (sortCode) {
+      case 2: before = e.m_nSize >= entry.m_nSize; break;
+      case 3: before = e.m_nSize <= entry.m_nSize; break;
+      case 4: before = std::strcmp(e.m_strPath.c_str(), entry.m_strPath.c_str()) >= 0; break;
+      case 5: before = std::strcmp(e.m_strPath.c_str(), entry.m_strPath.c_str()) <= 0; break;
+      default: break;
+    }
+    if (before) {
+      at = i;
+      break;
+    }
+  }
+  m_entries.insert(m_entries.begin() + std::ptrdiff_t(at), entry);
+  return int(at);
+}
+
+int CFileEntryArray::AddFile(const std::string& path, int sortCode) {
+  CFileEntry entry;
+  entry.CreateFromPath(path, 0);
+  return AddEntry(entry, sortCode);
+}
+
+int CFileEntryArray::AddDirectory(const std::string& folder, const std::string& mask,
+                                  bool recurse, int sortCode, bool addFolders,
+                                  const int* abortFlag, std::atomic<int>* foundCounter) {
+  std::string base = RemoveTrailingSeparators(StoredToNativePath(folder));
+  if (base != "/") base += '/';
+  if (m_pFolderText) SetJobWindowText(m_pFolderText, CompactPathForDisplay(base + "*", 47));
+
+  std::vector<CFindData> found;
+  std::vector<bool> linked;
+  if (DIR* d = ::opendir(base.c_str())) {
+    while (dirent* de = ::readdir(d)) {
+      CFindData data;
+      const std::string name = de->d_name;
+      if (!FindDataFromPath(base + name, name, data)) continue;
+      struct stat lst;
+      linked.push_back(::lstat((base + name).c_str(), &lst) == 0 && S_ISLNK(lst.st_mode));
+      found.push_back(std::move(data));
+    }
+    ::closedir(d);
+  }
+  int count = 0;
+  auto aborted = [&] { return abortFlag && *abortFlag; };
+  for (size_t i = 0; i < found.size(); ++i) {
+    PumpMessages();
+    const CFindData& data = found[i];
+    if (data.name != "." && data.name != ".." && (data.attributes & kFileAttrDirectory)) {
+      if (addFolders) {
+        CFileEntry entry;
+        entry.CreateFromFindData(data, base, 0);
+        AddEntry(entry, sortCode);
+        ++count;
+        if (foundCounter) ++*foundCounter;
+      }
+      // A linked folder is listed but not entered: links may lead back up the tree.
+      if (recurse && !linked[i])
+        count += AddDirectory(base + data.name + "/", mask, recurse, sortCode, addFolders,
+                              abortFlag, foundCounter);
+    }
+    if (aborted()) break;
+  }
+  if (aborted()) return count;
+  for (const CFindData& data : found) {
+    if (data.attributes & kFileAttrDirectory) continue;
+    if (!MatchFileMask(data.name, mask)) continue;
+    if (m_pFileText) {
+      SetJobWindowText(m_pFileText, CompactPathForDisplay(base + data.name, 47));
+      PumpMessages();
+    }
+    CFileEntry entry;
+    entry.CreateFromFindData(data, base, 0);
+    AddEntry(entry, sortCode);
+    ++count;
+    if (foundCounter) ++*foundCounter;
+    if (aborted()) break;
+  }
+  return count;
+}
+
+void CFileEntryArray::PumpMessages() {
+  if (m_bNoPump) return;
+  IShellServices* shell = GetShellServices();
+  if (!shell) return;
+  while (shell->HasWaitingMessage()) {
+    if (!shell->PumpMessage()) return;
+  }
+  // Idle handlers may ask for more forever; a bound keeps a scan step from spinning.
+  for (long count = 0; count < 100 && shell->OnIdle(count); ++count) {
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string CompactPathForDisplay(const std::string& path, int maxLength) {
+  if (maxLength < 0 || path.size() <= size_t(maxLength)) return path;
+  const char sep = (path.find('\\') != std::string::npos && path.find('/') == std::string::npos)
+                       ? '\\'
+                       : '/';
+  const std::string dots = std::string(1, sep) + "..." + sep;
+  std::string prefix, rest;
+  if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
+    const size_t end = path.find_first_of("\\/", 2);
+    if (end == std::string::npos) return path;
+    prefix = path.substr(0, end);
+    rest = path.substr(end + 1);
+  } else if (path.size() >= 3 && path[1] == ':') {
+    prefix = path.substr(0, 2);
+    rest = path.substr(3);
+  } else if (IsPathSeparator(path[0])) {
+    rest = path.substr(1);  // the root: an empty prefix before the first separator
+  } else {
+    return path;
+  }
+  const size_t last = rest.find_last_of("\\/");
+  if (last == std::string::npos) return path;
+  std::string folder = rest.substr(0, last);
+  const std::string name = rest.substr(last + 1);
+  const std::string shortest = prefix + dots + name;
+  if (name.size() + prefix.size() + 5 >= size_t(maxLength)) return shortest;
+  for (;;) {
+    const size_t cut = folder.find_last_of("\\/");
+    if (cut == std::string::npos) break;
+    folder.erase(cut);
+    const std::string candidate = prefix + sep + folder + dots + name;
+    if (candidate.size() <= size_t(maxLength)) return candidate;
+  }
+  const std::string candidate = prefix + sep + folder + dots + name;
+  return candidate.size() <= size_t(maxLength) ? candidate : shortest;
+}
+
+bool CreateFolderPath(const std::string& path) {
+  const std::string native = RemoveTrailingSeparators(StoredToNativePath(path));
+  if (native.empty() || native[0] != '/') return false;
+  // Level by level with absolute paths: the process's current folder is never touched, so
+  // other threads resolving relative paths are not disturbed.
+  for (size_t pos = 1; pos <= native.size(); ++pos) {
+    if (pos != native.size() && native[pos] != '/') continue;
+    const std::string level = native.substr(0, pos);
+    struct stat st;
+    if (::stat(level.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+      continue;
+    }
+    if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+void FileTimeToCTimeSafe(std::time_t fileTime, std::time_t& out) {
+  out = std::time(nullptr);
+  std::tm tm{};
+  if (!::localtime_r(&fileTime, &tm)) return;
+  if (tm.tm_mday < 1 || tm.tm_mday > 31) tm.tm_mday = 1;
+  if (tm.tm_mon < 0) tm.tm_mon = 0;
+  if (tm.tm_mon > 11) tm.tm_mon = 11;
+  if (tm.tm_year < 0) tm.tm_year = 0;
+  if (tm.tm_year > 137) tm.tm_year = 137;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  if (t != std::time_t(-1)) out = t;
+}
+
+bool GetFileStatusSafe(const std::string& path, CFileStatus& status) {
+  std::string native = FindExistingPathNoCase(path);
+  CFindData data;
+  if (native.empty() || !FindDataFromPath(native, NameOfPath(native), data)) {
+    status.fullName.clear();
+    return false;
+  }
+  status.fullName = path;
+  status.attribute = uint8_t(data.attributes & 0x7F);
+  status.size = data.size;
+  FileTimeToCTimeSafe(data.writeTime, status.mtime);
+  FileTimeToCTimeSafe(data.creationTime, status.ctime);
+  FileTimeToCTimeSafe(data.accessTime, status.atime);
+  if (data.creationTime == 0) status.ctime = status.mtime;
+  if (data.accessTime == 0) status.atime = status.mtime;
+  return true;
+}
+
+bool IsExistingFile(const std::string& path) {
+  struct stat st;
+  return ::stat(StoredToNativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int RenameFile(const std::string& oldPath, const std::string& newPath) {
+  const std::string from = StoredToNativePath(oldPath), to = StoredToNativePath(newPath);
+  if (from == to) return 0;
+  struct stat st;
+  if (::lstat(from.c_str(), &st) != 0) return 2;
+  // Names that differ only in case are different names here, so the rename is carried out;
+  // on a case-folding volume the target then is the source itself.
+  struct stat target;
+  if (::lstat(to.c_str(), &target) == 0 &&
+      !(target.st_ino == st.st_ino && target.st_dev == st.st_dev)) {
+    return 4;
+  }
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  switch (errno) {
+    case EACCES:
+    case EPERM: return 1;
+    case ENOENT: return 2;
+    case EINVAL: return 3;
+    default: return 99;
+  }
+}
+
+void SetJobWindowText(wxWindow* window, const std::string& text) {
+  if (!window) return;
+  const wxString w = wxString::FromUTF8(text);
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(window))
+    edit->ChangeValue(w);
+  else
+    window->SetLabel(w);
+}
+
+void SetJobGaugePos(wxGauge* gauge, int percent) {
+  if (gauge) gauge->SetValue(std::clamp(percent, 0, gauge->GetRange()));
+}
+
+void SetJobGaugeRange(wxGauge* gauge, int range) {
+  if (gauge) gauge->SetRange(range);
+}
