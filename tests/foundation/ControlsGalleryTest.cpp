@@ -1,5 +1,7 @@
 // Shows every shared control in one window and writes a picture of it into the build tree
 // (out/screenshots/controls.png) so that their look can be reviewed.
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
@@ -24,6 +26,34 @@
 #include "tests/common/GuiTest.h"
 
 namespace {
+
+// Reads the screen's pixels through the toolkit's own GDK, found in the running process.
+wxImage CaptureScreen(const wxRect& area) {
+  using RootFn = void* (*)();
+  using GrabFn = void* (*)(void*, int, int, int, int);
+  using IntFn = int (*)(const void*);
+  using PixFn = unsigned char* (*)(const void*);
+  using UnrefFn = void (*)(void*);
+  auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+  auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+  auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+  auto channels = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+  auto pixels = reinterpret_cast<PixFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+  auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+  if (!root || !grab || !stride || !channels || !pixels || !unref) return wxImage();
+  void* pixbuf = grab(root(), area.x, area.y, area.width, area.height);
+  if (!pixbuf) return wxImage();
+  wxImage image(area.width, area.height);
+  const int rowBytes = stride(pixbuf), n = channels(pixbuf);
+  const unsigned char* data = pixels(pixbuf);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const unsigned char* p = data + y * rowBytes + x * n;
+      image.SetRGB(x, y, p[0], p[1], p[2]);
+    }
+  unref(pixbuf);
+  return image;
+}
 
 wxBitmap Swatch(int w, int h, const wxColour& fill, const wxColour& key = wxNullColour) {
   wxBitmap bitmap(w, h, 24);
@@ -162,12 +192,8 @@ TEST(UiControlsGallery, WritesAScreenshotOfEveryControl) {
   kwtest::WaitFor([&] { return !wxTheApp->Pending(); });
 
   const wxRect area(frame->GetScreenPosition(), frame->GetSize());
-  wxBitmap shot(area.width, area.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-  }
+  const wxImage shot = CaptureScreen(area);
+  ASSERT_TRUE(shot.IsOk());
   const wxString dir = wxString(KW_APP_DIR) + "/../screenshots";
   wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
   EXPECT_TRUE(shot.SaveFile(dir + "/controls.png", wxBITMAP_TYPE_PNG));
