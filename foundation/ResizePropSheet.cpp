@@ -1,0 +1,198 @@
+#include "foundation/ResizePropSheet.h"
+
+#include <cstdio>
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+#include "platform/profile/Profile.h"
+
+namespace {
+
+// Adds the strip's pictures to the book's tabs, picture i on tab i.
+void AddTabPictures(wxBookCtrlBase* book, wxImageList& images, const wxBitmap& strip, int width,
+                    const wxColour& mask) {
+  if (!book || !strip.IsOk() || width <= 0) return;
+  images.Create(width, 16, true, 4);
+  images.Add(strip, mask);
+  book->SetImageList(&images);
+  const int pages = static_cast<int>(book->GetPageCount());
+  for (int i = 0; i < pages && i < images.GetImageCount(); ++i) book->SetPageImage(i, i);
+}
+
+// A stored placement is used only when it is whole and lies on a display.
+bool Usable(const wxRect& rect) {
+  return rect.width > 0 && rect.height > 0 &&
+         wxDisplay::GetFromPoint(rect.GetTopLeft() + wxPoint(10, 10)) != wxNOT_FOUND;
+}
+
+}  // namespace
+
+std::string FormatPlacement(const wxRect& rect, bool maximized) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", rect.x, rect.y, rect.width, rect.height,
+                maximized ? 1 : 0);
+  return text;
+}
+
+bool ParsePlacement(const std::string& text, wxRect* rect, bool* maximized) {
+  int x, y, w, h, m;
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &m) != 5) return false;
+  if (rect) *rect = wxRect(x, y, w, h);
+  if (maximized) *maximized = m != 0;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CQXResizePropSheet::CQXResizePropSheet(const wxString& caption, wxWindow* parent, int firstPage,
+                                       long) {
+  Create(caption, parent, firstPage);
+}
+
+CQXResizePropSheet::~CQXResizePropSheet() { SaveState(); }
+
+bool CQXResizePropSheet::Create(const wxString& caption, wxWindow* parent, int firstPage) {
+  m_nFirstPage = firstPage;
+  return wxPropertySheetDialog::Create(parent, wxID_ANY, caption, wxDefaultPosition,
+                                       wxDefaultSize,
+                                       wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX);
+}
+
+void CQXResizePropSheet::CreateSheetButtons(long flags) {
+  CreateButtons(static_cast<int>(flags));
+  LayoutDialog();
+}
+
+void CQXResizePropSheet::InitSheet() {
+  if (m_bInitialised) return;
+  m_bInitialised = true;
+  wxBookCtrlBase* book = GetBookCtrl();
+  if (book && m_nFirstPage > 0 && m_nFirstPage < static_cast<int>(book->GetPageCount()))
+    book->SetSelection(m_nFirstPage);
+  if (!m_strPlacementName.empty()) {
+    wxRect rect;
+    bool maximized = false;
+    const std::string stored =
+        platform::profile::GetString(m_strPlacementName, kPlacementValue, "");
+    if (ParsePlacement(stored, &rect, &maximized) && Usable(rect)) {
+      SetSize(rect);
+      if (maximized) Maximize();
+    }
+  }
+  if (m_tabBitmap.IsOk()) AddTabPictures(book, m_tabImages, m_tabBitmap, 16, m_clrTabMask);
+  if (wxWindow* apply = FindWindow(wxID_APPLY)) apply->SetLabel(_("Apply"));
+}
+
+bool CQXResizePropSheet::Show(bool show) {
+  if (show) InitSheet();
+  return wxPropertySheetDialog::Show(show);
+}
+
+int CQXResizePropSheet::ShowModal() {
+  InitSheet();
+  return wxPropertySheetDialog::ShowModal();
+}
+
+void CQXResizePropSheet::SaveState() {
+  if (m_bSaved || !GetHandle() || !m_bInitialised) return;
+  m_bSaved = true;
+  if (wxBookCtrlBase* book = GetBookCtrl()) {
+    const int page = book->GetSelection();
+    m_nLastActivePage = page == wxNOT_FOUND ? 0 : page;
+  }
+  if (!m_strPlacementName.empty())
+    platform::profile::WriteString(m_strPlacementName, kPlacementValue,
+                                   FormatPlacement(GetRect(), IsMaximized()));
+}
+
+void CQXResizePropSheet::EndModal(int code) {
+  SaveState();
+  wxPropertySheetDialog::EndModal(code);
+}
+
+bool CQXResizePropSheet::Destroy() {
+  SaveState();
+  return wxPropertySheetDialog::Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CBitmapPropertySheet::CBitmapPropertySheet(const wxString& caption, wxWindow* parent,
+                                           int firstPage) {
+  Create(caption, parent, firstPage);
+}
+
+CBitmapPropertySheet::~CBitmapPropertySheet() { SaveState(); }
+
+bool CBitmapPropertySheet::Create(const wxString& caption, wxWindow* parent, int firstPage) {
+  m_nFirstPage = firstPage;
+  return wxPropertySheetDialog::Create(parent, wxID_ANY, caption, wxDefaultPosition,
+                                       wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+}
+
+void CBitmapPropertySheet::CreateSheetButtons(long flags) {
+  CreateButtons(static_cast<int>(flags));
+  LayoutDialog();
+}
+
+void CBitmapPropertySheet::InitSheet() {
+  if (m_bInitialised) return;
+  m_bInitialised = true;
+  wxBookCtrlBase* book = GetBookCtrl();
+  const int pages = book ? static_cast<int>(book->GetPageCount()) : 0;
+  if (book && m_nFirstPage > 0 && m_nFirstPage < pages) book->SetSelection(m_nFirstPage);
+  AddTabPictures(book, m_tabImages, m_tabBitmap, m_nPictureWidth, m_clrMask);
+  if (m_bResizable) SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER);
+  if (m_nMinWidth != -1 || m_nMinHeight != -1) SetMinSize(wxSize(m_nMinWidth, m_nMinHeight));
+  if (m_pActivePage && *m_pActivePage > 0 && *m_pActivePage < pages)
+    book->SetSelection(*m_pActivePage);
+  if (m_bRememberPlacement) {
+    int width = platform::profile::GetInt(m_strProfileSection, "Width", 0);
+    int height = platform::profile::GetInt(m_strProfileSection, "Height", 0);
+    int x = platform::profile::GetInt(m_strProfileSection, "x", -1);
+    int y = platform::profile::GetInt(m_strProfileSection, "y", -1);
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    // Only a whole stored size is taken: a missing width or height keeps the default size.
+    const wxRect rect(x, y, width, height);
+    if (Usable(rect)) SetSize(rect);
+  }
+}
+
+bool CBitmapPropertySheet::Show(bool show) {
+  if (show) InitSheet();
+  return wxPropertySheetDialog::Show(show);
+}
+
+int CBitmapPropertySheet::ShowModal() {
+  InitSheet();
+  return wxPropertySheetDialog::ShowModal();
+}
+
+void CBitmapPropertySheet::SaveState() {
+  if (m_bSaved || !GetHandle() || !m_bInitialised) return;
+  m_bSaved = true;
+  wxBookCtrlBase* book = GetBookCtrl();
+  if (m_pActivePage && book) *m_pActivePage = std::max(0, book->GetSelection());
+  if (m_bRememberPlacement) {
+    const wxRect rect = GetRect();
+    platform::profile::WriteInt(m_strProfileSection, "Width", rect.width);
+    platform::profile::WriteInt(m_strProfileSection, "Height", rect.height);
+    platform::profile::WriteInt(m_strProfileSection, "x", rect.x);
+    platform::profile::WriteInt(m_strProfileSection, "y", rect.y);
+  }
+}
+
+void CBitmapPropertySheet::EndModal(int code) {
+  SaveState();
+  wxPropertySheetDialog::EndModal(code);
+}
+
+bool CBitmapPropertySheet::Destroy() {
+  SaveState();
+  return wxPropertySheetDialog::Destroy();
+}

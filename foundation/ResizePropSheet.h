@@ -1,0 +1,89 @@
+#pragma once
+// Resizable property sheets: one that remembers its placement under a name and reports the page
+// that was active when it closed, and one with tab pictures that keeps its size and position in
+// a profile section.
+#include <string>
+
+#include <wx/bitmap.h>
+#include <wx/imaglist.h>
+#include <wx/propdlg.h>
+
+class CQXResizePropSheet : public wxPropertySheetDialog {
+ public:
+  CQXResizePropSheet() = default;
+  CQXResizePropSheet(const wxString& caption, wxWindow* parent, int firstPage = 0,
+                     long resizeFlags = 0);
+  ~CQXResizePropSheet() override;
+  bool Create(const wxString& caption, wxWindow* parent, int firstPage = 0);
+
+  // Builds the button row (OK, Cancel and, when asked, Apply and Help) under the pages.
+  void CreateSheetButtons(long flags = wxOK | wxCANCEL);
+
+  bool Show(bool show = true) override;
+  int ShowModal() override;
+  void EndModal(int code) override;
+  bool Destroy() override;
+
+  // Fields the caller sets before showing the sheet.
+  std::string m_strPlacementName;   // profile section of the placement; empty: not kept
+  wxBitmap m_tabBitmap;             // a strip of 16 x 16 pictures, one per page in page order
+  wxColour m_clrTabMask{255, 0, 255};
+  int m_nReserved = 0;
+  int m_nLastActivePage = 0;        // the page active when the sheet closed
+
+  static constexpr const char* kPlacementValue = "WindowPlacement";
+
+ private:
+  void InitSheet();
+  void SaveState();
+
+  int m_nFirstPage = 0;
+  bool m_bInitialised = false;
+  bool m_bSaved = false;
+  wxImageList m_tabImages;
+};
+
+class CBitmapPropertySheet : public wxPropertySheetDialog {
+ public:
+  CBitmapPropertySheet() = default;
+  CBitmapPropertySheet(const wxString& caption, wxWindow* parent, int firstPage = 0);
+  ~CBitmapPropertySheet() override;
+  bool Create(const wxString& caption, wxWindow* parent, int firstPage = 0);
+  void CreateSheetButtons(long flags = wxOK | wxCANCEL | wxHELP);
+
+  wxBitmap SetTabBitmap(const wxBitmap& strip) { return m_tabBitmap = strip; }
+  int SetPictureWidth(int width) { return m_nPictureWidth = width; }
+  wxColour SetMaskColour(const wxColour& colour) { return m_clrMask = colour; }
+  void SetProfileSection(const std::string& section) {
+    m_strProfileSection = section;
+    m_bRememberPlacement = true;
+  }
+
+  bool Show(bool show = true) override;
+  int ShowModal() override;
+  void EndModal(int code) override;
+  bool Destroy() override;
+
+  int* m_pActivePage = nullptr;
+  bool m_bResizable = false;
+  int m_nMinWidth = -1;
+  int m_nMinHeight = -1;
+
+ private:
+  void InitSheet();
+  void SaveState();
+
+  wxImageList m_tabImages;
+  wxBitmap m_tabBitmap;
+  int m_nPictureWidth = 13;
+  wxColour m_clrMask{255, 0, 255};
+  std::string m_strProfileSection;
+  bool m_bRememberPlacement = false;
+  int m_nFirstPage = 0;
+  bool m_bInitialised = false;
+  bool m_bSaved = false;
+};
+
+// The placement text kept in the profile: "x,y,width,height,maximized".
+std::string FormatPlacement(const wxRect& rect, bool maximized);
+bool ParsePlacement(const std::string& text, wxRect* rect, bool* maximized);

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <wx/bookctrl.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "foundation/ResizePropSheet.h"
+#include "platform/profile/Profile.h"
+#include "tests/common/GuiTest.h"
+
+namespace {
+
+TEST(PlacementText, RoundTripAndDamagedText) {
+  wxRect rect;
+  bool maximized = true;
+  ASSERT_TRUE(ParsePlacement(FormatPlacement(wxRect(10, -20, 300, 200), false), &rect, &maximized));
+  EXPECT_EQ(rect, wxRect(10, -20, 300, 200));
+  EXPECT_FALSE(maximized);
+  EXPECT_FALSE(ParsePlacement("", &rect, &maximized));
+  EXPECT_FALSE(ParsePlacement("1,2,three", &rect, &maximized));
+}
+
+template <class Sheet>
+void AddPages(Sheet& sheet, int count) {
+  for (int i = 0; i < count; ++i)
+    sheet.GetBookCtrl()->AddPage(new wxPanel(sheet.GetBookCtrl()), wxString::Format("Page %d", i + 1));
+}
+
+// Runs the sheet modally while work() plays the user; a stuck sheet is ended after a while.
+template <class Sheet>
+int RunModal(Sheet& sheet, std::function<void()> work) {
+  wxTimer guard;
+  guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { sheet.EndModal(wxID_ABORT); });
+  guard.StartOnce(15000);
+  sheet.CallAfter(work);
+  return sheet.ShowModal();
+}
+
+void ClickOk(wxDialog& sheet) {
+  wxWindow* ok = sheet.FindWindow(wxID_OK);
+  ASSERT_NE(ok, nullptr);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return ok->IsShownOnScreen(); }));
+  wxUIActionSimulator sim;
+  sim.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+  sim.MouseClick();
+}
+
+TEST(UiResizePropSheet, ReopensAtItsSavedSizeAndReportsTheLastPage) {
+  KW_REQUIRE_DISPLAY();
+  const std::string name = "PlacementTest" + std::to_string(wxGetProcessId());
+  const wxRect chosen(700, 300, 520, 410);
+  {
+    CQXResizePropSheet sheet("Properties", nullptr);
+    sheet.m_strPlacementName = name;
+    AddPages(sheet, 3);
+    sheet.CreateSheetButtons(wxOK | wxCANCEL | wxAPPLY);
+    const int result = RunModal(sheet, [&] {
+      EXPECT_EQ(sheet.FindWindow(wxID_APPLY)->GetLabel(), "Apply");
+      EXPECT_NE(sheet.GetRect(), chosen);  // nothing stored yet: the default placement
+      sheet.SetSize(chosen);
+      sheet.GetBookCtrl()->ChangeSelection(2);
+      ClickOk(sheet);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(sheet.m_nLastActivePage, 2);
+  }
+  {
+    CQXResizePropSheet sheet("Properties", nullptr);
+    sheet.m_strPlacementName = name;
+    AddPages(sheet, 3);
+    sheet.CreateSheetButtons();
+    wxRect reopened;
+    RunModal(sheet, [&] {
+      reopened = sheet.GetRect();
+      sheet.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(reopened, chosen);
+    EXPECT_EQ(sheet.m_nLastActivePage, 0);
+  }
+}
+
+TEST(UiBitmapPropertySheet, KeepsSizeAndPositionInItsSection) {
+  KW_REQUIRE_DISPLAY();
+  const std::string section = "BitmapSheet" + std::to_string(wxGetProcessId());
+  int activePage = 7;  // beyond the last page: the sheet starts on the first
+  wxBitmap strip(26, 16);
+  wxRect first;
+  {
+    CBitmapPropertySheet sheet("Settings", nullptr);
+    sheet.SetProfileSection(section);
+    sheet.SetTabBitmap(strip);
+    sheet.m_pActivePage = &activePage;
+    sheet.m_bResizable = true;
+    AddPages(sheet, 2);
+    sheet.CreateSheetButtons(wxOK | wxCANCEL);
+    RunModal(sheet, [&] {
+      EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 0);
+      first = sheet.GetRect();
+      sheet.SetSize(wxRect(650, 250, 480, 380));
+      sheet.GetBookCtrl()->ChangeSelection(1);
+      ClickOk(sheet);
+    });
+  }
+  EXPECT_EQ(activePage, 1);
+  EXPECT_EQ(platform::profile::GetInt(section, "Width", 0), 480);
+  EXPECT_EQ(platform::profile::GetInt(section, "x", -1), 650);
+  {
+    CBitmapPropertySheet sheet("Settings", nullptr);
+    sheet.SetProfileSection(section);
+    sheet.m_pActivePage = &activePage;
+    AddPages(sheet, 2);
+    sheet.CreateSheetButtons(wxOK | wxCANCEL);
+    wxRect reopened;
+    int page = -1;
+    RunModal(sheet, [&] {
+      reopened = sheet.GetRect();
+      page = sheet.GetBookCtrl()->GetSelection();
+      sheet.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(reopened, wxRect(650, 250, 480, 380));
+    EXPECT_EQ(page, 1);
+  }
+}
+
+}  // namespace
