@@ -1,0 +1,208 @@
+#include "document/DocUtils.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/Paths.h"
+#include "platform/resedit/PeVersion.h"
+#include "platform/shell/Shell.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WithTrailingSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string UserFolder(platform::shell::Folder which) {
+  std::string folder = platform::shell::SpecialFolder(which);
+  if (folder.size() < 3) folder = platform::shell::SpecialFolder(platform::shell::Folder::Home);
+  if (folder.empty()) folder = "/tmp";
+  return WithTrailingSeparator(folder);
+}
+
+FileVersionReader& Reader() {
+  static FileVersionReader reader;
+  return reader;
+}
+
+// A UTF-8 sequence at text[i]: its code point and length (1 for a stray byte).
+char32_t DecodeAt(std::string_view text, size_t i, size_t& length) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  length = 1;
+  if (c < 0x80) return c;
+  const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (extra == 0) return 0xFFFD;
+  char32_t cp = c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= text.size()) return 0xFFFD;
+    const unsigned char n = static_cast<unsigned char>(text[i + k]);
+    if ((n & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (n & 0x3F);
+  }
+  length = extra + 1;
+  return cp;
+}
+
+// Letters of Windows-1252: ASCII letters, the Latin-1 letters and the few the code page adds.
+bool IsCodePageLetter(char32_t cp) {
+  if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z')) return true;
+  if (cp == 0xAA || cp == 0xB5 || cp == 0xBA) return true;
+  if (cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7) return true;
+  switch (cp) {
+    case 0x0152: case 0x0153: case 0x0160: case 0x0161: case 0x0178: case 0x017D:
+    case 0x017E: case 0x0192:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string GetMyDocumentsFolder() { return UserFolder(platform::shell::Folder::Documents); }
+
+std::string GetAppDataFolder() { return UserFolder(platform::shell::Folder::AppData); }
+
+std::string EscapeScriptString(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case 7: out += "\\a"; break;
+      case 8: out += "\\b"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\%03u", static_cast<unsigned>(c));
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+std::string UnescapeScriptString(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char n = text[++i];
+    switch (n) {
+      case '\\': out += '\\'; break;
+      case '"': out += '"'; break;
+      case '\'': out += '\''; break;
+      case 'r': out += '\r'; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      default:
+        if (n >= '0' && n <= '9') {
+          unsigned v = 0;
+          size_t k = i;
+          for (; k < text.size() && k < i + 3 && text[k] >= '0' && text[k] <= '9'; ++k)
+            v = v * 10 + (text[k] - '0');
+          if (v <= 255) {
+            out += static_cast<char>(v);
+            i = k - 1;
+            break;
+          }
+        }
+        out += '\\';
+        out += n;
+    }
+  }
+  return out;
+}
+
+int IsValidScriptIdentifier(std::string_view text) {
+  if (text.empty()) return 1;
+  bool firstIsDigit = false;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 1;
+    const char32_t cp = DecodeAt(text, i, length);
+    const bool letter = cp == '_' || IsCodePageLetter(cp);
+    const bool digit = cp >= '0' && cp <= '9';
+    if (i == 0) {
+      if (digit) firstIsDigit = true;
+      else if (!letter) return -2;
+    } else if (!letter && !digit) {
+      return -2;
+    }
+    i += length;
+  }
+  return firstIsDigit ? -1 : 1;
+}
+
+void SetFileVersionReader(FileVersionReader reader) { Reader() = std::move(reader); }
+
+bool ReadFileVersionStrings(const std::string& path, SFileVersionStrings& out) {
+  out = {};
+  if (Reader()) return Reader()(path, out);
+  namespace re = platform::resedit;
+  const std::optional<re::VersionInfo> info = re::ReadVersionInfo(StoredToNativePath(path));
+  if (!info) return false;
+  if (info->fixed) {
+    out.FileVersion = re::VersionText(info->fixed->fileVersionMS, info->fixed->fileVersionLS);
+    out.ProductVersion =
+        re::VersionText(info->fixed->productVersionMS, info->fixed->productVersionLS);
+  }
+  if (info->translations && !info->translations->empty()) {
+    const auto [language, codePage] = info->translations->front();
+    if (auto product = info->String(language, codePage, "ProductVersion")) out.ProductVersion = *product;
+    if (auto internal = info->String(language, codePage, "InternalName")) out.InternalName = *internal;
+  }
+  return true;
+}
+
+std::string GetFileVersionStrings(const std::string& path) {
+  SFileVersionStrings strings;
+  if (!ReadFileVersionStrings(path, strings)) return {};
+  return strings.InternalName;
+}
+
+namespace {
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+bool HasExtensionNoCase(const fs::path& p, std::string_view ext) {
+  return Lower(p.extension().string()) == ext;
+}
+}  // namespace
+
+void DeletePreviewLeftovers(const std::string& folder) {
+  const fs::path root = StoredToNativePath(RemoveTrailingSeparators(folder));
+  std::error_code ec;
+  std::string data = FindExistingPathNoCase((root / "Kivra").string());
+  if (!data.empty()) {
+    for (const auto& entry : fs::directory_iterator(data, ec)) {
+      if (entry.is_regular_file(ec) && HasExtensionNoCase(entry.path(), ".cdd"))
+        fs::remove(entry.path(), ec);
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(root, ec)) {
+    if (!entry.is_regular_file(ec) || !HasExtensionNoCase(entry.path(), ".exe")) continue;
+    const std::string name = Lower(GetFileVersionStrings(entry.path().string()));
+    if (name.empty()) continue;
+    const bool previewStub = name.find("kws60_") != std::string::npos && name != "kws60_launch";
+    if (previewStub || name.find("kws50_") != std::string::npos) fs::remove(entry.path(), ec);
+  }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The run-time menu bar of the built application: a flag that switches it on and a tree of
+// items. An item's ID is the number the "On Menu" events receive as e_ID; the Text "---"
+// stands for a separator.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/framework/RuntimeClass.h"
+
+class CXmlDocument;
+
+class CQXMenuItem : public platform::Object {
+  KW_DECLARE_SERIAL(CQXMenuItem)
+
+ public:
+  CQXMenuItem() = default;
+  CQXMenuItem(std::string text, int32_t id) : ID(id), Text(std::move(text)) {}
+  CQXMenuItem(const CQXMenuItem&) = delete;
+  CQXMenuItem& operator=(const CQXMenuItem&) = delete;
+
+  // 1, ID, Enabled, Checked, Text, then the sub-items as an object list.
+  void Serialize(platform::Archive& ar) override;
+  // Reads the "MenuItem" child (the current child when it is one, else the first); none
+  // succeeds without change.
+  virtual bool ReadXml(CXmlDocument& doc);
+  virtual bool WriteXml(CXmlDocument& doc) const;
+
+  bool IsSeparator() const { return Text == "---"; }
+
+  int32_t ID = 1;
+  uint32_t Enabled = 1;
+  uint32_t Checked = 0;
+  std::string Text;
+  std::vector<std::unique_ptr<CQXMenuItem>> SubMenu;
+};
+
+class CQXMenuManager : public platform::Object {
+  KW_DECLARE_SERIAL(CQXMenuManager)
+
+ public:
+  CQXMenuManager() = default;
+  CQXMenuManager(const CQXMenuManager&) = delete;
+  CQXMenuManager& operator=(const CQXMenuManager&) = delete;
+
+  // Deletes the items; Enabled stays.
+  void Clear() { Items.clear(); }
+  // 1, Enabled, then the top-level items as an object list.
+  void Serialize(platform::Archive& ar) override;
+  // Deletes the items, then reads the "MenuBar" child of the current element; none succeeds
+  // with no items and Enabled unchanged.
+  virtual bool ReadXml(CXmlDocument& doc);
+  virtual bool WriteXml(CXmlDocument& doc) const;
+
+  // Set once the menu was built into a window's menu.
+  uint32_t Attached = 0;
+  uint32_t Enabled = 0;
+  std::vector<std::unique_ptr<CQXMenuItem>> Items;
+};

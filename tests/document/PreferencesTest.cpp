@@ -1,0 +1,197 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "document/AppPreferences.h"
+#include "document/DocUtils.h"
+#include "foundation/Paths.h"
+#include "platform/framework/Prompt.h"
+#include "platform/profile/Profile.h"
+#include "platform/profile/Registry.h"
+#include "tests/common/TempConfigHome.h"
+#include "tests/document/DocTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PreferencesTest : public kwtest::TempConfigHome {
+ protected:
+  void SetUp() override {
+    kwtest::TempConfigHome::SetUp();
+    prefsFile = Dir() + "/Corvana/Kivra Workshop 6.0 Professional/Preferences.xml";
+  }
+  void WritePrefs(const std::string& text) {
+    fs::create_directories(fs::path(prefsFile).parent_path());
+    std::ofstream(prefsFile, std::ios::binary) << text;
+  }
+  std::string prefsFile;
+  platform::ScriptedPrompt prompt;
+};
+
+TEST_F(PreferencesTest, MissingFileIsWrittenWithEveryDefault) {
+  KW_REQUIRE_XML();
+  platform::ScopedPrompt scoped(prompt);
+  CAppPreferences prefs;
+  ASSERT_TRUE(prefs.Load());
+  ASSERT_TRUE(fs::exists(prefsFile));
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_EQ(prefs.GetPreferencesFilePath(), prefsFile);
+  EXPECT_EQ(platform::profile::GetString("Folders", "AppDataFolder", ""), fs::path(prefsFile).parent_path().string());
+  EXPECT_EQ(prefs.ProjectBaseFolder,
+            RemoveTrailingSeparators(GetMyDocumentsFolder()) + "/Kivra Workshop 6.0 Projects");
+  EXPECT_EQ(prefs.JulianLastUpdateDate, CAppPreferences::GetTodayJulianDay());
+
+  const std::string text = ReadFile(prefsFile);
+  for (const char* expected :
+       {"<Preferences>", "<UndoRedoLevels>10</UndoRedoLevels>", "<CDWriteSpeed>4</CDWriteSpeed>",
+        "<RulerObjects>14865903</RulerObjects>",
+        "<PageGuidelineNormalColor format=\"hex\">0000ff</PageGuidelineNormalColor>",
+        "<PageAreaBackground>14474460</PageAreaBackground>", "<ThresholdPercent>75</ThresholdPercent>",
+        "<WarningPercentage>90</WarningPercentage>", "<GridPaneTheme>5</GridPaneTheme>",
+        "<CellSize>10</CellSize>", "<SnapToPage>1</SnapToPage>", "<FileExtension>.btn</FileExtension>",
+        "<ShowEventsInPE>0</ShowEventsInPE>", "<CorrectTwoInitialCaps>1</CorrectTwoInitialCaps>"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  // The sections come in their fixed order.
+  size_t last = 0;
+  for (const char* section : {"<Folders>", "<Build>", "<Documents>", "<Rulers>", "<Guidelines>",
+                              "<Colors>", "<StartupOptions>", "<DragDrop>", "<TargetMedia>",
+                              "<MainDesignInfo>", "<Updates>", "<SpellChecker>", "<ResourcePreview>",
+                              "<PageTabs>", "<ProjectExplorer>", "<GridSettings>", "<PageSnap>",
+                              "<MediaAssociations>"}) {
+    const size_t at = text.find(section);
+    ASSERT_NE(at, std::string::npos) << section;
+    EXPECT_GT(at, last) << section;
+    last = at;
+  }
+}
+
+TEST_F(PreferencesTest, ChangedValuesSurviveASaveAndALoad) {
+  KW_REQUIRE_XML();
+  CAppPreferences prefs;
+  prefs.Load();
+  prefs.UndoRedoLevels = 0;
+  prefs.TempFilesFolder = "/var/tmp/kw";
+  prefs.PageGuidelineLockedColor = 0x123456;
+  prefs.SelectedObjectBorderColor = 0xABCDEF;
+  prefs.CustomTargetSize = "1000";
+  prefs.GridSettings.CellSize = 7;
+  prefs.SnapToPage = 0;
+  prefs.PageSnapThreshold = 9;
+  prefs.GuidelineSnapThreshold = 4;
+  prefs.JulianLastUpdateDate = 2451545;
+  prefs.MediaEditors.AddAssociation(".png", "gimp %1");
+  prefs.LastCustDict = "mine.dic";
+  ASSERT_TRUE(prefs.Save());
+  const std::string saved = ReadFile(prefsFile);
+
+  CAppPreferences again;
+  again.Load();
+  EXPECT_EQ(again.UndoRedoLevels, 0);
+  EXPECT_EQ(again.PageGuidelineLockedColor, 0x123456u);
+  EXPECT_EQ(again.SelectedObjectBorderColor, 0xABCDEFu);
+  EXPECT_EQ(again.GridSettings.CellSize, 7);
+  EXPECT_EQ(again.PageSnapThreshold, 9);
+  EXPECT_EQ(again.GuidelineSnapThreshold, 4);
+  EXPECT_EQ(again.MediaEditors.GetAssociationsText(), prefs.MediaEditors.GetAssociationsText());
+  ASSERT_TRUE(again.Save());
+  EXPECT_EQ(ReadFile(prefsFile), saved);
+}
+
+TEST_F(PreferencesTest, ColoursReadInHexOrDecimal) {
+  KW_REQUIRE_XML();
+  WritePrefs(
+      "<Preferences>\r\n<Guidelines>\r\n"
+      "<PageGuidelineNormalColor format=\"hex\">00ff00</PageGuidelineNormalColor>\r\n"
+      "<ProjectGuidelineNormalColor>255</ProjectGuidelineNormalColor>\r\n"
+      "<ProjectGuidelineLockedColor format=\"dec\">16711680</ProjectGuidelineLockedColor>\r\n"
+      "</Guidelines>\r\n<Documents>\r\n<AutoSaveInterval>3</AutoSaveInterval>\r\n</Documents>\r\n"
+      "</Preferences>\r\n");
+  CAppPreferences prefs;
+  prefs.Load();
+  EXPECT_EQ(prefs.PageGuidelineNormalColor, 0x00FF00u);
+  EXPECT_EQ(prefs.ProjectGuidelineNormalColor, 0x0000FFu);
+  EXPECT_EQ(prefs.ProjectGuidelineLockedColor, 0xFF0000u);
+  EXPECT_EQ(prefs.AutoSaveInterval, 3);
+  EXPECT_EQ(prefs.AutoSavePurgeLevel, 10);  // missing keys keep their defaults
+  EXPECT_EQ(prefs.PageGuidelineLockedColor, 0x804000u);
+}
+
+TEST_F(PreferencesTest, WrongRootIsReportedAndTheFileLeftAlone) {
+  KW_REQUIRE_XML();
+  platform::ScopedPrompt scoped(prompt);
+  WritePrefs("<Settings>\r\n<Documents>\r\n<UndoRedoLevels>3</UndoRedoLevels>\r\n</Documents>\r\n"
+             "</Settings>\r\n");
+  const std::string before = ReadFile(prefsFile);
+  CAppPreferences prefs;
+  EXPECT_TRUE(prefs.Load());
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, "Could not parse preferences file.  Using default settings.");
+  EXPECT_EQ(prompt.messages[0].caption, "Notice");
+  EXPECT_EQ(prompt.messages[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(prefs.UndoRedoLevels, 10);
+  EXPECT_EQ(ReadFile(prefsFile), before);
+}
+
+TEST_F(PreferencesTest, OnlyExistingDictionariesAreKept) {
+  KW_REQUIRE_XML();
+  const std::string custom = Dir() + "/mine.dic";
+  std::ofstream(custom) << "words";
+  WritePrefs("<Preferences>\r\n<SpellChecker>\r\n<Dictionary>/nope/a.lex</Dictionary>\r\n"
+             "<Dictionary>/nope/b.lex</Dictionary>\r\n<CustDictionary>/nope/c.dic</CustDictionary>\r\n"
+             "<CustDictionary>" + custom + "</CustDictionary>\r\n</SpellChecker>\r\n</Preferences>\r\n");
+  CAppPreferences prefs;
+  prefs.Load();
+  ASSERT_EQ(prefs.Dictionaries.size(), 1u);
+  EXPECT_EQ(fs::path(prefs.Dictionaries[0]).filename(), "SpellUS.lex");
+  EXPECT_EQ(prefs.CustomDictionaries, std::vector<std::string>{custom});
+}
+
+TEST_F(PreferencesTest, FolderLocationComesFromTheProfileAndSaveFollowsAChange) {
+  KW_REQUIRE_XML();
+  const std::string chosen = Dir() + "/chosen";
+  platform::profile::WriteString("Preferences", "FolderLocation", chosen);
+  CAppPreferences prefs;
+  prefs.Load();
+  EXPECT_TRUE(fs::exists(chosen + "/Preferences.xml"));
+  prefs.PreferencesXMLLocation = Dir() + "/moved/deeper/";
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_TRUE(fs::exists(Dir() + "/moved/deeper/Preferences.xml"));
+  EXPECT_EQ(platform::profile::GetString("Preferences", "FolderLocation", ""), chosen);
+}
+
+TEST_F(PreferencesTest, InstallerProjectsFolderIsTakenOnce) {
+  KW_REQUIRE_XML();
+  const std::string installed = Dir() + "/Installed Projects";
+  platform::registry::SetValue(platform::registry::CurrentUser,
+                               "Software\\Corvana\\Kivra Workshop 6.0", "InstallProjectsFolder",
+                               platform::registry::Value::FromString(installed));
+  CAppPreferences prefs;
+  prefs.Load();
+  EXPECT_EQ(prefs.ProjectBaseFolder, installed);
+  EXPECT_TRUE(fs::is_directory(installed));
+  CAppPreferences later;
+  later.SetDefaults();
+  EXPECT_NE(later.ProjectBaseFolder, installed);
+}
+
+TEST(PreferencesDates, JulianDayNumbersAndGridThemes) {
+  EXPECT_EQ(CAppPreferences::JulianDayNumber(1, 1, 2000), 2451545u);
+  EXPECT_EQ(CAppPreferences::JulianDayNumber(3, 1, 2000), 2451605u);
+  EXPECT_EQ(CAppPreferences::JulianDayNumber(12, 31, 1999), 2451544u);
+  EXPECT_EQ(CAppPreferences::JulianDayNumber(3, 1, 2000) - CAppPreferences::JulianDayNumber(2, 28, 2000), 2u);
+  CAppPreferences prefs;
+  const std::pair<int, int> themes[] = {{0, 1}, {1, 2}, {3, 4}, {5, 6}, {6, 1}, {9, 1}, {-1, 1}};
+  for (auto [stored, style] : themes) {
+    prefs.GridPaneTheme = stored;
+    EXPECT_EQ(prefs.GetPropertyGridTheme(), style) << stored;
+  }
+}
+
+}  // namespace
