@@ -144,6 +144,9 @@ class CRasterImage {
   void CopyInfo(const CRasterImage& other);
 
   bool IsEmpty() const { return GetPixels() == nullptr; }
+  bool IsValid() const { return !IsEmpty(); }
+  int GetWidth() const { return int(m_nWidth); }
+  int GetHeight() const { return int(m_nHeight); }
   std::uint8_t* GetPixels() { return m_bKitOwned ? m_pKitBuffer : m_pOwnBuffer; }
   const std::uint8_t* GetPixels() const { return m_bKitOwned ? m_pKitBuffer : m_pOwnBuffer; }
   std::uint32_t GetRowBytes() const;

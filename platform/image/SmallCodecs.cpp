@@ -270,6 +270,7 @@ int TgaDecode(const std::uint8_t* d, std::size_t n, Natural& out) {
     r.Skip(std::size_t(eb) * t.cmapLen);
   }
   const std::uint32_t w = t.width, h = t.height;
+  if (!SizeAllowed(w, h)) return kImgBadTga;
   const std::uint32_t pb = (t.depth + 7u) / 8u;
   if (!out.Alloc(base == 2 ? Natural::Rgb : Natural::Indexed, w, h)) return kImgNoMemory;
   if (base == 1) out.colourCount = 256;

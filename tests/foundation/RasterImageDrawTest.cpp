@@ -110,3 +110,21 @@ TEST(RasterImageDraw, CaptureReadsBackWhatWasDrawn) {
   ASSERT_EQ(pic.ToBitmap(made), 0);
   EXPECT_EQ(made.GetWidth(), 4);
 }
+
+TEST(RasterImageDraw, TextLandsInsideThePicture) {
+  KW_REQUIRE_DISPLAY();
+  CRasterImage pic;
+  ASSERT_EQ(pic.Allocate(60, 20, 24), 0);
+  ASSERT_EQ(pic.Fill(CRasterImage::MakeColour(255, 255, 255)), 0);
+  ASSERT_EQ(pic.DrawText("Hi", "Sans", 16, 30, 2, CRasterImage::MakeColour(0, 0, 0)), 0);
+  int dark = 0, darkLeft = 0;
+  for (std::uint32_t y = 0; y < 20; ++y)
+    for (std::uint32_t x = 0; x < 60; ++x)
+      if (At(pic, x, y).r < 128) {
+        ++dark;
+        if (x < 30) ++darkLeft;
+      }
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(darkLeft, 0) << "text starts at x 30";
+  EXPECT_EQ(pic.DrawText("", "Sans", 16, 0, 0, 0), 0);
+}

@@ -395,6 +395,27 @@ TEST(Archive, DamagedStringsFailCleanly) {
   EXPECT_TRUE(strings.empty());
 }
 
+// Whatever point a stream is cut at, reading it reports the damage.
+TEST(Archive, EveryTruncationOfAStreamIsReported) {
+  CArcNode root;
+  for (int i = 0; i < 3; ++i) {
+    auto child = std::make_unique<CArcNode>();
+    child->id = i;
+    child->children.push_back(std::make_unique<CArcNode>());
+    root.children.push_back(std::move(child));
+  }
+  Archive ar;
+  ar.WriteObject(&root);
+  ar.WriteString(std::string(300, 's'));
+  const Bytes full = ar.GetBuffer();
+  for (size_t cut = 0; cut < full.size(); ++cut) {
+    Archive in(Bytes(full.begin(), full.begin() + long(cut)));
+    auto node = in.ReadObjectAs<CArcNode>();
+    in.ReadString();
+    EXPECT_FALSE(in.IsOk()) << "cut at " << cut;
+  }
+}
+
 TEST(Archive, ListKeepsElementsReadBeforeDamage) {
   Archive in(Cat({{3, 0}, kItemClass, Int32(4), {0x01, 0x80}, Int32(5), {0x01, 0x80, 0x09}}));
   std::vector<std::unique_ptr<CArcItem>> items;
