@@ -20,7 +20,11 @@ std::string QueryText(const std::string& path, const char* exportName) {
                                    [fn](char* buf, int32_t* size) { return fn(buf, size); });
 }
 
-wxWindow* MainWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
+// Only a GUI application has a main window; a console one is no wxApp.
+wxWindow* MainWindow() {
+  wxAppConsole* app = wxAppConsole::GetInstance();
+  return app && app->IsGUI() ? static_cast<wxApp*>(app)->GetTopWindow() : nullptr;
+}
 
 }  // namespace
 
