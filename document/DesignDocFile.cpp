@@ -73,14 +73,51 @@ bool CDesignDoc::WriteProjectXml(CXmlDocument& doc) {
   return ok;
 }
 
-bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
+// The text WriteProjectXml builds, made faster: each page is written into a small document of
+// its own and the texts are joined, instead of growing one large tree element by element.
+std::string CDesignDoc::BuildProjectText(bool& ok) {
   CXmlDocument doc;
+  ok = WriteTopLevel(doc, m_strProgramVersion);
+  ok = m_docInfo.WriteXml(doc) && ok;
+  ok = m_projectInfo.WriteXml(doc) && ok;
+  const size_t head = doc.DocText().rfind("</DocumentData>");
+  m_missingTech.WriteXml(doc, &m_requiredTechs);
+  m_publishSettings.WriteXml(doc);
+  const std::string& text = doc.DocText();
+  if (head == std::string::npos) return text;
+  // The pages go between the project information and the dependency settings.
+  size_t pagesAt = text.find("<MissingTechs", head);
+  if (pagesAt == std::string::npos) pagesAt = text.find("<ProgramPrefs", head);
+  if (pagesAt == std::string::npos) pagesAt = text.rfind("</DocumentData>");
+
+  std::string out;
+  out.reserve(text.size() + size_t(GetPageCount()) * 8192);
+  out.append(text, 0, pagesAt);
+  const int count = GetPageCount();
+  constexpr std::string_view kOpen = "<R>\r\n", kClose = "</R>\r\n";
+  for (int i = 0; i < count && ok; ++i) {
+    CXmlDocument page;
+    page.AddElement("R");
+    ok = m_pages[size_t(i)]->WriteXml(page, false);
+    const std::string& pageText = page.DocText();
+    if (pageText.size() < kOpen.size() + kClose.size() || pageText.compare(0, kOpen.size(), kOpen) != 0) {
+      ok = false;
+      break;
+    }
+    out.append(pageText, kOpen.size(), pageText.size() - kOpen.size() - kClose.size());
+  }
+  out.append(text, pagesAt, std::string::npos);
+  return out;
+}
+
+bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
   const bool frame = Frame().HasMainFrame();
   if (frame) Frame().SetStatusText("Saving document...");
-  const bool written = WriteProjectXml(doc);
+  bool written = false;
+  const std::string text = BuildProjectText(written);
   // The file is replaced only once the new text is complete on disk, and only then is the
   // project no longer modified.
-  const bool saved = WriteTextFile(path, doc.DocText()) == 0;
+  const bool saved = WriteTextFile(path, text) == 0;
   if (saved && clearModified) SetModifiedFlag(false);
   if (frame) Frame().ShowIdlePrompt();
   return written && saved;

@@ -186,3 +186,19 @@ TEST_F(DesignDocTest, RecentFilesTakeOnlyExistingProjectFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignDocTest, SavedTextEqualsTheTreeOfWriteProjectXml) {
+  MakePages("ABC");
+  doc->GetPage(1)->Objects.push_back(CreateObjectOfType(3));
+  doc->AddGuideline(7, false, 1, false, false, 2);
+  const std::string path = projects / "tree.kw6";
+  ASSERT_TRUE(doc->SaveProjectXml(path, false));
+  CXmlDocument tree;
+  tree.SetDocText("<Old/>");
+  ASSERT_TRUE(doc->WriteProjectXml(tree));
+  EXPECT_EQ(kwtest::ReadFile(path), tree.DocText());
+}
+
+}  // namespace
