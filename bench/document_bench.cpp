@@ -112,6 +112,15 @@ void BM_OpenProject(benchmark::State& state) {
   state.counters["PeakMB"] = PeakMB();
 }
 
+// The parse alone, without building the model.
+void BM_OpenProject_XmlParseOnly(benchmark::State& state) {
+  const std::string& path = ProjectFile();
+  for (auto _ : state) {
+    CXmlDocument xml;
+    if (!xml.LoadFromFile(path)) state.SkipWithError("parse failed");
+  }
+}
+
 void BM_OpenProject_PugixmlParse(benchmark::State& state) {
   const std::string& path = ProjectFile();
   for (auto _ : state) {
@@ -164,6 +173,7 @@ void BM_PageCheckpoint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject_XmlParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject_PugixmlParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteProjectXml)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "document/DesignDoc.h"
 #include "document/ImportServices.h"
@@ -24,6 +26,20 @@ bool WriteTopLevel(CXmlDocument& doc, const std::string& version) {
   XmlWriteString(doc, "QXProductName", kProductName);
   XmlWriteString(doc, "ProductType", "Commercial");
   return true;
+}
+
+// The whole file read in one block sized from the file, then parsed: a large project is read
+// without growing its text step by step.
+bool LoadXmlFile(const std::string& path, CXmlDocument& doc) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  struct stat st {};
+  if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize)
+    return false;
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  const size_t read = std::fread(text.data(), 1, text.size(), f.get());
+  if (read != text.size() || std::ferror(f.get())) return false;
+  return doc.SetDocText(std::move(text));
 }
 
 }  // namespace
@@ -144,7 +160,7 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
     if (!Frame().IsDeferredOpen()) Frame().ShowIdlePrompt();
   };
   const std::string file = FindExistingPathNoCase(path);
-  if (file.empty() || !doc.LoadFromFile(file) || !doc.HasRootElement()) {
+  if (file.empty() || !LoadXmlFile(file, doc) || !doc.HasRootElement()) {
     platform::ShowMessageBox("Error: couldn't load " + path);
     idle();
     return false;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "objects/DesignDocServices.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/QuickAction.h"
 #include "tests/document/DesignDocTestSupport.h"
@@ -52,6 +53,9 @@ TEST_F(DesignDocTest, ProjectRoundTripWritesIdenticalText) {
   EXPECT_EQ(PageNames(), "AB");
   EXPECT_EQ(doc->GetPathName(), first);
   EXPECT_EQ(frame.recent, std::vector<std::string>{first});
+  ASSERT_TRUE(doc->m_projectResources.IsOpen()) << doc->m_projectResources.GetLastErrorText();
+  EXPECT_EQ(DesignDoc().GetAbsolutePath("Kivra\\Images\\a.png"),
+            projects / "Demo/CD_Root/Kivra/Images/a.png");
   EXPECT_EQ(doc->m_requiredTechs.size(), 1u);
   EXPECT_TRUE(doc->GetPage(1)->Guidelines.Exists(30, true));
   EXPECT_TRUE(doc->m_projectInfo.Guidelines.Exists(12, false));
