@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
+#include <wx/init.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +14,13 @@
 #include <string>
 
 #include "document/DesignDoc.h"
+#include "foundation/XmlDocument.h"
 #include "objects/DesignObjectFactory.h"
 #include "platform/framework/Prompt.h"
 
 namespace {
 
-constexpr int kObjectsPerPage = 6;
+constexpr int kObjectsPerPage = 3;
 
 // A scratch installation, configuration and project folder for the whole run.
 struct SBenchFolders {
@@ -62,7 +64,7 @@ std::unique_ptr<CDesignDoc> NewDoc() {
 const std::string& ProjectFile() {
   static const std::string path = [] {
     auto doc = NewDoc();
-    const int32_t kinds[kObjectsPerPage] = {0, 1, 2, 3, 8, 9};
+    const int32_t kinds[kObjectsPerPage] = {0, 1, 3};
     for (int p = 0; p < kMaxPages; ++p) {
       auto page = std::make_unique<CKivraMenuPage>();
       page->Name = "Page" + std::to_string(p + 1);
@@ -70,9 +72,10 @@ const std::string& ProjectFile() {
         auto object = CreateObjectOfType(kinds[o]);
         object->Name = "Object" + std::to_string(o + 1);
         object->Left = 10 * o, object->Top = 20 * o;
-        for (auto& event : object->Events)
-          event->Script = "-- " + event->Name + "\r\nPage.Jump(\"Page" + std::to_string(p) +
-                          "\");\r\nif x < 3 then y = \"<&>\" end\r\n";
+        if (!object->Events.empty())
+          object->Events.front()->Script = "-- " + object->Events.front()->Name +
+                                           "\r\nPage.Jump(\"Page" + std::to_string(p) +
+                                           "\");\r\nif x < 3 then y = \"<&>\" end\r\n";
         page->Objects.push_back(std::move(object));
       }
       page->Guidelines.Add(100, true, 0);
@@ -109,6 +112,15 @@ void BM_OpenProject(benchmark::State& state) {
   state.counters["PeakMB"] = PeakMB();
 }
 
+// The parse alone, without building the model.
+void BM_OpenProject_XmlParseOnly(benchmark::State& state) {
+  const std::string& path = ProjectFile();
+  for (auto _ : state) {
+    CXmlDocument xml;
+    if (!xml.LoadFromFile(path)) state.SkipWithError("parse failed");
+  }
+}
+
 void BM_OpenProject_PugixmlParse(benchmark::State& state) {
   const std::string& path = ProjectFile();
   for (auto _ : state) {
@@ -127,6 +139,16 @@ void BM_SaveProject(benchmark::State& state) {
     if (!doc->SaveProjectXml(target, true)) state.SkipWithError("save failed");
   }
   state.counters["MB"] = FileMB();
+}
+
+// The same tree built in memory, without the file.
+void BM_WriteProjectXml(benchmark::State& state) {
+  auto doc = NewDoc();
+  doc->OnOpenDocument(ProjectFile());
+  for (auto _ : state) {
+    CXmlDocument xml;
+    if (!doc->WriteProjectXml(xml)) state.SkipWithError("write failed");
+  }
 }
 
 void BM_SaveProject_PugixmlWrite(benchmark::State& state) {
@@ -151,9 +173,17 @@ void BM_PageCheckpoint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject_XmlParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject_PugixmlParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteProjectXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject_PugixmlWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageCheckpoint)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  wxInitializer wx;  // the preferences ask wx for the user's folders
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

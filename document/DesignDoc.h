@@ -208,6 +208,7 @@ class CDesignDoc {
                              CGuidelineState& found);
   void InvalidateDesignView();
   void DrawGuidelineDragLine(int32_t position, bool xAxis);
+  std::string BuildProjectText(bool& ok);
   bool CheckpointState(int kind, const CheckpointData& data, CXmlDocument& xml);
   void RestoreGuidelineStep(CXmlDocument& xml, const CCheckPointInfo& step, bool fromRedo);
   bool OpenOlderOrArchive(const std::string& path, std::string& openedPath, bool& handled,

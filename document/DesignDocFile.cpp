@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "document/DesignDoc.h"
 #include "document/ImportServices.h"
@@ -24,6 +26,20 @@ bool WriteTopLevel(CXmlDocument& doc, const std::string& version) {
   XmlWriteString(doc, "QXProductName", kProductName);
   XmlWriteString(doc, "ProductType", "Commercial");
   return true;
+}
+
+// The whole file read in one block sized from the file, then parsed: a large project is read
+// without growing its text step by step.
+bool LoadXmlFile(const std::string& path, CXmlDocument& doc) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  struct stat st {};
+  if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize)
+    return false;
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  const size_t read = std::fread(text.data(), 1, text.size(), f.get());
+  if (read != text.size() || std::ferror(f.get())) return false;
+  return doc.SetDocText(std::move(text));
 }
 
 }  // namespace
@@ -73,14 +89,51 @@ bool CDesignDoc::WriteProjectXml(CXmlDocument& doc) {
   return ok;
 }
 
-bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
+// The text WriteProjectXml builds, made faster: each page is written into a small document of
+// its own and the texts are joined, instead of growing one large tree element by element.
+std::string CDesignDoc::BuildProjectText(bool& ok) {
   CXmlDocument doc;
+  ok = WriteTopLevel(doc, m_strProgramVersion);
+  ok = m_docInfo.WriteXml(doc) && ok;
+  ok = m_projectInfo.WriteXml(doc) && ok;
+  const size_t head = doc.DocText().rfind("</DocumentData>");
+  m_missingTech.WriteXml(doc, &m_requiredTechs);
+  m_publishSettings.WriteXml(doc);
+  const std::string& text = doc.DocText();
+  if (head == std::string::npos) return text;
+  // The pages go between the project information and the dependency settings.
+  size_t pagesAt = text.find("<MissingTechs", head);
+  if (pagesAt == std::string::npos) pagesAt = text.find("<ProgramPrefs", head);
+  if (pagesAt == std::string::npos) pagesAt = text.rfind("</DocumentData>");
+
+  std::string out;
+  out.reserve(text.size() + size_t(GetPageCount()) * 8192);
+  out.append(text, 0, pagesAt);
+  const int count = GetPageCount();
+  constexpr std::string_view kOpen = "<R>\r\n", kClose = "</R>\r\n";
+  for (int i = 0; i < count && ok; ++i) {
+    CXmlDocument page;
+    page.AddElement("R");
+    ok = m_pages[size_t(i)]->WriteXml(page, false);
+    const std::string& pageText = page.DocText();
+    if (pageText.size() < kOpen.size() + kClose.size() || pageText.compare(0, kOpen.size(), kOpen) != 0) {
+      ok = false;
+      break;
+    }
+    out.append(pageText, kOpen.size(), pageText.size() - kOpen.size() - kClose.size());
+  }
+  out.append(text, pagesAt, std::string::npos);
+  return out;
+}
+
+bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
   const bool frame = Frame().HasMainFrame();
   if (frame) Frame().SetStatusText("Saving document...");
-  const bool written = WriteProjectXml(doc);
+  bool written = false;
+  const std::string text = BuildProjectText(written);
   // The file is replaced only once the new text is complete on disk, and only then is the
   // project no longer modified.
-  const bool saved = WriteTextFile(path, doc.DocText()) == 0;
+  const bool saved = WriteTextFile(path, text) == 0;
   if (saved && clearModified) SetModifiedFlag(false);
   if (frame) Frame().ShowIdlePrompt();
   return written && saved;
@@ -107,7 +160,7 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
     if (!Frame().IsDeferredOpen()) Frame().ShowIdlePrompt();
   };
   const std::string file = FindExistingPathNoCase(path);
-  if (file.empty() || !doc.LoadFromFile(file) || !doc.HasRootElement()) {
+  if (file.empty() || !LoadXmlFile(file, doc) || !doc.HasRootElement()) {
     platform::ShowMessageBox("Error: couldn't load " + path);
     idle();
     return false;

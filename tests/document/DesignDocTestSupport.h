@@ -49,8 +49,9 @@ class DesignDocTest : public TempConfigHome {
  protected:
   void SetUp() override {
     TempConfigHome::SetUp();
-    const auto source = std::filesystem::path(__FILE__).parent_path() / "../../data/Data";
-    WriteFile(install / "Data/_res_types.xml", ReadFile((source / "_res_types.xml").string()));
+    const std::string types = ReadFile(std::string(KW_APP_DIR) + "/Data/_res_types.xml");
+    ASSERT_FALSE(types.empty()) << "no resource types in " << KW_APP_DIR;
+    WriteFile(install / "Data/_res_types.xml", types);
     prompt.defaultAnswer = platform::MessageAnswer::Yes;
     scoped = std::make_unique<platform::ScopedPrompt>(prompt);
     doc = std::make_unique<CDesignDoc>(install.Path());

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "objects/DesignDocServices.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/QuickAction.h"
 #include "tests/document/DesignDocTestSupport.h"
@@ -52,6 +53,9 @@ TEST_F(DesignDocTest, ProjectRoundTripWritesIdenticalText) {
   EXPECT_EQ(PageNames(), "AB");
   EXPECT_EQ(doc->GetPathName(), first);
   EXPECT_EQ(frame.recent, std::vector<std::string>{first});
+  ASSERT_TRUE(doc->m_projectResources.IsOpen()) << doc->m_projectResources.GetLastErrorText();
+  EXPECT_EQ(DesignDoc().GetAbsolutePath("Kivra\\Images\\a.png"),
+            projects / "Demo/CD_Root/Kivra/Images/a.png");
   EXPECT_EQ(doc->m_requiredTechs.size(), 1u);
   EXPECT_TRUE(doc->GetPage(1)->Guidelines.Exists(30, true));
   EXPECT_TRUE(doc->m_projectInfo.Guidelines.Exists(12, false));
@@ -183,6 +187,22 @@ TEST_F(DesignDocTest, RecentFilesTakeOnlyExistingProjectFiles) {
   doc->SetPathName(projects / "a.KW6", false);
   EXPECT_EQ(frame.recent, std::vector<std::string>{projects / "a.KW6"});
   EXPECT_EQ(doc->GetTitle(), "a.KW6");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignDocTest, SavedTextEqualsTheTreeOfWriteProjectXml) {
+  MakePages("ABC");
+  doc->GetPage(1)->Objects.push_back(CreateObjectOfType(3));
+  doc->AddGuideline(7, false, 1, false, false, 2);
+  const std::string path = projects / "tree.kw6";
+  ASSERT_TRUE(doc->SaveProjectXml(path, false));
+  CXmlDocument tree;
+  tree.SetDocText("<Old/>");
+  ASSERT_TRUE(doc->WriteProjectXml(tree));
+  EXPECT_EQ(kwtest::ReadFile(path), tree.DocText());
 }
 
 }  // namespace
