@@ -11,6 +11,7 @@
 
 #include "objects/DesignDocServices.h"
 #include "objects/KivraBaseObject.h"
+#include "objects/KivraListBoxObject.h"
 #include "objects/QXFont.h"
 
 namespace {
@@ -391,6 +392,42 @@ void CInputObjectWnd::PaintClient(wxDC& dc, const wxRect& client) const {
   if (text.width <= 0 || text.height <= 0) return;
   wxDCClipper clip(dc, text);
   DrawEditLines(dc, text, GetDisplayText(), m_dwStyle, ColorRefToColour(m_clrText));
+}
+
+// ---- CListBoxObjectListWnd ----
+
+int CListBoxObjectListWnd::AddString(const std::string& text) {
+  if (!m_bCreated) return -1;
+  m_entries.push_back(text);
+  return GetCount() - 1;
+}
+
+void CListBoxObjectListWnd::UpdateHorizontalExtent() {
+  if (!m_pOwner || !m_pOwner->HorizontalScrollbar) return;
+  int widest = 0;
+  if (!m_entries.empty() && wxTheApp && wxTheApp->IsGUI()) {
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC dc(bitmap);
+    if (m_font.IsOk()) dc.SetFont(m_font);
+    for (const std::string& e : m_entries)
+      widest = std::max(widest, dc.GetTextExtent(wxString::FromUTF8(e)).x + 3 * kDesignBorderWidth);
+  }
+  m_nHorizontalExtent = widest;
+}
+
+void CListBoxObjectListWnd::PaintClient(wxDC& dc, const wxRect& client) const {
+  FillRect(dc, client, BackgroundColour());
+  const wxRect area = PaintScrollBars(dc, client, m_dwStyle);
+  wxDCClipper clip(dc, area);
+  dc.SetTextForeground(ColorRefToColour(m_clrText));
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  const int h = std::max(1, dc.GetCharHeight());
+  int y = area.y;
+  for (const std::string& e : m_entries) {
+    if (y > area.GetBottom()) break;
+    dc.DrawText(wxString::FromUTF8(e), area.x + 2, y);
+    y += h;
+  }
 }
 
 // ---- CComboObjectWnd ----

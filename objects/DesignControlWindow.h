@@ -202,6 +202,27 @@ class CInputObjectWnd : public CListBoxObjectWnd {
   std::string m_strInputData;
 };
 
+// A list box look of the family (no object kind creates one): entries one per line, with a
+// horizontal extent that its owner's HorizontalScrollbar flag asks for.
+class CListBoxObjectListWnd : public CDesignControlWindow {
+ public:
+  int AddString(const std::string& text);
+  int GetCount() const { return static_cast<int>(m_entries.size()); }
+  // The widest entry plus three border widths; nothing without an owner or when the owner's
+  // HorizontalScrollbar is 0.
+  void UpdateHorizontalExtent();
+  int GetHorizontalExtent() const { return m_nHorizontalExtent; }
+  void SetHorizontalExtent(int extent) { m_nHorizontalExtent = extent; }
+
+  CKivraListBoxObject* m_pOwner = nullptr;
+
+ protected:
+  void PaintClient(wxDC& dc, const wxRect& client) const override;
+
+  std::vector<std::string> m_entries;
+  int m_nHorizontalExtent = 0;
+};
+
 class CComboObjectWnd;
 
 // The combo box's entry field.

@@ -36,6 +36,8 @@ CKivraTreeObject::~CKivraTreeObject() {
 }
 
 void CKivraTreeObject::CreateDefaultItems() {
+  // The window's items point into the structure being replaced.
+  ReloadResources();
   Root = std::make_unique<CTreeNode>();
   auto data = [](const char* text, const char* value, int expanded) {
     auto d = std::make_unique<CTreeNodeData>();
@@ -149,7 +151,10 @@ void CKivraTreeObject::Serialize(platform::Archive& ar) {
   Transfer(ar, Indent);
   Transfer(ar, BorderMode);
   Font.Serialize(ar);
-  if (ar.IsLoading()) Root.reset();
+  if (ar.IsLoading()) {
+    ReloadResources();
+    Root.reset();
+  }
   int32_t hasRoot = Root ? 1 : 0;
   Transfer(ar, hasRoot);
   if (!hasRoot || !ar.IsOk()) return;
@@ -254,6 +259,7 @@ bool CKivraTreeObject::WriteTreeXml(CXmlDocument& doc) const {
 
 bool CKivraTreeObject::ReadTreeXml(CXmlDocument& doc) {
   if (!kwobjects::EnterChildFromStart(doc, "Tree")) return false;
+  ReloadResources();
   Root.reset();
   unsigned int created = 0;
   XmlReadUInt(doc, "TreeRootCreated", created);

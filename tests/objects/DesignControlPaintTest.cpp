@@ -208,3 +208,26 @@ TEST(DesignControlPaint, GradientBandsRunFromStartToEndColour) {
   EXPECT_EQ(image.GetGreen(0, 282), 18);  // column 0 is painted last by band 18
   EXPECT_GT(image.GetGreen(6, 282), 200);
 }
+
+TEST(DesignControlPaint, ListWindowExtentFollowsOwnersHorizontalScrollbar) {
+  KW_REQUIRE_DISPLAY();
+  CKivraListBoxObject owner;
+  CListBoxObjectListWnd wnd;
+  wnd.Create(DCS_CHILD, 0, wxRect(0, 0, 100, 100), nullptr, 1);
+  wnd.m_pOwner = &owner;
+  wnd.SetHorizontalExtent(77);
+  wnd.AddString("a rather long entry of the list");
+  wnd.AddString("short");
+  owner.HorizontalScrollbar = 0;
+  wnd.UpdateHorizontalExtent();
+  EXPECT_EQ(wnd.GetHorizontalExtent(), 77);  // unchanged
+  owner.HorizontalScrollbar = 1;
+  wnd.UpdateHorizontalExtent();
+  EXPECT_GT(wnd.GetHorizontalExtent(), 100);
+  CListBoxObjectListWnd empty;
+  empty.Create(DCS_CHILD, 0, wxRect(0, 0, 100, 100), nullptr, 1);
+  empty.m_pOwner = &owner;
+  empty.SetHorizontalExtent(5);
+  empty.UpdateHorizontalExtent();
+  EXPECT_EQ(empty.GetHorizontalExtent(), 0);
+}

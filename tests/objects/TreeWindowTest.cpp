@@ -328,3 +328,15 @@ TEST(TreeWindow, LongChainsAndDeepTreesDoNotRecurse) {
     wnd.SetSubtreeExpanded(wnd.GetFirstVisibleRoot(), false);
   }
 }
+
+TEST(TreeObjectDraw, ReplacingTheNodesDropsTheWindow) {
+  // The window's items point at the node data; a new structure must not leave them dangling.
+  CKivraTreeObject obj;
+  obj.Draw(nullptr, nullptr, 0, 0);
+  ASSERT_NE(obj.GetControlHwnd(), nullptr);
+  obj.CreateDefaultItems();
+  EXPECT_EQ(obj.GetControlHwnd(), nullptr);
+  obj.Draw(nullptr, nullptr, 0, 0);
+  ASSERT_NE(obj.GetControlHwnd(), nullptr);
+  EXPECT_EQ(obj.GetControlHwnd()->GetVisibleItems()[0].first->param, obj.Root->Data.get());
+}
