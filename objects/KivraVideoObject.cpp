@@ -9,10 +9,6 @@
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
 #include "objects/DesignDocServices.h"
-#if __has_include("objects/ObjectPlaceholder.h")
-#include "objects/ObjectPlaceholder.h"
-#define KW_HAVE_PLACEHOLDER 1
-#endif
 #include "objects/XmlHelpers.h"
 #include "platform/framework/Prompt.h"
 
@@ -134,12 +130,6 @@ void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   const wxRect rect(Left, Top, Right - Left, Bottom - Top);
   auto placeholder = [&] {
     ReloadResources();
-    if (!dc) return;
-#ifdef KW_HAVE_PLACEHOLDER
-    CObjectPlaceholder painter;
-    painter.Set(DOT_VIDEO, &rect, MovieFile);
-    painter.Draw(dc);
-#endif
   };
   if (m_pPreviewWnd) {
     if (m_pPreviewWnd->GetRect() != rect) {

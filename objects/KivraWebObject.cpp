@@ -3,10 +3,6 @@
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
-#if __has_include("objects/ObjectPlaceholder.h")
-#include "objects/ObjectPlaceholder.h"
-#define KW_HAVE_PLACEHOLDER 1
-#endif
 #include "objects/XmlHelpers.h"
 
 KW_IMPLEMENT_SERIAL(CKivraWebObject, 1)
@@ -67,11 +63,4 @@ void CKivraWebObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     return;
   }
   ReloadResources();
-  if (!dc) return;
-#ifdef KW_HAVE_PLACEHOLDER
-  const wxRect rect(Left, Top, Right - Left, Bottom - Top);
-  CObjectPlaceholder painter;
-  painter.Set(DOT_WEB, &rect, InitialPage);
-  painter.Draw(dc);
-#endif
 }

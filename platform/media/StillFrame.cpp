@@ -104,9 +104,23 @@ bool CaptureStillFrame(const std::string& path, StillFrame& out, std::string& er
     return false;
   }
   const GstClockTime timeout = GstClockTime(timeoutMs) * GST_MSECOND;
-  GstSample* sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), timeout);
+  // Prerolled (a frame waits in the sink), failed or ended: whichever comes first.
+  GstBus* bus = gst_element_get_bus(pipeline.get());
+  GstMessage* msg = gst_bus_timed_pop_filtered(
+      bus, timeout,
+      static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+  gst_object_unref(bus);
+  const bool prerolled = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE;
+  if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
+    GError* err = nullptr;
+    gst_message_parse_error(msg, &err, nullptr);
+    if (err) error = err->message, g_error_free(err);
+  }
+  if (msg) gst_message_unref(msg);
+  GstSample* sample =
+      prerolled ? gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), GST_SECOND) : nullptr;
   if (!sample) {
-    error = BusError(pipeline.get());
+    if (error.empty()) error = BusError(pipeline.get());
     if (error.empty()) error = "The movie holds no picture that can be shown.";
     return false;
   }
