@@ -44,6 +44,20 @@ int StoreDataArchiveMember(const std::string& archivePath, const std::string& me
                                             password.c_str());
 }
 
+bool StoreProjectData(const std::string& archivePath, const std::vector<uint8_t>& stream,
+                      CBuildLogSink* log) {
+  if (StoreDataArchiveMember(archivePath, "_proj.dat", stream) == 0) return true;
+  if (log) log->AppendLine("Error: Failed to add project data to archive.");
+  return false;
+}
+
+bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
+                   CBuildLogSink* log) {
+  if (fonts.empty() || StoreDataArchiveMember(archivePath, "_fonts.dat", fonts) == 0) return true;
+  if (log) log->AppendLine("Error: Failed to add font data to archive.");
+  return false;
+}
+
 bool WriteDataStream(const SDataStreamHeader& header, const CKivraProjectInfo& settings,
                      const std::vector<const CKivraMenuPage*>& pages, int32_t pageCount,
                      std::vector<uint8_t>& out, CBuildLogSink* log, int* warnings) {

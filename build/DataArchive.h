@@ -29,6 +29,15 @@ std::string GetDataArchivePath(const std::string& root, const std::string& exeNa
 int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
                            const std::vector<uint8_t>& data);
 
+// Stores the data stream as "_proj.dat"; false after "Error: Failed to add project data to
+// archive.".
+bool StoreProjectData(const std::string& archivePath, const std::vector<uint8_t>& stream,
+                      CBuildLogSink* log);
+// Stores the serialised font list as "_fonts.dat"; an empty buffer (no font used) stores
+// nothing. False after "Error: Failed to add font data to archive.".
+bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
+                   CBuildLogSink* log);
+
 // What one build writes into "_proj.dat" besides the model.
 struct SDataStreamHeader {
   std::string GlobalConstantsScript;

@@ -240,6 +240,27 @@ TEST_F(DataArchive, MembersAreAddedInOrderAndUnzipReadsThemWithThePassword) {
             0);
 }
 
+TEST_F(DataArchive, FontsAreStoredOnlyWhenTheProjectUsesSome) {
+  CStringBuildLog log;
+  ASSERT_EQ(StoreDataArchiveMember(archive, "_detect.dat", {0}), 0);
+  ASSERT_TRUE(StoreProjectData(archive, {1, 2}, &log));
+  ASSERT_TRUE(StoreFontData(archive, {}, &log));
+  EXPECT_EQ(Members(), (std::vector<std::string>{"_detect.dat", "_proj.dat"}));
+  ASSERT_TRUE(StoreFontData(archive, {3}, &log));
+  EXPECT_EQ(Members(), (std::vector<std::string>{"_detect.dat", "_proj.dat", "_fonts.dat"}));
+  EXPECT_EQ(log.GetText(), "");
+
+  // A file where the Kivra folder should be: nothing can be stored.
+  const std::string blocked = GetDataArchivePath((dir / "blocked").string(), "autorun.exe");
+  fs::create_directories(dir / "blocked");
+  std::ofstream(dir / "blocked" / "Kivra") << "x";
+  EXPECT_FALSE(StoreProjectData(blocked, {1}, &log));
+  EXPECT_FALSE(StoreFontData(blocked, {1}, &log));
+  EXPECT_EQ(log.GetText(),
+            "Error: Failed to add project data to archive.\r\n"
+            "Error: Failed to add font data to archive.");
+}
+
 TEST_F(DataArchive, PasswordComesFromTheSetting) {
   platform::profile::WriteString("Settings", "DataArchivePassword", "other");
   ASSERT_EQ(StoreDataArchiveMember(archive, "_proj.dat", {1}), 0);
