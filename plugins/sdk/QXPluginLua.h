@@ -80,6 +80,19 @@ inline CQXPluginObject* HostGetPluginObjectPtr(lua_State* L, const char* objectN
   return object;
 }
 
+// The named object when it is of the caller's own kind: its type name, asked with a buffer of
+// 1000 bytes, must equal `typeName`. Null otherwise.
+inline CQXPluginObject* HostGetPluginObjectOfType(lua_State* L, const char* objectName,
+                                                   const char* typeName) {
+  CQXPluginObject* object = HostGetPluginObjectPtr(L, objectName);
+  if (!object || !typeName) return nullptr;
+  char name[1000] = {};
+  int32_t size = sizeof name;
+  if (object->GetObjectTypeName(name, &size) == -1) return nullptr;
+  name[sizeof name - 1] = '\0';
+  return std::strcmp(name, typeName) == 0 ? object : nullptr;
+}
+
 inline void HostRedrawObject(lua_State* L, const char* objectName) {
   if (!L || !QXPluginLua::PushEngineFunction(L, "Page", "RedrawObject")) return;
   lua_pushstring(L, objectName ? objectName : "");

@@ -149,6 +149,10 @@ TEST(PluginLuaTest, EventsFiredByAPluginObjectReachTheEngineWithItsAddress) {
   lua_setglobal(engine.L, "addr");
   engine.Run("objects.Slider1 = addr");
   EXPECT_EQ(HostGetPluginObjectPtr(engine.L, "Slider1"), object);
+  // A plug-in's action takes the object as its own only when the type name is its own.
+  EXPECT_EQ(HostGetPluginObjectOfType(engine.L, "Slider1", "KW_TEST_OBJECT"), object);
+  EXPECT_EQ(HostGetPluginObjectOfType(engine.L, "Slider1", "QX_SLIDER_OBJECT"), nullptr);
+  EXPECT_EQ(HostGetPluginObjectOfType(engine.L, "Nobody", "KW_TEST_OBJECT"), nullptr);
 }
 
 }  // namespace
