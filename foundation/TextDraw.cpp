@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 
 #include <wx/dc.h>
 
@@ -49,11 +52,15 @@ std::vector<std::string> HardLines(std::string_view text, bool singleLine) {
 
 struct SMeasurer {
   wxDC& dc;
-  bool expandTabs;
-  int tabWidth;
+  mutable int tabWidth = 0;
 
-  SMeasurer(wxDC& d, unsigned format)
-      : dc(d), expandTabs((format & DT_EXPANDTABS) != 0), tabWidth(8 * std::max(1, d.GetCharWidth())) {}
+  SMeasurer(wxDC& d, unsigned) : dc(d) {}
+
+  // Tab stops are eight average characters apart; asked of the font only when a tab shows.
+  int TabWidth() const {
+    if (!tabWidth) tabWidth = 8 * std::max(1, dc.GetCharWidth());
+    return tabWidth;
+  }
 
   // x after each character of s, tab stops counted from the start of s.
   std::vector<int> Positions(const wxString& s) const {
@@ -71,7 +78,7 @@ struct SMeasurer {
         x += widths.empty() ? 0 : widths.back();
       }
       if (tab >= s.length()) break;
-      x = (x / tabWidth + 1) * tabWidth;
+      x = (x / TabWidth() + 1) * TabWidth();
       pos[tab] = x;
       start = tab + 1;
     }
@@ -103,7 +110,7 @@ struct SMeasurer {
         cx += w;
       }
       if (tab >= s.length()) break;
-      cx = (cx / tabWidth + 1) * tabWidth;
+      cx = (cx / TabWidth() + 1) * TabWidth();
       start = tab + 1;
     }
   }
@@ -111,16 +118,19 @@ struct SMeasurer {
 
 // Breaks one hard line at spaces so that each piece fits width; a word wider than width stands
 // alone on its line.
-void WrapLine(const SMeasurer& m, const wxString& line, int width, std::vector<wxString>& out) {
+void WrapLine(const SMeasurer& m, const wxString& line, int width, std::vector<wxString>& out,
+              std::vector<int>& widths) {
   wxString rest = line;
   while (true) {
     if (rest.empty()) {
       out.push_back(rest);
+      widths.push_back(0);
       return;
     }
     const std::vector<int> pos = m.Positions(rest);
     if (pos.back() <= width) {
       out.push_back(rest);
+      widths.push_back(pos.back());
       return;
     }
     const size_t n = rest.length();
@@ -137,11 +147,13 @@ void WrapLine(const SMeasurer& m, const wxString& line, int width, std::vector<w
     }
     if (breakAt >= n) {
       out.push_back(rest);
+      widths.push_back(pos.back());
       return;
     }
     size_t next = breakAt;
     while (next < n && rest[next] == ' ') ++next;
     out.push_back(rest.Left(breakAt));
+    widths.push_back(pos[breakAt - 1]);
     if (next >= n) return;
     rest = rest.Mid(next);
   }
@@ -152,7 +164,7 @@ struct SLaidOut {
   std::vector<int> widths;
 };
 
-SLaidOut Layout(const SMeasurer& m, std::string_view text, int width, unsigned format) {
+SLaidOut LayoutUncached(const SMeasurer& m, std::string_view text, int width, unsigned format) {
   SLaidOut out;
   if (text.empty()) return out;
   std::string body = (format & DT_NOPREFIX) ? std::string(text) : StripPrefixes(text);
@@ -160,13 +172,76 @@ SLaidOut Layout(const SMeasurer& m, std::string_view text, int width, unsigned f
   if (!(format & DT_EXPANDTABS)) std::replace(body.begin(), body.end(), '\t', ' ');
   for (const std::string& hard : HardLines(body, single)) {
     const wxString line = ToWx(hard);
-    if (!single && (format & DT_WORDBREAK))
-      WrapLine(m, line, width, out.lines);
-    else
+    if (!single && (format & DT_WORDBREAK)) {
+      WrapLine(m, line, width, out.lines, out.widths);
+    } else {
       out.lines.push_back(line);
+      out.widths.push_back(m.Width(line));
+    }
   }
-  for (const wxString& l : out.lines) out.widths.push_back(m.Width(l));
   return out;
+}
+
+// Pages draw the same texts in the same fonts frame after frame; measuring them with the
+// toolkit is what drawing text costs most, so laid-out texts are kept by font, format, width
+// and text.
+struct SLayoutCache {
+  std::unordered_map<std::string, SLaidOut> layouts;
+  std::unordered_map<std::string, int> lineHeights;
+  std::string lastFontKey;
+  wxFont lastFont;
+};
+
+SLayoutCache& Cache() {
+  static SLayoutCache cache;
+  return cache;
+}
+
+const std::string& FontKey(wxDC& dc) {
+  SLayoutCache& c = Cache();
+  const wxFont& f = dc.GetFont();
+  if (!c.lastFont.IsOk() || !f.IsOk() || !f.IsSameAs(c.lastFont)) {
+    c.lastFont = f;
+    c.lastFontKey = f.IsOk() ? f.GetNativeFontInfoDesc().utf8_string() : std::string();
+  }
+  return c.lastFontKey;
+}
+
+int LineHeight(wxDC& dc) {
+  SLayoutCache& c = Cache();
+  const std::string& font = FontKey(dc);
+  if (auto it = c.lineHeights.find(font); it != c.lineHeights.end()) return it->second;
+  if (c.lineHeights.size() >= 256) c.lineHeights.clear();
+  return c.lineHeights[font] = dc.GetCharHeight();
+}
+
+// The width of a text in the dc's font, kept like the layouts.
+int CachedTextWidth(wxDC& dc, std::string_view text) {
+  if (text.empty()) return 0;
+  static std::unordered_map<std::string, int> widths;
+  std::string key = FontKey(dc);
+  key += '\x1f';
+  key += text;
+  if (auto it = widths.find(key); it != widths.end()) return it->second;
+  if (widths.size() >= 4096) widths.clear();
+  wxCoord w = 0, h = 0;
+  dc.GetTextExtent(ToWx(text), &w, &h);
+  return widths[std::move(key)] = w;
+}
+
+const SLaidOut& Layout(const SMeasurer& m, std::string_view text, int width, unsigned format) {
+  SLayoutCache& c = Cache();
+  std::string key = FontKey(m.dc);
+  key += '\x1f';
+  // The width matters only when lines break at words.
+  key += std::to_string((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) ? width : 0);
+  key += '\x1f';
+  key += std::to_string(format & (DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX));
+  key += '\x1f';
+  key += text;
+  if (auto it = c.layouts.find(key); it != c.layouts.end()) return it->second;
+  if (c.layouts.size() >= 2048) c.layouts.clear();
+  return c.layouts[std::move(key)] = LayoutUncached(m, text, width, format);
 }
 
 // Widest line (by text extent) and the number of lines, lines split at line feeds with a
@@ -186,8 +261,7 @@ SLineStats MeasureLines(wxDC& dc, std::string_view text) {
     size_t nl = text.find('\n', start);
     std::string_view line = text.substr(start, nl == std::string_view::npos ? text.npos : nl - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    wxCoord w = 0, h = 0;
-    if (!line.empty()) dc.GetTextExtent(ToWx(line), &w, &h);
+    const int w = CachedTextWidth(dc, line);
     if (first || w > st.widestWidth) {
       st.widest = std::string(line);
       st.widestWidth = w;
@@ -198,7 +272,7 @@ SLineStats MeasureLines(wxDC& dc, std::string_view text) {
     start = nl + 1;
   }
   if (st.lines == 1) st.widest = std::string(text);
-  st.lineHeight = dc.GetCharHeight();
+  st.lineHeight = LineHeight(dc);
   return st;
 }
 
@@ -312,6 +386,13 @@ int32_t FitFont(STextFont& font, STextRect& rect, std::string_view text, wxDC& d
 }  // namespace
 
 wxFont CreateTextFont(const STextFont& font) {
+  // Pages redraw the same few fonts over and over; making a toolkit font is not cheap.
+  using Key = std::tuple<int32_t, int32_t, bool, bool, bool, bool, std::string>;
+  static std::map<Key, wxFont> cache;
+  const Key key{font.Height, font.Weight, font.Italic, font.Underline, font.StrikeOut,
+                font.AntiAlias, font.FaceName};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (cache.size() >= 256) cache.clear();
   const int pixels = font.Height != 0 ? std::abs(font.Height) : 16;
   wxFontInfo info(wxSize(0, pixels));
   info.FaceName(wxString::FromUTF8(font.FaceName))
@@ -322,19 +403,18 @@ wxFont CreateTextFont(const STextFont& font) {
   wxFont created(info);
   created.SetNumericWeight(font.Weight > 0 ? std::clamp(font.Weight, 1, 1000)
                                            : int(wxFONTWEIGHT_NORMAL));
+  cache.emplace(key, created);
   return created;
 }
 
 wxSize GetTextExtentPoint(wxDC& dc, std::string_view text) {
-  wxCoord w = 0, h = 0;
-  if (!text.empty()) dc.GetTextExtent(ToWx(text), &w, &h);
-  return {w, dc.GetCharHeight()};
+  return {CachedTextWidth(dc, text), LineHeight(dc)};
 }
 
 std::vector<STextLine> LayoutFormattedText(wxDC& dc, std::string_view text, int width,
                                            unsigned format) {
   const SMeasurer m(dc, format);
-  const SLaidOut laid = Layout(m, text, width, format);
+  const SLaidOut& laid = Layout(m, text, width, format);
   std::vector<STextLine> out;
   for (size_t i = 0; i < laid.lines.size(); ++i)
     out.push_back({laid.lines[i].utf8_string(), laid.widths[i]});
@@ -343,8 +423,8 @@ std::vector<STextLine> LayoutFormattedText(wxDC& dc, std::string_view text, int 
 
 int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned format) {
   const SMeasurer m(dc, format);
-  const SLaidOut laid = Layout(m, text, rect.Width(), format);
-  const int lineHeight = dc.GetCharHeight();
+  const SLaidOut& laid = Layout(m, text, rect.Width(), format);
+  const int lineHeight = LineHeight(dc);
   const int total = lineHeight * int(laid.lines.size());
   if (format & DT_CALCRECT) {
     int widest = 0;
@@ -366,7 +446,12 @@ int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned
     else if (format & DT_BOTTOM)
       y = rect.bottom - lineHeight;
   }
+  // Lines wholly outside what the dc shows are not drawn.
+  wxRect visible;
+  dc.GetClippingBox(visible);
+  const bool clipped = !visible.IsEmpty();
   for (size_t i = 0; i < laid.lines.size(); ++i, y += lineHeight) {
+    if (clipped && (y >= visible.GetBottom() + 1 || y + lineHeight <= visible.y)) continue;
     int x = rect.left;
     if (format & DT_CENTER)
       x = rect.left + (rect.Width() - laid.widths[i]) / 2;

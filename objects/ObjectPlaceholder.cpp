@@ -163,10 +163,21 @@ int CObjectPlaceholder::Draw(wxDC* dc) {
   const int iconW = std::min(kIconSize, inner.Width());
   const int iconH = std::min(kIconSize, inner.Height());
   if (IconIndex >= 0 && IconIndex < kIconCount && iconW > 0 && iconH > 0) {
-    wxImage icon = GetIconStrip().GetSubImage(wxRect(IconIndex * kIconSize, 0, kIconSize, kIconSize));
-    if (iconW != kIconSize || iconH != kIconSize) icon.Rescale(iconW, iconH, wxIMAGE_QUALITY_NEAREST);
-    icon.SetMaskColour(0xFF, 0x00, 0xFF);
-    dc->DrawBitmap(wxBitmap(icon), inner.left, inner.top, true);
+    auto make = [&](int w, int h) {
+      wxImage icon =
+          GetIconStrip().GetSubImage(wxRect(IconIndex * kIconSize, 0, kIconSize, kIconSize));
+      if (w != kIconSize || h != kIconSize) icon.Rescale(w, h, wxIMAGE_QUALITY_NEAREST);
+      icon.SetMaskColour(0xFF, 0x00, 0xFF);
+      return wxBitmap(icon);
+    };
+    // Icons at their own size are made once; squeezed ones as needed.
+    static wxBitmap fullSize[kIconCount];
+    if (iconW == kIconSize && iconH == kIconSize) {
+      if (!fullSize[IconIndex].IsOk()) fullSize[IconIndex] = make(kIconSize, kIconSize);
+      dc->DrawBitmap(fullSize[IconIndex], inner.left, inner.top, true);
+    } else {
+      dc->DrawBitmap(make(iconW, iconH), inner.left, inner.top, true);
+    }
   }
 
   inner.left += 32;

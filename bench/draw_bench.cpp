@@ -1,0 +1,184 @@
+// Drawing a design page of 200 mixed objects (buttons, labels, paragraphs, images scaled from
+// larger pictures, hotspots, placeholders) into a 1600 x 1200 bitmap: once with the objects'
+// resources prepared, and as the reference the same page with every object's resources
+// reloaded each frame. Needs a display (run under xvfb-run).
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include "foundation/RasterImage.h"
+#include "objects/DesignDocServices.h"
+#include "objects/KivraButtonObject.h"
+#include "objects/KivraHotspotObject.h"
+#include "objects/KivraImageObject.h"
+#include "objects/KivraParagraphObject.h"
+#include "objects/KivraTextObject.h"
+#include "platform/zip/Zip.h"
+
+namespace {
+
+class CBenchServices : public CDesignDocServices {
+ public:
+  std::string folder;
+  std::string GetAbsolutePath(const std::string& rel) override {
+    return rel.empty() ? rel : folder + "/" + rel;
+  }
+};
+
+std::string Png(int w, int h, int seed) {
+  CRasterImage pic;
+  pic.Allocate(uint32_t(w), uint32_t(h), 32);
+  uint8_t* p = pic.GetPixels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x, p += 4) {
+      p[0] = uint8_t(x * 255 / w + seed * 40);
+      p[1] = uint8_t(y * 255 / h);
+      p[2] = uint8_t((x ^ y) + seed * 17);
+      p[3] = 255;
+    }
+  std::string out(size_t(w) * h * 5 + 4096, '\0');
+  size_t n = 0;
+  if (pic.SaveToMemory(out.data(), out.size(), IMGFMT_PNG_ALPHA, "x.png", &n) != 0) std::abort();
+  out.resize(n);
+  return out;
+}
+
+struct SPage {
+  std::filesystem::path dir;
+  CBenchServices services;
+  std::vector<std::unique_ptr<CKivraBaseObject>> objects;
+
+  SPage() {
+    dir = std::filesystem::temp_directory_path() / ("kw_draw_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    services.folder = dir.string();
+    SetDesignDocServices(&services);
+    for (int i = 0; i < 4; ++i)
+      std::ofstream(dir / ("photo" + std::to_string(i) + ".png"), std::ios::binary)
+          << Png(800, 600, i);
+    {
+      platform::zip::Writer w;
+      w.Open((dir / "face.btn").string());
+      const std::string face = Png(240, 80, 5);
+      w.AddBuffer("face.png", face.data(), face.size(), 6, "");
+      std::string manifest = "<QX_Button><Up>";
+      for (const char* s : {"Normal", "Highlight", "Disabled"})
+        manifest += std::string("<") + s + "><Image>face.png</Image></" + s + ">";
+      manifest += "</Up><Down>";
+      for (const char* s : {"Normal", "Highlight", "Disabled"})
+        manifest += std::string("<") + s + "><Image>face.png</Image></" + s + ">";
+      manifest += "</Down></QX_Button>";
+      w.AddBuffer("_manifest.xml", manifest.data(), manifest.size(), 6, "");
+      w.Commit();
+    }
+    for (int i = 0; i < 200; ++i) {
+      std::unique_ptr<CKivraBaseObject> o;
+      switch (i % 8) {
+        case 0:
+        case 1: {
+          auto b = std::make_unique<CKivraButtonObject>();
+          b->Filename = "face.btn";
+          b->Caption = "Button " + std::to_string(i);
+          o = std::move(b);
+          break;
+        }
+        case 2: {
+          auto l = std::make_unique<CKivraTextObject>();
+          l->Text = "Label " + std::to_string(i) + "\nsecond line";
+          l->Orientation = (i / 8) % 2 ? 90 : 0;
+          o = std::move(l);
+          break;
+        }
+        case 3: {
+          auto p = std::make_unique<CKivraParagraphObject>();
+          p->TransBG = 0;
+          p->Border = 1;
+          o = std::move(p);
+          break;
+        }
+        case 4:
+        case 5: {
+          auto im = std::make_unique<CKivraImageObject>();
+          im->Filename = "photo" + std::to_string(i % 4) + ".png";
+          im->Opacity = i % 3 ? 100 : 60;
+          im->UseTransColor = i % 5 == 0;
+          o = std::move(im);
+          break;
+        }
+        case 6: o = std::make_unique<CKivraHotspotObject>(); break;
+        default: {
+          auto im = std::make_unique<CKivraImageObject>();
+          im->Filename = "missing.png";  // the placeholder
+          o = std::move(im);
+        }
+      }
+      const int x = (i % 14) * 112 + 8, y = (i / 14) * 80 + 8;
+      o->Left = x, o->Top = y, o->Right = x + 104, o->Bottom = y + 72;
+      objects.push_back(std::move(o));
+    }
+  }
+  ~SPage() {
+    SetDesignDocServices(nullptr);
+    objects.clear();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  void Draw(wxDC& dc) {
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    for (auto& o : objects) o->Draw(nullptr, &dc, 0, 0);
+  }
+};
+
+// Made on first use and freed before the toolkit shuts down.
+std::unique_ptr<SPage> g_page;
+SPage& Page() {
+  if (!g_page) g_page = std::make_unique<SPage>();
+  return *g_page;
+}
+
+void BM_DrawPageResourcesLoaded(benchmark::State& state) {
+  SPage& page = Page();
+  wxBitmap bmp(1600, 1200, 24);
+  wxMemoryDC dc(bmp);
+  page.Draw(dc);  // loads and prepares every resource once
+  for (auto _ : state) page.Draw(dc);
+}
+BENCHMARK(BM_DrawPageResourcesLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReferenceDrawPageReloadingResources(benchmark::State& state) {
+  SPage& page = Page();
+  wxBitmap bmp(1600, 1200, 24);
+  wxMemoryDC dc(bmp);
+  for (auto _ : state) {
+    for (auto& o : page.objects) o->ReloadResources();
+    page.Draw(dc);
+  }
+}
+BENCHMARK(BM_ReferenceDrawPageReloadingResources)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  wxApp::SetInstance(new wxApp);
+  int wxArgc = 1;
+  if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "draw_bench needs a display (run it under xvfb-run)\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_page.reset();
+  wxEntryCleanup();
+  return 0;
+}
