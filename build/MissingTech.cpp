@@ -18,7 +18,6 @@
 #include "objects/XmlHelpers.h"
 #include "platform/framework/Archive.h"
 
-KW_IMPLEMENT_SERIAL(CMissingTechnologyItem, 1)
 KW_IMPLEMENT_SERIAL(CMissingTechnologyItemRT, 1)
 
 namespace {
@@ -60,32 +59,6 @@ bool IsAcceptableImageMember(const std::string& name) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-
-bool CMissingTechnologyItem::ReadXml(CXmlDocument& doc) {
-  XmlReadString(doc, "FileName", FileName);
-  XmlReadString(doc, "TechName", TechName);
-  XmlReadString(doc, "MinVer", MinVer);
-  XmlReadString(doc, "Message", Message);
-  XmlReadString(doc, "Link", Link);
-  XmlReadString(doc, "Variable", Variable);
-  int required = Required;
-  XmlReadInt(doc, "Required", required);
-  Required = required;
-  return true;
-}
-
-bool CMissingTechnologyItem::WriteXml(CXmlDocument& doc) const {
-  if (!kwobjects::AddAndEnter(doc, "MissingTechItem")) return false;
-  XmlWriteString(doc, "FileName", FileName);
-  XmlWriteString(doc, "TechName", TechName);
-  XmlWriteString(doc, "MinVer", MinVer);
-  XmlWriteString(doc, "Message", Message);
-  XmlWriteString(doc, "Link", Link);
-  XmlWriteString(doc, "Variable", Variable);
-  XmlWriteInt(doc, "Required", Required);
-  doc.LeaveElement();
-  return true;
-}
 
 void CMissingTechnologyItemRT::Serialize(platform::Archive& ar) {
   if (ar.IsStoring()) {
@@ -152,60 +125,7 @@ std::string CDetectorModuleInfo::ReadScript() const {
 
 // ---------------------------------------------------------------------------------------------
 
-void CMissingTechManager::SetDefaultTexts() {
-  DlgTitle = "Missing Technologies";
-  DlgMsg =
-      "This program requires the following technologies which cannot be located on your "
-      "system.\r\n\r\nPlease double-click on each item to find out how to install it.";
-  BtnAbort = "Abort";
-  BtnCancel = "Continue";
-  BtnHelp = "Help";
-  ShowHelpBtn = 0;
-  HelpURL = "http://www.example.com/help/missing_technologies.html";
-}
-
-bool CMissingTechManager::ReadXml(CXmlDocument& doc, CMissingTechnologyItemList* items) {
-  if (!items) return false;
-  items->clear();
-  if (!doc.FindChildElement("MissingTechs") || !doc.EnterElement()) return false;
-  XmlReadString(doc, "DlgTitle", DlgTitle);
-  XmlReadString(doc, "DlgMsg", DlgMsg);
-  XmlReadString(doc, "BtnAbort", BtnAbort);
-  XmlReadString(doc, "BtnCancel", BtnCancel);
-  XmlReadString(doc, "BtnHelp", BtnHelp);
-  int show = ShowHelpBtn;
-  XmlReadInt(doc, "ShowHelpBtn", show);
-  ShowHelpBtn = show;
-  XmlReadString(doc, "HelpURL", HelpURL);
-  // The items follow the texts.
-  doc.ResetChildPosition();
-  doc.FindChildElement("HelpURL");
-  while (doc.FindChildElement("MissingTechItem")) {
-    if (!doc.EnterElement()) break;
-    auto item = std::make_unique<CMissingTechnologyItem>();
-    if (item->ReadXml(doc)) items->push_back(std::move(item));
-    doc.LeaveElement();
-  }
-  doc.LeaveElement();
-  return true;
-}
-
-bool CMissingTechManager::WriteXml(CXmlDocument& doc, const CMissingTechnologyItemList* items) const {
-  if (!items) return false;
-  if (!kwobjects::AddAndEnter(doc, "MissingTechs")) return false;
-  XmlWriteString(doc, "DlgTitle", DlgTitle);
-  XmlWriteString(doc, "DlgMsg", DlgMsg);
-  XmlWriteString(doc, "BtnAbort", BtnAbort);
-  XmlWriteString(doc, "BtnCancel", BtnCancel);
-  XmlWriteString(doc, "BtnHelp", BtnHelp);
-  XmlWriteInt(doc, "ShowHelpBtn", ShowHelpBtn);
-  XmlWriteString(doc, "HelpURL", HelpURL);
-  for (const auto& item : *items) item->WriteXml(doc);
-  doc.LeaveElement();
-  return true;
-}
-
-bool CMissingTechManager::ScanDetectorModules(const std::string& folder) {
+bool CDetectorModuleList::ScanDetectorModules(const std::string& folder) {
   m_modules.clear();
   namespace fs = std::filesystem;
   const fs::path dir = StoredToNativePath(RemoveTrailingSeparators(folder));
@@ -224,50 +144,51 @@ bool CMissingTechManager::ScanDetectorModules(const std::string& folder) {
   return true;
 }
 
-const CDetectorModuleInfo* CMissingTechManager::FindDetectorModule(
+const CDetectorModuleInfo* CDetectorModuleList::FindDetectorModule(
     const std::string& fileName) const {
   for (const auto& module : m_modules)
     if (EqualNoCase(AfterLastBackslash(module->Path), fileName)) return module.get();
   return nullptr;
 }
 
-std::string CMissingTechManager::GetDetectorFolder() {
+std::string CDetectorModuleList::GetDetectorFolder() {
   return (std::filesystem::path(DocServices().GetInstallFolder()) / "Plugins" / "Detect").string();
 }
 
-std::vector<uint8_t> CMissingTechManager::MakeDetectData(
+std::vector<uint8_t> MakeDetectData(
+    const CMissingTechManager& texts,
     const std::vector<std::unique_ptr<CMissingTechnologyItemRT>>& records,
-    const CDetectLinkMapper* map) const {
+    const CDetectLinkMapper* map) {
   kwbuild::CRuntimeTextConverter converter;
   platform::Archive ar;
   bool lost = false;
   ar.SetTextConverter([&](std::string_view s) { return converter.Convert(s, lost); });
-  ar.WriteString(DlgTitle);
-  ar.WriteString(DlgMsg);
-  ar.WriteString(BtnAbort);
-  ar.WriteString(BtnCancel);
-  ar.WriteString(BtnHelp);
-  ar.WriteInt32(ShowHelpBtn);
-  ar.WriteString(map ? map->ReplaceInText(HelpURL) : HelpURL);
+  ar.WriteString(texts.DlgTitle);
+  ar.WriteString(texts.DlgMsg);
+  ar.WriteString(texts.BtnAbort);
+  ar.WriteString(texts.BtnCancel);
+  ar.WriteString(texts.BtnHelp);
+  ar.WriteInt32(texts.ShowHelpBtn);
+  ar.WriteString(map ? map->ReplaceInText(texts.HelpURL) : texts.HelpURL);
   ar.WriteObjectList(records);
   return ar.TakeBuffer();
 }
 
-bool CMissingTechManager::BuildDetectData(const std::string& archivePath,
-                                          const CMissingTechnologyItemList& items,
-                                          const CDetectLinkMapper* map, CBuildLogSink* log,
-                                          int* warnings) {
+bool BuildDetectData(const CMissingTechManager& texts, const CMissingTechnologyList& items,
+                     const std::string& archivePath, const CDetectLinkMapper* map,
+                     CDetectorModuleList& modules, CBuildLogSink* log, int* warnings) {
   // The status window is the place the step reports to; the build log gets the lines too so
   // that a failure does not go unexplained there.
   auto say = [&](const std::string& line, const char* logPrefix = "") {
     AppendBuildStatusLine(line);
     if (log) log->AppendLine(logPrefix + line);
   };
-  ScanDetectorModules(GetDetectorFolder());
+  modules.ScanDetectorModules(CDetectorModuleList::GetDetectorFolder());
   std::vector<std::unique_ptr<CMissingTechnologyItemRT>> records;
   for (const auto& item : items) {
     say("Detector Module: " + item->FileName);
-    const CDetectorModuleInfo* module = FindDetectorModule(AfterLastBackslash(item->FileName));
+    const CDetectorModuleInfo* module =
+        modules.FindDetectorModule(AfterLastBackslash(item->FileName));
     if (!module) {
       say("Could not locate file \"" + item->FileName + "\"", "Error: ");
       return false;
@@ -298,7 +219,8 @@ bool CMissingTechManager::BuildDetectData(const std::string& archivePath,
     }
     records.push_back(std::move(rt));
   }
-  if (kwbuild::StoreDataArchiveMember(archivePath, "_detect.dat", MakeDetectData(records, map)) !=
+  if (kwbuild::StoreDataArchiveMember(archivePath, "_detect.dat",
+                                      MakeDetectData(texts, records, map)) !=
       0) {
     say("Error: Failed to add detect data to archive.");
     return false;
@@ -307,7 +229,7 @@ bool CMissingTechManager::BuildDetectData(const std::string& archivePath,
 }
 
 CMissingTechnologyItem* FindMissingTechItemByFileName(const std::string& path,
-                                                      CMissingTechnologyItemList* items) {
+                                                      CMissingTechnologyList* items) {
   if (!items) return nullptr;
   const std::string name = AfterLastBackslash(path);
   for (const auto& item : *items)

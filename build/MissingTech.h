@@ -1,40 +1,17 @@
 #pragma once
-// The technologies a built application needs on the user's computer: the project's
-// declarations (XML "MissingTechs"), the installed detector modules ("*.det" zips in the
-// installation's "Plugins/Detect" folder, each with "_config.xml", a Lua script and an image)
-// and the build's dependency data "_detect.dat" in the data archive.
+// The build's side of the technologies a built application needs on the user's computer: the
+// installed detector modules ("*.det" zips in the installation's "Plugins/Detect" folder, each
+// with "_config.xml", a Lua script and an image) and the dependency data "_detect.dat" in the
+// data archive. The declarations and the dialog texts are the document's CMissingTechManager.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "document/MissingTechManager.h"
 #include "platform/framework/RuntimeClass.h"
 
-class CXmlDocument;
 class CBuildLogSink;
-class CBuildFileMapList;
-
-// One declared technology (XML "MissingTechItem").
-class CMissingTechnologyItem : public platform::Object {
-  KW_DECLARE_SERIAL(CMissingTechnologyItem)
-
- public:
-  void Serialize(platform::Archive&) override {}
-  // Reads the current "MissingTechItem" element's children in any order; absent ones stay
-  // empty (Required 0).
-  virtual bool ReadXml(CXmlDocument& doc);
-  virtual bool WriteXml(CXmlDocument& doc) const;
-
-  std::string FileName;
-  std::string TechName;
-  std::string MinVer;
-  std::string Message;
-  std::string Link;
-  std::string Variable;
-  int32_t Required = 0;
-};
-
-using CMissingTechnologyItemList = std::vector<std::unique_ptr<CMissingTechnologyItem>>;
 
 // One installed detector module.
 class CDetectorModuleInfo {
@@ -71,17 +48,10 @@ class CDetectLinkMapper {
   virtual std::string ReplaceInText(const std::string& text) const = 0;
 };
 
-class CMissingTechManager {
+// The installed detector modules.
+class CDetectorModuleList {
  public:
-  CMissingTechManager() { SetDefaultTexts(); }
-  virtual ~CMissingTechManager() = default;
-  void SetDefaultTexts();
-
-  // "MissingTechs" among the current element's children: the texts and the items (the list
-  // is emptied first). False without a list or without the element.
-  bool ReadXml(CXmlDocument& doc, CMissingTechnologyItemList* items);
-  bool WriteXml(CXmlDocument& doc, const CMissingTechnologyItemList* items) const;
-
+  virtual ~CDetectorModuleList() = default;
   // The "*.det" files directly in the folder that load, in name order. False when the folder
   // does not exist (the list is then empty).
   bool ScanDetectorModules(const std::string& folder);
@@ -91,31 +61,29 @@ class CMissingTechManager {
   const std::vector<std::unique_ptr<CDetectorModuleInfo>>& GetModules() const {
     return m_modules;
   }
-
-  // The "_detect.dat" bytes for records already made.
-  std::vector<uint8_t> MakeDetectData(const std::vector<std::unique_ptr<CMissingTechnologyItemRT>>&
-                                          records,
-                                      const CDetectLinkMapper* map) const;
-
-  // The build step: scans the installation's detector modules, stores each used module's
-  // image and then "_detect.dat" in the data archive. Messages go to the build status window
-  // and, when given, to the build log. False at the first technology whose module is missing
-  // or unreadable, or when the archive cannot be written.
-  bool BuildDetectData(const std::string& archivePath, const CMissingTechnologyItemList& items,
-                       const CDetectLinkMapper* map, CBuildLogSink* log = nullptr,
-                       int* warnings = nullptr);
   // The detector folder of the installation.
   static std::string GetDetectorFolder();
-
-  std::string DlgTitle, DlgMsg, BtnAbort, BtnCancel, BtnHelp;
-  int32_t ShowHelpBtn = 0;
-  std::string HelpURL;
 
  private:
   std::vector<std::unique_ptr<CDetectorModuleInfo>> m_modules;
 };
 
+// The "_detect.dat" bytes: the dialog texts and the records.
+std::vector<uint8_t> MakeDetectData(
+    const CMissingTechManager& texts,
+    const std::vector<std::unique_ptr<CMissingTechnologyItemRT>>& records,
+    const CDetectLinkMapper* map);
+
+// The build step: scans the installation's detector modules into `modules`, stores each used
+// module's image and then "_detect.dat" in the data archive. Messages go to the build status
+// window and, when given, to the build log. False at the first technology whose module is
+// missing or unreadable, or when the archive cannot be written.
+bool BuildDetectData(const CMissingTechManager& texts, const CMissingTechnologyList& items,
+                     const std::string& archivePath, const CDetectLinkMapper* map,
+                     CDetectorModuleList& modules, CBuildLogSink* log = nullptr,
+                     int* warnings = nullptr);
+
 // The item whose module file name equals the path's file name, ignoring case; null without a
 // list or match.
 CMissingTechnologyItem* FindMissingTechItemByFileName(const std::string& path,
-                                                      CMissingTechnologyItemList* items);
+                                                      CMissingTechnologyList* items);

@@ -8,7 +8,6 @@
 #include "build/MissingTech.h"
 #include "document/DocumentServices.h"
 #include "foundation/UnzipJob.h"
-#include "foundation/XmlDocument.h"
 #include "platform/zip/Zip.h"
 #include "tests/common/TempConfigHome.h"
 
@@ -92,7 +91,8 @@ class DetectData : public kwtest::TempConfigHome {
   fs::path detect;
   std::string archive;
   CMissingTechManager manager;
-  CMissingTechnologyItemList items;
+  CMissingTechnologyList items;
+  CDetectorModuleList modules;
 };
 
 // A counted string of the framework archive.
@@ -129,7 +129,7 @@ TEST_F(DetectData, DetectDataHoldsTheDeclarationsInOrderWithTheModulesScripts) {
   items.push_back(Item("C:\\Somewhere\\directx.det", "DX"));
   CStringBuildLog log;
   int warnings = 0;
-  ASSERT_TRUE(manager.BuildDetectData(archive, items, nullptr, &log, &warnings));
+  ASSERT_TRUE(BuildDetectData(manager, items, archive, nullptr, modules, &log, &warnings));
   EXPECT_EQ(warnings, 0);
   EXPECT_EQ(log.GetText(),
             "Detector Module: mediaplayer.DET\r\nDetector Module: C:\\Somewhere\\directx.det");
@@ -160,7 +160,7 @@ TEST_F(DetectData, DetectDataHoldsTheDeclarationsInOrderWithTheModulesScripts) {
 }
 
 TEST_F(DetectData, NoDeclarationsStillWriteTheDialogTexts) {
-  ASSERT_TRUE(manager.BuildDetectData(archive, items, nullptr));
+  ASSERT_TRUE(BuildDetectData(manager, items, archive, nullptr, modules));
   EXPECT_EQ(Member("_detect.dat"), ExpectedTexts(manager) + std::string("\x00\x00", 2));
 }
 
@@ -170,7 +170,7 @@ TEST_F(DetectData, TheLinkAndHelpAddressTakeTheObscuredNames) {
   } map;
   MakeModule("DirectX", "DirectX.det");
   items.push_back(Item("DirectX.det", "DX"));
-  ASSERT_TRUE(manager.BuildDetectData(archive, items, &map));
+  ASSERT_TRUE(BuildDetectData(manager, items, archive, &map, modules));
   const std::string data = Member("_detect.dat");
   EXPECT_NE(data.find("[Docs\\help.html]"), std::string::npos);
   EXPECT_NE(data.find("[" + manager.HelpURL + "]"), std::string::npos);
@@ -182,14 +182,14 @@ TEST_F(DetectData, AModuleWithoutDefLinkIsNotOfferedAndFailsTheBuild) {
                  "");
   MakeModule("DirectX", "DirectX.det", {}, config);
   MakeModule("MediaPlayer", "MediaPlayer.det");
-  ASSERT_TRUE(manager.ScanDetectorModules(detect.string()));
-  ASSERT_EQ(manager.GetModules().size(), 1u);
-  EXPECT_EQ(manager.GetModules()[0]->Name, "Windows Media Player");
-  EXPECT_EQ(manager.FindDetectorModule("directx.det"), nullptr);
+  ASSERT_TRUE(modules.ScanDetectorModules(detect.string()));
+  ASSERT_EQ(modules.GetModules().size(), 1u);
+  EXPECT_EQ(modules.GetModules()[0]->Name, "Windows Media Player");
+  EXPECT_EQ(modules.FindDetectorModule("directx.det"), nullptr);
 
   items.push_back(Item("DirectX.det", "DX"));
   CStringBuildLog log;
-  EXPECT_FALSE(manager.BuildDetectData(archive, items, nullptr, &log));
+  EXPECT_FALSE(BuildDetectData(manager, items, archive, nullptr, modules, &log));
   EXPECT_EQ(log.GetText(),
             "Detector Module: DirectX.det\r\nError: Could not locate file \"DirectX.det\"");
   EXPECT_TRUE(Members().empty());
@@ -200,7 +200,7 @@ TEST_F(DetectData, AMissingImageStillBuildsWithAWarning) {
   items.push_back(Item("DirectX.det", "DX"));
   CStringBuildLog log;
   int warnings = 0;
-  ASSERT_TRUE(manager.BuildDetectData(archive, items, nullptr, &log, &warnings));
+  ASSERT_TRUE(BuildDetectData(manager, items, archive, nullptr, modules, &log, &warnings));
   EXPECT_EQ(warnings, 1);
   EXPECT_NE(log.GetText().find("WARNING: Could not copy image \"directx.png\""),
             std::string::npos);
@@ -214,52 +214,25 @@ TEST_F(DetectData, AnImageNamedLikeABuildMemberIsNotCopied) {
   MakeModule("DirectX", "DirectX.det", {}, config);
   items.push_back(Item("DirectX.det", "DX"));
   int warnings = 0;
-  ASSERT_TRUE(manager.BuildDetectData(archive, items, nullptr, nullptr, &warnings));
+  ASSERT_TRUE(BuildDetectData(manager, items, archive, nullptr, modules, nullptr, &warnings));
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(Members(), (std::vector<std::string>{"_detect.dat"}));
 }
 
 TEST_F(DetectData, WithoutDetectFolderEveryDeclarationFails) {
   fs::remove_all(detect);
-  EXPECT_FALSE(manager.ScanDetectorModules(detect.string()));
+  EXPECT_FALSE(modules.ScanDetectorModules(detect.string()));
   items.push_back(Item("DirectX.det", "DX"));
-  EXPECT_FALSE(manager.BuildDetectData(archive, items, nullptr));
+  EXPECT_FALSE(BuildDetectData(manager, items, archive, nullptr, modules));
 }
 
-TEST(MissingTechXml, DeclarationsAndTextsRoundTrip) {
-  CMissingTechManager manager;
-  manager.DlgTitle = "T & <t>";
-  manager.ShowHelpBtn = 1;
-  CMissingTechnologyItemList items;
-  auto item = std::make_unique<CMissingTechnologyItem>();
-  item->FileName = "DirectX.det";
-  item->TechName = "DX";
-  item->Required = 1;
-  items.push_back(std::move(item));
-
-  CXmlDocument doc;
-  ASSERT_TRUE(doc.SetDocText("<DocumentData></DocumentData>"));
-  ASSERT_TRUE(doc.FindElement("DocumentData"));
-  ASSERT_TRUE(manager.WriteXml(doc, &items));
-  const std::string text = doc.GetDocText();
-  EXPECT_NE(text.find("<ShowHelpBtn>1</ShowHelpBtn>"), std::string::npos);
-  EXPECT_LT(text.find("<HelpURL>"), text.find("<MissingTechItem>"));
-
-  CXmlDocument back;
-  ASSERT_TRUE(back.SetDocText(text));
-  ASSERT_TRUE(back.FindElement("DocumentData"));
-  CMissingTechManager read;
-  CMissingTechnologyItemList readItems;
-  ASSERT_TRUE(read.ReadXml(back, &readItems));
-  EXPECT_EQ(read.DlgTitle, "T & <t>");
-  EXPECT_EQ(read.ShowHelpBtn, 1);
-  EXPECT_EQ(read.BtnCancel, "Continue");
-  ASSERT_EQ(readItems.size(), 1u);
-  EXPECT_EQ(readItems[0]->TechName, "DX");
-  EXPECT_EQ(readItems[0]->Required, 1);
-  EXPECT_EQ(FindMissingTechItemByFileName("C:\\x\\DIRECTX.DET", &readItems), readItems[0].get());
+TEST(MissingTechItems, FoundByModuleFileNameWithoutFolderOrCase) {
+  CMissingTechnologyList items;
+  items.push_back(std::make_unique<CMissingTechnologyItem>());
+  items.back()->FileName = "DirectX.det";
+  EXPECT_EQ(FindMissingTechItemByFileName("C:\\x\\DIRECTX.DET", &items), items[0].get());
+  EXPECT_EQ(FindMissingTechItemByFileName("other.det", &items), nullptr);
   EXPECT_EQ(FindMissingTechItemByFileName("a.det", nullptr), nullptr);
-  EXPECT_FALSE(read.ReadXml(back, nullptr));
 }
 
 }  // namespace
