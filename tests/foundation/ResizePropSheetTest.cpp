@@ -4,6 +4,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "foundation/ResizePropSheet.h"
 #include "platform/profile/Profile.h"
@@ -41,9 +42,25 @@ void ClickOk(wxDialog& sheet) {
   wxWindow* ok = sheet.FindWindow(wxID_OK);
   ASSERT_NE(ok, nullptr);
   ASSERT_TRUE(kwtest::WaitFor([&] { return ok->IsShownOnScreen(); }));
+  bool clicked = false;
+  ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+    clicked = true;
+    e.Skip();
+  });
   wxUIActionSimulator sim;
-  sim.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
-  sim.MouseClick();
+  // A sheet just given a new place may still be on its way there, and a click can be lost
+  // while other programs start on the shared display: aim until the pointer is over the
+  // button, and click again when the first click did not arrive.
+  for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+    ASSERT_TRUE(kwtest::WaitFor([&] {
+      sim.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+      wxPoint at;
+      return wxFindWindowAtPointer(at) == ok;
+    }));
+    sim.MouseClick();
+    kwtest::WaitFor([&] { return clicked; }, std::chrono::seconds(2));
+  }
+  EXPECT_TRUE(clicked);
 }
 
 TEST(UiResizePropSheet, ReopensAtItsSavedSizeAndReportsTheLastPage) {
