@@ -220,7 +220,6 @@ bool CDesignControlWindow::Create(uint32_t style, uint32_t exStyle, const wxRect
   m_pParent = parent;
   m_nID = id;
   m_bCreated = true;
-  Invalidate();
   return true;
 }
 
@@ -307,12 +306,9 @@ bool CreateControlFont(const CQXFont& source, wxFont& font) {
 }
 
 int MeasureCharHeight(const wxFont& font, wxWindow* window) {
+  // A memory context measures as the view's own does, also before the view is realised.
+  (void)window;
   if (font.IsOk() && wxTheApp && wxTheApp->IsGUI()) {
-    if (window) {
-      wxClientDC dc(window);
-      dc.SetFont(font);
-      return dc.GetCharHeight();
-    }
     wxBitmap bitmap(1, 1);
     wxMemoryDC dc(bitmap);
     dc.SetFont(font);

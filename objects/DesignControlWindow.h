@@ -159,7 +159,8 @@ void DrawScrollBar(wxDC& dc, const wxRect& rect, bool vertical);
 // The control's font from the object's; without a running toolkit (headless geometry) the
 // font stays unset, as building one needs the toolkit's default font.
 bool CreateControlFont(const CQXFont& source, wxFont& font);
-// Text height of the font: measured on window (or a memory context), else the font's size.
+// Text height of the font (measured with the toolkit, else estimated from its size); window
+// is the context the control lives in.
 int MeasureCharHeight(const wxFont& font, wxWindow* window);
 }  // namespace designdraw
 

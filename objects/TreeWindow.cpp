@@ -57,6 +57,7 @@ void CTreeObjectWnd::DeleteAllItems() {
   m_root = CTreeItem{};
   m_pSelected = nullptr;
   m_nTopIndex = 0;
+  m_nItemHeight = 0;
 }
 
 HTREEITEM CTreeObjectWnd::GetParentItem(HTREEITEM item) const {
@@ -154,9 +155,11 @@ std::vector<std::pair<HTREEITEM, int>> CTreeObjectWnd::GetVisibleItems() const {
 }
 
 int CTreeObjectWnd::GetItemHeight() const {
+  if (m_nItemHeight > 0) return m_nItemHeight;
   int h = designdraw::MeasureCharHeight(m_font, m_pParent) + 2;
   if (m_bImageList || (m_dwStyle & DCS_TVS_CHECKBOXES)) h = std::max(h, kImageSize);
-  return (h + 1) & ~1;
+  m_nItemHeight = (h + 1) & ~1;
+  return m_nItemHeight;
 }
 
 int CTreeObjectWnd::VisibleRows() const {
@@ -254,6 +257,7 @@ bool CTreeObjectWnd::LoadImageList(const std::string& path, COLORREF transparent
     m_images.push_back(std::move(image));
   }
   m_bImageList = true;
+  m_nItemHeight = 0;
   return true;
 }
 

@@ -138,4 +138,6 @@ class CTreeObjectWnd : public CDesignControlWindow {
   int m_nTopIndex = 0;
   bool m_bImageList = false;
   std::vector<wxImage> m_images;
+  // Measured once: the font does not change while the window exists.
+  mutable int m_nItemHeight = 0;
 };
