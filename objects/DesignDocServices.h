@@ -28,8 +28,6 @@ class CDesignDocServices {
   virtual std::unique_ptr<CPluginInstance> CreatePluginInstance(const std::string& dllFile);
   // Where the current page's top-left corner lies in the design view before scrolling.
   virtual wxPoint GetPageOrigin() { return {0, 0}; }
-  // The design view's device scroll position.
-  virtual wxPoint GetViewScrollPosition() { return {0, 0}; }
   // The preference "LiveFlash" (section "ResourcePreview").
   virtual int GetLiveFlash() { return 1; }
   // The image file of a scroll-bar skin of the project's skin sets, or "".

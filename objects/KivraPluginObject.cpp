@@ -6,7 +6,9 @@
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
+#include "objects/DesignControlWindow.h"
 #include "objects/DesignDocServices.h"
+#include "objects/ObjectPlaceholder.h"
 #include "objects/XmlHelpers.h"
 
 KW_IMPLEMENT_SERIAL(CKivraPluginObject, 1)
@@ -53,13 +55,13 @@ void CKivraPluginObject::ReleasePluginInstance() {
 
 void CKivraPluginObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   if (!Instance) CreatePluginInstance();
-  wxRect rect(wxPoint(Left, Top), wxPoint(Right - 1, Bottom - 1));
+  const wxRect pageRect(Left, Top, Right - Left, Bottom - Top);
   if (!Instance) {
-    if (dc) DrawPlaceholder(dc, rect);
+    if (dc) DrawPlaceholder(dc, pageRect);
     return;
   }
-  if (Instance->HasWindow())
-    rect.Offset(DesignDoc().GetPageOrigin() - DesignDoc().GetViewScrollPosition());
+  // A windowed plug-in places a child window of the view.
+  const wxRect rect = Instance->HasWindow() ? DesignViewClientRect(*this) : pageRect;
   Instance->DrawDesign(dc, viewWnd, rect, VisibleAtDesignTime != 0, Enabled != 0);
 }
 
@@ -68,7 +70,11 @@ void CKivraPluginObject::ReloadResources() {
   if (Instance) Instance->DestroyWindow();
 }
 
-void CKivraPluginObject::DrawPlaceholder(wxDC* dc, const wxRect& rect) {}
+void CKivraPluginObject::DrawPlaceholder(wxDC* dc, const wxRect& rect) {
+  CObjectPlaceholder placeholder;
+  placeholder.Set(DOT_PLUGIN, &rect, DLLFile);
+  placeholder.Draw(dc);
+}
 
 std::string CKivraPluginObject::GetPropertiesText() {
   return Instance ? Instance->GetProperties() : CustomData;

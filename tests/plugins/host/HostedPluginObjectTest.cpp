@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 
+#include "objects/DesignControlWindow.h"
 #include "objects/KivraPluginObject.h"
+#include "objects/ObjectPlaceholder.h"
 #include "objects/PluginHost.h"
 #include "platform/plugin/Library.h"
 #include "tests/common/GuiTest.h"
@@ -15,17 +21,15 @@ using kwtest::ObjectXml;
 using kwtest::ReadObjectXml;
 using kwtest::WriteObjectXml;
 
-// The document's side: scanned plug-in files, their libraries, the page origin and scrolling.
+// The document's side: scanned plug-in files, their libraries and the page origin.
 class CPluginDoc : public CDesignDocServices {
  public:
   CObjectPluginDllList* GetObjectPluginDlls() override { return &dlls; }
   wxPoint GetPageOrigin() override { return origin; }
-  wxPoint GetViewScrollPosition() override { return scroll; }
 
   CObjectPluginFileList files;
   CObjectPluginDllList dlls{&files};
   wxPoint origin{0, 0};
-  wxPoint scroll{0, 0};
 };
 
 // A plug-in folder with a copy of the test plug-in, scanned by the installed document. The
@@ -111,7 +115,11 @@ TEST_F(HostedPluginObjectTest, InstancesLiveInThePluginUntilTheObjectGoes) {
 
 TEST_F(HostedPluginObjectTest, WindowedPluginsDrawInViewCoordinatesOthersInPageCoordinates) {
   m_doc.services.origin = wxPoint(40, 30);
-  m_doc.services.scroll = wxPoint(15, 5);
+  wxPoint scroll;
+  SetDesignViewScrollSource([&scroll] { return scroll; });
+  struct ResetScroll {
+    ~ResetScroll() { SetDesignViewScrollSource({}); }
+  } resetScroll;
   CKivraPluginObject object;
   object.DLLFile = "Slide\\Slide.kwo";
   object.Left = 10;
@@ -132,7 +140,7 @@ TEST_F(HostedPluginObjectTest, WindowedPluginsDrawInViewCoordinatesOthersInPageC
   };
   for (const Case& c : cases) {
     Set("kwtest_SetHasWindow", c.hasWindow);
-    m_doc.services.scroll = c.scroll;
+    scroll = c.scroll;
     const int32_t draws = Get("kwtest_DrawCalls");
     object.Draw(nullptr, nullptr, 0, 0);  // creates the instance at the first paint
     ASSERT_EQ(Get("kwtest_DrawCalls"), draws + 1);
@@ -179,6 +187,47 @@ TEST_F(HostedPluginObjectTest, WithoutAnInstanceTheStoredDataIsWrittenBackUnchan
     EXPECT_EQ(again.GetEventScript("On PosChange"), "Pos = e_Pos;");
     EXPECT_EQ(WriteObjectXml(again), written);
   }
+}
+
+// What a DC shows after painting on white.
+wxImage Paint(const std::function<void(wxDC&)>& paint) {
+  wxBitmap bitmap(220, 120, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    paint(dc);
+  }
+  return bitmap.ConvertToImage();
+}
+
+TEST_F(HostedPluginObjectTest, WithoutItsLibraryTheObjectDrawsThePluginPlaceholder) {
+  KW_REQUIRE_DISPLAY();
+  CKivraPluginObject object;
+  object.DLLFile = "Gone\\Gone.kwo";
+  object.Left = 10;
+  object.Top = 5;
+  object.Right = 210;
+  object.Bottom = 105;
+  const wxImage drawn = Paint([&](wxDC& dc) { object.Draw(nullptr, &dc, 0, 0); });
+  const wxImage expected = Paint([](wxDC& dc) {
+    CObjectPlaceholder placeholder;
+    const wxRect rect(10, 5, 200, 100);
+    placeholder.Set(DOT_PLUGIN, &rect, "Gone\\Gone.kwo");
+    placeholder.Draw(&dc);
+  });
+  ASSERT_EQ(drawn.GetSize(), expected.GetSize());
+  EXPECT_EQ(std::memcmp(drawn.GetData(), expected.GetData(), 220 * 120 * 3), 0);
+  // And it is not a blank box: the placeholder painted its icon and text.
+  const unsigned char* px = drawn.GetData();
+  EXPECT_NE(std::count(px, px + 220 * 120 * 3, 0xFF), 220 * 120 * 3);
+
+  CObjectPlaceholder probe;
+  const wxRect small(0, 0, 10, 10);
+  probe.Set(DOT_PLUGIN, &small, object.DLLFile);
+  probe.PrepareText();
+  EXPECT_NE(probe.Message.find("Gone\\Gone.kwo"), std::string::npos);
+  EXPECT_NE(probe.Message.find("Plugin can not be loaded."), std::string::npos);
 }
 
 }  // namespace
