@@ -143,7 +143,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   for (const auto& def : kStatusPanes) {
     auto* p = new CStatusTextPane(status, def.id, def.tooltip);
     p->SetIcon(MakeGlyphIcon(16, def.colour, def.glyph));
-    p->SetText("NO SEL");
+    p->SetText(def.id == cmd::kStatusMouse ? "" : "NO SEL");
     m_statusPanes.push_back(p);
   }
   m_statusPanes[0]->SetText("0 MB");
