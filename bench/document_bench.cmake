@@ -1,0 +1,10 @@
+# The project benchmark drives the whole document; pugixml parsing the same file is its reference.
+target_link_libraries(${name} PRIVATE kw_document)
+find_package(pugixml CONFIG QUIET)
+if(TARGET pugixml::pugixml)
+  target_link_libraries(${name} PRIVATE pugixml::pugixml)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+  target_link_libraries(${name} PRIVATE PkgConfig::PUGIXML)
+endif()

@@ -1,0 +1,257 @@
+#pragma once
+// The project document: the one open project (pages, project and document information,
+// publish and dependency settings, undo history) and the program-wide services every subsystem
+// reaches through g_pDesignDoc (installation folders, preferences, plug-in libraries). One
+// instance lives for the whole program; opening or closing a project empties and refills it.
+//
+// The document does not depend on the GUI: messages go through platform::Prompt, progress and
+// message pumping through IShellServices, and the frame, the view and the application object
+// through CDocFrameServices, which the shell installs with SetFrameServices. Page-indexed
+// operations take -1 for the current page.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "document/AppPreferences.h"
+#include "document/CheckPointInfo.h"
+#include "document/DocFrameServices.h"
+#include "document/DocumentInfo.h"
+#include "document/KivraMenuPage.h"
+#include "document/KivraProjectInfo.h"
+#include "document/MissingTechManager.h"
+#include "document/ProjectResourceManager.h"
+#include "document/PublishSettings.h"
+#include "objects/PluginHost.h"
+
+class CXmlDocument;
+
+inline constexpr int kMaxPages = 2500;
+using CPageTable = std::array<std::unique_ptr<CKivraMenuPage>, kMaxPages>;
+
+// Format identifiers of "ProductID".
+inline constexpr const char* kProjectFormatId = "{F45E6FDF-2D99-46AC-B7F1-18EA07AE5FDD}";
+inline constexpr const char* kVersion5FormatId = "{A48043A2-4A00-4fe4-BF7F-7CA5A730CCE3}";
+inline constexpr const char* kVersion5FormatId2 = "{30A801D0-C3F9-43df-B618-78C674DDDCB4}";
+inline constexpr const char* kProductName = "Kivra Workshop 6.0";
+
+// What CreateCheckpoint records, by kind: a page index (0, 3), page slots (1, 2), a
+// (from, to) move (4), nothing (5, 8), one guideline record (9 to 12) or several (13, 14).
+using CheckpointData = std::variant<std::monostate, int, std::vector<int32_t>,
+                                    std::pair<int32_t, int32_t>, CGuidelineUndoRecord,
+                                    std::vector<CGuidelineUndoRecord>>;
+
+class CDesignDoc {
+ public:
+  // programFolder: the installation folder (native form); empty for the running program's.
+  explicit CDesignDoc(std::string programFolder = {});
+  virtual ~CDesignDoc();
+  CDesignDoc(const CDesignDoc&) = delete;
+  CDesignDoc& operator=(const CDesignDoc&) = delete;
+
+  // Installs the shell's side (null: the headless defaults). The caller keeps ownership.
+  void SetFrameServices(CDocFrameServices* frame);
+  CDocFrameServices& Frame() const { return *m_pFrame; }
+
+  // ---- Framework document ----
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+  const std::string& GetPathName() const { return m_strPathName; }
+  // The file name of the path (or "Untitled").
+  const std::string& GetTitle() const { return m_strTitle; }
+  // The path goes on the recent-file list only with the flag, when the file exists and its
+  // extension is "kw6" in any case.
+  virtual void SetPathName(const std::string& path, bool addToRecent = true);
+  virtual void DeleteContents();
+  // Start-up only: reloads the preferences, resets the publish settings, runs the
+  // missing-controls check or sets the autosave timer. Always true.
+  virtual bool OnNewDocument();
+  virtual bool OnOpenDocument(const std::string& path);
+  // Makes a read-only file writable, then SaveProjectXml(path, true).
+  virtual bool OnSaveDocument(const std::string& path);
+
+  // 0 when a project was created or chosen (path receives it), 2 for exit or Cancel.
+  int RunWelcomeDialog(std::string& path, bool atStartup);
+
+  // ---- Page table ----
+  int GetPageCount() const;
+  int GetCurrentPageIndex() const { return m_nCurrentPage; }
+  // Null outside 0..count-1; -1 is the current page.
+  CKivraMenuPage* GetPage(int index) const;
+  CKivraMenuPage* GetCurrentPage() const { return GetPage(-1); }
+  const CPageTable& GetPageTable() const { return m_pages; }
+  // An index outside 0..count-1 changes nothing; without a main frame the index stays.
+  void SetCurrentPage(int index, bool selectTab);
+  // Names compare with case; the first match wins.
+  CKivraMenuPage* FindPageByName(const std::string& name) const;
+  int FindPageIndexByName(const std::string& name) const;
+  bool PageNameExists(const std::string& name) const;
+  bool PageNameExistsNoCase(const std::string& name) const;
+  void GetPagesNotInheritingFrom(const std::string& name, std::vector<std::string>* list) const;
+  // base + the first free number: "Page2".
+  std::string MakeUniquePageName(const std::string& base) const;
+  // Deletes every page; the current page index stays.
+  void DeleteAllPages();
+  void RefreshPageTabs();
+  bool ObjectNameExists(const std::string& name) const;
+  std::string MakeUniqueObjectName(int32_t kind) const;
+
+  // ---- Page operations ----
+  void AddPage();
+  void DuplicatePage();
+  void DuplicatePages(const std::vector<int>& indices);
+  // Takes the page on success (page is then null); on failure the caller keeps it.
+  bool InsertPageAt(std::unique_ptr<CKivraMenuPage>& page, int position, bool before);
+  void RemovePage();
+  void FindInheritingPages(std::vector<std::string>* list, const std::string& name) const;
+  bool ConfirmDeletePage(int index);
+  // Indices in ascending order; deleted from the last.
+  void DeletePages(const int* indices, int count, bool quiet);
+  void DeletePageAt(int index, bool refresh);
+  // target: the slot before which the page goes, counted before the move; -1 the end.
+  void MovePage(int index, int target, bool makeCurrent);
+  void RenamePage(int index, const std::string& newName, bool renameReferences);
+
+  // ---- Undo and redo ----
+  void CreateCheckpoint(int kind, const std::string& undoName, bool toRedo,
+                        const CheckpointData& data = {}, bool clearRedo = true);
+  void Undo();
+  void Redo();
+  void RestoreCheckpoint(bool fromRedo);
+  void SetUndoLevels(int levels);
+  int GetUndoLevels() const { return m_nUndoLevels; }
+  // Newest step first.
+  const std::deque<std::unique_ptr<CCheckPointInfo>>& GetUndoList() const { return m_undoList; }
+  const std::deque<std::unique_ptr<CCheckPointInfo>>& GetRedoList() const { return m_redoList; }
+
+  // ---- Guidelines (xAxis: the guideline lies at an x position) ----
+  void AddGuideline(int32_t position, bool xAxis, uint32_t locked, bool project, bool record,
+                    int pageIndex = -1);
+  void EditGuideline(int32_t oldPosition, int32_t newPosition, uint32_t oldLocked,
+                     uint32_t newLocked, bool oldProject, bool newProject, bool xAxis,
+                     bool record, int pageIndex = -1);
+  void MoveGuideline(int32_t from, int32_t to, bool xAxis, bool project, bool moveObjects,
+                     bool record, int pageIndex = -1);
+  void RemoveGuideline(int32_t position, bool xAxis, bool project, bool record,
+                       int pageIndex = -1);
+  void RemoveAllGuidelines(bool xAxis, bool record, int pageIndex = -1);
+  bool GuidelineExistsAt(int32_t position, bool xAxis, bool project) const;
+  uint32_t IsGuidelineLockedAt(int32_t position, bool xAxis, bool project) const;
+  // Moves the page's unlocked, unpinned objects that touch the guideline at from by to - from.
+  void MoveObjectsOnGuideline(int pageIndex, int32_t from, int32_t to, bool xAxis);
+  // Drag feedback while a ruler drag runs.
+  void BeginGuidelineMove(int32_t position, int32_t current, bool xAxis, bool project);
+  void BeginGuidelineCreate(int32_t position, bool xAxis, bool project);
+  void HighlightGuideline(int32_t position, bool xAxis, bool project);
+  void CancelGuidelineDrag();
+
+  // ---- Project file ----
+  bool SaveProjectXml(const std::string& path, bool clearModified);
+  bool WriteProjectXml(CXmlDocument& doc);
+  // openedPath is always left empty.
+  bool LoadProjectXml(const std::string& path, std::string& openedPath);
+  bool ReadProjectXml(CXmlDocument& doc);
+
+  // ---- Older files ----
+  bool ConvertVersion5Project(const std::string& path, std::string& newPath);
+
+  // ---- Services ----
+  std::string GetPluginRelativePath(const std::string& path) const;
+  void GetGlobalVariableNames(std::vector<std::string>* list);
+  const std::string& GetProgramFolder() const { return m_strProgramFolder; }
+  const std::string& GetProgramVersion() const { return m_strProgramVersion; }
+  const std::string& GetObjectPluginFolder() const { return m_strObjectPluginFolder; }
+
+  // ---- Members other subsystems use ----
+  std::vector<uint32_t> m_explorerItemStates{34, 0, 0};
+  std::string m_strHelpFile;
+  std::string m_strIncludesFolder;
+  std::string m_strTransitionPluginFolder;
+  std::string m_strActionPluginFolder;
+  std::string m_strScrollbarSkinFolder;
+  std::string m_strTransportSkinFolder;
+  std::string m_strHelpMapPath;
+  CProjectResourceManager m_galleryResources;
+  CProjectResourceManager m_projectResources;
+  // Set while the design view's next paint is to run the start-up action.
+  int32_t m_bStartupActionPending = 1;
+  int32_t m_pageRectInView[4] = {0, 0, 0, 0};
+  int32_t m_bPendingInsert = 0;
+  int32_t m_pendingInsertX = 0;
+  int32_t m_pendingInsertY = 0;
+  CDocumentInfo m_docInfo;
+  CAppPreferences m_preferences;
+  int32_t m_bRelativeToPage = 0;
+  CKivraProjectInfo m_projectInfo;
+  CMissingTechManager m_missingTech;
+  CMissingTechnologyList m_requiredTechs;
+  CObjectPluginDllList m_objectPluginDlls;
+  CPublishSettings m_publishSettings;
+  int32_t m_pageOriginX = 0;
+  int32_t m_pageOriginY = 0;
+  int32_t m_buildStreamWord = 0;
+  // The XOR drag line of a guideline drag; kNone while none is drawn.
+  int32_t m_guidelineDragPos = CQXGuidelineManager::kNone;
+  int32_t m_guidelineDragAxis = 0;
+
+ private:
+  class CDocServicesImpl;
+  class CObjServicesImpl;
+
+  void ReleasePageResources(CKivraMenuPage* page);
+  CQXGuidelineManager* GuidelineOwner(bool project, int pageIndex);
+  bool FindExistingGuideline(int32_t position, bool xAxis, int pageIndex,
+                             CGuidelineState& found);
+  void InvalidateDesignView();
+  void DrawGuidelineDragLine(int32_t position, bool xAxis);
+  std::string BuildProjectText(bool& ok);
+  bool CheckpointState(int kind, const CheckpointData& data, CXmlDocument& xml);
+  void RestoreGuidelineStep(CXmlDocument& xml, const CCheckPointInfo& step, bool fromRedo);
+  bool OpenOlderOrArchive(const std::string& path, std::string& openedPath, bool& handled,
+                          bool& result);
+
+  std::unique_ptr<CDocServicesImpl> m_pDocServices;
+  std::unique_ptr<CObjServicesImpl> m_pObjServices;
+  CDocFrameServices m_defaultFrame;
+  CDocFrameServices* m_pFrame = &m_defaultFrame;
+
+  std::string m_strPathName;
+  std::string m_strTitle = "Untitled";
+  bool m_bModified = false;
+
+  std::string m_strProgramVersion;
+  std::string m_strProgramFolder;
+  std::string m_strObjectPluginFolder;
+  std::deque<std::unique_ptr<CCheckPointInfo>> m_undoList;
+  std::deque<std::unique_ptr<CCheckPointInfo>> m_redoList;
+  int m_nUndoLevels = 0;
+  CPageTable m_pages;
+  std::vector<std::string> m_globalVariableNames;
+  bool m_bGlobalVariablesRead = false;
+  int m_nCurrentPage = 0;
+};
+
+// The one document; set by its constructor.
+extern CDesignDoc* g_pDesignDoc;
+
+// ---- List helpers of the project file ----
+// Pages of slots 0..count-1 in file mode; false after the first page that fails.
+bool WritePages(const CPageTable& pages, CXmlDocument& doc, int count);
+// The "Page" children of the current element into slots from 0; more than kMaxPages is refused.
+bool ReadPages(CPageTable& pages, CXmlDocument& doc);
+bool ReadProjectInfo(CKivraProjectInfo& info, CXmlDocument& doc);
+
+// ---- Older project files and archives (the extension tests need an existing file) ----
+bool IsVersion5Project(const std::string& path);
+bool IsVersion4Project(const std::string& path);
+bool IsVersion3Project(const std::string& path);
+bool FindProjectFileInArchive(const std::string& path);
+void UpgradeVersion5Document(CXmlDocument& doc);
+bool ImportVersion4Project(const std::string& path, std::string& newPath);
+bool ImportVersion3Project(const std::string& path, std::string& newPath);
+bool UnpackProjectArchive(const std::string& archivePath, const std::string& projectName,
+                          const std::string& parentFolder, std::string& projectFilePath);

@@ -1,0 +1,492 @@
+// Older project files (version 5.0 converted here, versions 4 and 3 handed to the importers)
+// and project archives and templates unpacked into a new project folder.
+#include <filesystem>
+#include <set>
+
+#include "document/DesignDoc.h"
+#include "document/ImportServices.h"
+#include "document/ModelXml.h"
+#include "document/NewProjectServices.h"
+#include "foundation/FileJobs.h"
+#include "foundation/Paths.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/ShellServices.h"
+#include "foundation/StringUtil.h"
+#include "foundation/TextFile.h"
+#include "foundation/UnzipJob.h"
+#include "foundation/XmlDocument.h"
+#include "objects/KivraComboBoxObject.h"
+#include "objects/KivraProgressObject.h"
+#include "platform/framework/Prompt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Result code of a zip job that the user cancelled.
+constexpr int kZipCancelled = 48;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The extension of an existing file, upper-cased; "" for a path that does not exist.
+std::string ExistingExtension(const std::string& path) {
+  const std::string native = FindExistingPathNoCase(path);
+  if (native.empty()) return {};
+  const std::string name = NameOfPath(native);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : Upper(name.substr(dot + 1));
+}
+
+bool LoadRoot(const std::string& path, CXmlDocument& doc, const char* root) {
+  const std::string native = FindExistingPathNoCase(path);
+  return !native.empty() && doc.LoadFromFile(native) && doc.FindElement(root);
+}
+
+// Puts the current format's identifier and product name into the "DocumentData" element.
+void StampCurrentFormat(CXmlDocument& doc) {
+  for (const auto& [name, value] : {std::pair<const char*, const char*>{"ProductID", kProjectFormatId},
+                                    {"QXProductName", kProductName}}) {
+    doc.FindElement("/DocumentData");
+    doc.ResetChildPosition();
+    if (doc.FindChildElement(name)) {
+      doc.SetElementDataAt(doc.GetCurrentChildIndex(), value);
+    } else {
+      XmlWriteString(doc, name, value);
+    }
+  }
+}
+
+// The first member named "*.kw6", else the first "*.kw5"; v5 tells which one was found.
+bool FindProjectMember(const CZipItemList& items, std::string& member, bool& v5) {
+  for (const char* pattern : {"*.kw6", "*.kw5"}) {
+    for (int i = 0; i < items.GetCount(); ++i) {
+      const std::string& name = items.GetAt(i).GetName();
+      if (name.empty() || IsPathSeparator(name.back())) continue;
+      if (WildcardMatchString(Upper(NameOfPath(name)), Upper(pattern))) {
+        member = name;
+        v5 = pattern[4] == '5';
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The main frame's progress dialog, when the shell provides one.
+CProgressDialog* ShowProgress(const char* title, const char* mainText) {
+  IShellServices* shell = GetShellServices();
+  if (!shell) return nullptr;
+  shell->ShowProgressDialog();
+  CProgressDialog* dlg = shell->GetProgressDialog();
+  if (dlg) {
+    dlg->SetTitle(wxString::FromUTF8(title));
+    dlg->SetMainText(wxString::FromUTF8(mainText));
+    dlg->SetDetailText(wxString());
+    dlg->SetRange(0, 100);
+    dlg->SetPos(0);
+  }
+  return dlg;
+}
+
+void HideProgress() {
+  if (IShellServices* shell = GetShellServices()) shell->HideProgressDialog();
+}
+
+void Warn(const std::string& text, const char* title) {
+  platform::ShowMessageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                           title);
+}
+
+}  // namespace
+
+bool IsVersion5Project(const std::string& path) {
+  if (ExistingExtension(path) != "KW5") return false;
+  CXmlDocument doc;
+  std::string id;
+  if (!LoadRoot(path, doc, "DocumentData") || !XmlReadString(doc, "ProductID", id)) return false;
+  return id == kVersion5FormatId || id == kVersion5FormatId2;
+}
+
+bool IsVersion4Project(const std::string& path) {
+  if (ExistingExtension(path) != "KW4") return false;
+  CXmlDocument doc;
+  return LoadRoot(path, doc, "KivraWorkshopDocument");
+}
+
+bool IsVersion3Project(const std::string& path) { return ExistingExtension(path) == "KW3"; }
+
+bool FindProjectFileInArchive(const std::string& path) {
+  const std::string ext = ExistingExtension(path);
+  if (ext != "KWZ" && ext != "KWT" && ext != "ZIP") return false;
+  CZipItemList items;
+  if (items.Read(FindExistingPathNoCase(path), "*.*", 1) != 0) return false;
+  std::string member;
+  bool v5 = false;
+  return FindProjectMember(items, member, v5);
+}
+
+bool ImportVersion4Project(const std::string& path, std::string& newPath) {
+  newPath.clear();
+  std::string converted;
+  if (!ImportServices().ConvertVersion4(path, converted)) return false;
+  newPath = converted;
+  return true;
+}
+
+bool ImportVersion3Project(const std::string& path, std::string& newPath) {
+  newPath.clear();
+  std::string converted;
+  if (!ImportServices().ImportVersion3(path, converted)) return false;
+  newPath = converted;
+  return true;
+}
+
+namespace {
+
+// Reads the plug-in's custom data of a version 5.0 combo box into the native object.
+void ReadComboBoxData(CKivraComboBoxObject& box, const std::string& data) {
+  CXmlDocument xml;
+  if (!xml.SetDocText(data) || !xml.FindElement("ComboBox")) return;
+  uint32_t sort = static_cast<uint32_t>(box.Sort);
+  if (XmlReadDword(xml, "Sort", sort)) box.Sort = static_cast<int32_t>(sort);
+  XmlReadInt(xml, "ComboType", box.ComboType);
+  XmlReadInt(xml, "LinesToDisplay", box.LinesToDisplay);
+  XmlReadColor(xml, "TextColor", box.TextColor);
+  XmlReadColor(xml, "BackgroundColor", box.BackgroundColor);
+  if (kwdoc::EnterFromStart(xml, "Font")) {
+    box.Font.ReadXml(xml);
+    xml.LeaveElement();
+  }
+  if (kwdoc::EnterFromStart(xml, "ComboEntries")) {
+    box.Items.clear();
+    while (xml.FindChildElement("Entry"))
+      box.Items.push_back(std::make_unique<CListBoxItem>(xml.GetData(), std::string()));
+    xml.LeaveElement();
+  }
+}
+
+void ReadProgressData(CKivraProgressObject& bar, const std::string& data) {
+  CXmlDocument xml;
+  if (!xml.SetDocText(data) || !xml.FindElement("ProgressCtrl")) return;
+  XmlReadInt(xml, "Orientation", bar.Orientation);
+  XmlReadInt(xml, "Style", bar.Style);
+  uint32_t xp = static_cast<uint32_t>(bar.XPStyleBars);
+  if (XmlReadDword(xml, "XPStyleBars", xp)) bar.XPStyleBars = static_cast<int32_t>(xp);
+  XmlReadInt(xml, "Maximum", bar.Maximum);
+  XmlReadInt(xml, "Minimum", bar.Minimum);
+  XmlReadInt(xml, "Step", bar.Step);
+  XmlReadColor(xml, "BarColor", bar.BarColor);
+  XmlReadColor(xml, "BackgroundColor", bar.BackgroundColor);
+  XmlReadColor(xml, "TextColor", bar.TextColor);
+  XmlReadString(xml, "ProgressText", bar.ProgressText);
+  if (kwdoc::EnterFromStart(xml, "Font")) {
+    bar.Font.ReadXml(xml);
+    xml.LeaveElement();
+  }
+}
+
+// The combo-box and progress plug-ins of version 5.0 become the native objects, in place.
+void ConvertPluginObjects(CXmlDocument& doc, std::vector<std::string>& comboBoxes,
+                          std::vector<std::string>& progressObjects) {
+  if (!doc.FindElement("/DocumentData")) return;
+  doc.ResetChildPosition();
+  while (doc.FindChildElement("Page")) {
+    int pageParent, pageElement, pageChild;
+    doc.GetPosition(pageParent, pageElement, pageChild);
+    doc.EnterElement();
+    while (doc.FindChildElement("Object")) {
+      int parent, element, child;
+      doc.GetPosition(parent, element, child);
+      doc.EnterElement();
+      int32_t type = -1;
+      std::string dll, custom;
+      XmlReadLong(doc, "Type", type);
+      if (type == 40 && kwdoc::EnterFromStart(doc, "PLUGIN")) {
+        XmlReadString(doc, "DLLFile", dll);
+        XmlReadString(doc, "CustomData", custom);
+      }
+      doc.SetPosition(parent, element, child);
+      const std::string upper = Upper(dll);
+      std::unique_ptr<CKivraBaseObject> native;
+      if (type != 40) {
+      } else if (upper.find("COMBOBOX") != std::string::npos) {
+        auto box = std::make_unique<CKivraComboBoxObject>();
+        box->ReadXml(doc);
+        box->Type = 10;
+        ReadComboBoxData(*box, custom);
+        comboBoxes.push_back(box->Name);
+        native = std::move(box);
+      } else if (upper.find("PROGRESS") != std::string::npos) {
+        auto bar = std::make_unique<CKivraProgressObject>();
+        bar->ReadXml(doc);
+        bar->Type = 11;
+        ReadProgressData(*bar, custom);
+        progressObjects.push_back(bar->Name);
+        native = std::move(bar);
+      }
+      doc.SetPosition(parent, element, child);
+      if (native) {
+        // The new element takes the old one's place, so the page keeps its object order.
+        doc.RemoveChildElement();
+        native->WriteXml(doc);
+      }
+    }
+    doc.SetPosition(pageParent, pageElement, pageChild);
+  }
+}
+
+}  // namespace
+
+void UpgradeVersion5Document(CXmlDocument& doc) {
+  std::vector<std::string> comboBoxes, progressObjects;
+  ConvertPluginObjects(doc, comboBoxes, progressObjects);
+  // Action plug-ins of version 5.0 whose functions the runtime now has built in.
+  if (doc.FindElement("/DocumentData") && kwdoc::EnterFromStart(doc, "ProjectInfo") &&
+      kwdoc::EnterFromStart(doc, "ActionPlugins")) {
+    doc.ResetChildPosition();
+    while (doc.FindChildElement("Plugin")) {
+      const std::string name = Upper(doc.GetData());
+      if (name.find("CRYPTO.LMD") != std::string::npos ||
+          name.find("XML.LMD") != std::string::npos)
+        doc.RemoveChildElement();
+    }
+  }
+  ImportServices().UpgradePluginScripts(doc, comboBoxes, progressObjects);
+}
+
+bool UnpackProjectArchive(const std::string& archivePath, const std::string& projectName,
+                          const std::string& parentFolder, std::string& projectFilePath) {
+  CDocFrameServices fallback;
+  CDocFrameServices& frame = g_pDesignDoc ? g_pDesignDoc->Frame() : fallback;
+  frame.StopWorkerThreads();
+  CProgressDialog* dlg = ShowProgress("Importing Project", "Locating project file...");
+
+  CZipItemList items;
+  std::string member;
+  bool v5 = false;
+  const std::string archive = FindExistingPathNoCase(archivePath);
+  // An archive whose directory cannot be read holds no project we could find.
+  if (archive.empty() || items.Read(archive, "*.*", 1) != 0 ||
+      !FindProjectMember(items, member, v5)) {
+    HideProgress();
+    Warn("Kivra encountered an error parsing the archive: \r\n" + archivePath,
+         "Warning - Error Parsing Archive");
+    frame.RestartWorkerThreads();
+    return false;
+  }
+
+  // The project name becomes one folder below the parent folder, nothing else.
+  std::string destination;
+  if (!ResolveConfinedPath(RemoveTrailingSeparators(StoredToNativePath(parentFolder)),
+                           projectName, destination) ||
+      projectName.find_first_of("\\/") != std::string::npos) {
+    HideProgress();
+    Warn("Kivra encountered an error (15) unzipping the following file: \r\n" + archivePath,
+         "Warning - Error Unzipping file");
+    frame.RestartWorkerThreads();
+    return false;
+  }
+  destination += "/";
+  const std::string projectFile = destination + projectName + ".kw6";
+
+  if (dlg) dlg->SetMainText("Extracting Data Files...");
+  if (IShellServices* shell = GetShellServices()) {
+    while (shell->HasWaitingMessage()) {
+      if (!shell->PumpMessage()) return false;
+    }
+    dlg = shell->GetProgressDialog();
+  }
+  CUnzipJob job;
+  job.SetArchivePath(archive);
+  job.SetDestinationFolder(destination);
+  job.SetOverwriteMode(2);
+  job.SetRecurse(1);
+  job.SetUseFolderNames(1);
+  job.AddItem("*.*");
+  if (dlg) {
+    job.SetProgressControls(dlg->GetProgressCtrl(), dlg->GetDetailStatic());
+    job.m_pCancelFlag = &dlg->m_nCancel;
+  }
+  std::error_code ec;
+  fs::create_directories(destination, ec);
+  const int rc = job.Run();
+  if (rc != 0) {
+    HideProgress();
+    if (rc == kZipCancelled) {
+      Warn("Extraction aborted by user.", "Warning - Error Unzipping file");
+    } else {
+      Warn("Kivra encountered an error (" + std::to_string(rc) +
+               ") unzipping the following file: \r\n" + archivePath,
+           "Warning - Error Unzipping file");
+    }
+    frame.RestartWorkerThreads();
+    return false;
+  }
+  HideProgress();
+  frame.FocusMainWindow();
+
+  std::string extracted;
+  if (!ResolveConfinedPath(RemoveTrailingSeparators(destination), member, extracted))
+    extracted = destination + NameOfPath(member);
+  if (extracted != projectFile) {
+    fs::rename(extracted, projectFile, ec);
+    if (ec) {
+      Warn("Kivra encountered an error renaming the following file: \r\n" + extracted,
+           "Warning - Error Renaming file");
+      frame.RestartWorkerThreads();
+      return false;
+    }
+  }
+  projectFilePath = projectFile;
+
+  if (v5) {
+    CXmlDocument doc;
+    if (doc.LoadFromFile(projectFile) && doc.FindElement("DocumentData")) {
+      StampCurrentFormat(doc);
+      WriteTextFile(projectFile, doc.DocText());
+    }
+  }
+
+  // Leftovers that the archive put at the top of the project folder go; files that were
+  // there before stay.
+  for (const std::string& written : job.GetExtractedNames()) {
+    if (written == extracted || written == projectFile) continue;
+    if (FolderOfPath(written) + "/" != destination) continue;
+    if (fs::is_regular_file(fs::symlink_status(written, ec))) fs::remove(written, ec);
+  }
+  frame.RestartWorkerThreads();
+  return true;
+}
+
+bool CDesignDoc::ConvertVersion5Project(const std::string& path, std::string& newPath) {
+  if (!Frame().HasMainFrame() || path.empty()) return false;
+  newPath.clear();
+  const std::string native = FindExistingPathNoCase(path);
+  const std::string oldFolder = RemoveTrailingSeparators(FolderOfPath(native.empty() ? path : native));
+  std::string title = NameOfPath(path);
+  if (const size_t dot = title.rfind('.'); dot != std::string::npos) title.resize(dot);
+
+  std::string name = title, parent;
+  if (!NewProjectServices().RunImportProjectDlg(oldFolder, false, name, parent)) return false;
+  ShowProgress("Saving Project", "Saving project file...");
+
+  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".kw6") == 0) name.resize(name.size() - 4);
+  std::string folder;
+  if (!ResolveConfinedPath(RemoveTrailingSeparators(StoredToNativePath(parent)), name, folder) ||
+      name.find_first_of("\\/") != std::string::npos) {
+    HideProgress();
+    platform::ShowMessageBox("Error copying files: Code = 2\nDetails: " + parent);
+    return false;
+  }
+  // Copying a folder into one of its own sub-folders would never end.
+  std::error_code ec;
+  const std::string oldCanonical = fs::weakly_canonical(oldFolder, ec).string();
+  const std::string newCanonical = fs::weakly_canonical(folder, ec).string();
+  if (newCanonical == oldCanonical || newCanonical.rfind(oldCanonical + "/", 0) == 0) {
+    HideProgress();
+    platform::ShowMessageBox("Error copying files: Code = 2\nDetails: " + folder);
+    return false;
+  }
+  folder += "/";
+  fs::create_directories(folder, ec);
+  const std::string projectFile = folder + name + ".kw6";
+  const std::string copiedOld = folder + title + ".kw5";
+  newPath = projectFile;
+
+  CFileCopyJob copy;
+  copy.m_strSource = oldFolder + "/*.*";
+  copy.m_strDestination = folder;
+  copy.m_bRecurse = 1;
+  copy.m_bOverwrite = 1;
+  copy.m_bContinueOnError = 1;
+  if (IShellServices* shell = GetShellServices()) {
+    if (CProgressDialog* dlg = shell->GetProgressDialog()) {
+      copy.m_pProgress = dlg->GetProgressCtrl();
+      copy.m_pSourceText = dlg->GetDetailStatic();
+      copy.m_pAbortFlag = &dlg->m_nCancel;
+    }
+  }
+  const int rc = copy.Run();
+  if (fs::exists(copiedOld, ec) && copiedOld != projectFile) {
+    fs::remove(projectFile, ec);
+    fs::rename(copiedOld, projectFile, ec);
+  }
+  if (rc != 0) {
+    HideProgress();
+    platform::ShowMessageBox("Error copying files: Code = " + std::to_string(rc) +
+                             "\nDetails: " + copy.m_strErrorPath);
+    return false;
+  }
+  CXmlDocument doc;
+  bool ok = true;
+  if (doc.LoadFromFile(projectFile)) {
+    if (!doc.FindElement("DocumentData")) {
+      ok = false;
+    } else {
+      StampCurrentFormat(doc);
+      UpgradeVersion5Document(doc);
+      ok = WriteTextFile(projectFile, doc.DocText()) == 0;
+    }
+  }
+  HideProgress();
+  return ok;
+}
+
+bool CDesignDoc::OpenOlderOrArchive(const std::string& path, std::string& openedPath,
+                                    bool& handled, bool& result) {
+  handled = false;
+  result = false;
+  if (IsVersion5Project(path)) {
+    const auto answer = platform::ShowMessageBox(
+        "This project was made with version 5.0 of Kivra Workshop. It will be converted "
+        "completely to the new format and saved in the version 6.0 projects folder.\r\n\r\nThe "
+        "project it was made from stays unchanged where it is.",
+        platform::MessageButtons::OkCancel, platform::MessageIcon::Question,
+        "Import v5.0 Project");
+    std::string converted;
+    if (answer == platform::MessageAnswer::Ok && ConvertVersion5Project(path, converted) &&
+        OnOpenDocument(converted)) {
+      OnSaveDocument(converted);
+      result = true;
+    }
+    handled = true;
+    return true;
+  }
+  if (IsVersion4Project(path)) {
+    handled = true;
+    result = ImportServices().RunImportPrompt({}) && ImportVersion4Project(path, openedPath);
+    return false;
+  }
+  if (IsVersion3Project(path)) {
+    handled = true;
+    result = ImportServices().RunImportPrompt("Import v3.0 Project") &&
+             ImportVersion3Project(path, openedPath);
+    return false;
+  }
+  if (FindProjectFileInArchive(path)) {
+    handled = true;
+    std::string name = NameOfPath(path);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+    std::string parent = m_preferences.ProjectBaseFolder;
+    if (!NewProjectServices().RunImportProjectDlg({}, false, name, parent)) {
+      m_bStartupActionPending = 1;
+      Frame().InvalidateMainWindow(true);
+      return true;
+    }
+    std::string projectFile;
+    if (!UnpackProjectArchive(path, name, parent, projectFile)) {
+      m_bStartupActionPending = 1;
+      platform::ShowMessageBox("Failed to import project.", platform::MessageButtons::Ok,
+                               platform::MessageIcon::Error, "Operation Failed");
+      Frame().InvalidateMainWindow(true);
+      return true;
+    }
+    OnOpenDocument(projectFile);
+    result = true;
+    return true;
+  }
+  return false;
+}

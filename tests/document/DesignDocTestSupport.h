@@ -1,0 +1,90 @@
+#pragma once
+// A project document on a temporary installation and configuration, with message boxes
+// answered by a script and a fake frame that records what the document asked of it.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/DesignDoc.h"
+#include "platform/framework/Prompt.h"
+#include "tests/common/TempConfigHome.h"
+#include "tests/document/DocTestSupport.h"
+
+namespace kwtest {
+
+class CFakeFrame : public CDocFrameServices {
+ public:
+  bool HasMainFrame() override { return hasFrame; }
+  void RebuildPageTabs() override { ++tabRebuilds; }
+  void UpdateProjectExplorer(int mode) override { explorerModes.push_back(mode); }
+  void AddToRecentFileList(const std::string& path) override { recent.push_back(path); }
+  void InvertViewLine(int32_t position, bool xAxis) override { inverted.push_back(position); }
+  void InvalidateViewLine(int32_t position, bool) override { invalidatedLines.push_back(position); }
+  void StopWorkerThreads() override { ++stops; }
+  void RestartWorkerThreads() override { ++restarts; }
+  void HidePageTabs() override { ++tabsHidden; }
+
+  bool hasFrame = false;
+  int tabRebuilds = 0, stops = 0, restarts = 0, tabsHidden = 0;
+  std::vector<int> explorerModes;
+  std::vector<std::string> recent;
+  std::vector<int32_t> inverted, invalidatedLines;
+};
+
+inline void WriteFile(const std::string& path, const std::string& content) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DesignDocTest : public TempConfigHome {
+ protected:
+  void SetUp() override {
+    TempConfigHome::SetUp();
+    const std::string types = ReadFile(std::string(KW_APP_DIR) + "/Data/_res_types.xml");
+    ASSERT_FALSE(types.empty()) << "no resource types in " << KW_APP_DIR;
+    WriteFile(install / "Data/_res_types.xml", types);
+    prompt.defaultAnswer = platform::MessageAnswer::Yes;
+    scoped = std::make_unique<platform::ScopedPrompt>(prompt);
+    doc = std::make_unique<CDesignDoc>(install.Path());
+    doc->SetFrameServices(&frame);
+    doc->SetUndoLevels(10);
+  }
+  void TearDown() override {
+    doc.reset();
+    scoped.reset();
+    TempConfigHome::TearDown();
+  }
+
+  // Pages named after the letters, the first current.
+  void MakePages(const std::string& names) {
+    for (char c : names) {
+      std::unique_ptr<CKivraMenuPage> page = std::make_unique<CKivraMenuPage>();
+      page->Name = std::string(1, c);
+      const int count = doc->GetPageCount();
+      ASSERT_TRUE(doc->InsertPageAt(page, count, false));
+    }
+    doc->SetCurrentPage(0, true);
+  }
+  std::string PageNames() const {
+    std::string names;
+    for (int i = 0; i < doc->GetPageCount(); ++i) names += doc->GetPage(i)->Name;
+    return names;
+  }
+
+  TempFolder install, projects;
+  platform::ScriptedPrompt prompt;
+  std::unique_ptr<platform::ScopedPrompt> scoped;
+  CFakeFrame frame;
+  std::unique_ptr<CDesignDoc> doc;
+};
+
+}  // namespace kwtest

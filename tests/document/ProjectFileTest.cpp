@@ -1,0 +1,208 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "objects/DesignDocServices.h"
+#include "objects/DesignObjectFactory.h"
+#include "objects/QuickAction.h"
+#include "tests/document/DesignDocTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kwtest::DesignDocTest;
+using kwtest::ReadFile;
+using kwtest::WriteFile;
+
+// A project file with the given identifier and pages.
+std::string ProjectText(const std::string& id, int pages, const std::string& extra = {}) {
+  std::string text = "<DocumentData>\r\n<ProductID>" + id + "</ProductID>\r\n" + extra +
+                     "<ProjectInfo>\r\n</ProjectInfo>\r\n";
+  for (int i = 0; i < pages; ++i)
+    text += "<Page>\r\n<Name>P" + std::to_string(i) + "</Name>\r\n</Page>\r\n";
+  return text + "</DocumentData>\r\n";
+}
+
+TEST_F(DesignDocTest, ProjectRoundTripWritesIdenticalText) {
+  MakePages("AB");
+  doc->GetPage(0)->Objects.push_back(CreateObjectOfType(0));
+  doc->GetPage(0)->Objects.back()->Name = "Button1";
+  doc->GetPage(1)->Objects.push_back(CreateObjectOfType(2));
+  doc->GetPage(1)->InheritBG = "A";
+  doc->AddGuideline(30, true, 1, false, false, 1);
+  doc->AddGuideline(12, false, 0, true, false, 0);
+  doc->m_docInfo.Title = "Round <trip> & back";
+  doc->m_projectInfo.WindowTitle = "Demo";
+  auto tech = std::make_unique<CMissingTechnologyItem>();
+  tech->FileName = "flash.det";
+  tech->Required = 1;
+  doc->m_requiredTechs.push_back(std::move(tech));
+  doc->m_publishSettings.EXEName = "demo.exe";
+
+  const std::string first = projects / "Demo/Demo.kw6";
+  fs::create_directories(projects / "Demo");
+  doc->SetModifiedFlag();
+  ASSERT_TRUE(doc->OnSaveDocument(first));
+  EXPECT_FALSE(doc->IsModified());
+  const std::string text = ReadFile(first);
+  EXPECT_EQ(text.rfind("<DocumentData>\r\n<ProductVersion>", 0), 0u) << text.substr(0, 80);
+
+  ASSERT_TRUE(doc->OnOpenDocument(first));
+  EXPECT_EQ(PageNames(), "AB");
+  EXPECT_EQ(doc->GetPathName(), first);
+  EXPECT_EQ(frame.recent, std::vector<std::string>{first});
+  ASSERT_TRUE(doc->m_projectResources.IsOpen()) << doc->m_projectResources.GetLastErrorText();
+  EXPECT_EQ(DesignDoc().GetAbsolutePath("Kivra\\Images\\a.png"),
+            projects / "Demo/CD_Root/Kivra/Images/a.png");
+  EXPECT_EQ(doc->m_requiredTechs.size(), 1u);
+  EXPECT_TRUE(doc->GetPage(1)->Guidelines.Exists(30, true));
+  EXPECT_TRUE(doc->m_projectInfo.Guidelines.Exists(12, false));
+  const std::string second = projects / "Demo/Again.kw6";
+  ASSERT_TRUE(doc->SaveProjectXml(second, true));
+  EXPECT_EQ(ReadFile(second), text);
+}
+
+TEST_F(DesignDocTest, EmptyProjectWritesNoPageAndReadsBackEmpty) {
+  const std::string path = projects / "Empty.kw6";
+  ASSERT_TRUE(doc->SaveProjectXml(path, true));
+  EXPECT_EQ(ReadFile(path).find("<Page"), std::string::npos);
+  EXPECT_TRUE(doc->OnOpenDocument(path));
+  EXPECT_EQ(doc->GetPageCount(), 0);
+}
+
+TEST_F(DesignDocTest, OnlyTheCurrentFormatIdentifierIsAccepted) {
+  struct Case {
+    std::string id, extra, message;
+  } cases[] = {
+      {kProjectFormatId, "", ""},
+      {"{f45e6fdf-2d99-46ac-b7f1-18ea07ae5fdd}", "",
+       "Not a valid Kivra Workshop 6.0 file: Unrecognized file format."},
+      {kVersion5FormatId, "<QXProductName>Kivra Workshop 5.0</QXProductName>\r\n",
+       "Not a valid Kivra Workshop 6.0 file: Unrecognized file format.\r\nThis file was created "
+       "in: Kivra Workshop 5.0"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = projects / "p.kw6";
+    WriteFile(path, ProjectText(c.id, 1, c.extra));
+    prompt.messages.clear();
+    EXPECT_EQ(doc->OnOpenDocument(path), c.message.empty()) << c.id;
+    if (c.message.empty()) {
+      EXPECT_TRUE(prompt.messages.empty());
+      EXPECT_EQ(doc->GetPathName(), path);
+    } else {
+      ASSERT_EQ(prompt.messages.size(), 1u);
+      EXPECT_EQ(prompt.messages[0].text, c.message);
+      EXPECT_EQ(doc->GetPathName(), "Untitled");
+      EXPECT_EQ(doc->m_bStartupActionPending, 1);
+    }
+  }
+}
+
+TEST_F(DesignDocTest, UnreadableFileIsReportedAndLeavesUntitled) {
+  const std::string path = projects / "missing.kw6";
+  EXPECT_FALSE(doc->OnOpenDocument(path));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, "Error: couldn't load " + path);
+  EXPECT_EQ(doc->GetTitle(), "Untitled");
+  EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(DesignDocTest, PageTableHoldsAtMost2500Pages) {
+  const std::string path = projects / "big.kw6";
+  WriteFile(path, ProjectText(kProjectFormatId, 2500));
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  EXPECT_EQ(doc->GetPageCount(), 2500);
+  EXPECT_EQ(doc->GetPage(2499)->Name, "P2499");
+
+  WriteFile(path, ProjectText(kProjectFormatId, 2501));
+  EXPECT_FALSE(doc->OnOpenDocument(path));
+  EXPECT_EQ(doc->GetPageCount(), 2500);  // what was read before the refusal stays
+  EXPECT_EQ(doc->GetPathName(), "Untitled");
+
+  // Adding to a full table is refused with a message.
+  prompt.messages.clear();
+  doc->AddPage();
+  EXPECT_EQ(doc->GetPageCount(), 2500);
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].caption, "Maximum Page Limit Reached");
+}
+
+TEST_F(DesignDocTest, MoreThan250PagesTurnThePageTabsOffOnce) {
+  doc->m_preferences.ShowPageTabs = 1;
+  for (int pages : {250, 251}) {
+    const std::string path = projects / "tabs.kw6";
+    WriteFile(path, ProjectText(kProjectFormatId, pages));
+    prompt.messages.clear();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(prompt.messages.size(), pages > 250 ? 1u : 0u) << pages;
+  }
+  EXPECT_EQ(frame.tabsHidden, 1);
+}
+
+TEST_F(DesignDocTest, UnknownQuickActionTypesAreSkipped) {
+  kwtest::CFakeQuickActions actions;
+  std::string text = ProjectText(kProjectFormatId, 0);
+  const std::string page =
+      "<Page>\r\n<Name>A</Name>\r\n<Object>\r\n<Type>0</Type>\r\n<Name>Button1</Name>\r\n"
+      "<Actions>\r\n<Action>\r\n<Type>11</Type>\r\n</Action>\r\n<Action>\r\n<Type>1</Type>\r\n"
+      "<Text>kept</Text>\r\n</Action>\r\n<Action>\r\n<Text>no type</Text>\r\n</Action>\r\n"
+      "</Actions>\r\n</Object>\r\n</Page>\r\n";
+  text.insert(text.find("</DocumentData>"), page);
+  const std::string path = projects / "actions.kw6";
+  WriteFile(path, text);
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  ASSERT_EQ(doc->GetPageCount(), 1);
+  ASSERT_EQ(doc->GetPage(0)->Objects.size(), 1u);
+  const auto& list = doc->GetPage(0)->Objects[0]->QuickActions;
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(static_cast<kwtest::CFakeQuickAction&>(*list[0]).Text, "kept");
+}
+
+TEST_F(DesignDocTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+  const std::string folder = projects / "ro";
+  const std::string path = folder + "/Show.kw6";
+  MakePages("A");
+  fs::create_directories(folder);
+  ASSERT_TRUE(doc->SaveProjectXml(path, true));
+  const std::string before = ReadFile(path);
+  doc->AddPage();
+  ASSERT_TRUE(doc->IsModified());
+  ::chmod(folder.c_str(), 0555);
+  // Permissions do not stop the superuser: then the temporary file's name is taken instead.
+  if (::geteuid() == 0) fs::create_directory(path + ".kwtmp" + std::to_string(::getpid()));
+  EXPECT_FALSE(doc->OnSaveDocument(path));
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(ReadFile(path), before);
+  ::chmod(folder.c_str(), 0755);
+}
+
+TEST_F(DesignDocTest, RecentFilesTakeOnlyExistingProjectFiles) {
+  WriteFile(projects / "a.KW6", "x");
+  WriteFile(projects / "b.kw5", "x");
+  doc->SetPathName(projects / "a.KW6", true);
+  doc->SetPathName(projects / "b.kw5", true);
+  doc->SetPathName(projects / "c.kw6", true);
+  doc->SetPathName(projects / "a.KW6", false);
+  EXPECT_EQ(frame.recent, std::vector<std::string>{projects / "a.KW6"});
+  EXPECT_EQ(doc->GetTitle(), "a.KW6");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignDocTest, SavedTextEqualsTheTreeOfWriteProjectXml) {
+  MakePages("ABC");
+  doc->GetPage(1)->Objects.push_back(CreateObjectOfType(3));
+  doc->AddGuideline(7, false, 1, false, false, 2);
+  const std::string path = projects / "tree.kw6";
+  ASSERT_TRUE(doc->SaveProjectXml(path, false));
+  CXmlDocument tree;
+  tree.SetDocText("<Old/>");
+  ASSERT_TRUE(doc->WriteProjectXml(tree));
+  EXPECT_EQ(kwtest::ReadFile(path), tree.DocText());
+}
+
+}  // namespace
