@@ -1,10 +1,337 @@
 #include "shell/DesignApp.h"
 
-#include <wx/frame.h>
+#include <filesystem>
+
+#include <wx/filedlg.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+
+#include "foundation/Paths.h"
+#include "platform/framework/Prompt.h"
+#include "platform/profile/Profile.h"
+#include "shell/CommandBars.h"
+#include "shell/CommandIds.h"
+#include "shell/ErrorReport.h"
+#include "shell/InstallFolder.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellDocument.h"
+#include "shell/SoundKit.h"
+#include "shell/SplashWnd.h"
+#include "shell/WelcomeDlg.h"
+
+namespace {
+
+IShellDocument*& DocumentSlot() {
+  static IShellDocument* document = nullptr;
+  return document;
+}
+
+constexpr int kRecentFileCount = 10;
+constexpr const char* kRecentSection = "Recent File List";
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+std::string LowerExtension(const std::string& path) {
+  std::string ext = wxFileName(wxString::FromUTF8(path)).GetExt().Lower().ToStdString(wxConvUTF8);
+  return ext;
+}
+
+}  // namespace
+
+IShellDocument* GetShellDocument() { return DocumentSlot(); }
+void SetShellDocument(IShellDocument* document) { DocumentSlot() = document; }
+
+CDesignShell::CDesignShell() : m_pRecent(std::make_unique<wxFileHistory>(kRecentFileCount, ToWxId(cmd::kFileMru1))) {}
+
+CDesignShell::~CDesignShell() { Stop(); }
+
+bool CDesignShell::Start(const std::vector<std::string>& args) {
+  // 1. The crash report: a report the last run left is offered once the frame is up.
+  const std::string reportPath =
+      m_strCrashReportPath.empty() ? DefaultCrashReportPath() : m_strCrashReportPath;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(reportPath).parent_path(), ec);
+  const bool pendingReport = std::filesystem::exists(reportPath, ec);
+  InstallCrashHandler(reportPath);
+
+  // 2. Sound: the default output driver, then two others; the program goes on without sound.
+  std::string soundError;
+  if (!soundkit::Start(soundError)) {
+    platform::ShowMessageBox("Failed to initialize sound system: " + soundError,
+                             MessageButtons::Ok);
+    m_bSoundAvailable = 0;
+  }
+  // The edit control and the zip library need no start of their own here.
+
+  // 3. The profile lives below the maker's name; the recent-file list in it.
+  if (wxTheApp) {
+    wxTheApp->SetVendorName("Corvana");
+    wxTheApp->SetAppName("Kivra Workshop 6.0");
+  }
+  LoadRecentFiles();
+
+  // 4. Splash, while the rest starts.
+  CSplashWnd* splash = nullptr;
+  if (m_bShowSplash) {
+    splash = new CSplashWnd(nullptr, 0, ProductVersionText());
+    splash->Show();
+    splash->Update();
+    while (wxTheApp && wxTheApp->Pending()) wxTheApp->Dispatch();
+  }
+
+  // 5. The command line: a project to open once the main window is up.
+  for (const auto& a : args) {
+    if (a.empty() || a[0] == '-') continue;
+    m_strStartupPath = a;
+    m_bOpenAtStartup = 1;
+    break;
+  }
+
+  // 6. The main frame.
+  m_pFrame = new CMainFrame(m_pRecent.get());
+  if (!m_pFrame->CreateFrame()) {
+    m_pFrame->Destroy();
+    m_pFrame = nullptr;
+    if (splash) splash->Destroy();
+    return false;
+  }
+  InstallFrameHandlers();
+  m_pFrame->ShowFrame();
+  m_pFrame->DragAcceptFiles(false);
+  if (splash) {
+    splash->Hide();
+    splash->Destroy();
+  }
+  m_bStarted = true;
+
+  // 7. Deferred: the start-up action, then the report of the last crash.
+  m_pFrame->PostStartupAction(1);
+  if (pendingReport)
+    m_pFrame->CallAfter([this, reportPath] {
+      if (m_pFrame) OfferPendingCrashReport(m_pFrame, reportPath);
+    });
+  return true;
+}
+
+void CDesignShell::Stop() {
+  if (!m_bStarted) return;
+  m_bStarted = false;
+  SaveRecentFiles();
+  RemoveCrashHandler();
+  soundkit::Stop();
+  m_pFrame = nullptr;
+}
+
+void CDesignShell::InstallFrameHandlers() {
+  m_pFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+    if (e.GetEventObject() == m_pFrame) m_pFrame = nullptr;
+    e.Skip();
+  });
+  CCommandRouter& r = m_pFrame->Router();
+  r.SetHandler(cmd::kFileOpen, [this](int) { OnFileOpen(); });
+  r.SetHandler(cmd::kAppAbout, [this](int) { OnAppAbout(); });
+  r.SetHandler(cmd::kAppExit, [this](int) { m_pFrame->Close(); });
+  r.SetRangeHandler(cmd::kFileMru1, cmd::kFileMru1 + kRecentFileCount - 1, [this](int id) {
+    const size_t index = static_cast<size_t>(id - cmd::kFileMru1);
+    if (index >= m_pRecent->GetCount()) return;
+    const std::string path = m_pRecent->GetHistoryFile(index).ToStdString(wxConvUTF8);
+    IShellDocument* doc = GetShellDocument();
+    if (!doc || !SaveModifiedBeforeLeaving()) return;
+    if (doc->OpenDocument(path)) AddRecentFile(path);
+  });
+  // The application's page commands go on to the frame's own.
+  const std::pair<int, int> forwards[] = {{cmd::kAppAddPage, cmd::kAddPage},
+                                          {cmd::kAppDeletePage, cmd::kRemovePage},
+                                          {cmd::kAppDuplicatePage, cmd::kDuplicatePage}};
+  for (auto [from, to] : forwards)
+    r.SetHandler(from, [this, to = to](int) { m_pFrame->Router().Dispatch(to); });
+  r.SetHandler(cmd::kAppPageProperties, [](int) {});
+
+  CMainFrame::Hooks& h = m_pFrame->GetHooks();
+  h.startupAction = [this](int flag) { RunStartupAction(flag); };
+  h.canClose = [this] { return SaveModifiedBeforeLeaving(); };
+  h.autoSave = [] {
+    if (IShellDocument* doc = GetShellDocument()) doc->AutoSave();
+  };
+  h.currentPage = [] {
+    IShellDocument* doc = GetShellDocument();
+    return doc ? doc->CurrentPage() : -1;
+  };
+  h.setCurrentPage = [](int index) {
+    if (IShellDocument* doc = GetShellDocument()) doc->SetCurrentPage(index);
+  };
+}
+
+void CDesignShell::LoadRecentFiles() {
+  // Oldest first, so that File1 ends up on top.
+  for (int i = kRecentFileCount; i >= 1; --i) {
+    const std::string path =
+        platform::profile::GetString(kRecentSection, "File" + std::to_string(i), "");
+    if (!path.empty()) m_pRecent->AddFileToHistory(wxString::FromUTF8(path));
+  }
+}
+
+void CDesignShell::SaveRecentFiles() const {
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    const std::string path = static_cast<size_t>(i) < m_pRecent->GetCount()
+                                 ? m_pRecent->GetHistoryFile(i).ToStdString(wxConvUTF8)
+                                 : std::string();
+    platform::profile::WriteString(kRecentSection, "File" + std::to_string(i + 1), path);
+  }
+}
+
+void CDesignShell::AddRecentFile(const std::string& path) {
+  m_pRecent->AddFileToHistory(wxString::FromUTF8(path));
+  SaveRecentFiles();
+}
+
+void CDesignShell::GetRecentProjects(std::vector<std::string>& list) const {
+  list.clear();
+  for (size_t i = 0; i < m_pRecent->GetCount(); ++i) {
+    const std::string path = m_pRecent->GetHistoryFile(i).ToStdString(wxConvUTF8);
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::exists(path, ec)) list.push_back(path);
+  }
+}
+
+void CDesignShell::RunStartupAction(int startupFlag) {
+  IShellDocument* doc = GetShellDocument();
+  if (m_bOpenAtStartup) {
+    m_bOpenAtStartup = 0;
+    if (doc && doc->OpenDocument(m_strStartupPath)) AddRecentFile(m_strStartupPath);
+    return;
+  }
+  CWelcomeDlg dlg(m_pFrame);
+  dlg.m_strArchivePath = DataFile("intro.qzp");
+  std::vector<std::string> recent;
+  GetRecentProjects(recent);
+  dlg.m_bRestoreDisabled = recent.empty();
+  if (!recent.empty()) dlg.m_strRestoreTooltip = recent.front();
+  int action;
+  if (runWelcome) {
+    action = runWelcome(dlg);
+  } else {
+    dlg.ShowModal();
+    action = dlg.GetAction();
+  }
+  switch (action) {
+    case CWelcomeDlg::kCancelled:
+      // Cancelling at start-up ends the program; from File New it changes nothing.
+      if (startupFlag) m_pFrame->CallAfter([this] {
+        if (m_pFrame) m_pFrame->Close();
+      });
+      break;
+    case CWelcomeDlg::kExit:
+      m_pFrame->CallAfter([this] {
+        if (m_pFrame) m_pFrame->Close();
+      });
+      break;
+    case CWelcomeDlg::kOpen:
+      OnFileOpen();
+      break;
+    case CWelcomeDlg::kRestore:
+      if (doc && !recent.empty() && SaveModifiedBeforeLeaving() &&
+          doc->OpenDocument(recent.front()))
+        AddRecentFile(recent.front());
+      break;
+    case CWelcomeDlg::kCreate:
+      if (doc && SaveModifiedBeforeLeaving()) doc->NewProject();
+      break;
+  }
+}
+
+bool CDesignShell::SaveModifiedBeforeLeaving() {
+  IShellDocument* doc = GetShellDocument();
+  if (!doc || !doc->IsModified()) return true;
+  const std::string path = doc->GetPathName();
+  const auto slash = path.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+  const MessageAnswer answer =
+      platform::ShowMessageBox("Save changes to " + name + "?", MessageButtons::YesNoCancel,
+                               MessageIcon::Question, "Confirm", m_pFrame);
+  if (answer == MessageAnswer::Cancel) return false;
+  // A failed save keeps the project open with its changes.
+  if (answer == MessageAnswer::Yes && !doc->SaveProject()) return false;
+  return true;
+}
+
+void CDesignShell::OnFileOpen() {
+  IShellDocument* doc = GetShellDocument();
+  const std::string previous = doc ? doc->GetPathName() : std::string();
+  std::string chosen;
+  bool cancelled = false;
+  const int result = PromptOpenProject(chosen, cancelled);
+  if (result == 0 && !previous.empty() && !cancelled && doc) doc->OpenDocument(previous);
+}
+
+int CDesignShell::PromptOpenProject(std::string& chosenPath, bool& cancelled) {
+  cancelled = false;
+  IShellDocument* doc = GetShellDocument();
+  const bool wasModified = doc && doc->IsModified();
+  const std::string initial = platform::profile::GetString("OpenDocument", "LastFolder", "");
+  if (wasModified) {
+    if (!SaveModifiedBeforeLeaving()) {
+      cancelled = true;
+      return 0;
+    }
+    doc->SetModified(false);
+  }
+  std::optional<std::string> picked;
+  if (chooseProjectFile) {
+    picked = chooseProjectFile(initial);
+  } else {
+    wxFileDialog dlg(m_pFrame, "Open Project", wxString::FromUTF8(initial), "",
+                     "All Supported Files (*.kw6;*.kwz;*.kwt;*.kw5;*.kw4;*.kw3)|*.kw6;*.kwz;*.kwt;"
+                     "*.kw5;*.kw4;*.kw3|Kivra Workshop 6.0 Files (*.kw6)|*.kw6|Project Archive "
+                     "(*.kwz)|*.kwz|Project Template (*.kwt)|*.kwt|Kivra Workshop 5.0 Files "
+                     "(*.kw5)|*.kw5|Kivra Workshop 4.0 Files (*.kw4)|*.kw4|Kivra Menuworks 3.0 "
+                     "Files (*.kw3)|*.kw3|All Files (*.*)|*",
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dlg.ShowModal() == wxID_OK) picked = dlg.GetPath().ToStdString(wxConvUTF8);
+  }
+  if (!picked) {
+    if (doc && wasModified) doc->SetModified(true);
+    cancelled = true;
+    return 0;
+  }
+  chosenPath = *picked;
+  platform::profile::WriteString("OpenDocument", "LastFolder", FolderOfPath(chosenPath) + "/");
+  const std::string ext = LowerExtension(chosenPath);
+  if (ext == "kw6" || ext == "kw5" || ext == "kw4" || ext == "kw3") {
+    const bool ok = doc && doc->OpenDocument(chosenPath);
+    if (ok) AddRecentFile(chosenPath);
+    return ok ? 1 : 0;
+  }
+  if (ext == "kwz" || ext == "kwt" || ext == "zip") {
+    std::string project;
+    if (!doc || !doc->UnpackProjectArchive(chosenPath, project)) {
+      platform::ShowMessageBox("Failed to import project.", MessageButtons::Ok, MessageIcon::Error,
+                               "Operation Failed", m_pFrame);
+      return 0;
+    }
+    chosenPath = project;
+    if (doc->OpenDocument(project)) AddRecentFile(project);
+    return 1;
+  }
+  platform::ShowMessageBox("Unrecognized file.", MessageButtons::Ok, MessageIcon::Error,
+                           "Operation Failed", m_pFrame);
+  return 0;
+}
+
+void CDesignShell::OnAppAbout() {
+  CSplashWnd about(m_pFrame, 1, ProductVersionText());
+  about.ShowModal();
+}
 
 bool CDesignApp::OnInit() {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Kivra Workshop 6.0", wxDefaultPosition,
-                            wxSize(1024, 768));
-  frame->Show();
-  return true;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i].ToStdString(wxConvUTF8));
+  return m_shell.Start(args);
+}
+
+int CDesignApp::OnExit() {
+  m_shell.Stop();
+  return wxApp::OnExit();
 }

@@ -1,9 +1,75 @@
 #pragma once
+// The designer's application object. CDesignShell holds what it starts and stops, in order,
+// so that tests can run it inside their own application; CDesignApp is the program's wxApp.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <wx/app.h>
 
-// The designer's application object. Start-up opens the main window; "--version" prints the
-// file version and ends.
+class CMainFrame;
+class CSplashWnd;
+class wxFileHistory;
+
+class CDesignShell {
+ public:
+  CDesignShell();
+  ~CDesignShell();
+
+  // Start-up after the toolkit: crash report, sound, profile, recent files, splash, command
+  // line, main frame. argv without the program name. False when the program must end.
+  bool Start(const std::vector<std::string>& args);
+  // Shut-down in reverse order (the frame has closed itself by then).
+  void Stop();
+
+  CMainFrame* GetFrame() const { return m_pFrame; }
+  wxFileHistory& RecentFiles() { return *m_pRecent; }
+  void AddRecentFile(const std::string& path);
+  // Recent projects that still exist, most recent first.
+  void GetRecentProjects(std::vector<std::string>& list) const;
+
+  // The start-up action: opens the command-line project or runs the Welcome screen.
+  void RunStartupAction(int startupFlag);
+  // File Open: on failure the project that was open before is opened again.
+  void OnFileOpen();
+  // Returns 1 after an archive was unpacked and opened, else the open's result (0 on failure).
+  int PromptOpenProject(std::string& chosenPath, bool& cancelled);
+  // Asks whether to save a modified project; false when the caller must stop (cancelled, or
+  // the save failed).
+  bool SaveModifiedBeforeLeaving();
+  void OnAppAbout();
+
+  int m_bOpenAtStartup = 0;
+  int m_bSoundAvailable = 1;
+  std::string m_strStartupPath;
+
+  // Replaced by tests: the open-file dialog (the chosen path, or none when cancelled) and the
+  // Welcome dialog run (its action).
+  std::function<std::optional<std::string>(const std::string& initialFolder)> chooseProjectFile;
+  std::function<int(class CWelcomeDlg&)> runWelcome;
+  // Where the crash handler writes its report; empty: the default place.
+  std::string m_strCrashReportPath;
+  // Set by tests that want no splash window.
+  bool m_bShowSplash = true;
+
+ private:
+  void LoadRecentFiles();
+  void SaveRecentFiles() const;
+  void InstallFrameHandlers();
+
+  std::unique_ptr<wxFileHistory> m_pRecent;
+  CMainFrame* m_pFrame = nullptr;
+  bool m_bStarted = false;
+};
+
 class CDesignApp : public wxApp {
  public:
   bool OnInit() override;
+  int OnExit() override;
+  CDesignShell& Shell() { return m_shell; }
+
+ private:
+  CDesignShell m_shell;
 };

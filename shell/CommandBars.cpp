@@ -1,0 +1,204 @@
+#include "shell/CommandBars.h"
+
+#include <wx/filehistory.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "shell/CommandIds.h"
+
+void PendingHandler(CmdOwner owner, int id) {
+  wxLogTrace("kwcommands", "command %d waits for its %s handler", id, OwnerName(owner));
+}
+
+void CCommandRouter::InstallPendingHandlers() {
+  for (const auto& e : CommandTable()) {
+    if (e.owner == CmdOwner::kUpdateOnly) continue;
+    const CmdOwner owner = e.owner;
+    Slot slot{[owner](int id) { PendingHandler(owner, id); }, true};
+    if (e.id == e.idLast) {
+      m_single.emplace(e.id, slot);
+    } else {
+      bool have = false;
+      for (const auto& r : m_ranges) have |= r.first == e.id && r.last == e.idLast;
+      if (!have) m_ranges.push_back({e.id, e.idLast, slot});
+    }
+  }
+}
+
+void CCommandRouter::SetHandler(int id, Handler handler) {
+  m_single[id] = Slot{std::move(handler), false};
+}
+
+void CCommandRouter::SetRangeHandler(int first, int last, Handler handler) {
+  for (auto& r : m_ranges) {
+    if (r.first == first && r.last == last) {
+      r.slot = Slot{std::move(handler), false};
+      return;
+    }
+  }
+  m_ranges.push_back({first, last, Slot{std::move(handler), false}});
+}
+
+const CCommandRouter::Slot* CCommandRouter::Find(int id) const {
+  if (auto it = m_single.find(id); it != m_single.end()) return &it->second;
+  for (const auto& r : m_ranges)
+    if (id >= r.first && id <= r.last) return &r.slot;
+  return nullptr;
+}
+
+bool CCommandRouter::Dispatch(int id) const {
+  const Slot* slot = Find(id);
+  if (!slot || !slot->handler) return false;
+  slot->handler(id);
+  return true;
+}
+
+bool CCommandRouter::HasHandler(int id) const {
+  const Slot* slot = Find(id);
+  return slot && slot->handler;
+}
+
+bool CCommandRouter::IsPending(int id) const {
+  const Slot* slot = Find(id);
+  return slot && slot->pending;
+}
+
+namespace {
+struct IdSegment {
+  int first, last, wxBase;
+};
+// Ids below 20701 keep their value.
+constexpr IdSegment kSegments[] = {{32768, 35001, 21000}, {57600, 59999, 24000}};
+}  // namespace
+
+int ToWxId(int commandId) {
+  for (const auto& s : kSegments)
+    if (commandId >= s.first && commandId <= s.last) return commandId - s.first + s.wxBase;
+  return commandId;
+}
+
+int FromWxId(int wxId) {
+  for (const auto& s : kSegments)
+    if (wxId >= s.wxBase && wxId <= s.wxBase + (s.last - s.first)) return wxId - s.wxBase + s.first;
+  return wxId;
+}
+
+bool ParseKeys(const std::string& keys, int& flags, int& keyCode) {
+  wxAcceleratorEntry entry;
+  // wx spells the page keys "PgUp"/"PgDn"; the table keeps the names people read.
+  std::string text = keys;
+  for (auto [from, to] : {std::pair<const char*, const char*>{"PageUp", "PgUp"},
+                          {"PageDown", "PgDn"}}) {
+    if (auto pos = text.find(from); pos != std::string::npos) text.replace(pos, strlen(from), to);
+  }
+  if (!entry.FromString(wxString::FromUTF8(text))) return false;
+  flags = entry.GetFlags();
+  keyCode = entry.GetKeyCode();
+  return keyCode != 0;
+}
+
+std::string MenuLabel(const CCommandEntry& entry) {
+  std::string label = entry.label;
+  const std::string keys = DefaultKeysOf(entry.id);
+  if (!keys.empty()) label += "\t" + keys;
+  return label;
+}
+
+namespace {
+
+wxItemKind KindOf(const CCommandEntry* e) {
+  return e && IsCheckRule(e->rule) ? wxITEM_CHECK : wxITEM_NORMAL;
+}
+
+}  // namespace
+
+void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
+                     wxFileHistory* recentFiles) {
+  for (const auto& n : items) {
+    switch (n.kind) {
+      case CMenuNode::kItem: {
+        const CCommandEntry* e = FindCommand(n.id);
+        const std::string label = e ? MenuLabel(*e) : std::to_string(n.id);
+        // The label carries the shortcut only as text: the frame's accelerator table binds
+        // the keys, so that a key reaches one command however many menus show it.
+        wxMenuItem* item = new wxMenuItem(menu, ToWxId(n.id), wxString::FromUTF8(label),
+                                          e ? wxString::FromUTF8(e->help) : wxString(),
+                                          KindOf(e));
+        menu->Append(item);
+        break;
+      }
+      case CMenuNode::kSeparator:
+        if (menu->GetMenuItemCount() > 0 &&
+            !menu->FindItemByPosition(menu->GetMenuItemCount() - 1)->IsSeparator())
+          menu->AppendSeparator();
+        break;
+      case CMenuNode::kSubmenu: {
+        auto* sub = new wxMenu;
+        AppendMenuItems(sub, n.children, recentFiles);
+        menu->AppendSubMenu(sub, wxString::FromUTF8(n.label));
+        break;
+      }
+      case CMenuNode::kRecentFiles:
+        if (recentFiles) {
+          recentFiles->UseMenu(menu);
+          recentFiles->AddFilesToMenu(menu);
+        }
+        break;
+      case CMenuNode::kPlugins:
+      case CMenuNode::kLayouts:
+      case CMenuNode::kToolbars:
+        break;
+    }
+  }
+}
+
+wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles) {
+  auto* bar = new wxMenuBar;
+  for (const auto& def : MainMenuDef()) {
+    auto* menu = new wxMenu;
+    AppendMenuItems(menu, def.items, recentFiles);
+    bar->Append(menu, wxString::FromUTF8(def.title));
+  }
+  return bar;
+}
+
+wxMenu* BuildContextMenu(int position) {
+  auto* menu = new wxMenu;
+  AppendMenuItems(menu, ContextMenuDef(position), nullptr);
+  return menu;
+}
+
+wxAcceleratorTable BuildAcceleratorTable() {
+  std::vector<wxAcceleratorEntry> entries;
+  for (const auto& b : DefaultKeyBindings()) {
+    int flags = 0, key = 0;
+    if (ParseKeys(b.keys, flags, key)) entries.emplace_back(flags, key, ToWxId(b.id));
+  }
+  return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+}
+
+bool CAcceleratorLookup::FindCommandAccelerator(int commandId, wxAcceleratorEntry& entry) {
+  for (const auto& b : DefaultKeyBindings()) {
+    if (b.id != commandId) continue;
+    int flags = 0, key = 0;
+    if (!ParseKeys(b.keys, flags, key)) return false;
+    entry.Set(flags, key, commandId);
+    return true;
+  }
+  return false;
+}
+
+bool CAcceleratorLookup::MatchesKeyState(int keyCode, const wxAcceleratorEntry& entry) {
+  int modifiers = 0;
+  if (wxGetKeyState(WXK_CONTROL)) modifiers |= wxACCEL_CTRL;
+  if (wxGetKeyState(WXK_SHIFT)) modifiers |= wxACCEL_SHIFT;
+  if (wxGetKeyState(WXK_ALT)) modifiers |= wxACCEL_ALT;
+  return MatchesKeyState(keyCode, modifiers, entry);
+}
+
+bool CAcceleratorLookup::MatchesKeyState(int keyCode, int modifiers,
+                                         const wxAcceleratorEntry& entry) {
+  const int mask = wxACCEL_CTRL | wxACCEL_SHIFT | wxACCEL_ALT;
+  return keyCode == entry.GetKeyCode() && (modifiers & mask) == (entry.GetFlags() & mask);
+}

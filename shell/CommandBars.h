@@ -1,0 +1,83 @@
+#pragma once
+// Builds the frame's menus, context menus and accelerators from the command table, routes
+// commands to their handlers and answers shortcut questions for windows that take keys
+// themselves.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <wx/accel.h>
+
+#include "shell/CommandTable.h"
+
+class wxMenu;
+class wxMenuBar;
+class wxFileHistory;
+
+// Command handlers by id. A subsystem that owns commands installs its handlers here; until it
+// does, its commands run the owner's named no-op (PendingHandler), so every command of the
+// table always has a handler.
+class CCommandRouter {
+ public:
+  using Handler = std::function<void(int id)>;
+  // Gives every table command its owner's pending no-op; handlers set before stay.
+  void InstallPendingHandlers();
+  void SetHandler(int id, Handler handler);
+  void SetRangeHandler(int first, int last, Handler handler);
+  // Runs the handler of id; false when there is none.
+  bool Dispatch(int id) const;
+  bool HasHandler(int id) const;
+  // True while id still runs its owner's pending no-op.
+  bool IsPending(int id) const;
+
+ private:
+  struct Slot {
+    Handler handler;
+    bool pending = false;
+  };
+  const Slot* Find(int id) const;
+  std::map<int, Slot> m_single;
+  struct Range {
+    int first, last;
+    Slot slot;
+  };
+  std::vector<Range> m_ranges;
+};
+
+// The no-op a command runs until its owner lands; named after the owner so that a trace
+// shows whose handler is missing.
+void PendingHandler(CmdOwner owner, int id);
+
+// Command ids go up to 61215, wx's menu and window ids stop at 32767: menus, toolbars and
+// accelerators carry the command id mapped into wx's range.
+int ToWxId(int commandId);
+int FromWxId(int wxId);
+// The wx ids the mapped command ids occupy.
+constexpr int kFirstWxCommandId = 100;
+constexpr int kLastWxCommandId = 26400;
+
+// The accelerator entry for a key text such as "Ctrl+Shift+Up"; false when it cannot be read.
+bool ParseKeys(const std::string& keys, int& flags, int& keyCode);
+// Menu text of a command with its shortcut after a tab.
+std::string MenuLabel(const CCommandEntry& entry);
+
+wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles);
+// Fills menu from a menu tree. The places for plug-ins and layouts stay empty here; the frame
+// fills them.
+void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
+                     wxFileHistory* recentFiles);
+wxMenu* BuildContextMenu(int position);
+// Every bound shortcut (one per key).
+wxAcceleratorTable BuildAcceleratorTable();
+
+// Shortcut lookup for windows that receive keys themselves (the Object Browser's list).
+class CAcceleratorLookup {
+ public:
+  // The first shortcut of the command; false when it has none.
+  static bool FindCommandAccelerator(int commandId, wxAcceleratorEntry& entry);
+  // True when keyCode is the entry's key and Ctrl, Shift and Alt are held exactly as the entry
+  // asks. The modifier state is the caller's (the current keyboard state by default).
+  static bool MatchesKeyState(int keyCode, const wxAcceleratorEntry& entry);
+  static bool MatchesKeyState(int keyCode, int modifiers, const wxAcceleratorEntry& entry);
+};

@@ -1,0 +1,616 @@
+#include "shell/MainFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/display.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
+#include "foundation/ProgressDialog.h"
+#include "foundation/ProjectSizeMeter.h"
+#include "platform/framework/Prompt.h"
+#include "platform/profile/Profile.h"
+#include "shell/CommandIds.h"
+#include "shell/PageTabBar.h"
+#include "shell/ShellEvents.h"
+#include "shell/StatusTextPane.h"
+
+wxDEFINE_EVENT(KW_EVT_STARTUP_ACTION, wxThreadEvent);
+wxDEFINE_EVENT(KW_EVT_FOLDER_CHANGED, wxThreadEvent);
+wxDEFINE_EVENT(KW_EVT_PROJECT_SIZE, wxThreadEvent);
+wxDEFINE_EVENT(KW_EVT_PAGE_CHOSEN, wxThreadEvent);
+wxDEFINE_EVENT(KW_EVT_REFRESH_PANES, wxThreadEvent);
+
+CMainFrame* g_pMainFrame = nullptr;
+
+namespace {
+
+constexpr int kAutoSaveTimerId = 5;
+constexpr const char* kLayoutSection = "NormalLayout";
+constexpr const char* kPlacementSection = "MainFrame";
+
+struct StatusPaneDef {
+  int id;
+  const char* tooltip;
+  unsigned colour;
+  const char* glyph;
+};
+const StatusPaneDef kStatusPanes[] = {
+    {cmd::kStatusSize, "Project size", 0x3C8D5A, "MB"},
+    {cmd::kStatusMouse, "Mouse position (page coordinates)", 0x4A7FB5, "+"},
+    {cmd::kStatusObjectPosition, "Object position", 0xC27A2C, "xy"},
+    {cmd::kStatusObjectSize, "Object dimensions", 0x8A5BB0, "wh"},
+};
+
+// A short glyph for a command without a stock picture: the initials of its label.
+std::string GlyphText(const CCommandEntry& e) {
+  std::string out;
+  bool start = true;
+  for (const char* p = e.label; *p && out.size() < 2; ++p) {
+    if (*p == '&') continue;
+    if (start && std::isalnum(static_cast<unsigned char>(*p))) out += *p;
+    start = *p == ' ';
+  }
+  return out;
+}
+
+wxBitmap CommandIcon(int id, int size) {
+  static const std::map<int, wxArtID> kStock = {
+      {cmd::kFileNew, wxART_NEW},       {cmd::kFileOpen, wxART_FILE_OPEN},
+      {cmd::kFileSave, wxART_FILE_SAVE}, {cmd::kCut, wxART_CUT},
+      {cmd::kCopy, wxART_COPY},         {cmd::kPaste, wxART_PASTE},
+      {cmd::kUndo, wxART_UNDO},         {cmd::kRedo, wxART_REDO},
+      {cmd::kHelpContext, wxART_HELP},  {cmd::kRemovePage, wxART_DELETE},
+      {cmd::kAddPage, wxART_ADD_BOOKMARK}, {cmd::kPreview, wxART_GO_FORWARD},
+  };
+  if (auto it = kStock.find(id); it != kStock.end()) {
+    wxBitmap bmp = wxArtProvider::GetBitmap(it->second, wxART_TOOLBAR, wxSize(size, size));
+    if (bmp.IsOk()) return bmp;
+  }
+  const CCommandEntry* e = FindCommand(id);
+  unsigned colour = 0x5A6E8C;
+  if (e && e->owner == CmdOwner::kEditing) colour = 0x3F7FBF;
+  if (e && e->owner == CmdOwner::kProject) colour = 0x7A5CA8;
+  if (e && e->owner == CmdOwner::kBuild) colour = 0x3C8D5A;
+  return MakeGlyphIcon(size, colour, e ? GlyphText(*e) : "");
+}
+
+}  // namespace
+
+CPaneSlot::CPaneSlot(wxWindow* parent, wxWindowID id, const wxString& name)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
+              name) {
+  SetSizer(new wxBoxSizer(wxVERTICAL));
+}
+
+void CPaneSlot::SetContent(wxWindow* content) {
+  if (m_pContent && m_pContent != content) m_pContent->Destroy();
+  m_pContent = content;
+  GetSizer()->Clear(false);
+  if (content) GetSizer()->Add(content, 1, wxEXPAND);
+  Layout();
+}
+
+const std::vector<CMainFrame::PaneInfo>& CMainFrame::Panes() {
+  // In creation order.
+  static const std::vector<PaneInfo> panes = {
+      {pane::kProjectSize, 9833, "USAGEWINDOW", "Project Size", 200, 47},
+      {pane::kResourcePreview, 8828, "rpv", "Resource Preview", 200, 120},
+      {pane::kProjectBrowser, 1125, "ProjectBrowser", "Project Files", 200, 300},
+      {pane::kSystemBrowser, 1123, "MyComputerShell", "My Computer", 200, 120},
+      {pane::kGallery, 1124, "shgalpn", "Gallery", 200, 120},
+      {pane::kProperties, 9982, "PropGridWnd", "Properties", 200, 400},
+      {pane::kProjectExplorer, 61214, "PagesCtrl", "Project Explorer", 200, 300},
+      {pane::kObjectBrowser, 8829, "ObBrowseWnd", "Object Browser", 200, 300},
+  };
+  return panes;
+}
+
+CMainFrame::CMainFrame(wxFileHistory* recentFiles)
+    : wxFrame(nullptr, wxID_ANY, "Kivra Workshop 6.0", wxDefaultPosition, wxSize(989, 655)),
+      m_pRecentFiles(recentFiles),
+      m_autoSaveTimer(this, kAutoSaveTimerId) {
+  g_pMainFrame = this;
+  SetShellServices(this);
+}
+
+CMainFrame::~CMainFrame() {
+  g_pMainFrame = nullptr;
+  if (GetShellServices() == this) SetShellServices(nullptr);
+  m_autoSaveTimer.Stop();
+  m_sizeThread.Stop(true);
+  m_folderWatch.Stop(true);
+  DestroyProgressDialog();
+  m_aui.UnInit();
+}
+
+bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
+  m_prefs = prefs;
+  wxStatusBar* status = CreateStatusBar(5, wxSTB_DEFAULT_STYLE);
+  if (!status) {
+    platform::ShowMessageBox("Failed to create status bar.", platform::MessageButtons::Ok,
+                             platform::MessageIcon::Error, "Error", this);
+    return false;
+  }
+  const int widths[] = {-1, 75, 75, 75, 75};
+  status->SetStatusWidths(5, widths);
+  for (const auto& def : kStatusPanes) {
+    auto* p = new CStatusTextPane(status, def.id, def.tooltip);
+    p->SetIcon(MakeGlyphIcon(16, def.colour, def.glyph));
+    p->SetText(def.id == cmd::kStatusMouse ? "" : "NO SEL");
+    m_statusPanes.push_back(p);
+  }
+  m_statusPanes[0]->SetText("0 MB");
+  status->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    PlaceStatusPanes();
+    e.Skip();
+  });
+
+  m_aui.SetManagedWindow(this);
+  SetMenuBar(BuildMenuBar(m_pRecentFiles));
+  if (!CreateToolbars()) {
+    platform::ShowMessageBox("Failed to create toolbars.", platform::MessageButtons::Ok,
+                             platform::MessageIcon::Error, "Error", this);
+    return false;
+  }
+  CreatePanes();
+  SetAcceleratorTable(BuildAcceleratorTable());
+
+  // A saved arrangement wins over the default one.
+  const std::string saved = platform::profile::GetString(kLayoutSection, "Perspective", "");
+  if (!saved.empty()) m_aui.LoadPerspective(wxString::FromUTF8(saved), false);
+  if (m_prefs.showPageTabs) ShowPageTabs();
+  m_aui.Update();
+
+  ApplySizeMeterSettings();
+  ApplyThemes();
+  InstallHandlers();
+
+  Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, kFirstWxCommandId, kLastWxCommandId);
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, kFirstWxCommandId, kLastWxCommandId);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdleEvent, this);
+  Bind(KW_EVT_FOLDER_CHANGED, &CMainFrame::OnFolderChanged, this);
+  Bind(KW_EVT_PROJECT_SIZE, &CMainFrame::OnProjectSize, this);
+  Bind(KW_EVT_PAGE_CHOSEN, &CMainFrame::OnPageChosen, this);
+  Bind(KW_EVT_STARTUP_ACTION, &CMainFrame::OnStartupAction, this);
+  Bind(wxEVT_TIMER, &CMainFrame::OnAutoSaveTimer, this, kAutoSaveTimerId);
+  // Files dropped on the frame outside the design view are ignored.
+  DragAcceptFiles(false);
+  m_bCreated = true;
+  return true;
+}
+
+bool CMainFrame::CreateToolbars() {
+  int row = 0, position = 0;
+  for (const auto& def : ToolbarDefs()) {
+    const int size = def.resource <= 374 ? 24 : 16;
+    auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    bar->SetToolBitmapSize(wxSize(size, size));
+    for (int id : def.commands) {
+      if (id == 0) {
+        bar->AddSeparator();
+        continue;
+      }
+      const CCommandEntry* e = FindCommand(id);
+      if (!e) return false;
+      const wxString label = wxString::FromUTF8(e->label).Strip(wxString::both);
+      wxString tip = wxString::FromUTF8(e->help);
+      const std::string keys = DefaultKeysOf(id);
+      if (!keys.empty()) tip += " (" + wxString::FromUTF8(keys) + ")";
+      wxString text = label;
+      text.Replace("&", "");
+      bar->AddTool(ToWxId(id), text, CommandIcon(id, size), tip,
+                   IsCheckRule(e->rule) ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    bar->Realize();
+    // Standard, Objects and Common share the first row; Align and Project follow hidden.
+    if (!def.shown && row == 0) row = 1, position = 0;
+    m_aui.AddPane(bar, wxAuiPaneInfo()
+                           .Name(def.name)
+                           .Caption(def.name)
+                           .ToolbarPane()
+                           .Top()
+                           .Row(row)
+                           .Position(position++)
+                           .Show(def.shown));
+  }
+  return true;
+}
+
+void CMainFrame::CreatePanes() {
+  for (const auto& p : Panes()) {
+    // Window ids stop at 32767; larger ones (the Project Explorer's) stay in Panes().
+    auto* slot = new CPaneSlot(this, p.windowId < 32767 ? p.windowId : wxID_ANY, p.name);
+    m_slots[p.paneId] = slot;
+    if (p.paneId == pane::kProjectSize) {
+      m_pSizeMeter = new CProjectSizeMeter(slot, wxID_ANY);
+      slot->SetContent(m_pSizeMeter);
+    }
+  }
+  auto info = [](const PaneInfo& p) {
+    return wxAuiPaneInfo()
+        .Name(wxString::Format("pane%d", p.paneId))
+        .Caption(p.caption)
+        .BestSize(p.width, p.height)
+        .MinSize(60, 30)
+        .CloseButton(true)
+        .MaximizeButton(false);
+  };
+  for (const auto& p : Panes()) {
+    wxAuiPaneInfo i = info(p);
+    switch (p.paneId) {
+      case pane::kProjectSize: i.Bottom().Layer(0).Row(0).Position(0); break;
+      case pane::kProjectExplorer: i.Left().Layer(1).Row(0).Position(0); break;
+      case pane::kProperties: i.Left().Layer(1).Row(0).Position(1); break;
+      case pane::kGallery: i.Right().Layer(1).Row(0).Position(0).Hide(); break;
+      case pane::kSystemBrowser: i.Right().Layer(1).Row(0).Position(1).Hide(); break;
+      case pane::kProjectBrowser: i.Right().Layer(1).Row(0).Position(2).Hide(); break;
+      case pane::kResourcePreview: i.Right().Layer(1).Row(0).Position(3).Hide(); break;
+      case pane::kObjectBrowser: i.Right().Layer(1).Row(1).Position(0).Hide(); break;
+    }
+    m_aui.AddPane(m_slots[p.paneId], i);
+  }
+  // The design view with the page tabs above it.
+  m_pCentre = new wxPanel(this, wxID_ANY);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  m_pViewSlot = new CPaneSlot(m_pCentre, wxID_ANY, "DesignView");
+  m_pViewSlot->SetBackgroundColour(wxColour(128, 128, 128));
+  sizer->Add(m_pViewSlot, 1, wxEXPAND);
+  m_pCentre->SetSizer(sizer);
+  m_aui.AddPane(m_pCentre, wxAuiPaneInfo().Name("view").CenterPane());
+}
+
+void CMainFrame::InstallHandlers() {
+  m_router.SetHandler(cmd::kFileNew, [this](int) { PostStartupAction(0); });
+  m_router.SetHandler(cmd::kStatusBarToggle, [this](int) {
+    if (wxStatusBar* bar = GetStatusBar()) {
+      bar->Show(!bar->IsShown());
+      SendSizeEvent();
+    }
+  });
+  for (const auto& e : CommandTable())
+    if (e.rule == CmdRule::kPaneCheck) {
+      const int paneId = e.paneId;
+      m_router.SetHandler(e.id, [this, paneId](int) { TogglePane(paneId); });
+    }
+  m_router.SetHandler(cmd::kPageTabsToggle, [this](int) {
+    if (m_prefs.showPageTabs) HidePageTabs(); else ShowPageTabs();
+  });
+  m_router.SetHandler(cmd::kSizePaneRefresh, [this](int) { StartProjectSizeThread(); });
+  m_router.SetHandler(cmd::kNothing33130, [](int) {});
+  m_router.SetHandler(cmd::kNothing33015, [](int) {});
+  m_router.InstallPendingHandlers();
+}
+
+void CMainFrame::OnCommand(wxCommandEvent& event) {
+  if (!m_router.Dispatch(FromWxId(event.GetId()))) event.Skip();
+}
+
+CCommandState CMainFrame::GatherCommandState() const {
+  CCommandState state;
+  if (m_hooks.fillCommandState) m_hooks.fillCommandState(state);
+  state.statusBarShown = GetStatusBar() && GetStatusBar()->IsShown();
+  state.shownPanes.clear();
+  for (const auto& p : Panes())
+    if (IsPaneShown(p.paneId)) state.shownPanes.insert(p.paneId);
+  state.showPageTabs = m_prefs.showPageTabs;
+  return state;
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  const CCommandEntry* e = FindCommand(FromWxId(event.GetId()));
+  if (!e) {
+    event.Skip();
+    return;
+  }
+  const CCommandUi ui = EvaluateCommand(*e, GatherCommandState());
+  if (ui.leaveAsIs) return;
+  event.Enable(ui.enabled);
+  if (ui.checkable) event.Check(ui.checked);
+  if (ui.label) event.SetText(wxString::FromUTF8(*ui.label));
+}
+
+bool CMainFrame::IsPaneShown(int paneId) const {
+  auto it = m_slots.find(paneId);
+  if (it == m_slots.end()) return false;
+  wxAuiPaneInfo& info = const_cast<wxAuiManager&>(m_aui).GetPane(it->second);
+  return info.IsOk() && info.IsShown();
+}
+
+void CMainFrame::ShowPane(int paneId, bool show) {
+  auto it = m_slots.find(paneId);
+  if (it == m_slots.end()) return;
+  wxAuiPaneInfo& info = m_aui.GetPane(it->second);
+  if (!info.IsOk()) return;
+  info.Show(show);
+  m_aui.Update();
+}
+
+void CMainFrame::TogglePane(int paneId) { ShowPane(paneId, !IsPaneShown(paneId)); }
+
+CPaneSlot* CMainFrame::GetPaneSlot(int paneId) const {
+  auto it = m_slots.find(paneId);
+  return it == m_slots.end() ? nullptr : it->second;
+}
+
+CStatusTextPane* CMainFrame::GetStatusPane(int id) const {
+  for (auto* p : m_statusPanes)
+    if (p->GetPaneId() == id) return p;
+  return nullptr;
+}
+
+void CMainFrame::PlaceStatusPanes() {
+  wxStatusBar* bar = GetStatusBar();
+  if (!bar) return;
+  for (size_t i = 0; i < m_statusPanes.size(); ++i) {
+    wxRect r;
+    if (bar->GetFieldRect(static_cast<int>(i) + 1, r)) m_statusPanes[i]->SetSize(r);
+  }
+}
+
+void CMainFrame::UpdateStatusPanes() {
+  if (m_statusPanes.size() < 4) return;
+  m_statusPanes[0]->SetText(wxString::Format("%d MB", static_cast<int>(std::lround(
+                                                          m_fProjectSize))).ToStdString());
+  int l = 0, t = 0, w = 0, h = 0;
+  const bool have = m_hooks.primaryObjectRect && m_hooks.primaryObjectRect(l, t, w, h);
+  const std::string position = have ? wxString::Format("%d, %d", l, t).ToStdString() : "NO SEL";
+  const std::string size = have ? wxString::Format("%dx%d", w, h).ToStdString() : "NO SEL";
+  auto apply = [](CStatusTextPane* pane, const std::string& text) {
+    pane->Enable(text != "NO SEL");
+    pane->SetText(text);
+  };
+  apply(GetStatusPane(cmd::kStatusObjectPosition), position);
+  apply(GetStatusPane(cmd::kStatusObjectSize), size);
+}
+
+void CMainFrame::OnIdleEvent(wxIdleEvent& event) {
+  UpdateStatusPanes();
+  event.Skip();
+}
+
+void CMainFrame::ShowPageTabs() {
+  if (!m_pPageTabs) {
+    m_pPageTabs = new CPageTabBar(m_pCentre);
+    m_pPageTabs->AddTab("Page 1");
+    m_pPageTabs->SetPageMenuBuilder([] {
+      auto* menu = new wxMenu;
+      AppendMenuItems(menu, MainMenuDef().at(3).items, nullptr);
+      return menu;
+    });
+    m_pCentre->GetSizer()->Insert(0, m_pPageTabs, 0, wxEXPAND);
+  }
+  m_pPageTabs->Show();
+  m_prefs.showPageTabs = true;
+  PositionPageTabs();
+}
+
+void CMainFrame::HidePageTabs() {
+  m_prefs.showPageTabs = false;
+  if (m_pPageTabs) {
+    m_pCentre->GetSizer()->Detach(m_pPageTabs);
+    m_pPageTabs->Destroy();
+    m_pPageTabs = nullptr;
+  }
+  PositionPageTabs();
+}
+
+void CMainFrame::RebuildPageTabs(const std::vector<std::string>& pageNames, int currentPage) {
+  if (!m_pPageTabs) return;
+  m_pPageTabs->RemoveAllTabs();
+  for (const auto& name : pageNames) m_pPageTabs->AddTab(name);
+  SelectCurrentPageTab(currentPage);
+}
+
+void CMainFrame::SelectCurrentPageTab(int currentPage) {
+  if (m_pPageTabs) m_pPageTabs->SelectTab(currentPage);
+}
+
+void CMainFrame::PositionPageTabs() {
+  if (m_pCentre) m_pCentre->Layout();
+}
+
+void CMainFrame::OnPageChosen(wxThreadEvent& event) {
+  const int index = event.GetInt();
+  const int current = m_hooks.currentPage ? m_hooks.currentPage() : -1;
+  if (index != current && m_hooks.setCurrentPage) m_hooks.setCurrentPage(index);
+  SetFocus();
+}
+
+void CMainFrame::StartProjectSizeThread() {
+  if (!m_pSizeMeter || m_strBaseFolder.empty()) return;
+  m_sizeThread.StartCount(m_strBaseFolder, this);
+}
+
+void CMainFrame::StartFolderWatchThread(const std::string& folder) {
+  m_folderWatch.StartWatch(folder, this);
+}
+
+void CMainFrame::StopFolderWatchThread() { m_folderWatch.Stop(true); }
+
+void CMainFrame::StopWorkerThreads() { StopFolderWatchThread(); }
+
+void CMainFrame::RestartWorkerThreads() {
+  StopWorkerThreads();
+  std::error_code ec;
+  if (!m_strBaseFolder.empty() && std::filesystem::is_directory(m_strBaseFolder, ec)) {
+    StartProjectSizeThread();
+    StartFolderWatchThread(m_strBaseFolder);
+  }
+}
+
+void CMainFrame::OnFolderChanged(wxThreadEvent&) {
+  ++m_nFolderChanges;
+  StartProjectSizeThread();
+  if (!m_strBaseFolder.empty()) StartFolderWatchThread(m_strBaseFolder);
+}
+
+void CMainFrame::OnProjectSize(wxThreadEvent& event) {
+  m_fProjectSize = static_cast<float>(event.GetPayload<double>());
+  if (m_pSizeMeter) m_pSizeMeter->SetSize(m_fProjectSize);
+  UpdateStatusPanes();
+}
+
+void CMainFrame::ApplySizeMeterSettings() {
+  if (m_pSizeMeter) {
+    if (auto scale = SizeMeterScaleFor(m_prefs.targetMediaType, m_prefs.customTargetSize,
+                                       m_prefs.warningPercentage)) {
+      m_pSizeMeter->SetScale(scale->scaleEnd, scale->step, scale->minorPerMajor);
+      m_pSizeMeter->SetCapacity(scale->capacity);
+      m_pSizeMeter->SetWarningLevel(scale->warning);
+      m_pSizeMeter->Refresh();
+    }
+  }
+  StartProjectSizeThread();
+}
+
+int CMainFrame::SetAutoSaveTimer(int minutes) {
+  m_autoSaveTimer.Stop();
+  if (minutes <= 0) return minutes;
+  m_autoSaveTimer.Start(minutes * 60000);
+  return kAutoSaveTimerId;
+}
+
+void CMainFrame::OnAutoSaveTimer(wxTimerEvent&) {
+  if (m_hooks.autoSave) m_hooks.autoSave();
+}
+
+void CMainFrame::ApplyThemes() {
+  m_theme = MapThemePreferences(m_prefs.guiPaintTheme, m_prefs.dockingPaneTheme,
+                                m_prefs.gridPaneTheme);
+  // The docking themes map onto a few colour schemes of the dock art.
+  struct Scheme {
+    wxColour caption, captionText, background;
+  };
+  const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  Scheme scheme{wxColour(74, 127, 181), *wxWHITE, face};
+  switch (m_theme.dockingTheme) {
+    case 1: scheme = {face.ChangeLightness(85), *wxBLACK, face}; break;
+    case 2: scheme = {wxColour(60, 60, 66), *wxWHITE, wxColour(200, 200, 204)}; break;
+    case 3: scheme = {wxColour(58, 110, 165), *wxWHITE, wxColour(214, 219, 233)}; break;
+    case 5: scheme = {wxColour(120, 120, 120), *wxWHITE, face}; break;
+    default: break;
+  }
+  wxAuiDockArt* art = m_aui.GetArtProvider();
+  art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR, scheme.caption);
+  art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR, scheme.caption.ChangeLightness(120));
+  art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR, scheme.caption.ChangeLightness(130));
+  art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_GRADIENT_COLOUR,
+                 scheme.caption.ChangeLightness(150));
+  art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR, scheme.captionText);
+  art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_TEXT_COLOUR, *wxBLACK);
+  art->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, scheme.background);
+  m_aui.Update();
+  Refresh();
+}
+
+void CMainFrame::PostStartupAction(int startupFlag) {
+  auto* event = new wxThreadEvent(KW_EVT_STARTUP_ACTION);
+  event->SetInt(startupFlag);
+  wxQueueEvent(this, event);
+}
+
+void CMainFrame::OnStartupAction(wxThreadEvent& event) {
+  if (m_hooks.startupAction) m_hooks.startupAction(event.GetInt());
+}
+
+void CMainFrame::ShowContextMenu(int position, wxWindow* window, const wxPoint& point) {
+  std::unique_ptr<wxMenu> menu(BuildContextMenu(position));
+  (window ? window : this)->PopupMenu(menu.get(), point);
+}
+
+void CMainFrame::ShowFrame() {
+  namespace pr = platform::profile;
+  const bool firstRun = pr::GetInt("Control Bar State-Summary", "Bars", -99) == -99;
+  if (firstRun) {
+    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND
+                                        ? 0u
+                                        : unsigned(wxDisplay::GetFromWindow(this)))
+                              .GetClientArea();
+    SetSize(std::min(989, screen.width), std::min(655, screen.height));
+    Centre();
+  } else {
+    const int x = pr::GetInt(kPlacementSection, "Left", 100);
+    const int y = pr::GetInt(kPlacementSection, "Top", 100);
+    const int w = pr::GetInt(kPlacementSection, "Width", 989);
+    const int h = pr::GetInt(kPlacementSection, "Height", 655);
+    SetSize(x, y, std::max(w, 320), std::max(h, 240));
+    if (pr::GetInt(kPlacementSection, "Maximized", 0)) Maximize();
+  }
+  Show();
+  PlaceStatusPanes();
+}
+
+void CMainFrame::SaveState() {
+  namespace pr = platform::profile;
+  pr::WriteString(kLayoutSection, "Perspective", m_aui.SavePerspective().ToStdString());
+  pr::WriteInt("Control Bar State-Summary", "Bars", static_cast<int>(ToolbarDefs().size()));
+  pr::WriteInt("Themes", "LastTheme", m_theme.dockingTheme);
+  pr::WriteInt(kPlacementSection, "Maximized", IsMaximized() ? 1 : 0);
+  if (!IsMaximized() && !IsIconized()) {
+    const wxRect r = GetRect();
+    pr::WriteInt(kPlacementSection, "Left", r.x);
+    pr::WriteInt(kPlacementSection, "Top", r.y);
+    pr::WriteInt(kPlacementSection, "Width", r.width);
+    pr::WriteInt(kPlacementSection, "Height", r.height);
+  }
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (m_hooks.canClose && !m_hooks.canClose()) {
+    event.Veto();
+    return;
+  }
+  m_bClosing = true;
+  if (m_bCreated) SaveState();
+  m_autoSaveTimer.Stop();
+  StopWorkerThreads();
+  m_sizeThread.Stop(true);
+  event.Skip();
+}
+
+bool CMainFrame::HasWaitingMessage() { return wxTheApp && wxTheApp->Pending(); }
+
+bool CMainFrame::PumpMessage() {
+  if (!wxTheApp) return false;
+  if (wxTheApp->Pending()) wxTheApp->Dispatch();
+  return !m_bClosing;
+}
+
+bool CMainFrame::OnIdle(long) { return wxTheApp && wxTheApp->ProcessIdle(); }
+
+void CMainFrame::ShowProgressDialog() {
+  Enable(false);
+  if (!m_pProgress) {
+    m_pProgress = new CProgressDialog(this);
+    if (!m_pProgress->Create()) {
+      m_pProgress->Destroy();
+      m_pProgress = nullptr;
+      Enable(true);
+      return;
+    }
+  }
+  m_pProgress->m_nCancel = 0;
+  m_pProgress->Show();
+  m_pProgress->Raise();
+}
+
+void CMainFrame::HideProgressDialog() {
+  Enable(true);
+  DestroyProgressDialog();
+}
+
+void CMainFrame::DestroyProgressDialog() {
+  if (!m_pProgress) return;
+  m_pProgress->Hide();
+  m_pProgress->Destroy();
+  m_pProgress = nullptr;
+}

@@ -1,0 +1,171 @@
+#pragma once
+// The designer's one top-level window: command bars built from the command table, the docking
+// panes, the status bar with its text panes, the page tab bar above the design view, the two
+// project threads and the autosave timer. The panes hold no model data: their owners fill
+// the pane slots and the frame asks them to refresh.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "foundation/ShellServices.h"
+#include "shell/CommandBars.h"
+#include "shell/FrameSettings.h"
+#include "shell/ProjectWatch.h"
+
+class CPageTabBar;
+class CProjectSizeMeter;
+class CProgressDialog;
+class CStatusTextPane;
+class wxFileHistory;
+
+// A docking pane's window until its owner puts its own window in: a panel with one child that
+// fills it.
+class CPaneSlot : public wxPanel {
+ public:
+  CPaneSlot(wxWindow* parent, wxWindowID id, const wxString& name);
+  // The content must be a child of the slot; the previous content is destroyed.
+  void SetContent(wxWindow* content);
+  wxWindow* GetContent() const { return m_pContent; }
+
+ private:
+  wxWindow* m_pContent = nullptr;
+};
+
+class CMainFrame : public wxFrame, public IShellServices {
+ public:
+  // What the frame asks of the document and the view. Until they install theirs, each does
+  // nothing (and the state is "nothing open").
+  struct Hooks {
+    std::function<void(CCommandState&)> fillCommandState;
+    std::function<void()> autoSave;
+    // The primary selected object's rectangle (left, top, width, height); false when none.
+    std::function<bool(int&, int&, int&, int&)> primaryObjectRect;
+    // The start-up action (File New posts it with 0, the first paint of the view with 1).
+    std::function<void(int startupFlag)> startupAction;
+    std::function<void(int pageIndex)> setCurrentPage;
+    std::function<int()> currentPage;
+    // Asked before the frame closes (unsaved changes); false keeps it open.
+    std::function<bool()> canClose;
+  };
+
+  struct PaneInfo {
+    int paneId;
+    int windowId;
+    const char* name;     // the pane window's name
+    const char* caption;
+    int width, height;
+  };
+  static const std::vector<PaneInfo>& Panes();
+
+  explicit CMainFrame(wxFileHistory* recentFiles = nullptr);
+  ~CMainFrame() override;
+
+  // Builds status bar, command bars, panes and layout. Shows the creation failure's message
+  // and returns false when a part cannot be made.
+  bool CreateFrame(const CShellPreferences& prefs = {});
+  // Restores the saved placement (or the first-run size) and shows the window.
+  void ShowFrame();
+
+  CCommandRouter& Router() { return m_router; }
+  Hooks& GetHooks() { return m_hooks; }
+  wxAuiManager& Aui() { return m_aui; }
+  CShellPreferences& Preferences() { return m_prefs; }
+
+  bool IsPaneShown(int paneId) const;
+  void ShowPane(int paneId, bool show);
+  CPaneSlot* GetPaneSlot(int paneId) const;
+  CPaneSlot* GetViewSlot() const { return m_pViewSlot; }
+  CProjectSizeMeter* GetSizeMeter() const { return m_pSizeMeter; }
+  CStatusTextPane* GetStatusPane(int id) const;
+  CPageTabBar* GetPageTabBar() const { return m_pPageTabs; }
+  CCommandState GatherCommandState() const;
+  // Rebuilds the status text panes from the hooks (the frame does it when idle).
+  void UpdateStatusPanes();
+
+  // Page tabs.
+  void ShowPageTabs();
+  void HidePageTabs();
+  void RebuildPageTabs(const std::vector<std::string>& pageNames, int currentPage);
+  void SelectCurrentPageTab(int currentPage);
+  void PositionPageTabs();
+
+  // Project threads and timers.
+  void SetProjectBaseFolder(const std::string& folder) { m_strBaseFolder = folder; }
+  const std::string& GetProjectBaseFolder() const { return m_strBaseFolder; }
+  void StartProjectSizeThread();
+  void StartFolderWatchThread(const std::string& folder);
+  void StopFolderWatchThread();
+  void StopWorkerThreads();
+  void RestartWorkerThreads();
+  void ApplySizeMeterSettings();
+  int SetAutoSaveTimer(int minutes);
+  bool IsAutoSaveTimerRunning() const { return m_autoSaveTimer.IsRunning(); }
+  float GetProjectSize() const { return m_fProjectSize; }
+  int GetFolderChangeCount() const { return m_nFolderChanges; }
+  CFolderWatchThread& FolderWatch() { return m_folderWatch; }
+
+  void ApplyThemes();
+  const CThemeSelection& GetTheme() const { return m_theme; }
+  void PostStartupAction(int startupFlag);
+  // A context menu of the command table at a client point of window.
+  void ShowContextMenu(int position, wxWindow* window, const wxPoint& point);
+
+  // IShellServices
+  bool HasWaitingMessage() override;
+  bool PumpMessage() override;
+  bool OnIdle(long count) override;
+  void ShowProgressDialog() override;
+  void HideProgressDialog() override;
+  CProgressDialog* GetProgressDialog() override { return m_pProgress; }
+  void DestroyProgressDialog();
+
+ private:
+  bool CreateToolbars();
+  void CreatePanes();
+  void InstallHandlers();
+  void SaveState();
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnIdleEvent(wxIdleEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnFolderChanged(wxThreadEvent& event);
+  void OnProjectSize(wxThreadEvent& event);
+  void OnPageChosen(wxThreadEvent& event);
+  void OnStartupAction(wxThreadEvent& event);
+  void OnAutoSaveTimer(wxTimerEvent& event);
+  void TogglePane(int paneId);
+  void PlaceStatusPanes();
+
+  wxAuiManager m_aui;
+  CCommandRouter m_router;
+  Hooks m_hooks;
+  CShellPreferences m_prefs;
+  CThemeSelection m_theme;
+  wxFileHistory* m_pRecentFiles;
+  std::map<int, CPaneSlot*> m_slots;
+  CProjectSizeMeter* m_pSizeMeter = nullptr;
+  wxPanel* m_pCentre = nullptr;
+  CPaneSlot* m_pViewSlot = nullptr;
+  CPageTabBar* m_pPageTabs = nullptr;
+  std::vector<CStatusTextPane*> m_statusPanes;
+  CProgressDialog* m_pProgress = nullptr;
+  CProjectSizeThread m_sizeThread;
+  CFolderWatchThread m_folderWatch;
+  std::string m_strBaseFolder;
+  float m_fProjectSize = 0;
+  int m_nFolderChanges = 0;
+  wxTimer m_autoSaveTimer;
+  bool m_bCreated = false;
+  bool m_bClosing = false;
+};
+
+// The one main frame, set by its constructor and cleared by its destructor.
+extern CMainFrame* g_pMainFrame;

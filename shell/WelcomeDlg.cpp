@@ -1,0 +1,160 @@
+#include "shell/WelcomeDlg.h"
+
+#include <vector>
+
+#include <wx/dcbuffer.h>
+
+#include "foundation/HoverButton.h"
+#include "platform/framework/Prompt.h"
+#include "platform/profile/Profile.h"
+#include "platform/zip/Zip.h"
+
+namespace {
+const char* const kButtonNames[4] = {"create", "open", "restore", "exit"};
+const char* const kStateNames[4] = {"norm", "over", "down", "disabled"};
+const int kButtonIds[4] = {CWelcomeDlg::IDC_CREATE, CWelcomeDlg::IDC_OPEN,
+                           CWelcomeDlg::IDC_RESTORE, CWelcomeDlg::IDC_EXIT};
+// Pictures larger than this are not pictures of this dialog.
+constexpr uint64_t kMaxMemberBytes = 16u << 20;
+
+void Fail(const char* format, const std::string& member) {
+  platform::ShowMessageBox(wxString::Format(format, wxString::FromUTF8(member)).ToStdString(
+                               wxConvUTF8),
+                           platform::MessageButtons::Ok);
+}
+}  // namespace
+
+CWelcomeDlg::CWelcomeDlg(wxWindow* parent)
+    : wxDialog(parent, IDD, "Welcome", wxDefaultPosition, wxSize(502, 320), wxBORDER_NONE) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  for (int i = 0; i < 4; ++i) {
+    m_buttons[i] = new CImageHoverButton(this, kButtonIds[i], wxDefaultPosition, wxSize(464, 42));
+    const int action = i;
+    m_buttons[i]->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) { Choose(action); });
+  }
+  Bind(wxEVT_PAINT, &CWelcomeDlg::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, &CWelcomeDlg::OnLeftDown, this);
+  Bind(wxEVT_MOTION, &CWelcomeDlg::OnMotion, this);
+  Bind(wxEVT_LEFT_UP, &CWelcomeDlg::OnLeftUp, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bDragging = false; });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE) {
+      m_nAction = kCancelled;
+      EndModal(wxID_CANCEL);
+    } else {
+      e.Skip();
+    }
+  });
+}
+
+std::string CWelcomeDlg::ArchivePassword() {
+  return platform::profile::GetString("Settings", "IntroArchivePassword", "quabrix");
+}
+
+int CWelcomeDlg::ShowModal() {
+  if (LoadImages()) Arrange();
+  if (m_bRestoreDisabled) {
+    m_buttons[kRestore]->SetState(CImageHoverStates::kDisabled);
+    m_buttons[kRestore]->Enable(false);
+  } else if (!m_strRestoreTooltip.empty()) {
+    m_buttons[kRestore]->SetToolTip(wxString::FromUTF8(m_strRestoreTooltip));
+  }
+  return wxDialog::ShowModal();
+}
+
+void CWelcomeDlg::Arrange() {
+  if (m_background.IsEmpty()) return;
+  SetClientSize(m_background.GetWidth(), m_background.GetHeight());
+  for (int i = 0; i < 4; ++i) m_buttons[i]->SetSize(19, 81 + 54 * i, 464, 42);
+  wxWindow* owner = GetParent();
+  if (owner) {
+    // Over the main window, offset from its top-left corner by half the dialog's size.
+    const wxPoint at = owner->GetPosition();
+    const wxSize size = GetSize();
+    int x = at.x + size.x / 2, y = at.y + size.y / 2;
+    if (x < 0) x = at.x;
+    if (y < 0) y = at.y;
+    Move(x, y);
+  } else {
+    CentreOnScreen();
+  }
+}
+
+bool CWelcomeDlg::LoadImages() {
+  if (m_bImagesLoaded) return true;
+  if (!LoadArchiveImage("bg.png", m_background)) return false;
+  for (auto* b : m_buttons) b->m_pOwnerBackground = &m_background;
+  for (int i = 0; i < 4; ++i) {
+    CRasterImage* targets[4] = {&m_buttons[i]->m_normal, &m_buttons[i]->m_hover,
+                                &m_buttons[i]->m_pressed, &m_buttons[i]->m_disabled};
+    for (int s = 0; s < 4; ++s) {
+      const std::string member = std::string(kButtonNames[i]) + "_" + kStateNames[s] + ".png";
+      if (!LoadArchiveImage(member, *targets[s])) return false;
+    }
+  }
+  m_bImagesLoaded = true;
+  return true;
+}
+
+bool CWelcomeDlg::LoadArchiveImage(const std::string& member, CRasterImage& target) {
+  platform::zip::Reader reader;
+  if (reader.Open(m_strArchivePath) != platform::zip::kOk) {
+    Fail("Failed to init archive image: %s", member);
+    return false;
+  }
+  const platform::zip::Entry* found = nullptr;
+  for (const auto& e : reader.Entries())
+    if (!e.isFolder && wxString::FromUTF8(e.name).IsSameAs(wxString::FromUTF8(member), false))
+      found = &e;
+  if (!found) {
+    Fail("Failed to find image: %s", member);
+    return false;
+  }
+  std::vector<unsigned char> buffer(found->size <= kMaxMemberBytes ? found->size : 0);
+  size_t got = 0;
+  if (buffer.empty() ||
+      reader.ReadToBuffer(found->index, buffer.data(), buffer.size(), got, ArchivePassword()) !=
+          platform::zip::kOk) {
+    Fail("Failed to extract image: %s", member);
+    return false;
+  }
+  if (target.LoadFromMemory(buffer.data(), got) != 0 || target.IsEmpty()) {
+    Fail("Failed to initialize (load) image: %s", member);
+    return false;
+  }
+  return true;
+}
+
+void CWelcomeDlg::Choose(int action) {
+  m_nAction = action;
+  EndModal(wxID_OK);
+}
+
+void CWelcomeDlg::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  if (m_background.IsEmpty()) {
+    dc.SetBackground(wxBrush(wxColour(40, 60, 90)));
+    dc.Clear();
+    return;
+  }
+  m_background.Draw(dc, 0, 0);
+}
+
+void CWelcomeDlg::OnLeftDown(wxMouseEvent& event) {
+  m_bDragging = true;
+  m_dragStart = event.GetPosition();
+  CaptureMouse();
+  SetCursor(wxCursor(wxCURSOR_SIZING));
+}
+
+void CWelcomeDlg::OnMotion(wxMouseEvent& event) {
+  if (!m_bDragging || !event.LeftIsDown()) return;
+  Move(GetPosition() + event.GetPosition() - m_dragStart);
+}
+
+void CWelcomeDlg::OnLeftUp(wxMouseEvent&) {
+  if (!m_bDragging) return;
+  m_bDragging = false;
+  if (HasCapture()) ReleaseMouse();
+  SetCursor(wxNullCursor);
+}

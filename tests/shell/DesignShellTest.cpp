@@ -1,0 +1,258 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/filehistory.h>
+
+#include "platform/framework/Prompt.h"
+#include "platform/profile/Profile.h"
+#include "shell/DesignApp.h"
+#include "shell/InstallFolder.h"
+#include "shell/MainFrame.h"
+#include "shell/WelcomeDlg.h"
+#include "tests/common/GuiTest.h"
+#include "tests/common/TempConfigHome.h"
+#include "tests/shell/FakeShellDocument.h"
+
+namespace fs = std::filesystem;
+using platform::MessageAnswer;
+
+namespace {
+
+// The shell without a frame: File Open, the save question and the recent list.
+class ShellFlows : public kwtest::TempConfigHome {
+ protected:
+  void SetUp() override {
+    TempConfigHome::SetUp();
+    doc.path = Dir() + "/Old/old.kw6";
+    shell.chooseProjectFile = [this](const std::string& initial) -> std::optional<std::string> {
+      initialFolders.push_back(initial);
+      if (picks.empty()) return std::nullopt;
+      std::string p = picks.front();
+      picks.erase(picks.begin());
+      return p;
+    };
+  }
+  std::string Touch(const std::string& rel) {
+    const std::string path = Dir() + "/" + rel;
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "x";
+    return path;
+  }
+  CFakeShellDocument doc;
+  ScopedShellDocument installed{&doc};
+  CDesignShell shell;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped{prompt};
+  std::vector<std::string> picks, initialFolders;
+};
+
+TEST_F(ShellFlows, OpenProjectRemembersTheFolderAndTheRecentFile) {
+  const std::string project = Touch("New/new.kw6");
+  picks = {project};
+  shell.OnFileOpen();
+  EXPECT_EQ(doc.opened, (std::vector<std::string>{project}));
+  EXPECT_EQ(platform::profile::GetString("OpenDocument", "LastFolder", ""), Dir() + "/New/");
+  std::vector<std::string> recent;
+  shell.GetRecentProjects(recent);
+  EXPECT_EQ(recent, (std::vector<std::string>{project}));
+  // The next dialog starts in that folder.
+  shell.OnFileOpen();
+  EXPECT_EQ(initialFolders.back(), Dir() + "/New/");
+}
+
+TEST_F(ShellFlows, FailedOrUnrecognizedOpenReopensThePreviousProject) {
+  const std::string other = Touch("Other/readme.txt");
+  picks = {other};
+  shell.OnFileOpen();
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, "Unrecognized file.");
+  EXPECT_EQ(prompt.messages[0].caption, "Operation Failed");
+  EXPECT_EQ(doc.opened, (std::vector<std::string>{Dir() + "/Old/old.kw6"}));
+
+  doc.opened.clear();
+  doc.openSucceeds = false;
+  picks = {Touch("Broken/broken.kw6")};
+  shell.OnFileOpen();
+  EXPECT_EQ(doc.opened, (std::vector<std::string>{Dir() + "/Broken/broken.kw6",
+                                                  Dir() + "/Old/old.kw6"}));
+}
+
+TEST_F(ShellFlows, ArchivesAreUnpackedThenOpened) {
+  for (const char* name : {"a.kwz", "b.kwt", "c.ZIP"}) {
+    SCOPED_TRACE(name);
+    doc.opened.clear();
+    picks = {Touch(name)};
+    std::string chosen;
+    bool cancelled = false;
+    EXPECT_EQ(shell.PromptOpenProject(chosen, cancelled), 1);
+    EXPECT_EQ(chosen, Dir() + "/" + name + ".unpacked/project.kw6");
+    EXPECT_EQ(doc.opened, (std::vector<std::string>{chosen}));
+  }
+  doc.unpackSucceeds = false;
+  picks = {Touch("d.kwz")};
+  std::string chosen;
+  bool cancelled = false;
+  EXPECT_EQ(shell.PromptOpenProject(chosen, cancelled), 0);
+  EXPECT_EQ(prompt.messages.back().text, "Failed to import project.");
+}
+
+TEST_F(ShellFlows, ModifiedProjectAsksBeforeOpening) {
+  // Cancel at the question: no dialog, nothing changes, nothing is reopened.
+  doc.modified = true;
+  prompt.answers = {MessageAnswer::Cancel};
+  picks = {Touch("New/new.kw6")};
+  shell.OnFileOpen();
+  EXPECT_TRUE(initialFolders.empty());
+  EXPECT_TRUE(doc.opened.empty());
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(prompt.messages[0].text, "Save changes to old.kw6?");
+
+  // Yes, but the save fails: opening stops and the changes stay.
+  doc.saveSucceeds = false;
+  prompt.answers = {MessageAnswer::Yes};
+  shell.OnFileOpen();
+  EXPECT_EQ(doc.saves, 1);
+  EXPECT_TRUE(initialFolders.empty());
+  EXPECT_TRUE(doc.opened.empty());
+  EXPECT_TRUE(doc.modified);
+
+  // No, then the dialog is cancelled: the modified flag comes back.
+  prompt.answers = {MessageAnswer::No};
+  picks.clear();
+  shell.OnFileOpen();
+  EXPECT_EQ(initialFolders.size(), 1u);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_TRUE(doc.opened.empty());
+}
+
+TEST_F(ShellFlows, RecentProjectsSkipDeletedFiles) {
+  const std::string a = Touch("A/a.kw6"), b = Touch("B/b.kw6");
+  shell.AddRecentFile(a);
+  shell.AddRecentFile(b);
+  shell.AddRecentFile(Dir() + "/gone.kw6");
+  fs::remove(a);
+  std::vector<std::string> recent;
+  shell.GetRecentProjects(recent);
+  EXPECT_EQ(recent, (std::vector<std::string>{b}));
+  // Kept in the profile for the next start.
+  EXPECT_EQ(platform::profile::GetString("Recent File List", "File1", ""), Dir() + "/gone.kw6");
+}
+
+// The whole start-up under the display: frame, panes, start-up action, closing.
+class ShellStartup : public kwtest::TempConfigHome {
+ protected:
+  void SetUp() override {
+    TempConfigHome::SetUp();
+    SetInstallFolder(KW_APP_DIR);
+    shell.m_strCrashReportPath = Dir() + "/crash-report.txt";
+    shell.m_bShowSplash = false;
+  }
+  void TearDown() override {
+    if (shell.GetFrame()) {
+      shell.GetFrame()->GetHooks().canClose = nullptr;
+      shell.GetFrame()->Destroy();
+      kwtest::WaitFor([] { return g_pMainFrame == nullptr; });
+    }
+    shell.Stop();
+    TempConfigHome::TearDown();
+  }
+  CFakeShellDocument doc;
+  ScopedShellDocument installed{&doc};
+  CDesignShell shell;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped{prompt};
+};
+
+TEST_F(ShellStartup, ProjectOnTheCommandLineOpensAfterTheFrameIsShown) {
+  KW_REQUIRE_DISPLAY();
+  bool welcome = false;
+  shell.runWelcome = [&](CWelcomeDlg&) {
+    welcome = true;
+    return int(CWelcomeDlg::kCancelled);
+  };
+  ASSERT_TRUE(shell.Start({"/projects/demo/demo.kw6"}));
+  EXPECT_TRUE(shell.m_bOpenAtStartup);
+  EXPECT_TRUE(doc.opened.empty());  // not before the window is up
+  ASSERT_TRUE(kwtest::WaitFor([&] { return !doc.opened.empty(); }));
+  EXPECT_TRUE(shell.GetFrame()->IsShown());
+  EXPECT_EQ(doc.opened[0], "/projects/demo/demo.kw6");
+  EXPECT_FALSE(shell.m_bOpenAtStartup);
+  EXPECT_FALSE(welcome);
+}
+
+TEST_F(ShellStartup, WithoutAProjectTheWelcomeScreenRunsAndCancelEndsTheProgram) {
+  KW_REQUIRE_DISPLAY();
+  int welcomes = 0;
+  bool restoreDisabled = false;
+  shell.runWelcome = [&](CWelcomeDlg& dlg) {
+    ++welcomes;
+    restoreDisabled = dlg.m_bRestoreDisabled;
+    EXPECT_TRUE(dlg.LoadImages());  // the installation's own pictures
+    return int(CWelcomeDlg::kCancelled);
+  };
+  ASSERT_TRUE(shell.Start({}));
+  CMainFrame* frame = shell.GetFrame();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return welcomes == 1; }));
+  EXPECT_TRUE(restoreDisabled);
+  EXPECT_TRUE(prompt.messages.empty());
+  ASSERT_TRUE(kwtest::WaitFor([&] { return g_pMainFrame == nullptr; }));
+  (void)frame;
+}
+
+TEST_F(ShellStartup, FileNewCancelledKeepsTheProgramAndClosingAsksAboutChanges) {
+  KW_REQUIRE_DISPLAY();
+  int welcomes = 0;
+  shell.runWelcome = [&](CWelcomeDlg&) {
+    ++welcomes;
+    return int(welcomes == 1 ? CWelcomeDlg::kCreate : CWelcomeDlg::kCancelled);
+  };
+  ASSERT_TRUE(shell.Start({}));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return doc.newProjects == 1; }));
+  CMainFrame* frame = shell.GetFrame();
+  frame->Router().Dispatch(57600);  // File New
+  ASSERT_TRUE(kwtest::WaitFor([&] { return welcomes == 2; }));
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_NE(g_pMainFrame, nullptr);
+
+  // Closing with unsaved changes asks; Cancel keeps the frame.
+  doc.modified = true;
+  doc.path = "/p/demo.kw6";
+  prompt.answers = {MessageAnswer::Cancel};
+  EXPECT_FALSE(frame->Close());
+  EXPECT_EQ(prompt.messages.back().text, "Save changes to demo.kw6?");
+  EXPECT_NE(g_pMainFrame, nullptr);
+  // Yes with a failing save keeps it too; No closes.
+  doc.saveSucceeds = false;
+  prompt.answers = {MessageAnswer::Yes};
+  EXPECT_FALSE(frame->Close());
+  prompt.answers = {MessageAnswer::No};
+  EXPECT_TRUE(frame->Close());
+  ASSERT_TRUE(kwtest::WaitFor([] { return g_pMainFrame == nullptr; }));
+}
+
+TEST_F(ShellStartup, LastCrashReportIsOfferedAtTheNextStart) {
+  KW_REQUIRE_DISPLAY();
+  {
+    std::ofstream(shell.m_strCrashReportPath)
+        << "Signal=11\nCode=0xc0000005\nAddress=0x10\nCodeAddress=0x10\nVersion=6.0.0.0\n";
+  }
+  shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCreate); };
+  bool offered = false;
+  // The report dialog is modal: find it from a timer and answer Don't Send.
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dlg = dynamic_cast<wxDialog*>(w); dlg && dlg->GetId() == 399 && dlg->IsModal()) {
+        offered = true;
+        dlg->EndModal(wxID_CANCEL);
+      }
+  });
+  timer.Start(20);
+  ASSERT_TRUE(shell.Start({}));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return offered; }));
+  timer.Stop();
+  EXPECT_FALSE(fs::exists(shell.m_strCrashReportPath));
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/dcscreen.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+
+#include "foundation/ProjectSizeMeter.h"
+#include "platform/framework/Prompt.h"
+#include "platform/profile/Profile.h"
+#include "shell/CommandBars.h"
+#include "shell/CommandIds.h"
+#include "shell/InstallFolder.h"
+#include "shell/MainFrame.h"
+#include "shell/PageTabBar.h"
+#include "shell/ShellEvents.h"
+#include "shell/StatusTextPane.h"
+#include "tests/common/GuiTest.h"
+#include "tests/common/TempConfigHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainFrame : public kwtest::TempConfigHome {
+ protected:
+  void SetUp() override {
+    TempConfigHome::SetUp();
+    SetInstallFolder(KW_APP_DIR);
+  }
+  void TearDown() override {
+    Close();
+    TempConfigHome::TearDown();
+  }
+  CMainFrame* Open(const CShellPreferences& prefs = {}) {
+    frame = new CMainFrame;
+    EXPECT_TRUE(frame->CreateFrame(prefs));
+    frame->ShowFrame();
+    EXPECT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    return frame;
+  }
+  void Close() {
+    if (!frame) return;
+    frame->Close(true);
+    kwtest::WaitFor([] { return g_pMainFrame == nullptr; });
+    frame = nullptr;
+  }
+  CMainFrame* frame = nullptr;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped{prompt};
+};
+
+TEST_F(MainFrame, DefaultArrangementOnTheFirstStart) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  EXPECT_EQ(g_pMainFrame, frame);
+  const wxSize size = frame->GetSize();
+  EXPECT_EQ(size.x, std::min(989, wxGetClientDisplayRect().width));
+  EXPECT_EQ(size.y, std::min(655, wxGetClientDisplayRect().height));
+  for (int id : {pane::kProjectExplorer, pane::kProperties, pane::kProjectSize})
+    EXPECT_TRUE(frame->IsPaneShown(id)) << id;
+  for (int id : {pane::kResourcePreview, pane::kSystemBrowser, pane::kGallery,
+                 pane::kProjectBrowser, pane::kObjectBrowser})
+    EXPECT_FALSE(frame->IsPaneShown(id)) << id;
+  // Project Explorer above Properties on the left; Project Size at the bottom.
+  const wxRect explorer = frame->GetPaneSlot(pane::kProjectExplorer)->GetScreenRect();
+  const wxRect props = frame->GetPaneSlot(pane::kProperties)->GetScreenRect();
+  const wxRect sizePane = frame->GetPaneSlot(pane::kProjectSize)->GetScreenRect();
+  const wxRect view = frame->GetViewSlot()->GetScreenRect();
+  EXPECT_LT(explorer.GetBottom(), props.GetTop());
+  EXPECT_LT(explorer.GetRight(), view.GetLeft());
+  EXPECT_GT(sizePane.GetTop(), view.GetBottom());
+  // Pane windows carry their names and ids.
+  for (const auto& p : CMainFrame::Panes()) {
+    CPaneSlot* slot = frame->GetPaneSlot(p.paneId);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->GetName(), p.name);
+    if (p.windowId < 32767) EXPECT_EQ(slot->GetId(), p.windowId);
+  }
+  EXPECT_TRUE(frame->GetSizeMeter());
+  ASSERT_TRUE(frame->GetMenuBar());
+  EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 10u);
+}
+
+TEST_F(MainFrame, LayoutAndPlacementComeBackAtTheNextStart) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  frame->Router().Dispatch(cmd::kPaneGalleryToggle);
+  frame->Router().Dispatch(cmd::kPanePropertiesToggle);
+  EXPECT_TRUE(frame->IsPaneShown(pane::kGallery));
+  EXPECT_FALSE(frame->IsPaneShown(pane::kProperties));
+  frame->SetSize(120, 110, 800, 600);
+  kwtest::WaitFor([&] { return frame->GetSize() == wxSize(800, 600); });
+  Close();
+  Restart();
+  Open();
+  EXPECT_TRUE(frame->IsPaneShown(pane::kGallery));
+  EXPECT_FALSE(frame->IsPaneShown(pane::kProperties));
+  EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
+}
+
+TEST_F(MainFrame, PaneTogglesAreCheckedFromThePanes) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  CCommandState state = frame->GatherCommandState();
+  EXPECT_TRUE(state.shownPanes.count(pane::kProjectExplorer));
+  EXPECT_FALSE(state.shownPanes.count(pane::kObjectBrowser));
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(ToWxId(cmd::kPaneObjectBrowserToggle));
+  ASSERT_TRUE(item);
+  frame->GetMenuBar()->UpdateMenus();
+  EXPECT_FALSE(item->IsChecked());
+  frame->Router().Dispatch(cmd::kPaneObjectBrowserToggle);
+  frame->GetMenuBar()->UpdateMenus();
+  EXPECT_TRUE(item->IsChecked());
+  EXPECT_TRUE(frame->IsPaneShown(pane::kObjectBrowser));
+  // With nothing open the counted commands are disabled.
+  EXPECT_FALSE(frame->GetMenuBar()->FindItem(ToWxId(cmd::kCut))->IsEnabled());
+  EXPECT_TRUE(frame->GetMenuBar()->FindItem(ToWxId(cmd::kUnpin))->IsEnabled());
+}
+
+TEST_F(MainFrame, StatusPanesShowSizeAndSelection) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  frame->UpdateStatusPanes();
+  CStatusTextPane* position = frame->GetStatusPane(cmd::kStatusObjectPosition);
+  CStatusTextPane* dims = frame->GetStatusPane(cmd::kStatusObjectSize);
+  ASSERT_TRUE(position && dims);
+  EXPECT_EQ(position->GetText(), "NO SEL");
+  EXPECT_FALSE(position->IsEnabled());
+  EXPECT_EQ(dims->GetText(), "NO SEL");
+  frame->GetHooks().primaryObjectRect = [](int& l, int& t, int& w, int& h) {
+    l = 10, t = 20, w = 200, h = 150;
+    return true;
+  };
+  frame->UpdateStatusPanes();
+  EXPECT_EQ(position->GetText(), "10, 20");
+  EXPECT_TRUE(position->IsEnabled());
+  EXPECT_EQ(dims->GetText(), "200x150");
+  EXPECT_EQ(frame->GetStatusPane(cmd::kStatusSize)->GetText(), "0 MB");
+}
+
+TEST_F(MainFrame, PageTabsFollowThePagesAndReportClicks) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  CPageTabBar* tabs = frame->GetPageTabBar();
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(tabs->GetTabCount(), 1);
+  EXPECT_EQ(tabs->GetTabLabel(0), "Page 1");
+  int current = 0, changes = 0;
+  frame->GetHooks().currentPage = [&] { return current; };
+  frame->GetHooks().setCurrentPage = [&](int i) {
+    current = i;
+    ++changes;
+  };
+  frame->RebuildPageTabs({"Home", "Products", "Contact"}, 0);
+  ASSERT_EQ(tabs->GetTabCount(), 3);
+  const int height = tabs->GetBarHeight();
+  EXPECT_EQ(tabs->GetBarHeight(), height);
+
+  // A click on another tab makes that page current; on the current tab nothing happens.
+  auto click = [&](int index) {
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(tabs->GetTabRect(index).GetPosition() + wxPoint(3, 3));
+    tabs->GetEventHandler()->ProcessEvent(down);
+  };
+  click(2);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return current == 2; }));
+  click(2);
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(changes, 1);
+  // A click outside every tab changes nothing.
+  EXPECT_EQ(tabs->HitTest(wxPoint(tabs->GetClientSize().x - 2, 3)), -1);
+
+  // The view fills the space again when the bar is hidden.
+  const int viewTop = frame->GetViewSlot()->GetPosition().y;
+  frame->Router().Dispatch(cmd::kPageTabsToggle);
+  EXPECT_FALSE(frame->Preferences().showPageTabs);
+  EXPECT_EQ(frame->GetPageTabBar(), nullptr);
+  EXPECT_LT(frame->GetViewSlot()->GetPosition().y, viewTop);
+  frame->Router().Dispatch(cmd::kPageTabsToggle);
+  EXPECT_TRUE(frame->GetPageTabBar());
+}
+
+TEST_F(MainFrame, FolderChangeReachesTheFrameOnceAndTheSizePaneShowsTheSize) {
+  KW_REQUIRE_DISPLAY();
+  const std::string root = Dir() + "/Project/CD_Root";
+  fs::create_directories(root + "/Images");
+  std::ofstream(root + "/Images/a.bin", std::ios::binary) << std::string(3 << 20, 'x');
+  Open();
+  frame->SetProjectBaseFolder(root);
+  frame->RestartWorkerThreads();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->GetProjectSize() > 2.9f; }));
+  frame->UpdateStatusPanes();
+  EXPECT_EQ(frame->GetStatusPane(cmd::kStatusSize)->GetText(), "3 MB");
+  EXPECT_EQ(frame->GetSizeMeter()->GetSize(), 3);
+
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(100));
+  std::ofstream(root + "/new.png", std::ios::binary) << std::string(1 << 20, 'y');
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->GetFolderChangeCount() >= 1; }));
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(frame->GetFolderChangeCount(), 1);
+  // The change restarted the count.
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->GetProjectSize() > 3.9f; }));
+  // And the watch was armed again.
+  EXPECT_TRUE(frame->FolderWatch().IsRunning());
+}
+
+TEST_F(MainFrame, AutoSaveTimerAndThemes) {
+  KW_REQUIRE_DISPLAY();
+  CShellPreferences prefs;
+  prefs.dockingPaneTheme = 2;
+  Open(prefs);
+  EXPECT_EQ(frame->GetTheme().dockingTheme, 5);
+  EXPECT_EQ(frame->SetAutoSaveTimer(0), 0);
+  EXPECT_FALSE(frame->IsAutoSaveTimerRunning());
+  EXPECT_EQ(frame->SetAutoSaveTimer(15), 5);
+  EXPECT_TRUE(frame->IsAutoSaveTimerRunning());
+  int saves = 0;
+  frame->GetHooks().autoSave = [&] { ++saves; };
+  wxTimerEvent tick;
+  tick.SetId(5);
+  tick.SetEventType(wxEVT_TIMER);
+  frame->GetEventHandler()->ProcessEvent(tick);
+  EXPECT_EQ(saves, 1);
+  Close();
+  EXPECT_EQ(platform::profile::GetInt("Themes", "LastTheme", 0), 5);
+}
+
+// Writes out/shell-mainframe.png for review; not a check of its own.
+TEST_F(MainFrame, ScreenshotForReview) {
+  KW_REQUIRE_DISPLAY();
+  const std::string root = Dir() + "/Project/CD_Root";
+  fs::create_directories(root);
+  std::ofstream(root + "/a.bin", std::ios::binary) << std::string(5 << 20, 'x');
+  Open();
+  frame->SetTitle("Demo - Kivra Workshop 6.0");
+  frame->RebuildPageTabs({"Home", "Products", "Gallery", "Contact"}, 0);
+  frame->GetHooks().primaryObjectRect = [](int& l, int& t, int& w, int& h) {
+    l = 40, t = 32, w = 200, h = 150;
+    return true;
+  };
+  frame->SetProjectBaseFolder(root);
+  frame->RestartWorkerThreads();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->GetProjectSize() > 4.9f; }));
+  frame->UpdateStatusPanes();
+  frame->Raise();
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(300));
+  const wxRect r = frame->GetScreenRect();
+  wxBitmap shot(r.width, r.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+  }
+  const std::string out = fs::path(KW_APP_DIR).parent_path().string() + "/shell-mainframe.png";
+  EXPECT_TRUE(shot.SaveFile(out, wxBITMAP_TYPE_PNG));
+}
+
+}  // namespace

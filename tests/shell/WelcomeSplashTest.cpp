@@ -1,0 +1,156 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include "foundation/HoverButton.h"
+#include "platform/framework/Prompt.h"
+#include "platform/zip/Zip.h"
+#include "shell/InstallFolder.h"
+#include "shell/SplashWnd.h"
+#include "shell/WelcomeDlg.h"
+#include "tests/common/GuiTest.h"
+#include "tests/common/TempConfigHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string PngBytes(int w, int h, unsigned char shade) {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxImage image(w, h);
+  image.SetRGB(wxRect(0, 0, w, h), shade, shade, shade);
+  wxMemoryOutputStream out;
+  image.SaveFile(out, wxBITMAP_TYPE_PNG);
+  std::string bytes(out.GetSize(), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  return bytes;
+}
+
+class WelcomeDialog : public kwtest::TempConfigHome {
+ protected:
+  // An image archive like the installation's, without the members named in `leaveOut`.
+  std::string MakeArchive(const std::string& password, const std::string& leaveOut = "",
+                          const std::string& name = "intro.qzp") {
+    // Made the way the installation's archive is made: zip -P (traditional encryption).
+    const std::string path = Dir() + "/" + name, pics = Dir() + "/pics";
+    fs::remove(path);
+    fs::remove_all(pics);
+    fs::create_directories(pics);
+    std::vector<std::string> names = {"BG.PNG"};  // found without regard to case
+    for (const char* b : {"create", "open", "restore", "exit"})
+      for (const char* s : {"norm", "over", "down", "disabled"})
+        names.push_back(std::string(b) + "_" + s + ".png");
+    for (const auto& n : names) {
+      if (n == leaveOut) continue;
+      const std::string png = n == "BG.PNG" ? PngBytes(502, 320, 40) : PngBytes(464, 42, 200);
+      std::ofstream(pics + "/" + n, std::ios::binary) << png;
+    }
+    const std::string command = "cd '" + pics + "' && zip -q -P '" + password + "' '" + path + "' *";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return path;
+  }
+};
+
+TEST_F(WelcomeDialog, LoadsItsPicturesFromTheProtectedArchive) {
+  KW_REQUIRE_DISPLAY();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  CWelcomeDlg dlg(nullptr);
+  dlg.m_strArchivePath = MakeArchive(CWelcomeDlg::ArchivePassword());
+  ASSERT_TRUE(dlg.LoadImages());
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_EQ(dlg.GetBackground().GetWidth(), 502);  // found without regard to case
+  EXPECT_EQ(dlg.GetButton(3)->m_disabled.GetHeight(), 42);
+  EXPECT_TRUE(dlg.LoadImages());  // loaded once
+  dlg.Destroy();
+}
+
+TEST_F(WelcomeDialog, MissingOrUnreadablePicturesAreNamed) {
+  KW_REQUIRE_DISPLAY();
+  struct Case {
+    std::string archive;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Dir() + "/none.qzp", "Failed to init archive image: bg.png"},
+      {MakeArchive("quabrix", "open_over.png"), "Failed to find image: open_over.png"},
+      {MakeArchive("wrong password", "", "wrong.qzp"), "Failed to extract image: bg.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    platform::ScriptedPrompt prompt;
+    platform::ScopedPrompt scoped(prompt);
+    CWelcomeDlg dlg(nullptr);
+    dlg.m_strArchivePath = c.archive;
+    EXPECT_FALSE(dlg.LoadImages());
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, c.message);
+    dlg.Destroy();
+  }
+}
+
+TEST_F(WelcomeDialog, EscapeCancelsAndButtonsChoose) {
+  KW_REQUIRE_DISPLAY();
+  const std::string archive = MakeArchive("quabrix");
+  struct Case {
+    int button;  // -1: Escape
+    int action;
+    int result;
+  };
+  const Case cases[] = {{-1, CWelcomeDlg::kCancelled, wxID_CANCEL},
+                        {1, CWelcomeDlg::kOpen, wxID_OK},
+                        {3, CWelcomeDlg::kExit, wxID_OK}};
+  for (const auto& c : cases) {
+    CWelcomeDlg dlg(nullptr);
+    dlg.m_strArchivePath = archive;
+    dlg.m_bRestoreDisabled = true;
+    dlg.CallAfter([&dlg, &c] {
+      if (c.button < 0) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        dlg.GetEventHandler()->ProcessEvent(key);
+      } else {
+        wxCommandEvent click(wxEVT_BUTTON, dlg.GetButton(c.button)->GetId());
+        dlg.GetButton(c.button)->GetEventHandler()->ProcessEvent(click);
+      }
+    });
+    EXPECT_EQ(dlg.ShowModal(), c.result);
+    EXPECT_EQ(dlg.GetAction(), c.action);
+    // Without a recent project Restore shows its disabled picture.
+    EXPECT_EQ(dlg.GetButton(2)->GetState(), CImageHoverStates::kDisabled);
+    dlg.Destroy();
+  }
+}
+
+TEST(SplashWindow, PictureFromTheDataFolderAndClickRules) {
+  KW_REQUIRE_DISPLAY();
+  SetInstallFolder(KW_APP_DIR);
+  {
+    CSplashWnd splash(nullptr, 0, "6.0.0.0");
+    EXPECT_TRUE(splash.IsPictureLoaded());
+    EXPECT_EQ(splash.GetTextBlock().rfind("Version 6.0.0.0", 0), 0u);
+    splash.Destroy();
+  }
+  EXPECT_EQ(CSplashWnd::LayoutFor(0).rect, wxRect(wxPoint(10, 266), wxPoint(359, 295)));
+  EXPECT_TRUE(CSplashWnd::LayoutFor(1).centred);
+  // Without its picture the window keeps its own size and shows nothing.
+  char tmpl[] = "/tmp/kw-install-XXXXXX";
+  SetInstallFolder(mkdtemp(tmpl));
+  CSplashWnd about(nullptr, 1, "6.0.0.0");
+  EXPECT_FALSE(about.IsPictureLoaded());
+  // A click ends the About box.
+  about.CallAfter([&about] {
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    about.GetEventHandler()->ProcessEvent(up);
+  });
+  EXPECT_EQ(about.ShowModal(), wxID_OK);
+  about.Destroy();
+  fs::remove_all(tmpl);
+  SetInstallFolder(KW_APP_DIR);
+}
+
+}  // namespace
