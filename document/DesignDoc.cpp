@@ -149,6 +149,8 @@ CDesignDoc::CDesignDoc(std::string programFolder)
 }
 
 CDesignDoc::~CDesignDoc() {
+  // The frame may already be gone when the document goes last.
+  m_pFrame = &m_defaultFrame;
   DeleteAllPages();
   m_undoList.clear();
   m_redoList.clear();
