@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <wx/region.h>
+
 class CKivraMenuPage;
 
 class CDocumentServices {
@@ -37,6 +39,15 @@ class CDocumentServices {
     width = 630;
     height = 425;
   }
+  // What page backgrounds draw with: the preferences "ShowPageShadow" and "PageAreaShadow"
+  // (0x00BBGGRR), the project's window style (4: shaped by its mask), the height of the menu
+  // strip the design view shows above the page (0 when the menu bar is off), and the window
+  // mask region with the page's top-left corner at (0, 0) (empty when there is none).
+  virtual int GetShowPageShadow() { return 1; }
+  virtual uint32_t GetPageAreaShadow() { return 0; }
+  virtual int GetWindowStyle() { return 0; }
+  virtual int GetMenuStripHeight() { return 0; }
+  virtual wxRegion GetWindowMaskRegion() { return wxRegion(); }
 };
 
 // The installed services, or a default instance; never null.

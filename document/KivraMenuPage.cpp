@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/region.h>
+
 #include "document/DocumentServices.h"
 #include "document/ModelXml.h"
 #include "objects/ArchiveFields.h"
+#include "objects/DesignDocServices.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/DesignObjectHelper.h"
 #include "objects/EventList.h"
@@ -59,7 +64,7 @@ CKivraMenuPage::CKivraMenuPage(const CKivraMenuPage* source) {
   ReadXml(copy, true);
 }
 
-CKivraMenuPage::~CKivraMenuPage() = default;
+CKivraMenuPage::~CKivraMenuPage() { FreeBackgroundCache(); }
 
 void CKivraMenuPage::SetDefaults() {
   Name.clear();
@@ -368,4 +373,170 @@ void CKivraMenuPage::TileCounts(int imageWidth, int imageHeight, int areaWidth, 
                                 int& columns, int& rows) {
   columns = imageWidth > 0 && imageWidth < areaWidth ? areaWidth / imageWidth + 1 : 1;
   rows = imageHeight > 0 && imageHeight < areaHeight ? areaHeight / imageHeight + 1 : 1;
+}
+
+// ------------------------------------------------------------------ background
+
+namespace {
+
+wxColour ColourOf(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// Fills and outlines land on whole pixels, as the page is laid out, without the smoothing the
+// toolkit's drawing applies at their edges; the previous mode comes back at the end.
+class CCrispDrawing {
+ public:
+  explicit CCrispDrawing(wxDC& dc) : m_gc(dc.GetGraphicsContext()) {
+    if (!m_gc) return;
+    m_mode = m_gc->GetAntialiasMode();
+    m_gc->SetAntialiasMode(wxANTIALIAS_NONE);
+  }
+  ~CCrispDrawing() {
+    if (m_gc) m_gc->SetAntialiasMode(m_mode);
+  }
+  CCrispDrawing(const CCrispDrawing&) = delete;
+  CCrispDrawing& operator=(const CCrispDrawing&) = delete;
+
+ private:
+  wxGraphicsContext* m_gc;
+  wxAntialiasMode m_mode = wxANTIALIAS_DEFAULT;
+};
+
+// Clips to a region given in logical coordinates (the DC's own clipping takes device ones).
+void ClipToRegion(wxDC& dc, wxRegion region) {
+  region.Offset(dc.LogicalToDeviceX(0), dc.LogicalToDeviceY(0));
+  dc.SetDeviceClippingRegion(region);
+}
+
+}  // namespace
+
+void DrawVerticalGradient(wxDC& dc, const wxRect& rect, uint32_t a, uint32_t b) {
+  const int ar = a & 0xFF, ag = (a >> 8) & 0xFF, ab = (a >> 16) & 0xFF;
+  const int br = b & 0xFF, bg = (b >> 8) & 0xFF, bb = (b >> 16) & 0xFF;
+  CCrispDrawing crisp(dc);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  for (int band = 0; band < 256; ++band) {
+    int first, last;
+    CKivraMenuPage::GradientBandRows(band, rect.height, first, last);
+    if (last <= first) continue;
+    const wxColour colour(ar + MulDiv(band, br - ar, 255), ag + MulDiv(band, bg - ag, 255),
+                          ab + MulDiv(band, bb - ab, 255));
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(rect.x, rect.y + first, rect.width, last - first);
+  }
+  dc.SetBrush(wxNullBrush);
+  dc.SetPen(wxNullPen);
+}
+
+void CKivraMenuPage::FreeBackgroundCache() {
+  if (!CacheValid) return;
+  m_background.Free();
+  CacheValid = 0;
+}
+
+void CKivraMenuPage::LoadBackgroundImage() {
+  FreeBackgroundCache();
+  m_background.Free();
+  CacheValid = 0;
+  if (BackgroundType != 2) return;
+  const std::string path = DesignDoc().GetAbsolutePath(ImageFile);
+  if (path.empty() || m_background.LoadFromFile(path, true, IMGFMT_UNKNOWN, 0) != 0 ||
+      m_background.IsEmpty()) {
+    m_background.Free();
+    return;
+  }
+  if (m_background.m_nBitsPerPixel != 32 && m_background.ConvertTo24Bit() != 0) {
+    m_background.Free();
+    return;
+  }
+  if (ImageStyle == 0) {
+    int32_t width = 0, height = 0;
+    DocServices().GetWindowSize(width, height);
+    if (width > 0 && height > 0 && m_background.Resize(RasterSize{width, height}) != 0) {
+      m_background.Free();
+      return;
+    }
+  }
+  CacheValid = 1;
+}
+
+void CKivraMenuPage::DrawTiledImage(wxDC& dc, int left, int top, int right, int bottom) {
+  if (!CacheValid || m_background.IsEmpty() || !dc.IsOk()) return;
+  const int w = m_background.GetWidth(), h = m_background.GetHeight();
+  int columns = 1, rows = 1;
+  TileCounts(w, h, right - left, bottom - top, columns, rows);
+  for (int column = 0; column < columns; ++column)
+    for (int row = 0; row < rows; ++row) m_background.Draw(dc, left + column * w, top + row * h);
+}
+
+void CKivraMenuPage::DrawBackground(wxDC& dc, const wxRect& page) {
+  if (!CacheValid) LoadBackgroundImage();
+  CCrispDrawing crisp(dc);
+  CDocumentServices& services = DocServices();
+  const bool shadow = services.GetShowPageShadow() != 0;
+  const wxColour shadowColour = ColourOf(services.GetPageAreaShadow());
+  const wxRegion mask =
+      services.GetWindowStyle() == 4 ? services.GetWindowMaskRegion() : wxRegion();
+  if (services.GetWindowStyle() != 4) {
+    if (shadow) {
+      wxRect r = page;
+      const int strip = services.GetMenuStripHeight();
+      r.y -= strip;
+      r.height += strip;
+      r.Offset(5, 5);
+      dc.SetPen(wxPen(shadowColour));
+      dc.SetBrush(wxBrush(shadowColour));
+      dc.DrawRectangle(r);
+    }
+    dc.SetClippingRegion(page);
+  } else if (mask.IsOk() && !mask.IsEmpty()) {
+    if (shadow) {
+      wxRegion shade = mask;
+      shade.Offset(page.x + 5, page.y + 5);
+      ClipToRegion(dc, shade);
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(shadowColour));
+      dc.DrawRectangle(shade.GetBox());
+      dc.DestroyClippingRegion();
+    }
+    wxRegion clip = mask;
+    clip.Offset(page.x, page.y);
+    clip.Intersect(page);
+    ClipToRegion(dc, clip);
+  } else {
+    dc.SetClippingRegion(page);
+  }
+
+  if (BackgroundType == 1) {
+    DrawVerticalGradient(dc, page, BottomColor, TopColor);
+  } else {
+    dc.SetPen(wxPen(ColourOf(BottomColor)));
+    dc.SetBrush(wxBrush(ColourOf(BottomColor)));
+    dc.DrawRectangle(page);
+  }
+  if (BackgroundType == 2 && CacheValid) {
+    if (ImageStyle == 1) {
+      DrawTiledImage(dc, page.x, page.y, page.GetRight() + 1, page.GetBottom() + 1);
+    } else {
+      wxRect part = page;
+      wxCoord cx, cy, cw, ch;
+      dc.GetClippingBox(&cx, &cy, &cw, &ch);
+      if (cw > 0 && ch > 0) part.Intersect(wxRect(cx, cy, cw, ch));
+      part.Intersect(wxRect(page.x, page.y, m_background.GetWidth(), m_background.GetHeight()));
+      if (part.width > 0 && part.height > 0) {
+        if (part.width == page.width && part.height == page.height) {
+          m_background.Draw(dc, page.x, page.y);
+        } else {
+          CRasterImage piece;
+          if (piece.CopyFrom(m_background) == 0 &&
+              piece.Crop(RasterRect{part.x - page.x, part.y - page.y,
+                                    part.GetRight() + 1 - page.x,
+                                    part.GetBottom() + 1 - page.y}) == 0)
+            piece.Draw(dc, part.x, part.y);
+        }
+      }
+    }
+  }
+  dc.DestroyClippingRegion();
+  dc.SetBrush(wxNullBrush);
+  dc.SetPen(wxNullPen);
 }

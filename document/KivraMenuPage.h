@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "document/QXGuidelineManager.h"
+#include "foundation/RasterImage.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXEvent.h"
 #include "platform/framework/RuntimeClass.h"
 
 class CXmlDocument;
+class wxDC;
+class wxRect;
 
 class CKivraMenuPage : public platform::Object {
   KW_DECLARE_SERIAL(CKivraMenuPage)
@@ -68,6 +71,17 @@ class CKivraMenuPage : public platform::Object {
   bool ReadXml(CXmlDocument& doc, bool withStates);
   void Serialize(platform::Archive& ar) override;
 
+  // Background drawing. The cache holds the image of a type-2 background as loaded and
+  // prepared (24 or 32 bits; stretched to the project window for style 0); it is filled by the
+  // first draw after it was freed, and a failed load is tried again at the next draw.
+  void FreeBackgroundCache();
+  void LoadBackgroundImage();
+  // The page rectangle, the clip box and the document's mask region share the DC's logical
+  // coordinates; the background image's extent starts at the page's top-left corner.
+  void DrawBackground(wxDC& dc, const wxRect& page);
+  void DrawTiledImage(wxDC& dc, int left, int top, int right, int bottom);
+  const CRasterImage& GetBackgroundCache() const { return m_background; }
+
   // The rows a gradient band covers: from MulDiv(i, height, 256) to MulDiv(i + 1, height, 256).
   static void GradientBandRows(int band, int height, int& first, int& last);
   // Columns and rows of tiles that cover the area.
@@ -91,4 +105,11 @@ class CKivraMenuPage : public platform::Object {
   std::array<uint32_t, 3> TreeStates{0, 0, 0};
   CQXGuidelineManager Guidelines;
   int32_t CacheValid = 0;
+
+ private:
+  CRasterImage m_background;
 };
+
+// 256 horizontal bands from colour a at the top edge to colour b at the bottom edge (colours
+// 0x00BBGGRR); band i has a + MulDiv(i, b - a, 255) per component.
+void DrawVerticalGradient(wxDC& dc, const wxRect& rect, uint32_t a, uint32_t b);

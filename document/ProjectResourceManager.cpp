@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "document/DocUtils.h"
@@ -14,6 +15,7 @@
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "platform/framework/Prompt.h"
+#include "platform/resedit/PeVersion.h"
 
 namespace fs = std::filesystem;
 
@@ -104,9 +106,12 @@ std::string MakeUniqueFileName(const std::string& path) {
 }
 
 std::string GetFileProductVersion(const std::string& path) {
-  SFileVersionStrings strings;
-  if (!ReadFileVersionStrings(path, strings)) return {};
-  return strings.ProductVersion;
+  // The fixed product version: a "ProductVersion" string may hold any text.
+  const std::optional<platform::resedit::VersionInfo> info =
+      platform::resedit::ReadVersionInfo(StoredToNativePath(path));
+  if (!info || !info->fixed) return {};
+  return platform::resedit::VersionText(info->fixed->productVersionMS,
+                                        info->fixed->productVersionLS);
 }
 
 bool CProjectResourceManager::IsGallery() const { return EqualNoCase(m_name, "GLOBAL"); }

@@ -1,5 +1,7 @@
 #include "document/QXMenuManager.h"
 
+#include <wx/menu.h>
+
 #include "document/ModelXml.h"
 #include "objects/ArchiveFields.h"
 
@@ -100,4 +102,46 @@ bool CQXMenuManager::ReadXml(CXmlDocument& doc) {
   ReadItems(doc, Items);
   doc.LeaveElement();
   return true;
+}
+
+void CQXMenuItem::AppendTo(wxMenu& menu) const {
+  if (IsSeparator()) {
+    menu.AppendSeparator();
+    return;
+  }
+  const wxString text = wxString::FromUTF8(Text);
+  wxMenuItem* item;
+  if (!SubMenu.empty()) {
+    item = menu.Append(ID, text, CreatePopupMenu().release());
+  } else {
+    item = menu.Append(ID, text, wxString(), Checked ? wxITEM_CHECK : wxITEM_NORMAL);
+    if (Checked) item->Check(true);
+  }
+  if (!Enabled) item->Enable(false);
+}
+
+std::unique_ptr<wxMenu> CQXMenuItem::CreatePopupMenu() const {
+  auto menu = std::make_unique<wxMenu>();
+  for (const auto& item : SubMenu)
+    if (item) item->AppendTo(*menu);
+  return menu;
+}
+
+void CQXMenuManager::AttachToMenuBar(wxMenuBar& bar) {
+  for (const auto& item : Items) {
+    if (!item || item->IsSeparator()) continue;
+    const size_t index = bar.GetMenuCount();
+    std::unique_ptr<wxMenu> popup = item->CreatePopupMenu();
+    if (!bar.Append(popup.get(), wxString::FromUTF8(item->Text))) continue;
+    popup.release();
+    if (!item->Enabled) bar.EnableTop(index, false);
+  }
+  Attached = 1;
+}
+
+std::unique_ptr<wxMenu> CQXMenuManager::CreatePopupMenu() const {
+  auto menu = std::make_unique<wxMenu>();
+  for (const auto& item : Items)
+    if (item) item->AppendTo(*menu);
+  return menu;
 }

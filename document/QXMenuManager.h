@@ -10,6 +10,8 @@
 #include "platform/framework/RuntimeClass.h"
 
 class CXmlDocument;
+class wxMenu;
+class wxMenuBar;
 
 class CQXMenuItem : public platform::Object {
   KW_DECLARE_SERIAL(CQXMenuItem)
@@ -28,6 +30,12 @@ class CQXMenuItem : public platform::Object {
   virtual bool WriteXml(CXmlDocument& doc) const;
 
   bool IsSeparator() const { return Text == "---"; }
+  // Adds the item to a menu as the built application shows it: a separator, or an item with
+  // the command identifier ID (greyed when not Enabled, ticked when Checked) that opens a popup
+  // menu of its sub-items when it has any.
+  void AppendTo(wxMenu& menu) const;
+  // The popup menu made of the sub-items, recursively.
+  std::unique_ptr<wxMenu> CreatePopupMenu() const;
 
   int32_t ID = 1;
   uint32_t Enabled = 1;
@@ -52,6 +60,12 @@ class CQXMenuManager : public platform::Object {
   // with no items and Enabled unchanged.
   virtual bool ReadXml(CXmlDocument& doc);
   virtual bool WriteXml(CXmlDocument& doc) const;
+
+  // Builds the top-level items into a window's menu bar, left to right, each one a menu of its
+  // sub-items (greyed when not Enabled), and sets Attached. The menu bar owns what it holds.
+  void AttachToMenuBar(wxMenuBar& bar);
+  // The top-level items as one popup menu.
+  std::unique_ptr<wxMenu> CreatePopupMenu() const;
 
   // Set once the menu was built into a window's menu.
   uint32_t Attached = 0;

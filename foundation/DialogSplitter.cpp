@@ -6,6 +6,10 @@
 
 wxDEFINE_EVENT(EVT_SPLITTER_PREPARE_PANE, wxCommandEvent);
 
+CDialogSplitterWnd::~CDialogSplitterWnd() {
+  if (HasCapture()) ReleaseMouse();
+}
+
 bool CDialogSplitterWnd::CreateStatic(wxWindow* parent, int rows, int columns, wxWindowID id,
                                       const wxPoint& pos, const wxSize& size) {
   if (rows < 1 || columns < 1 || rows > kMaxRows || columns > kMaxColumns) return false;

@@ -17,6 +17,8 @@ class CDialogSplitterWnd : public wxWindow {
   static constexpr int kGap = 6;
 
   CDialogSplitterWnd() = default;
+  // A splitter destroyed in the middle of a drag gives the mouse back first.
+  ~CDialogSplitterWnd() override;
   bool CreateStatic(wxWindow* parent, int rows, int columns, wxWindowID id = wxID_ANY,
                     const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
 

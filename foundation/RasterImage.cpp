@@ -9,6 +9,7 @@
 
 #include "foundation/RasterImageInternal.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/image/ImageMetadata.h"
 
 using platform::ImageType;
 
@@ -254,9 +255,28 @@ std::uint32_t CRasterImage::GetTiffPageCount(const std::string& path) {
   return platform::TiffPageCount(data.data(), data.size());
 }
 
-// No metadata reader is available on this platform: no texts are found.
-bool CRasterImage::ReadExifTexts(const std::string&, std::vector<std::string>&) { return false; }
-bool CRasterImage::ReadIptcText(const std::string&, std::vector<std::string>&) { return false; }
+bool CRasterImage::ReadExifTexts(const std::string& path, std::vector<std::string>& texts) {
+  std::vector<std::uint8_t> data;
+  if (path.empty() || platform::ReadWholeFile(path, data) != 0) return false;
+  bool any = false;
+  for (int key : {platform::kExifImageDescription, platform::kExifMake, platform::kExifModel,
+                  platform::kExifDateTime, platform::kExifCopyright}) {
+    std::string text;
+    if (!platform::ReadExifText(data.data(), data.size(), key, text)) continue;
+    texts.push_back(std::move(text));
+    any = true;
+  }
+  return any;
+}
+
+bool CRasterImage::ReadIptcText(const std::string& path, std::vector<std::string>& texts) {
+  std::vector<std::uint8_t> data;
+  if (path.empty() || platform::ReadWholeFile(path, data) != 0) return false;
+  std::string text;
+  if (!platform::ReadIptcRecord(data.data(), data.size(), text)) return false;
+  texts.push_back(std::move(text));
+  return true;
+}
 
 // ------------------------------------------------------------------ loading
 

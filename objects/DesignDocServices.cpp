@@ -1,5 +1,6 @@
 #include "objects/DesignDocServices.h"
 
+#include "objects/PluginHost.h"
 #include "objects/PluginInstance.h"
 
 namespace {
@@ -12,3 +13,9 @@ CDesignDocServices& DesignDoc() {
 }
 
 void SetDesignDocServices(CDesignDocServices* services) { g_pServices = services; }
+
+std::unique_ptr<CPluginInstance> CDesignDocServices::CreatePluginInstance(
+    const std::string& dllFile) {
+  CObjectPluginDllList* dlls = GetObjectPluginDlls();
+  return dlls ? CreateHostedPluginInstance(*dlls, dllFile) : nullptr;
+}

@@ -10,6 +10,8 @@
 
 #include "objects/PluginInstance.h"
 
+class CObjectPluginDllList;
+
 class CDesignDocServices {
  public:
   virtual ~CDesignDocServices() = default;
@@ -18,13 +20,16 @@ class CDesignDocServices {
   virtual std::string GetAbsolutePath(const std::string& relativePath) { return {}; }
   // The installation's object plug-in folder, without a trailing separator.
   virtual std::string GetObjectPluginFolder() { return {}; }
+  // The document's object plug-in libraries (which know the scanned plug-in files), or null.
+  virtual CObjectPluginDllList* GetObjectPluginDlls() { return nullptr; }
   // A new instance of the object plug-in whose file is dllFile (relative to the object plug-in
-  // folder), loading its DLL on first use; null when the DLL or its create export is missing.
-  virtual std::unique_ptr<CPluginInstance> CreatePluginInstance(const std::string& dllFile) {
-    return nullptr;
-  }
+  // folder), loading its DLL on first use; null when the file was not found by the plug-in
+  // scan or the DLL or its create export is missing. By default through GetObjectPluginDlls.
+  virtual std::unique_ptr<CPluginInstance> CreatePluginInstance(const std::string& dllFile);
   // Where the current page's top-left corner lies in the design view before scrolling.
   virtual wxPoint GetPageOrigin() { return {0, 0}; }
+  // The design view's device scroll position.
+  virtual wxPoint GetViewScrollPosition() { return {0, 0}; }
   // The preference "LiveFlash" (section "ResourcePreview").
   virtual int GetLiveFlash() { return 1; }
   // The image file of a scroll-bar skin of the project's skin sets, or "".

@@ -3,6 +3,7 @@
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
+#include "objects/EventList.h"
 #include "objects/XmlHelpers.h"
 
 KW_IMPLEMENT_SERIAL(CKivraBaseObject, 1)
@@ -30,10 +31,23 @@ void CKivraBaseObject::Serialize(platform::Archive& ar) {
   Transfer(ar, MaintainAspectRatio);
   Transfer(ar, Pin);
   Transfer(ar, TabIndex);
-  if (ar.IsStoring())
+  if (ar.IsStoring()) {
     ar.WriteObjectList(Events);
+    return;
+  }
+  // The record's events replace the defaults the constructor made (appending them gave an
+  // object two events of each name) and take the kind's order, as after reading XML; no
+  // default is added to what the record holds.
+  Events.clear();
+  ar.ReadObjectList(Events);
+  std::vector<std::string> read;
+  for (const auto& event : Events) read.push_back(event->Name);
+  RebuildEvents();
+  const std::vector<std::string_view> names(read.begin(), read.end());
+  if (names.empty())
+    Events.clear();
   else
-    ar.ReadObjectList(Events);
+    PruneEventList(&Events, names);
 }
 
 int CKivraBaseObject::ApplyQuickAction() {

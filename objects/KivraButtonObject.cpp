@@ -5,6 +5,12 @@
 #include "objects/ArchiveFields.h"
 #include "objects/XmlHelpers.h"
 
+#include <wx/dc.h>
+
+#include "objects/DesignDocServices.h"
+#include "objects/ObjectDrawing.h"
+#include "objects/ObjectPlaceholder.h"
+
 KW_IMPLEMENT_SERIAL(CKivraButtonObject, 1)
 
 CKivraButtonObject::CKivraButtonObject() {
@@ -85,4 +91,99 @@ bool CKivraButtonObject::ReadXml(CXmlDocument& doc) {
   }
   doc.LeaveElement();
   return true;
+}
+
+int CKivraButtonObject::LoadButtonFile() {
+  if (Filename.empty()) {
+    FileLoaded = 0;
+    return FileLoaded;
+  }
+  FileLoaded = ButtonFile.Load(DesignDoc().GetAbsolutePath(Filename)) ? 1 : 0;
+  return FileLoaded;
+}
+
+void CKivraButtonObject::ReloadResources() {
+  ButtonFile.Load(std::string());
+  FileLoaded = 0;
+  m_bitmap = wxBitmap();
+  m_pBitmapSource = nullptr;
+}
+
+int CKivraButtonObject::SelectFace(COLORREF& captionColour) const {
+  const bool down = Style != 0 && State != 0;
+  if (Enabled) {
+    captionColour = down ? DownColor : UpColor;
+    return down ? 3 : 0;
+  }
+  captionColour = DisabledColor;
+  return down ? 5 : 2;
+}
+
+wxPoint CKivraButtonObject::CaptionOffset(int32_t align, int w, int h, int32_t centerX,
+                                          int32_t centerY, int32_t deltaX, int32_t deltaY,
+                                          int cx, int cy) {
+  const int y = int(h * (centerY + deltaY) * 0.01) - cy / 2;
+  int x = 0;
+  if (align == 1)
+    x = int((centerX + deltaX) * 0.01 * w) - cx / 2;
+  else if (align == 2)
+    x = w - cx;
+  return {x, y};
+}
+
+void CKivraButtonObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
+  if (!VisibleAtDesignTime || !dc || !dc->IsOk()) return;
+  const wxRect rect(Left, Top, Right - Left, Bottom - Top);
+  if (!FileLoaded) LoadButtonFile();
+  if (!FileLoaded) {
+    CObjectPlaceholder p;
+    p.Set(DOT_BUTTON, &rect, Filename);
+    p.Draw(dc);
+    return;
+  }
+  COLORREF colour = UpColor;
+  const int face = SelectFace(colour);
+  const SButtonState& state = ButtonFile.States[face];
+
+  const wxRect clip = kwobjects::ClipBoxOf(*dc);
+  if (const CRasterImage* image = ButtonFile.GetStateImage(face, rect.width, rect.height)) {
+    const wxRect visible = clip.Intersect(rect);
+    if (!visible.IsEmpty()) {
+      const wxSize size(image->GetWidth(), image->GetHeight());
+      if (!m_bitmap.IsOk() || m_pBitmapSource != image || m_bitmapSize != size) {
+        m_pBitmapSource = nullptr;
+        if (image->ToBitmap(m_bitmap) == KITERR_NONE) {
+          m_pBitmapSource = image;
+          m_bitmapSize = size;
+        }
+      }
+      if (m_pBitmapSource) {
+        // Only the visible part is blitted, at its place on the page.
+        if (visible == rect)
+          dc->DrawBitmap(m_bitmap, Left, Top, true);
+        else
+          dc->DrawBitmap(m_bitmap.GetSubBitmap(wxRect(visible.x - Left, visible.y - Top,
+                                                      visible.width, visible.height)),
+                         visible.x, visible.y, true);
+      }
+    }
+  }
+  if (Caption.empty()) return;
+
+  const wxFont oldFont = dc->GetFont();
+  dc->SetFont(CreateTextFont(kwobjects::ToTextFont(Font)));
+  dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  dc->SetTextForeground(kwobjects::ToWxColour(colour));
+  const wxSize ext = GetTextExtentPoint(*dc, Caption);
+  const wxPoint off = CaptionOffset(Align, rect.width, rect.height, ButtonFile.CenterX,
+                                    ButtonFile.CenterY, state.DeltaX, state.DeltaY, ext.x, ext.y);
+  STextRect caption{Left + CapXOff + off.x, Top + CapYOff + off.y, 0, 0};
+  caption.right = caption.left + ext.x;
+  caption.bottom = caption.top + ext.y;
+  {
+    wxDCClipper clipper(*dc, rect);
+    DrawFormattedText(*dc, Caption, caption,
+                      DT_SINGLELINE | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  }
+  dc->SetFont(oldFont.IsOk() ? oldFont : wxNullFont);
 }

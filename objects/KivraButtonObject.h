@@ -1,4 +1,7 @@
 #pragma once
+#include <wx/bitmap.h>
+
+#include "objects/ButtonFile.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXFont.h"
 
@@ -13,13 +16,24 @@ class CKivraButtonObject : public CKivraBaseObject {
   CKivraButtonObject();
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override { FileLoaded = 0; }
+  // The face of the current state scaled to the rectangle, with the caption; the placeholder
+  // when the button file cannot be loaded.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  // Empties the button file so that the next Draw loads it again.
+  void ReloadResources() override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
 
   void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+  // Loads the button file named by Filename; returns and stores FileLoaded.
+  int LoadButtonFile();
+  // The face drawn at design time for Style, State and Enabled, and its caption colour.
+  int SelectFace(COLORREF& captionColour) const;
+  // The caption's offset from the rectangle's top-left (before CapXOff and CapYOff) for a
+  // caption of cx by cy on a w by h face.
+  static wxPoint CaptionOffset(int32_t align, int w, int h, int32_t centerX, int32_t centerY,
+                               int32_t deltaX, int32_t deltaY, int cx, int cy);
 
   // Project-relative path of the button file (".btn").
   std::string Filename;
@@ -42,6 +56,13 @@ class CKivraButtonObject : public CKivraBaseObject {
   int32_t MouseClickSndMode = 1;
   std::string MouseOverSound;
   std::string MouseClickSound;
-  // Whether the button file was loaded for design-time drawing; not stored.
+  // The decoded button file and whether it was loaded for design-time drawing; not stored.
+  CButtonFile ButtonFile;
   int32_t FileLoaded = 0;
+
+ private:
+  // The last face drawn, as the toolkit draws it.
+  wxBitmap m_bitmap;
+  const CRasterImage* m_pBitmapSource = nullptr;
+  wxSize m_bitmapSize;
 };

@@ -84,3 +84,92 @@ bool CKivraComboBoxObject::ReadXml(CXmlDocument& doc) {
   doc.LeaveElement();
   return true;
 }
+
+CKivraComboBoxObject::~CKivraComboBoxObject() {
+  Events.clear();
+  ReloadResources();
+}
+
+void CKivraComboBoxObject::ReloadResources() {
+  if (!m_pWnd) return;
+  m_pWnd->DestroyWindow();
+  m_pWnd.reset();
+}
+
+CComboObjectWnd* CKivraComboBoxObject::GetControlHwnd() const {
+  return m_pWnd && m_pWnd->IsWindow() ? m_pWnd.get() : nullptr;
+}
+
+void CKivraComboBoxObject::ShowControl(int show) {
+  if (CComboObjectWnd* wnd = GetControlHwnd()) wnd->ShowWindow(show != 0);
+}
+
+int CKivraComboBoxObject::ReadItemsFromControl() {
+  CComboObjectWnd* wnd = GetControlHwnd();
+  if (!wnd) return 0;
+  const int selection = wnd->GetCurSel();
+  DeleteAllItems();
+  for (int i = 0; i < wnd->GetCount(); ++i) {
+    auto item = std::make_unique<CListBoxItem>();
+    item->Text = wnd->GetLBText(i);
+    if (const std::string* data = wnd->GetItemData(i)) item->Data = *data;
+    item->Selected = i == selection ? 1 : 0;
+    Items.push_back(std::move(item));
+  }
+  return 1;
+}
+
+void CKivraComboBoxObject::SetDropDownLines(int lines) {
+  if (CComboObjectWnd* wnd = GetControlHwnd()) wnd->SetDropDownLines(lines);
+}
+
+void CKivraComboBoxObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
+  if (!VisibleAtDesignTime) {
+    ReloadResources();
+    return;
+  }
+  const wxRect target = DesignViewClientRect(*this);
+  if (m_pWnd) {
+    const wxRect r = m_pWnd->GetWindowRect();
+    // The bottom is not compared: the combo box keeps its own height.
+    if (r.x != target.x || r.y != target.y || r.GetRight() != target.GetRight()) {
+      m_pWnd->MoveWindow(target, true);
+      m_pWnd->Invalidate();
+      if (ComboType == 0) {
+        m_pWnd->m_wndEdit.m_bEnabled = true;
+        m_pWnd->SetCurSel(0);
+      }
+    }
+  } else {
+    uint32_t style = DCS_CHILD | DCS_VISIBLE | DCS_CBS_DROPDOWN;
+    if (Sort) style |= DCS_CBS_SORT;
+    m_pWnd = std::make_unique<CComboObjectWnd>();
+    if (!m_pWnd->Create(style, 0, target, viewWnd, 78756)) {
+      ReloadResources();
+      return;
+    }
+    m_pWnd->m_pObject = this;
+    for (const auto& item : Items) {
+      const int index = m_pWnd->AddString(item->Text);
+      if (index >= 0) m_pWnd->SetItemData(index, item->Data);
+    }
+    m_pWnd->m_clrText = TextColor;
+    m_pWnd->m_clrBackground = BackgroundColor;
+    m_pWnd->m_brush = wxBrush(ColorRefToColour(BackgroundColor));
+    if (!m_pWnd->m_bFontSet) {
+      wxFont font;
+      designdraw::CreateControlFont(Font, font);
+      m_pWnd->SetComboFont(font);
+      m_pWnd->m_bFontSet = 1;
+    }
+    m_pWnd->EnableWindow(false);
+    if (ComboType == 0) {
+      m_pWnd->m_wndEdit.m_bEnabled = true;
+      m_pWnd->SetCurSel(0);
+    }
+  }
+  const wxRect r = m_pWnd->GetWindowRect();
+  Right = Left + r.width;
+  Bottom = Top + r.height;
+  if (dc) m_pWnd->Paint(*dc, wxPoint(Left, Top));
+}

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "objects/DesignControlWindow.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/ListBoxItem.h"
 #include "objects/QXFont.h"
@@ -13,12 +16,14 @@ class CKivraComboBoxObject : public CKivraBaseObject {
                                           {"On Focus", ""}};
 
   CKivraComboBoxObject();
-  ~CKivraComboBoxObject() override { ReloadResources(); }
+  ~CKivraComboBoxObject() override;
 
   // A damaged item list fails the archive; the items read until then stay.
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override {}
+  // Creates or moves the design-time combo box, paints it into dc and fits the object's
+  // height to the combo box's own (without an undo step).
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  void ReloadResources() override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   // Always replaces the items: an element without "ComboItems" leaves none.
   bool ReadXml(CXmlDocument& doc) override;
@@ -26,6 +31,14 @@ class CKivraComboBoxObject : public CKivraBaseObject {
 
   void CreateDefaultEvents() { AddMissingEvents(kEvents); }
   void DeleteAllItems() { Items.clear(); }
+  // The design-time window when it exists, else null.
+  CComboObjectWnd* GetControlHwnd() const;
+  void ShowControl(int show);
+  int HasControl() const { return GetControlHwnd() != nullptr; }
+  // Replaces the items by the window's entries (their order, data and selection); 0 without
+  // a window.
+  int ReadItemsFromControl();
+  void SetDropDownLines(int lines);
 
   int32_t Sort = 0;
   int32_t LinesToDisplay = 4;
@@ -37,4 +50,7 @@ class CKivraComboBoxObject : public CKivraBaseObject {
   // Stored in the binary record for the run time only.
   std::string Reserved;
   CListBoxItemList Items;
+
+  // The design-time window; not stored.
+  std::unique_ptr<CComboObjectWnd> m_pWnd;
 };

@@ -86,3 +86,60 @@ bool CKivraEditFieldObject::ReadXml(CXmlDocument& doc) {
   doc.LeaveElement();
   return true;
 }
+
+void CKivraEditFieldObject::ReloadResources() {
+  if (!m_pWnd) return;
+  m_pWnd->DestroyWindow();
+  m_pWnd.reset();
+}
+
+void CKivraEditFieldObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
+  if (!VisibleAtDesignTime) {
+    ReloadResources();
+    return;
+  }
+  const wxRect target = DesignViewClientRect(*this);
+  if (m_pWnd) {
+    if (m_pWnd->GetWindowRect() != target) {
+      m_pWnd->MoveWindow(target, true);
+      m_pWnd->Invalidate();
+    }
+  } else {
+    uint32_t style = DCS_CHILD | DCS_VISIBLE;
+    uint32_t exStyle = 0;
+    if (Style == 1) {
+      style |= DCS_ES_MULTILINE;
+      if (VerticalScrollbar) style |= DCS_VSCROLL | DCS_ES_AUTOVSCROLL;
+      if (HorizontalScrollbar) style |= DCS_HSCROLL | DCS_ES_AUTOHSCROLL;
+    } else if (Mode == 1) {
+      style |= DCS_ES_PASSWORD;
+    }
+    if (BorderStyle == 1) style |= DCS_BORDER;
+    if (BorderStyle == 2) {
+      style |= DCS_BORDER;
+      exStyle |= DCS_EX_CLIENTEDGE;
+    }
+    if (RightToLeftReadingOrder) exStyle |= DCS_EX_RTLREADING;
+    if (Alignment == 1) style |= DCS_ES_CENTER;
+    if (Alignment == 2) style |= DCS_ES_RIGHT;
+    m_pWnd = std::make_unique<CInputObjectWnd>();
+    m_pWnd->Create(style, exStyle, wxRect(), viewWnd, static_cast<int>(0x80000000u));
+    m_pWnd->m_clrText = TextColor;
+    m_pWnd->m_clrBackground = BackgroundColor;
+    m_pWnd->m_brush = wxBrush(ColorRefToColour(BackgroundColor));
+    if (!m_pWnd->m_bFontSet) {
+      designdraw::CreateControlFont(Font, m_pWnd->m_font);
+      m_pWnd->m_bFontSet = 1;
+    }
+    m_pWnd->MoveWindow(target, true);
+    if (Style == 0 && Mode == 2) {
+      m_pWnd->SetPromptSymbol(MaskSymbol.size() == 1 ? MaskSymbol[0] : ' ');
+      m_pWnd->SetMask(Mask);
+      m_pWnd->SetInputData(Text, 0, true);
+    } else {
+      m_pWnd->SetWindowText(Text);
+    }
+    m_pWnd->EnableWindow(false);
+  }
+  if (dc) m_pWnd->Paint(*dc, wxPoint(Left, Top));
+}

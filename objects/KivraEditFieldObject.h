@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "objects/DesignControlWindow.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXFont.h"
 
@@ -14,8 +17,10 @@ class CKivraEditFieldObject : public CKivraBaseObject {
   ~CKivraEditFieldObject() override { ReloadResources(); }
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override {}
+  // Creates or moves the design-time control and paints it into dc at the object's rectangle.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  // Destroys the design-time control; the next Draw rebuilds it from the current settings.
+  void ReloadResources() override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
@@ -41,4 +46,7 @@ class CKivraEditFieldObject : public CKivraBaseObject {
   std::string MaskSymbol = " ";
   int32_t MaskRetMode = 0;
   int32_t ReadOnly = 0;
+
+  // The design-time edit field; not stored.
+  std::unique_ptr<CInputObjectWnd> m_pWnd;
 };

@@ -94,3 +94,11 @@ bool CKivraFlashObject::ReadXml(CXmlDocument& doc) {
   doc.LeaveElement();
   return true;
 }
+
+void CKivraFlashObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
+  if (!VisibleAtDesignTime) {
+    ReloadResources();
+    return;
+  }
+  ReloadResources();
+}

@@ -15,7 +15,9 @@ class CKivraFlashObject : public CKivraBaseObject {
   ~CKivraFlashObject() override { ReloadResources(); }
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  // There is no Flash player on this platform: a visible object always shows the placeholder,
+  // whose text says more when the preference "LiveFlash" is on.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
   void ReloadResources() override {}
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;

@@ -12,7 +12,8 @@ class CKivraHotspotObject : public CKivraBaseObject {
   CKivraHotspotObject();
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  // A black dotted outline with white gaps; the inside stays unpainted.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   // The fields are plain children of "Object"; the sound modes are "MouseOverSoundMode" and

@@ -5,11 +5,104 @@
 #include "objects/ArchiveFields.h"
 #include "objects/XmlHelpers.h"
 
+#include <algorithm>
+
+#include <wx/dc.h>
+#include <wx/dcclient.h>
+
+#include "objects/DesignDocServices.h"
+#include "objects/ObjectDrawing.h"
+#include "objects/ObjectPlaceholder.h"
+
 KW_IMPLEMENT_SERIAL(CKivraImageObject, 1)
 
 CKivraImageObject::CKivraImageObject() {
   Type = DOT_IMAGE;
   CreateDefaultEvents();
+}
+
+CKivraImageObject::~CKivraImageObject() { FreeImage(); }
+
+int CKivraImageObject::FreeImage() {
+  const int was = Loaded;
+  if (Loaded) {
+    DisplayImage.Free();
+    PlainImage.Free();
+  }
+  m_bitmap = wxBitmap();
+  Loaded = 0;
+  return was;
+}
+
+void CKivraImageObject::LoadImage() {
+  FreeImage();
+  if (Filename.empty()) return;
+  const std::string path = DesignDoc().GetAbsolutePath(Filename);
+  if (DisplayImage.LoadFromFile(path, true, IMGFMT_UNKNOWN, 0) != KITERR_NONE) {
+    DisplayImage.Free();
+    return;
+  }
+  int rc = KITERR_NONE;
+  if (DisplayImage.m_nFormat == IMGFMT_GIF && DisplayImage.m_nTransparentIndex >= 0)
+    rc = DisplayImage.ConvertTo32BitWithTransparency();
+  if (DisplayImage.m_nBitsPerPixel != 32 || rc != KITERR_NONE) rc = DisplayImage.ConvertTo32Bit();
+  if (rc != KITERR_NONE || DisplayImage.m_nBitsPerPixel != 32) {
+    DisplayImage.Free();
+    return;
+  }
+  uint8_t* px = DisplayImage.GetPixels();
+  const size_t count = size_t(DisplayImage.GetWidth()) * size_t(DisplayImage.GetHeight());
+  if (UseTransColor) {
+    const int a = int(TransTolerance * 0.01 * 255);
+    const int b = int(TransTolerance * 0.01 * -255);
+    const int r = TransClr & 0xFF, g = (TransClr >> 8) & 0xFF, bl = (TransClr >> 16) & 0xFF;
+    // Pixels are R, G, B, A.
+    for (size_t i = 0; i < count; ++i) {
+      uint8_t* p = px + 4 * i;
+      if (p[0] >= r - a && p[0] <= r - b && p[1] >= g - a && p[1] <= g - b && p[2] >= bl - a &&
+          p[2] <= bl - b)
+        p[3] = 0;
+    }
+  }
+  PlainImage.CopyFrom(DisplayImage);
+  if (Opacity < 100) {
+    // Clamped, so that a negative opacity does not wrap round to a nearly opaque one.
+    const uint8_t f = uint8_t(std::max(Opacity, 0) * 255 / 100);
+    for (size_t i = 0; i < count; ++i) px[4 * i + 3] = uint8_t(px[4 * i + 3] * f >> 8);
+  }
+  const RasterSize size{Right - Left, Bottom - Top};
+  if (DisplayImage.Resize(size, RESAMPLE_BILINEAR) != KITERR_NONE) {
+    DisplayImage.Free();
+    PlainImage.Free();
+    return;
+  }
+  PlainImage.Resize(size, RESAMPLE_BILINEAR);
+  Loaded = 1;
+}
+
+void CKivraImageObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
+  if (!VisibleAtDesignTime || !dc || !dc->IsOk()) return;
+  if (!Loaded) LoadImage();
+  const wxRect rect(Left, Top, Right - Left, Bottom - Top);
+  auto placeholder = [&] {
+    CObjectPlaceholder p;
+    p.Set(DOT_IMAGE, &rect, Filename);
+    p.Draw(dc);
+  };
+  if (!Loaded) return placeholder();
+  const wxRect visible = kwobjects::ClipBoxOf(*dc).Intersect(rect);
+  if (visible.IsEmpty()) return;
+  if (!m_bitmap.IsOk() && DisplayImage.ToBitmap(m_bitmap) != KITERR_NONE) {
+    m_bitmap = wxBitmap();
+    return placeholder();
+  }
+  // The bitmap is prepared once; a partly visible object blits only the visible part.
+  if (visible == rect) {
+    dc->DrawBitmap(m_bitmap, Left, Top, true);
+  } else {
+    const wxRect part(visible.x - Left, visible.y - Top, visible.width, visible.height);
+    dc->DrawBitmap(m_bitmap.GetSubBitmap(part), visible.x, visible.y, true);
+  }
 }
 
 void CKivraImageObject::Serialize(platform::Archive& ar) {

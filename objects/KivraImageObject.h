@@ -1,4 +1,7 @@
 #pragma once
+#include <wx/bitmap.h>
+
+#include "foundation/RasterImage.h"
 #include "objects/KivraBaseObject.h"
 
 // A picture file of the project's resources with transparency, opacity and sounds.
@@ -10,16 +13,24 @@ class CKivraImageObject : public CKivraBaseObject {
       {"On Click", ""}, {"On Right-Click", ""}, {"On Enter", ""}, {"On Leave", ""}};
 
   CKivraImageObject();
+  ~CKivraImageObject() override;
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override {}
+  // Shows the prepared picture (decoding it first when needed), or the placeholder.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  void ReloadResources() override { FreeImage(); }
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   // Refuses (false, after leaving "Object") an element without "NormalImage".
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
 
   void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+  // Decodes the file, keys out TransClr, applies the opacity and scales both pictures to the
+  // object's size; sets or clears Loaded. Callers that made or changed the object call it.
+  void LoadImage();
+  // Frees both pictures and clears Loaded; returns the previous Loaded. Every change of size
+  // or file calls it so that the next Draw prepares the picture anew.
+  int FreeImage();
 
   std::string Filename;
   int32_t UseTransColor = 0;
@@ -33,4 +44,14 @@ class CKivraImageObject : public CKivraBaseObject {
   int32_t MouseClickSndMode = 0;
   std::string MouseOverSound;
   std::string MouseClickSound;
+
+  // Not stored: the picture as drawn, the same without the opacity step, and whether they
+  // are prepared.
+  CRasterImage DisplayImage;
+  CRasterImage PlainImage;
+  int32_t Loaded = 0;
+
+ private:
+  // DisplayImage as the toolkit draws it, made on first use after LoadImage.
+  wxBitmap m_bitmap;
 };

@@ -90,3 +90,50 @@ bool CKivraListBoxObject::ReadXml(CXmlDocument& doc) {
   doc.LeaveElement();
   return true;
 }
+
+void CKivraListBoxObject::ReloadResources() {
+  if (!m_pWnd) return;
+  m_pWnd->DestroyWindow();
+  m_pWnd.reset();
+}
+
+void CKivraListBoxObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
+  if (!VisibleAtDesignTime) {
+    ReloadResources();
+    return;
+  }
+  const wxRect target = DesignViewClientRect(*this);
+  if (m_pWnd) {
+    // The text is not refreshed here: item changes go through ReloadResources.
+    if (m_pWnd->GetWindowRect() != target) {
+      m_pWnd->MoveWindow(target, true);
+      m_pWnd->Invalidate();
+    }
+  } else {
+    uint32_t style = DCS_CHILD | DCS_VISIBLE | DCS_ES_MULTILINE | DCS_ES_AUTOHSCROLL;
+    uint32_t exStyle = 0;
+    if (VerticalScrollbar) style |= DCS_VSCROLL | DCS_ES_AUTOVSCROLL;
+    if (HorizontalScrollbar) style |= DCS_HSCROLL;
+    if (BorderStyle == 1) style |= DCS_BORDER;
+    if (BorderStyle == 2) {
+      style |= DCS_BORDER;
+      exStyle |= DCS_EX_CLIENTEDGE;
+    }
+    m_pWnd = std::make_unique<CListBoxObjectWnd>();
+    m_pWnd->Create(style, exStyle, wxRect(0, 0, 10, 10), viewWnd, 7878);
+    m_pWnd->m_clrText = TextColor;
+    m_pWnd->m_clrBackground = BackgroundColor;
+    m_pWnd->m_brush = wxBrush(ColorRefToColour(BackgroundColor));
+    if (!m_pWnd->m_bFontSet) {
+      designdraw::CreateControlFont(Font, m_pWnd->m_font);
+      m_pWnd->m_bFontSet = 1;
+    }
+    std::string text;
+    for (const auto& item : Items) text += item->Text + "\r\n";
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    m_pWnd->SetWindowText(text);
+    m_pWnd->MoveWindow(target, true);
+    m_pWnd->EnableWindow(false);
+  }
+  if (dc) m_pWnd->Paint(*dc, wxPoint(Left, Top));
+}

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "objects/DesignControlWindow.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/ListBoxItem.h"
 #include "objects/QXFont.h"
@@ -22,8 +25,10 @@ class CKivraListBoxObject : public CKivraBaseObject {
 
   // A damaged item list fails the archive; the items read until then stay.
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override {}
+  // Creates or moves the design-time control and paints it into dc at the object's rectangle.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  // Destroys the design-time control; the next Draw rebuilds it from the current settings.
+  void ReloadResources() override;
   void RebuildEvents() override { RebuildEventsWith(kEventOrder, kEvents); }
   // Always replaces the items: an element without "ListBoxItems" leaves none.
   bool ReadXml(CXmlDocument& doc) override;
@@ -42,4 +47,7 @@ class CKivraListBoxObject : public CKivraBaseObject {
   // Stored in the binary record for the run time only.
   int32_t Reserved = 1;
   CListBoxItemList Items;
+
+  // The design-time window; not stored.
+  std::unique_ptr<CListBoxObjectWnd> m_pWnd;
 };

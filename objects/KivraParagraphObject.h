@@ -1,6 +1,24 @@
 #pragma once
+#include <memory>
+
+#include <wx/bitmap.h>
+
+#include "foundation/RasterImage.h"
+#include "foundation/TextDraw.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXFont.h"
+
+// One scroll bar of a paragraph as last drawn: the bar, its two buttons (up/left first), the
+// thumb, and the scroll range in lines (vertical) or ten-pixel columns (horizontal).
+struct SParagraphScrollBar {
+  STextRect Bar, First, Second, Thumb;
+  int Position = 0;
+  int Total = 100;
+  int Visible = 0;
+  int Minimum = 0;
+  bool Shown = false;
+  bool ThumbShown = false;
+};
 
 // A block of text that wraps into its rectangle, with its own scroll bars, background and
 // border.
@@ -15,15 +33,44 @@ class CKivraParagraphObject : public CKivraBaseObject {
       "dog. The quick brown fox jumps over the lazy dog. The quick brown fox jumps over the "
       "lazy dog.";
 
+  // The skin tiles, by index in the skin image.
+  enum : int {
+    TILE_UP, TILE_UP_PRESSED, TILE_DOWN, TILE_DOWN_PRESSED, TILE_LEFT, TILE_LEFT_PRESSED,
+    TILE_RIGHT, TILE_RIGHT_PRESSED, TILE_VTHUMB_TOP, TILE_VTHUMB_MIDDLE, TILE_VTHUMB_BOTTOM,
+    TILE_VTHUMB_SHORT, TILE_HTHUMB_LEFT, TILE_HTHUMB_MIDDLE, TILE_HTHUMB_RIGHT,
+    TILE_HTHUMB_SHORT, TILE_VTRACK, TILE_HTRACK, TILE_CORNER, TILE_COUNT
+  };
+
   CKivraParagraphObject();
+  ~CKivraParagraphObject() override;
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
 
   void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+
+  // Background, border, scroll bars and text into the rectangle with the dc's font; updates
+  // the scroll state.
+  void DrawParagraph(wxDC& dc, int left, int top, int right, int bottom, const std::string& text,
+                     unsigned format);
+  // (Re)loads the skin tiles of SBSkin; the standard look stays when the skin is unusable.
+  void LoadScrollBarSkin();
+  void FreeScrollBarSkin();
+  // The smallest size the tracker allows while resizing.
+  wxSize GetMinimumTrackSize() const;
+
+  // The geometry of a vertical bar at the right edge R from T to barBottom, for a content of
+  // contentLength pixels of which clientLength show, in units of unit pixels, at position.
+  static SParagraphScrollBar VerticalBarGeometry(int right, int top, int barBottom, int tile,
+                                                 int contentLength, int clientLength, int unit,
+                                                 int position);
+  // The same for a horizontal bar at the bottom edge from left to barRight.
+  static SParagraphScrollBar HorizontalBarGeometry(int left, int bottom, int barRight, int tile,
+                                                   int contentLength, int clientLength,
+                                                   int unit, int position);
 
   std::string Text;
   COLORREF NormalColor = 0;
@@ -47,4 +94,19 @@ class CKivraParagraphObject : public CKivraBaseObject {
   std::string MouseClickSound;
   int32_t MouseOverSndMode = 0;
   int32_t MouseClickSndMode = 0;
+
+  // Not stored: the scroll state of the last drawing and the skin.
+  SParagraphScrollBar VScroll;
+  SParagraphScrollBar HScroll;
+  int TileSize = 16;
+  std::unique_ptr<CRasterImage> SkinTiles[TILE_COUNT];
+  int SkinLoaded = 0;
+  int UpPressed = 0, DownPressed = 0, LeftPressed = 0, RightPressed = 0;
+
+ private:
+  void DrawTile(wxDC& dc, int index, int x, int y);
+  void DrawStandardButton(wxDC& dc, const STextRect& r, bool pressed, int arrow);
+  void DrawBar(wxDC& dc, const SParagraphScrollBar& bar, bool vertical, bool contentOverflows);
+
+  wxBitmap m_tileBitmaps[TILE_COUNT];
 };

@@ -1,5 +1,8 @@
 #include "objects/KivraPluginObject.h"
 
+#include <wx/dc.h>
+#include <wx/gdicmn.h>
+
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
@@ -47,6 +50,25 @@ void CKivraPluginObject::ReleasePluginInstance() {
   Events.clear();
   Instance.reset();
 }
+
+void CKivraPluginObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
+  if (!Instance) CreatePluginInstance();
+  wxRect rect(wxPoint(Left, Top), wxPoint(Right - 1, Bottom - 1));
+  if (!Instance) {
+    if (dc) DrawPlaceholder(dc, rect);
+    return;
+  }
+  if (Instance->HasWindow())
+    rect.Offset(DesignDoc().GetPageOrigin() - DesignDoc().GetViewScrollPosition());
+  Instance->DrawDesign(dc, viewWnd, rect, VisibleAtDesignTime != 0, Enabled != 0);
+}
+
+void CKivraPluginObject::ReloadResources() {
+  if (!Instance) CreatePluginInstance();
+  if (Instance) Instance->DestroyWindow();
+}
+
+void CKivraPluginObject::DrawPlaceholder(wxDC* dc, const wxRect& rect) {}
 
 std::string CKivraPluginObject::GetPropertiesText() {
   return Instance ? Instance->GetProperties() : CustomData;

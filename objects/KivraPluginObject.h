@@ -16,8 +16,11 @@ class CKivraPluginObject : public CKivraBaseObject {
 
   // Stores the instance's properties, or the stored CustomData when there is no instance.
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override {}
+  // Through the instance: a windowed plug-in gets the rectangle in the view's client
+  // coordinates, a windowless one in page coordinates. Without an instance, the placeholder.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  // Lets a windowed plug-in rebuild its window with the current settings at the next Draw.
+  void ReloadResources() override;
   // The plug-in declares the events: the designer never prunes or reorders them.
   void RebuildEvents() override {}
   bool ReadXml(CXmlDocument& doc) override;
@@ -28,6 +31,8 @@ class CKivraPluginObject : public CKivraBaseObject {
   bool CreatePluginInstance();
   // Frees the instance and deletes all events of the object.
   void ReleasePluginInstance();
+  // The placeholder of a plug-in that cannot be loaded, captioned with DLLFile.
+  void DrawPlaceholder(wxDC* dc, const wxRect& rect);
   // The properties text to store: the instance's, or CustomData without an instance.
   std::string GetPropertiesText();
 

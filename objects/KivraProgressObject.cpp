@@ -75,3 +75,61 @@ bool CKivraProgressObject::ReadXml(CXmlDocument& doc) {
   doc.LeaveElement();
   return true;
 }
+
+CKivraProgressObject::~CKivraProgressObject() {
+  Events.clear();
+  ReloadResources();
+}
+
+void CKivraProgressObject::ReloadResources() {
+  if (!m_pWnd) return;
+  m_pWnd->DestroyWindow();
+  m_pWnd.reset();
+}
+
+CProgressObjectWnd* CKivraProgressObject::GetControlHwnd() const {
+  return m_pWnd && m_pWnd->IsWindow() ? m_pWnd.get() : nullptr;
+}
+
+void CKivraProgressObject::ShowControl(int show) {
+  if (CProgressObjectWnd* wnd = GetControlHwnd()) wnd->ShowWindow(show != 0);
+}
+
+void CKivraProgressObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
+  if (!VisibleAtDesignTime) {
+    ReloadResources();
+    return;
+  }
+  const wxRect target = DesignViewClientRect(*this);
+  if (m_pWnd) {
+    if (m_pWnd->GetWindowRect() != target) {
+      m_pWnd->MoveWindow(target, false);
+      m_pWnd->Invalidate();
+    }
+  } else {
+    uint32_t style = DCS_CHILD | DCS_DISABLED | DCS_CLIPSIBLINGS | DCS_BORDER;
+    if (Style == 1) style |= DCS_PBS_SMOOTH;
+    if (Orientation == 1) style |= DCS_PBS_VERTICAL;
+    m_pWnd = std::make_unique<CProgressObjectWnd>();
+    if (!m_pWnd->Create(style, 0, target, viewWnd, 6178)) {
+      ReloadResources();
+      return;
+    }
+    if (!m_pWnd->m_bFontSet) {
+      designdraw::CreateControlFont(Font, m_pWnd->m_font);
+      m_pWnd->m_bFontSet = 1;
+    }
+    m_pWnd->m_pOwner = this;
+    // The control's range holds 16-bit values.
+    m_pWnd->SetRange(static_cast<uint16_t>(Minimum & 0xFFFF), static_cast<uint16_t>(Maximum & 0xFFFF));
+    m_pWnd->m_clrBar = BarColor;
+    m_pWnd->m_clrBackground = BackgroundColor;
+    m_pWnd->m_clrText = TextColor;
+    m_pWnd->m_strText = ProgressText;
+    m_pWnd->SetStep(Step);
+    m_pWnd->m_bGradient = XPStyleBars;
+    m_pWnd->SetPos(Maximum / 2);
+    m_pWnd->ShowWindow(true);
+  }
+  if (dc) m_pWnd->Paint(*dc, wxPoint(Left, Top));
+}

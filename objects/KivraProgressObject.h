@@ -1,5 +1,8 @@
 #pragma once
+#include <memory>
+
 #include "objects/KivraBaseObject.h"
+#include "objects/ProgressWindow.h"
 #include "objects/QXFont.h"
 
 // A progress bar, horizontal or vertical, in blocks or smooth, with an optional text.
@@ -10,16 +13,21 @@ class CKivraProgressObject : public CKivraBaseObject {
   static constexpr SEventDef kEvents[] = {{"On Click", ""}};
 
   CKivraProgressObject();
-  ~CKivraProgressObject() override { ReloadResources(); }
+  ~CKivraProgressObject() override;
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override {}
+  // Creates or moves the design-time control and paints it into dc at the object's rectangle.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  // Destroys the design-time control; the next Draw rebuilds it from the current settings.
+  void ReloadResources() override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
 
   void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+  // The design-time window when it exists, else null.
+  CProgressObjectWnd* GetControlHwnd() const;
+  void ShowControl(int show);
 
   // 0 horizontal, 1 vertical.
   int32_t Orientation = 0;
@@ -34,4 +42,7 @@ class CKivraProgressObject : public CKivraBaseObject {
   std::string ProgressText;
   int32_t XPStyleBars = 0;
   CQXFont Font;
+
+  // The design-time window; not stored.
+  std::unique_ptr<CProgressObjectWnd> m_pWnd;
 };

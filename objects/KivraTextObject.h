@@ -1,5 +1,6 @@
 #pragma once
 #include "objects/KivraBaseObject.h"
+#include "foundation/TextDraw.h"
 #include "objects/QXFont.h"
 
 // The label: lines of text in one font that the design view keeps exactly as large as its text.
@@ -14,7 +15,9 @@ class CKivraTextObject : public CKivraBaseObject {
 
   // OriginalRect is not part of the record.
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  // Fits the rectangle to the text (keeping the corner the orientation anchors) and draws
+  // the lines turned by Orientation.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
@@ -23,6 +26,17 @@ class CKivraTextObject : public CKivraBaseObject {
   // Turns the label to another angle: the rectangle swaps width and height when the text turns
   // between horizontal (0, 180) and vertical (90, 270); newAngle is stored in every case.
   void ChangeOrientation(int oldAngle, int newAngle);
+  // After a caller set a new right (FitFontToWidth) or bottom edge (FitFontToHeight): makes the
+  // font as large as the new size allows and fits the rectangle to the text again.
+  void FitFontToWidth(int flag);
+  void FitFontToHeight(int flag);
+  // The rectangle resized to the measured text for the current orientation; the label stays.
+  STextRect CalcTextSize() const;
+  // Sets the rectangle to the measured text (measured with the default weight).
+  void AutoSizeToText();
+
+  // The font description the text helpers measure with.
+  static STextFont ToTextFont(const CQXFont& font);
 
   // Lines separated by "\n"; a "\r" before the "\n" is allowed.
   std::string Text;

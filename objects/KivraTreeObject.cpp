@@ -5,6 +5,7 @@
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
+#include "objects/DesignDocServices.h"
 #include "objects/XmlHelpers.h"
 
 KW_IMPLEMENT_SERIAL(CKivraTreeObject, 1)
@@ -35,6 +36,8 @@ CKivraTreeObject::~CKivraTreeObject() {
 }
 
 void CKivraTreeObject::CreateDefaultItems() {
+  // The window's items point into the structure being replaced.
+  ReloadResources();
   Root = std::make_unique<CTreeNode>();
   auto data = [](const char* text, const char* value, int expanded) {
     auto d = std::make_unique<CTreeNodeData>();
@@ -148,7 +151,10 @@ void CKivraTreeObject::Serialize(platform::Archive& ar) {
   Transfer(ar, Indent);
   Transfer(ar, BorderMode);
   Font.Serialize(ar);
-  if (ar.IsLoading()) Root.reset();
+  if (ar.IsLoading()) {
+    ReloadResources();
+    Root.reset();
+  }
   int32_t hasRoot = Root ? 1 : 0;
   Transfer(ar, hasRoot);
   if (!hasRoot || !ar.IsOk()) return;
@@ -253,6 +259,7 @@ bool CKivraTreeObject::WriteTreeXml(CXmlDocument& doc) const {
 
 bool CKivraTreeObject::ReadTreeXml(CXmlDocument& doc) {
   if (!kwobjects::EnterChildFromStart(doc, "Tree")) return false;
+  ReloadResources();
   Root.reset();
   unsigned int created = 0;
   XmlReadUInt(doc, "TreeRootCreated", created);
@@ -315,4 +322,71 @@ bool CKivraTreeObject::ReadXml(CXmlDocument& doc) {
   }
   doc.LeaveElement();
   return true;
+}
+
+uint32_t CKivraTreeObject::GetTreeStyle() const {
+  uint32_t style = 0;
+  if (HasLines) style |= DCS_TVS_HASLINES;
+  if (LinesAtRoot) style |= DCS_TVS_LINESATROOT;
+  if (HasButtons) style |= DCS_TVS_HASBUTTONS;
+  if (EditLabels) style |= DCS_TVS_EDITLABELS;
+  if (AlwaysShowSelection) style |= DCS_TVS_SHOWSELALWAYS;
+  return style;
+}
+
+CTreeObjectWnd* CKivraTreeObject::GetControlHwnd() const {
+  return m_pWnd && m_pWnd->IsWindow() ? m_pWnd.get() : nullptr;
+}
+
+void CKivraTreeObject::ShowControl(int show) {
+  if (CTreeObjectWnd* wnd = GetControlHwnd()) wnd->ShowWindow(show != 0);
+}
+
+void CKivraTreeObject::EnableControl(int enable) {
+  Enabled = enable;
+  if (CTreeObjectWnd* wnd = GetControlHwnd()) wnd->EnableWindow(enable != 0);
+}
+
+void CKivraTreeObject::ReloadResources() {
+  if (!m_pWnd) return;
+  m_pWnd->DestroyWindow();
+  m_pWnd.reset();
+}
+
+void CKivraTreeObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
+  if (!VisibleAtDesignTime) {
+    ReloadResources();
+    return;
+  }
+  const wxRect target = DesignViewClientRect(*this);
+  if (m_pWnd) {
+    if (m_pWnd->GetWindowRect() != target) {
+      m_pWnd->MoveWindow(target, false);
+      m_pWnd->Invalidate();
+    }
+  } else {
+    uint32_t style = GetTreeStyle() | DCS_CHILD | DCS_DISABLED | DCS_CLIPSIBLINGS;
+    if (BorderMode == 1 || BorderMode == 2) style |= DCS_BORDER;
+    m_pWnd = std::make_unique<CTreeObjectWnd>();
+    m_pWnd->m_brush = wxBrush(ColorRefToColour(BackgroundColor));
+    if (!m_pWnd->Create(style, 0, target, viewWnd, 7178)) {
+      ReloadResources();
+      return;
+    }
+    if (BorderMode == 2) {
+      m_pWnd->ModifyStyleEx(0, DCS_EX_CLIENTEDGE);
+      m_pWnd->MoveWindow(target, false);
+    }
+    if (ShowCheckBoxes) m_pWnd->ModifyStyle(0, DCS_TVS_CHECKBOXES);
+    designdraw::CreateControlFont(Font, m_pWnd->m_font);
+    m_pWnd->m_bFontSet = 1;
+    m_pWnd->m_pOwner = this;
+    m_pWnd->m_clrBackground = BackgroundColor;
+    m_pWnd->m_clrText = TextColor;
+    m_pWnd->ShowWindow(true);
+    if (!ImageList.empty() && UseImageList)
+      m_pWnd->LoadImageList(DesignDoc().GetAbsolutePath(ImageList), TransparentImageListColor);
+    m_pWnd->InsertNodes(m_pWnd->GetRootItem(), Root.get(), true);
+  }
+  if (dc) m_pWnd->Paint(*dc, wxPoint(Left, Top));
 }

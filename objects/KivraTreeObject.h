@@ -4,6 +4,7 @@
 #include "objects/KivraBaseObject.h"
 #include "objects/QXFont.h"
 #include "objects/TreeNode.h"
+#include "objects/TreeWindow.h"
 
 // A tree of text nodes, each with a hidden data text, an expanded and a selected state.
 class CKivraTreeObject : public CKivraBaseObject {
@@ -24,8 +25,10 @@ class CKivraTreeObject : public CKivraBaseObject {
 
   // The node records follow the options; reading replaces the structure.
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override {}
+  // Creates or moves the design-time control and paints it into dc at the object's rectangle.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  // Destroys the design-time control; the next Draw rebuilds it from the current settings.
+  void ReloadResources() override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
@@ -37,6 +40,13 @@ class CKivraTreeObject : public CKivraBaseObject {
   bool WriteTreeXml(CXmlDocument& doc) const;
   // Without a "Tree" child the tree stays as it is.
   bool ReadTreeXml(CXmlDocument& doc);
+  // The control style bits of the flags.
+  uint32_t GetTreeStyle() const;
+  // The design-time window when it exists, else null.
+  CTreeObjectWnd* GetControlHwnd() const;
+  void ShowControl(int show);
+  // Stores the flag as Enabled and enables or disables the window.
+  void EnableControl(int enable);
   // Gives every node from node on its dotted index; index is the first node's ("1" if empty).
   static void RenumberNodes(CTreeNode* node, CTreeNodeIndex& index);
 
@@ -62,4 +72,7 @@ class CKivraTreeObject : public CKivraBaseObject {
   int32_t AlwaysShowSelection = 1;
   int32_t UseImageList = 0;
   int32_t Indent = 0;
+
+  // The design-time window; not stored.
+  std::unique_ptr<CTreeObjectWnd> m_pWnd;
 };

@@ -3,10 +3,14 @@
 #include <wx/app.h>
 #include <wx/settings.h>
 
+#include "foundation/FileEntry.h"
+#include "foundation/RasterImage.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
+#include "objects/DesignDocServices.h"
 #include "objects/XmlHelpers.h"
+#include "platform/framework/Prompt.h"
 
 KW_IMPLEMENT_SERIAL(CKivraVideoObject, 1)
 
@@ -109,4 +113,89 @@ bool CKivraVideoObject::ReadXml(CXmlDocument& doc) {
   }
   doc.LeaveElement();
   return true;
+}
+
+void CKivraVideoObject::ReloadResources() {
+  if (!m_pPreviewWnd) return;
+  m_pPreviewWnd->FreeSkin();
+  m_WindowMask.Clear();
+  m_pPreviewWnd.reset();
+}
+
+void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
+  if (!VisibleAtDesignTime) {
+    ReloadResources();
+    return;
+  }
+  const wxRect rect(Left, Top, Right - Left, Bottom - Top);
+  auto placeholder = [&] {
+    ReloadResources();
+  };
+  if (m_pPreviewWnd) {
+    if (m_pPreviewWnd->GetRect() != rect) {
+      m_pPreviewWnd->Move(rect);
+      if (ApplyWindowMask) BuildWindowMask();
+    }
+  } else {
+    const std::string full = DesignDoc().GetAbsolutePath(MovieFile);
+    if (full.empty() || !IsExistingFile(full)) return placeholder();
+    auto preview = std::make_unique<platform::media::VideoWindow>();
+    preview->SetStillFrameMode(true);
+    preview->SetAppearance(SizeMode, ShowControls, ShowSlider, TimeDisplayMode, BackColor,
+                           CtrlBackColor, CtrlForeColor);
+    switch (ButtonMode) {
+      case 0: preview->SetSkinName(""), preview->SetControlBar(0); break;
+      case 1: preview->SetSkinName(""), preview->SetControlBar(1); break;
+      case 2: preview->SetSkinName(SkinFile), preview->SetControlBar(1); break;
+      default: break;
+    }
+    if (!preview->Create(rect, ShowBorder != 0)) return placeholder();
+    m_pPreviewWnd = std::move(preview);
+    if (ApplyWindowMask && !m_WindowMask.m_bValid) BuildWindowMask();
+    m_pPreviewWnd->LoadMovie(full);
+  }
+  if (dc) m_pPreviewWnd->Paint(*dc, ApplyWindowMask && m_WindowMask.m_bValid ? &m_WindowMask : nullptr);
+}
+
+void CKivraVideoObject::BuildWindowMask() {
+  m_WindowMask.Clear();
+  if (TransparentImage.empty()) return;
+  CRasterImage image;
+  bool ok = image.LoadFromFile(DesignDoc().GetAbsolutePath(TransparentImage), true,
+                               IMGFMT_UNKNOWN, 0) == KITERR_NONE;
+  if (ok) {
+    const RasterSize size{Right - Left, Bottom - Top};
+    if (FitTrans && size.cx > 0 && size.cy > 0 &&
+        (image.GetWidth() != size.cx || image.GetHeight() != size.cy))
+      ok = image.Resize(size) == KITERR_NONE;
+    ok = ok && image.ConvertTo24Bit() == KITERR_NONE &&
+         m_WindowMask.CreateFromPixels(image.GetPixels(), image.GetWidth(), image.GetHeight(), 3,
+                                       image.GetRowBytes(), 0);
+  }
+  if (!ok) {
+    m_WindowMask.Clear();
+    platform::ShowMessageBox("Failed to initialize transparency.", platform::MessageButtons::Ok);
+  }
+}
+
+wxSize CKivraVideoObject::GetMinimumTrackSize() const {
+  wxSize size(0, 0);
+  if (!m_pPreviewWnd || !m_pPreviewWnd->IsCreated()) return size;
+  if (m_pPreviewWnd->HasControlBar()) {
+    const int b = m_pPreviewWnd->GetButtonSize();
+    size.y = b + 12;
+    if (TimeDisplayMode != 0) {
+      int left = 0, right = 0;
+      m_pPreviewWnd->GetTimeDisplayRect(left, right);
+      size.x = right - left + 2;
+    }
+    if (ShowSlider) size.x += 3 * b + 2;
+    if (ShowControls) size.x += 3 * b + 6;
+    size.x += 4;
+  }
+  if (ShowBorder) {
+    size.x += 2 * platform::media::VideoWindow::kBorderWidth;
+    size.y += 2 * platform::media::VideoWindow::kBorderWidth;
+  }
+  return size;
 }

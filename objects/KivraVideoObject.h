@@ -1,5 +1,11 @@
 #pragma once
+#include <memory>
+
+#include <wx/gdicmn.h>
+
 #include "objects/KivraBaseObject.h"
+#include "platform/media/MaskRegion.h"
+#include "platform/media/VideoWindow.h"
 
 // A movie of the project's resources played in a player window with an optional control bar,
 // border and window shape.
@@ -15,13 +21,26 @@ class CKivraVideoObject : public CKivraBaseObject {
   ~CKivraVideoObject() override { ReloadResources(); }
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
-  void ReloadResources() override {}
+  // At design time the player's look with a still frame of the movie, painted at the object's
+  // rectangle and shaped by the mask when asked; the placeholder when the movie is missing.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  // Frees the preview and the mask; the next Draw rebuilds them.
+  void ReloadResources() override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
 
   void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+
+  // The smallest size the selection tracker lets the author give the object: the control bar's
+  // parts and the border; 0 by 0 without a preview.
+  wxSize GetMinimumTrackSize() const;
+  // Rebuilds the window mask from TransparentImage (stretched to the object when FitTrans);
+  // a picture that cannot be used is reported and leaves the mask invalid.
+  void BuildWindowMask();
+
+  const platform::media::VideoWindow* GetPreviewWindow() const { return m_pPreviewWnd.get(); }
+  const platform::media::MaskRegion& GetWindowMask() const { return m_WindowMask; }
 
   std::string MovieFile;
   int32_t AutoStart = 1;
@@ -46,4 +65,8 @@ class CKivraVideoObject : public CKivraBaseObject {
   // 0 no control bar, 1 the standard look, 2 the skin SkinFile.
   int32_t ButtonMode = 1;
   std::string SkinFile;
+
+ private:
+  std::unique_ptr<platform::media::VideoWindow> m_pPreviewWnd;
+  platform::media::MaskRegion m_WindowMask;
 };

@@ -56,3 +56,11 @@ bool CKivraWebObject::ReadXml(CXmlDocument& doc) {
   doc.LeaveElement();
   return true;
 }
+
+void CKivraWebObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
+  if (!VisibleAtDesignTime) {
+    ReloadResources();
+    return;
+  }
+  ReloadResources();
+}

@@ -12,7 +12,8 @@ class CKivraWebObject : public CKivraBaseObject {
   CKivraWebObject();
 
   void Serialize(platform::Archive& ar) override;
-  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override {}
+  // A visible object shows the placeholder with its address.
+  void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;

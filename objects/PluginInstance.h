@@ -4,6 +4,9 @@
 // instance through the DLL's own delete export.
 #include <string>
 
+#include "plugins/sdk/QXPluginObject.h"
+
+class CObjectPluginDll;
 class wxDC;
 class wxWindow;
 class wxRect;
@@ -22,4 +25,15 @@ class CPluginInstance {
   virtual void DrawDesign(wxDC* dc, wxWindow* view, const wxRect& rect, bool visible,
                           bool enabled) = 0;
   virtual void DestroyWindow() = 0;
+
+  // What the insert command, the property pages, the tab-order numbering and the build ask.
+  virtual PluginSize GetDefaultSize() { return {100, 100}; }
+  // The plug-in's own settings dialog, given the folder of its library.
+  virtual bool ShowPropertiesDialog() { return true; }
+  virtual bool AcceptsFocus() { return false; }
+  // "PluginFonts" XML of the fonts the instance uses, or "".
+  virtual std::string GetFonts() { return {}; }
+  // The library and the plug-in's own object behind the instance; null for stand-ins.
+  virtual CObjectPluginDll* GetPluginDll() { return nullptr; }
+  virtual CQXPluginObject* GetPluginObject() { return nullptr; }
 };

@@ -22,7 +22,9 @@ bool Library::Load(const std::string& nativePath) {
   Unload();
   m_error.clear();
   // RTLD_LOCAL: two plug-ins may export the same names without binding to each other's.
-  m_handle = dlopen(nativePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // RTLD_NODELETE: a plug-in built on the toolkit registers classes and handlers that must
+  // outlive the handle, and transition plug-ins are loaded and freed around every query.
+  m_handle = dlopen(nativePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!m_handle) {
     const char* why = dlerror();
     m_error = why ? why : "cannot load " + nativePath;

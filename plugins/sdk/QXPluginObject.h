@@ -76,9 +76,8 @@ inline constexpr int32_t kMaxTextSize = 16 * 1024 * 1024;
 inline int32_t Return(const char* text, char* buf, int32_t* size) {
   if (!size) return -1;
   const std::size_t len = text ? std::strlen(text) : 0;
-  const int32_t len32 = len > static_cast<std::size_t>(INT32_MAX - 1)
-                            ? INT32_MAX - 1
-                            : static_cast<int32_t>(len);
+  const int32_t len32 =
+      len > static_cast<std::size_t>(INT32_MAX - 1) ? INT32_MAX - 1 : static_cast<int32_t>(len);
   if (!buf || *size <= len32) {
     *size = len32;
     return -1;
@@ -147,9 +146,8 @@ using PluginGetFontsFn = int32_t (*)(CQXPluginObject* object, char* buf, int32_t
 using PluginTranslateMessageFn = uint8_t (*)(void* message);
 using PluginGetObjectVersionFn = int32_t (*)();
 using PluginGetLuaVersionFn = const char* (*)();
-using PluginTransitionGetSettingsFn = int32_t (*)(const char* currentSettings,
-                                                  wxWindow* mainWindow, char* buf,
-                                                  int32_t* size);
+using PluginTransitionGetSettingsFn = int32_t (*)(const char* currentSettings, wxWindow* mainWindow,
+                                                  char* buf, int32_t* size);
 }
 
 // Marks a plug-in's export: visible, undecorated.
@@ -207,6 +205,11 @@ class CQXPluginObject {
   virtual void Reserved6(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
   virtual void Reserved7(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
   virtual void Reserved8(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+  // Runs the engine's script of this object's event, with `locals` (Lua text declaring the
+  // event's local variables) run first. Nothing without the engine's state, so never in the
+  // designer. Defined in plugins/sdk/QXPluginLua.h, which a plug-in includes to use it.
+  inline void FireEvent(const char* eventName, const char* locals);
 
   // The type name under PluginSizeProtocol; Lua code that is handed an object address asks it
   // before treating the object as its own kind.

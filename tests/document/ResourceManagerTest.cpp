@@ -6,6 +6,7 @@
 #include "document/DocumentServices.h"
 #include "document/ProjectResourceManager.h"
 #include "platform/framework/Prompt.h"
+#include "tests/common/PeFixture.h"
 #include "tests/document/DocTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +195,49 @@ TEST_F(ResourceManagerTest, ReplaceIfNewerComparesWriteTimes) {
   ASSERT_TRUE(m.AddFileToResources(outside / "song.ogg", rel));
   EXPECT_EQ(rel, "Kivra\\Audio\\song.ogg");
   EXPECT_EQ(ReadFile(existing), "newer");
+}
+
+TEST_F(ResourceManagerTest, ReplaceIfNewerComparesFixedProductVersionsBeforeWriteTimes) {
+  if (!kwtest::HavePeTools()) GTEST_SKIP() << "needs binutils-mingw-w64-i686";
+  // The version strings say the opposite of the fixed versions: only the fixed ones count.
+  const std::string var = "    VALUE \"Translation\", 0x409, 1200\n";
+  fs::create_directories(outside / "low");
+  fs::create_directories(outside / "high");
+  ASSERT_TRUE(kwtest::BuildPeFromResourceScript(
+      outside / "low", "tool.dll",
+      kwtest::VersionScript("1,2,0,0", "1,2,0,0", "      VALUE \"ProductVersion\", \"9.9\"\n", var)));
+  ASSERT_TRUE(kwtest::BuildPeFromResourceScript(
+      outside / "high", "tool.dll",
+      kwtest::VersionScript("1,10,0,0", "1,10,0,0", "      VALUE \"ProductVersion\", \"0.1\"\n",
+                            var)));
+  const std::string low = outside / "low/tool.dll", high = outside / "high/tool.dll";
+  EXPECT_EQ(GetFileProductVersion(low), "1.2.0.0");
+  EXPECT_EQ(GetFileProductVersion(high), "1.10.0.0");
+  EXPECT_EQ(GetFileProductVersion(projectFile), "");
+
+  conflict = 1;
+  CProjectResourceManager m;
+  ASSERT_TRUE(m.Open(projectFile));
+  std::string rel;
+  ASSERT_TRUE(m.AddFileToResources(low, rel));
+  const std::string existing = m.GetAbsolutePath(rel);
+  ASSERT_EQ(ReadFile(existing), ReadFile(low));
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(existing, now);
+
+  // A higher version replaces the file although it is older.
+  fs::last_write_time(high, now - std::chrono::hours(1));
+  std::string again;
+  ASSERT_TRUE(m.AddFileToResources(high, again));
+  EXPECT_EQ(again, rel);
+  EXPECT_EQ(ReadFile(existing), ReadFile(high));
+
+  // A lower version leaves it although it is newer.
+  fs::last_write_time(existing, now);
+  fs::last_write_time(low, now + std::chrono::hours(1));
+  ASSERT_TRUE(m.AddFileToResources(low, again));
+  EXPECT_EQ(again, rel);
+  EXPECT_EQ(ReadFile(existing), ReadFile(high));
 }
 
 TEST_F(ResourceManagerTest, AskModeFollowsTheAnswer) {

@@ -2,10 +2,12 @@
 // (out/screenshots/controls.png) so that their look can be reviewed.
 #include <dlfcn.h>
 
+#include <cstring>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/imagpng.h>
@@ -27,32 +29,65 @@
 
 namespace {
 
-// Reads the screen's pixels through the toolkit's own GDK, found in the running process.
-wxImage CaptureScreen(const wxRect& area) {
-  using RootFn = void* (*)();
-  using GrabFn = void* (*)(void*, int, int, int, int);
-  using IntFn = int (*)(const void*);
-  using PixFn = unsigned char* (*)(const void*);
-  using UnrefFn = void (*)(void*);
-  auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
-  auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-  auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
-  auto channels = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
-  auto pixels = reinterpret_cast<PixFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-  auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-  if (!root || !grab || !stride || !channels || !pixels || !unref) return wxImage();
-  void* pixbuf = grab(root(), area.x, area.y, area.width, area.height);
-  if (!pixbuf) return wxImage();
-  wxImage image(area.width, area.height);
-  const int rowBytes = stride(pixbuf), n = channels(pixbuf);
-  const unsigned char* data = pixels(pixbuf);
-  for (int y = 0; y < area.height; ++y)
-    for (int x = 0; x < area.width; ++x) {
-      const unsigned char* p = data + y * rowBytes + x * n;
-      image.SetRGB(x, y, p[0], p[1], p[2]);
+// Renders the window and its children through the toolkit's own drawing (gtk_widget_draw into
+// a cairo image), found in the running process: unlike reading the screen back, this shows the
+// controls whether or not a compositor keeps the window's pixels.
+wxImage RenderWindow(wxWindow* window) {
+  using SurfaceFn = void* (*)(int, int, int);
+  using CreateFn = void* (*)(void*);
+  using DrawFn = void (*)(void*, void*);
+  using VoidFn = void (*)(void*);
+  using DataFn = unsigned char* (*)(void*);
+  using IntFn = int (*)(void*);
+  using PaintFn = void (*)(void*, double, double, double);
+  auto surfaceCreate =
+      reinterpret_cast<SurfaceFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+  auto create = reinterpret_cast<CreateFn>(dlsym(RTLD_DEFAULT, "cairo_create"));
+  auto setRgb = reinterpret_cast<PaintFn>(dlsym(RTLD_DEFAULT, "cairo_set_source_rgb"));
+  auto paint = reinterpret_cast<VoidFn>(dlsym(RTLD_DEFAULT, "cairo_paint"));
+  auto draw = reinterpret_cast<DrawFn>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+  auto flush = reinterpret_cast<VoidFn>(dlsym(RTLD_DEFAULT, "cairo_surface_flush"));
+  auto data = reinterpret_cast<DataFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_data"));
+  auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_stride"));
+  auto destroy = reinterpret_cast<VoidFn>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+  auto surfaceDestroy = reinterpret_cast<VoidFn>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+  if (!surfaceCreate || !create || !setRgb || !paint || !draw || !flush || !data || !stride ||
+      !destroy || !surfaceDestroy)
+    return wxImage();
+  // Lays out a pending size change first; a widget waiting for one does not draw.
+  if (auto checkResize = reinterpret_cast<VoidFn>(dlsym(RTLD_DEFAULT, "gtk_container_check_resize")))
+    checkResize(window->GetHandle());
+  const wxSize size = window->GetSize();
+  constexpr int kCairoFormatRgb24 = 1;
+  void* surface = surfaceCreate(kCairoFormatRgb24, size.x, size.y);
+  void* cr = create(surface);
+  setRgb(cr, 1, 1, 1);
+  paint(cr);
+  draw(window->GetHandle(), cr);
+  destroy(cr);
+  flush(surface);
+  wxImage image(size.x, size.y);
+  const unsigned char* pixels = data(surface);
+  const int rowBytes = stride(surface);
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x) {
+      // Native-endian 0x00RRGGBB words.
+      uint32_t word;
+      std::memcpy(&word, pixels + y * rowBytes + x * 4, 4);
+      image.SetRGB(x, y, (word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
     }
-  unref(pixbuf);
+  surfaceDestroy(surface);
   return image;
+}
+
+// How many distinct colours a picture holds, up to a limit: a blank capture has one or two.
+int CountColours(const wxImage& image, int limit) {
+  std::set<uint32_t> seen;
+  for (int y = 0; y < image.GetHeight() && int(seen.size()) < limit; ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      seen.insert(uint32_t(image.GetRed(x, y)) << 16 | image.GetGreen(x, y) << 8 |
+                  image.GetBlue(x, y));
+  return int(seen.size());
 }
 
 wxBitmap Swatch(int w, int h, const wxColour& fill, const wxColour& key = wxNullColour) {
@@ -119,7 +154,7 @@ TEST(UiControlsGallery, WritesAScreenshotOfEveryControl) {
   label("Image hover, arrow and toggle buttons", 10, 232);
   static CRasterImage background;
   FillPicture(background, 900, 640, 240, 240, 240);
-  auto* hover = new CImageHoverButton(panel, wxID_ANY, wxPoint(10, 250));
+  auto* hover = new CImageHoverButton(panel, wxID_ANY, wxPoint(10, 250), wxSize(80, 28));
   FillPicture(hover->m_normal, 80, 28, 70, 130, 180);
   FillPicture(hover->m_hover, 80, 28, 100, 160, 210);
   FillPicture(hover->m_pressed, 80, 28, 40, 90, 140);
@@ -191,9 +226,9 @@ TEST(UiControlsGallery, WritesAScreenshotOfEveryControl) {
   frame->Update();
   kwtest::WaitFor([&] { return !wxTheApp->Pending(); });
 
-  const wxRect area(frame->GetScreenPosition(), frame->GetSize());
-  const wxImage shot = CaptureScreen(area);
+  const wxImage shot = RenderWindow(frame);
   ASSERT_TRUE(shot.IsOk());
+  EXPECT_GT(CountColours(shot, 50), 20) << "the picture shows no controls";
   const wxString dir = wxString(KW_APP_DIR) + "/../screenshots";
   wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
   EXPECT_TRUE(shot.SaveFile(dir + "/controls.png", wxBITMAP_TYPE_PNG));

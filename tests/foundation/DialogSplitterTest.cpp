@@ -16,8 +16,7 @@ class TestPane : public wxPanel {
 };
 wxIMPLEMENT_DYNAMIC_CLASS(TestPane, wxPanel);
 
-// Hangs inside the full suite (passes alone): disabled until the wait it blocks on is found.
-TEST(UiDialogSplitter, DISABLED_PanesArePreparedPlacedAndResizedByDraggingTheGap) {
+TEST(UiDialogSplitter, PanesArePreparedPlacedAndResizedByDraggingTheGap) {
   KW_REQUIRE_DISPLAY();
   auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxPoint(720, 420), wxSize(400, 400));
   auto* host = new wxPanel(frame);
@@ -43,8 +42,29 @@ TEST(UiDialogSplitter, DISABLED_PanesArePreparedPlacedAndResizedByDraggingTheGap
   sim.MouseDown();
   sim.MouseMove(splitter->ClientToScreen(wxPoint(150, 162)));
   sim.MouseUp();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return splitter->GetRowHeight(0) == 160; }));
+  // The drag ends with the button's release, which may come after the last move was handled.
+  ASSERT_TRUE(kwtest::WaitFor(
+      [&] { return splitter->GetRowHeight(0) == 160 && !splitter->HasCapture(); }));
   EXPECT_EQ(splitter->GetPane(1, 0)->GetPosition().y, 166);
+  frame->Destroy();
+}
+
+TEST(UiDialogSplitter, DestroyedWhileDraggingReleasesTheMouse) {
+  KW_REQUIRE_DISPLAY();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxPoint(720, 420), wxSize(400, 400));
+  auto* splitter = new CDialogSplitterWnd;
+  ASSERT_TRUE(splitter->CreateStatic(frame, 2, 1, wxID_ANY, wxPoint(0, 0), wxSize(300, 300)));
+  ASSERT_TRUE(splitter->CreateDialogPane(0, 0, wxCLASSINFO(TestPane), 0, 120, 1));
+  ASSERT_TRUE(splitter->CreateDialogPane(1, 0, wxCLASSINFO(TestPane), 0, 0, 2));
+  frame->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return splitter->IsShownOnScreen(); }));
+  wxUIActionSimulator sim;
+  sim.MouseMove(splitter->ClientToScreen(wxPoint(150, 122)));
+  sim.MouseDown();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return splitter->HasCapture(); }));
+  splitter->Destroy();
+  EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+  sim.MouseUp();
   frame->Destroy();
 }
 

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BinaryRecord, ::testing::ValuesIn(kKindSamples),
 
 namespace {
 
-TEST(BinaryRecordBase, LoadingAppendsTheStoredEventsAndLeavesTheRestAlone) {
+TEST(BinaryRecordBase, LoadingKeepsExactlyTheStoredEventsAndLeavesTheRestAlone) {
   auto object = MakeSample(DOT_BUTTON);  // events "On Click" (script) and "On Enter"
   const std::vector<uint8_t> bytes = StoreRecord(*object);
 
@@ -64,16 +64,67 @@ TEST(BinaryRecordBase, LoadingAppendsTheStoredEventsAndLeavesTheRestAlone) {
   platform::Archive in(bytes);
   loaded.Serialize(in);
   ASSERT_TRUE(in.IsOk());
-  ASSERT_EQ(loaded.Events.size(), 6u);
-  EXPECT_EQ(loaded.Events[4]->Name, "On Click");
-  EXPECT_EQ(loaded.Events[4]->Script, "go();");
-  EXPECT_EQ(loaded.Events[5]->Args, "a,b");
+  ASSERT_EQ(loaded.Events.size(), 2u);
+  EXPECT_EQ(loaded.Events[0]->Name, "On Click");
+  EXPECT_EQ(loaded.Events[0]->Script, "go();");
+  EXPECT_EQ(loaded.Events[1]->Name, "On Enter");
+  EXPECT_EQ(loaded.Events[1]->Args, "a,b");
   EXPECT_EQ(loaded.Name, "N");
   EXPECT_EQ(loaded.Group, 6u);
   EXPECT_EQ(loaded.TabIndex, 7);
   // Ratios and the spare rectangle are not part of the record.
   EXPECT_FLOAT_EQ(loaded.WidthRatio, 3.0f);
   EXPECT_EQ(loaded.OriginalLeft, 9);
+}
+
+// An object the class registry creates (as an object list does) starts with its kind's default
+// events; what it holds after loading is the record's events in the kind's order.
+TEST(BinaryRecordBase, ObjectsCreatedByClassNameHoldTheRecordsEventsInTheKindsOrder) {
+  struct Case {
+    const char* className;
+    std::vector<std::string> stored;    // names, in record order
+    std::vector<std::string> expected;  // after loading
+  };
+  const Case cases[] = {
+      {"CKivraButtonObject",
+       {"On Click", "On Right-Click", "On Enter", "On Leave"},
+       {"On Click", "On Right-Click", "On Enter", "On Leave"}},
+      {"CKivraButtonObject", {"On Leave", "On Click"}, {"On Click", "On Leave"}},
+      {"CKivraButtonObject", {"On Click", "On Click", "On Unknown"}, {"On Click"}},
+      {"CKivraButtonObject", {}, {}},
+      {"CKivraListBoxObject",
+       {"On Select", "On Double-Click", "On Key", "On Focus"},
+       {"On Double-Click", "On Select", "On Key", "On Focus"}},
+  };
+  RegisterDesignObjectClasses();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.className) + " with " + std::to_string(c.stored.size()));
+    auto source = platform::RuntimeClassRegistry::Global().CreateObject(c.className);
+    auto* object = dynamic_cast<CKivraBaseObject*>(source.get());
+    ASSERT_TRUE(object);
+    object->Events.clear();
+    for (const std::string& name : c.stored)
+      object->Events.push_back(std::make_unique<CQXEvent>(name, "", "-- " + name));
+    std::vector<std::unique_ptr<CKivraBaseObject>> list;
+    list.push_back(std::unique_ptr<CKivraBaseObject>(
+        static_cast<CKivraBaseObject*>(source.release())));
+    platform::Archive out;
+    out.WriteObjectList(list);
+    ASSERT_TRUE(out.IsOk());
+
+    std::vector<std::unique_ptr<CKivraBaseObject>> read;
+    const std::vector<uint8_t> bytes = out.TakeBuffer();
+    platform::Archive in(bytes);
+    in.ReadObjectList(read);
+    ASSERT_TRUE(in.IsOk()) << in.GetErrorText();
+    ASSERT_EQ(read.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& event : read[0]->Events) {
+      names.push_back(event->Name);
+      EXPECT_EQ(event->Script, "-- " + event->Name);
+    }
+    EXPECT_EQ(names, c.expected);
+  }
 }
 
 TEST(BinaryRecordBase, AListWhoseCountExceedsTheDataFailsBeforeReadingItems) {

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Paths.h"
 #include "objects/PluginHost.h"
 #include "platform/plugin/Library.h"
 #include "plugins/sdk/QXPluginObject.h"
+#include "tests/plugins/host/PluginTestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,9 +35,9 @@ TEST(PluginSizeProtocolTest, HostRetriesOnceWithLengthPlusOne) {
     std::vector<int32_t> expectedSizes;
   };
   const Case cases[] = {
-      {0, 1, {1}},              // the empty text fits any buffer
-      {99, 100, {100}},         // text and zero fill the buffer exactly
-      {100, 100, {100, 101}},   // a buffer as long as the text cannot hold its zero
+      {0, 1, {1}},             // the empty text fits any buffer
+      {99, 100, {100}},        // text and zero fill the buffer exactly
+      {100, 100, {100, 101}},  // a buffer as long as the text cannot hold its zero
       {150, 100, {100, 151}},
       {20000, 10000, {10000, 20001}},
   };
@@ -71,8 +73,8 @@ TEST(PluginEventInfoTest, TextsAreCutToTheirFieldsAndReadBack) {
   EXPECT_EQ(name, "On PosChange");
   EXPECT_EQ(args, "number e_Pos");
 
-  EXPECT_FALSE(PluginEventInfo::Fill(record, std::string(300, 'n').c_str(),
-                                     std::string(1500, 'a').c_str()));
+  EXPECT_FALSE(
+      PluginEventInfo::Fill(record, std::string(300, 'n').c_str(), std::string(1500, 'a').c_str()));
   PluginEventInfo::Read(record, name, args);
   EXPECT_EQ(name, std::string(199, 'n'));
   EXPECT_EQ(args, std::string(999, 'a'));
@@ -149,10 +151,10 @@ TEST_F(ObjectPluginDllTest, MisbehavingPluginGivesBoundedEmptyOrTerminatedText) 
     int32_t expectedCalls;
   };
   const Case cases[] = {
-      {1, "", 2},                     // asks for more a second time: no third call
-      {2, "", 1},                     // a negative length is not retried
-      {3, "", 1},                     // nor is a length the host will not allocate
-      {4, std::string(99, 'x'), 1},   // no zero written: cut at the buffer's last byte
+      {1, "", 2},                    // asks for more a second time: no third call
+      {2, "", 1},                    // a negative length is not retried
+      {3, "", 1},                    // nor is a length the host will not allocate
+      {4, std::string(99, 'x'), 1},  // no zero written: cut at the buffer's last byte
   };
   CObjectPluginDll dll;
   ASSERT_TRUE(dll.Load(KW_TEST_PLUGIN));
@@ -184,13 +186,11 @@ TEST_F(ObjectPluginDllTest, InstanceLivesInThePluginAndAnswersItsOperations) {
 
   const std::string props(400, 'p');  // longer than the first buffer of 300
   object->SetProperties(props.c_str());
-  EXPECT_EQ(PluginSizeProtocol::Query(300, [object](char* b, int32_t* s) {
-              return object->GetProperties(b, s);
-            }),
+  EXPECT_EQ(PluginSizeProtocol::Query(
+                300, [object](char* b, int32_t* s) { return object->GetProperties(b, s); }),
             props);
-  EXPECT_EQ(PluginSizeProtocol::Query(1000, [object](char* b, int32_t* s) {
-              return object->GetObjectTypeName(b, s);
-            }),
+  EXPECT_EQ(PluginSizeProtocol::Query(
+                1000, [object](char* b, int32_t* s) { return object->GetObjectTypeName(b, s); }),
             "KW_TEST_OBJECT");
 
   dll.DeletePluginObject(object);
@@ -218,34 +218,88 @@ TEST(ObjectPluginDllMissingTest, MissingExportsOrLibraryGiveEmptyResults) {
 }
 
 TEST(ObjectPluginDllListTest, SamePathInOtherCaseSharesOneLoadedLibrary) {
-  CObjectPluginDllList list;
-  CObjectPluginDll* first = list.GetPluginDll(KW_TEST_PLUGIN);
+  kwtest::PluginFolder folder("case");
+  const std::string path = folder.Add("Slide.kwo", KW_TEST_PLUGIN);
+  CObjectPluginFileList files;
+  files.Scan(folder.Path());
+  CObjectPluginDllList list(&files);
+  CObjectPluginDll* first = list.GetPluginDll(path);
   ASSERT_NE(first, nullptr);
-  std::string upper = KW_TEST_PLUGIN;
+  std::string upper = path;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(list.GetPluginDll(upper), first);
+  // As callers build it: the folder, a backslash and the object's DLLFile.
+  EXPECT_EQ(list.GetPluginDll(folder.Path() + "\\slide.KWO"), first);
+  EXPECT_EQ(list.GetPluginDllForFile("SLIDE.kwo"), first);
   EXPECT_EQ(list.GetCount(), 1u);
 }
 
 TEST(ObjectPluginDllListTest, FailedLoadIsRetriedOnTheNextRequest) {
-  const fs::path dir = fs::temp_directory_path() / "kw_plugin_list_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string path = (dir / "Later.kwo").string();
+  kwtest::PluginFolder folder("retry");
+  const std::string path = folder.Write("Later.kwo", "not a library yet");
+  CObjectPluginFileList files;
+  files.Scan(folder.Path());
+  ASSERT_EQ(files.GetCount(), 1u);
 
-  CObjectPluginDllList list;
+  CObjectPluginDllList list(&files);
   EXPECT_EQ(list.GetPluginDll(path), nullptr);
   EXPECT_EQ(list.GetPluginDll(path), nullptr);
   EXPECT_EQ(list.GetCount(), 0u);
 
-  fs::copy_file(KW_TEST_PLUGIN, path);
+  folder.Add("Later.kwo", KW_TEST_PLUGIN);
   CObjectPluginDll* dll = list.GetPluginDll(path);
   ASSERT_NE(dll, nullptr);
   EXPECT_EQ(dll->GetPluginName(), "Test Plugin");
   EXPECT_EQ(list.GetCount(), 1u);
   list.RemoveAll();
   EXPECT_EQ(list.GetCount(), 0u);
-  fs::remove_all(dir);
+}
+
+TEST(ObjectPluginDllListTest, OnlyScannedFilesAreLoaded) {
+  kwtest::PluginFolder folder("confine");
+  folder.Add("Slide.kwo", KW_TEST_PLUGIN);
+  folder.Add("Sub/Deep/Knob.kwo", KW_TEST_PLUGIN);
+  // A library beside the plug-in folder, as a crafted project would name it.
+  kwtest::PluginFolder outside("confine_out");
+  const std::string stranger = outside.Add("Evil.kwo", KW_TEST_PLUGIN);
+
+  CObjectPluginFileList files;
+  files.Scan(folder.Path());
+  CObjectPluginDllList list(&files);
+  struct Case {
+    std::string dllFile;
+    bool loads;
+  };
+  const std::string up = "..\\" + fs::path(outside.Path()).filename().string() + "\\Evil.kwo";
+  const Case cases[] = {
+      {"Slide.kwo", true},
+      {"sLIDE.KWO", true},
+      {"Sub\\Deep\\Knob.kwo", true},
+      {"sub/deep/KNOB.kwo", true},
+      {"Sub\\\\Deep\\Knob.kwo", true},  // a doubled separator names the same file
+      {"Knob.kwo", false},              // a file of a sub-folder is named with its folder
+      {"Sub\\..\\Slide.kwo", false},
+      {"..\\Slide.kwo", false},
+      {up, false},
+      {".\\Slide.kwo", false},
+      {stranger, false},
+      {folder.Path("Slide.kwo"), false},  // absolute, even inside the folder
+      {"C:\\Plugins\\Slide.kwo", false},
+      {"\\Slide.kwo", false},
+      {"Missing.kwo", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files.FindByDllFile(c.dllFile) != nullptr, c.loads) << c.dllFile;
+    EXPECT_EQ(list.GetPluginDllForFile(c.dllFile) != nullptr, c.loads) << c.dllFile;
+  }
+  EXPECT_EQ(list.GetPluginDll(stranger), nullptr);
+  EXPECT_EQ(list.GetPluginDll(folder.Path("Sub/Deep/../../Slide.kwo")), nullptr);
+  EXPECT_EQ(list.GetPluginDll(folder.Path() + "\\..\\" +
+                              fs::path(outside.Path()).filename().string() + "\\Evil.kwo"),
+            nullptr);
+  EXPECT_EQ(CObjectPluginDllList().GetPluginDll(folder.Path("Slide.kwo")), nullptr);
+  EXPECT_EQ(list.GetCount(), 2u);
 }
 
 }  // namespace

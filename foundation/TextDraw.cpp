@@ -1,0 +1,457 @@
+#include "foundation/TextDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include <wx/dc.h>
+
+namespace {
+
+// Fitting stops growing a font here, so that a huge target cannot keep it growing for ever.
+constexpr int32_t kMaxFitMagnitude = 1000;
+
+wxString ToWx(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+std::string StripPrefixes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// Hard lines of the text: split at "\r\n", "\n" and "\r", or none for a single line (the line
+// break characters are then left out).
+std::vector<std::string> HardLines(std::string_view text, bool singleLine) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (singleLine) continue;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+      continue;
+    }
+    lines.back() += c;
+  }
+  return lines;
+}
+
+struct SMeasurer {
+  wxDC& dc;
+  bool expandTabs;
+  int tabWidth;
+
+  SMeasurer(wxDC& d, unsigned format)
+      : dc(d), expandTabs((format & DT_EXPANDTABS) != 0), tabWidth(8 * std::max(1, d.GetCharWidth())) {}
+
+  // x after each character of s, tab stops counted from the start of s.
+  std::vector<int> Positions(const wxString& s) const {
+    std::vector<int> pos(s.length());
+    int x = 0;
+    size_t start = 0;
+    while (start <= s.length()) {
+      size_t tab = s.find('\t', start);
+      if (tab == wxString::npos) tab = s.length();
+      if (tab > start) {
+        wxArrayInt widths;
+        dc.GetPartialTextExtents(s.Mid(start, tab - start), widths);
+        for (size_t i = 0; i < widths.size() && start + i < pos.size(); ++i)
+          pos[start + i] = x + widths[i];
+        x += widths.empty() ? 0 : widths.back();
+      }
+      if (tab >= s.length()) break;
+      x = (x / tabWidth + 1) * tabWidth;
+      pos[tab] = x;
+      start = tab + 1;
+    }
+    return pos;
+  }
+
+  int Width(const wxString& s) const {
+    if (s.empty()) return 0;
+    if (s.find('\t') == wxString::npos) {
+      wxCoord w = 0, h = 0;
+      dc.GetTextExtent(s, &w, &h);
+      return w;
+    }
+    return Positions(s).back();
+  }
+
+  // Draws s with its tabs at their stops.
+  void Draw(const wxString& s, int x, int y) const {
+    size_t start = 0;
+    int cx = 0;
+    while (start <= s.length()) {
+      size_t tab = s.find('\t', start);
+      if (tab == wxString::npos) tab = s.length();
+      if (tab > start) {
+        const wxString part = s.Mid(start, tab - start);
+        dc.DrawText(part, x + cx, y);
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(part, &w, &h);
+        cx += w;
+      }
+      if (tab >= s.length()) break;
+      cx = (cx / tabWidth + 1) * tabWidth;
+      start = tab + 1;
+    }
+  }
+};
+
+// Breaks one hard line at spaces so that each piece fits width; a word wider than width stands
+// alone on its line.
+void WrapLine(const SMeasurer& m, const wxString& line, int width, std::vector<wxString>& out) {
+  wxString rest = line;
+  while (true) {
+    if (rest.empty()) {
+      out.push_back(rest);
+      return;
+    }
+    const std::vector<int> pos = m.Positions(rest);
+    if (pos.back() <= width) {
+      out.push_back(rest);
+      return;
+    }
+    const size_t n = rest.length();
+    size_t breakAt = 0;  // characters taken on this line
+    size_t i = 0;
+    while (i < n) {
+      size_t wordEnd = i;
+      while (wordEnd < n && rest[wordEnd] != ' ') ++wordEnd;
+      if (wordEnd > 0 && pos[wordEnd - 1] > width && breakAt > 0) break;
+      breakAt = wordEnd;
+      i = wordEnd;
+      while (i < n && rest[i] == ' ') ++i;
+      if (breakAt == 0) breakAt = i;  // leading spaces belong to the first word
+    }
+    if (breakAt >= n) {
+      out.push_back(rest);
+      return;
+    }
+    size_t next = breakAt;
+    while (next < n && rest[next] == ' ') ++next;
+    out.push_back(rest.Left(breakAt));
+    if (next >= n) return;
+    rest = rest.Mid(next);
+  }
+}
+
+struct SLaidOut {
+  std::vector<wxString> lines;
+  std::vector<int> widths;
+};
+
+SLaidOut Layout(const SMeasurer& m, std::string_view text, int width, unsigned format) {
+  SLaidOut out;
+  if (text.empty()) return out;
+  std::string body = (format & DT_NOPREFIX) ? std::string(text) : StripPrefixes(text);
+  const bool single = (format & DT_SINGLELINE) != 0;
+  if (!(format & DT_EXPANDTABS)) std::replace(body.begin(), body.end(), '\t', ' ');
+  for (const std::string& hard : HardLines(body, single)) {
+    const wxString line = ToWx(hard);
+    if (!single && (format & DT_WORDBREAK))
+      WrapLine(m, line, width, out.lines);
+    else
+      out.lines.push_back(line);
+  }
+  for (const wxString& l : out.lines) out.widths.push_back(m.Width(l));
+  return out;
+}
+
+// Widest line (by text extent) and the number of lines, lines split at line feeds with a
+// trailing carriage return dropped.
+struct SLineStats {
+  std::string widest;
+  int widestWidth = 0;
+  int lineHeight = 0;
+  int lines = 0;
+};
+
+SLineStats MeasureLines(wxDC& dc, std::string_view text) {
+  SLineStats st;
+  size_t start = 0;
+  bool first = true;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    std::string_view line = text.substr(start, nl == std::string_view::npos ? text.npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    wxCoord w = 0, h = 0;
+    if (!line.empty()) dc.GetTextExtent(ToWx(line), &w, &h);
+    if (first || w > st.widestWidth) {
+      st.widest = std::string(line);
+      st.widestWidth = w;
+    }
+    first = false;
+    ++st.lines;
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  if (st.lines == 1) st.widest = std::string(text);
+  st.lineHeight = dc.GetCharHeight();
+  return st;
+}
+
+// Selects a font into a dc for the scope and puts the previous one back.
+class CFontScope {
+ public:
+  CFontScope(wxDC& dc) : m_dc(dc), m_old(dc.GetFont()) {}
+  ~CFontScope() { m_dc.SetFont(m_old.IsOk() ? m_old : wxNullFont); }
+  void Select(const STextFont& f) { m_dc.SetFont(CreateTextFont(f)); }
+
+ private:
+  wxDC& m_dc;
+  wxFont m_old;
+};
+
+void SetEmpty(STextRect& rect) {
+  rect.right = rect.left + 5;
+  rect.bottom = rect.top + 5;
+}
+
+void MeasureInto(const STextFont& font, std::string_view text, wxDC& dc, STextRect& rect) {
+  CalcMultilineTextRect(text, font.Height, font.Weight, font.Italic, font.Underline,
+                        font.StrikeOut, font.CharSet, font.FaceName, dc, rect, 0, true);
+}
+
+int32_t ScaleFont(STextFont& font, STextRect& rect, std::string_view text,
+                  const STextRect& reference, wxDC& dc, bool stopAtExact, bool byHeight) {
+  if (text.empty()) {
+    SetEmpty(rect);
+    return -1;
+  }
+  CFontScope scope(dc);
+  scope.Select(font);
+  SLineStats st = MeasureLines(dc, text);
+  const int target = byHeight ? rect.Height() : rect.Width();
+  const int start = byHeight ? st.lineHeight * st.lines : st.widestWidth;
+  const bool grow = start < target;
+  const int gap = grow ? target - start : start - target;
+  while (true) {
+    font.Height += grow ? -1 : 1;
+    scope.Select(font);
+    st = MeasureLines(dc, text);
+    const int fitted = byHeight ? (st.lineHeight + 6) * st.lines : st.widestWidth + 6;
+    bool last = false;
+    if (byHeight ? font.Height >= 0 : font.Height > 0) {
+      font.Height = -1;
+      last = true;
+    }
+    if (grow && font.Height <= -kMaxFitMagnitude) last = true;
+    if (!grow) {
+      if (fitted < target || (stopAtExact && fitted == target)) {
+        if (target - fitted > gap) font.Height -= 1;
+        break;
+      }
+    } else if (fitted > target || (stopAtExact && fitted == target)) {
+      if (fitted - target > gap) font.Height += 1;
+      break;
+    }
+    if (last) break;
+  }
+  scope.Select(font);
+  st = MeasureLines(dc, text);
+  const int textHeight = st.lineHeight * st.lines + 6;
+  const int textWidth = st.widestWidth + 6;
+  if (rect.top == reference.top)
+    rect.bottom = rect.top + textHeight;
+  else
+    rect.top = rect.bottom - textHeight;
+  if (rect.left == reference.left)
+    rect.right = rect.left + textWidth;
+  else
+    rect.left = rect.right - textWidth;
+  return font.Height;
+}
+
+int32_t FitFont(STextFont& font, STextRect& rect, std::string_view text, wxDC& dc, bool shrink,
+                bool byHeight) {
+  if (text.empty()) {
+    SetEmpty(rect);
+    return -1;
+  }
+  const int target = byHeight ? rect.Height() : rect.Width();
+  const int minWidth = byHeight ? 18 : 6;
+  auto measure = [&](STextRect& r) {
+    r = rect;
+    MeasureInto(font, text, dc, r);
+    return byHeight ? r.Height() : r.Width();
+  };
+  STextRect m;
+  int fitted = measure(m);
+  if (shrink ? fitted >= target : fitted <= target) {
+    while (true) {
+      font.Height += shrink ? 1 : -1;
+      fitted = measure(m);
+      bool last = m.Width() < minWidth;
+      if (font.Height > 0) {
+        font.Height = -1;
+        last = true;
+      }
+      if (!shrink && font.Height <= -kMaxFitMagnitude) last = true;
+      if (shrink ? fitted < target : fitted > target) break;
+      if (last) break;
+    }
+  }
+  measure(m);
+  rect.right = rect.left + m.Width();
+  rect.bottom = rect.top + m.Height();
+  return font.Height;
+}
+
+}  // namespace
+
+wxFont CreateTextFont(const STextFont& font) {
+  const int pixels = font.Height != 0 ? std::abs(font.Height) : 16;
+  wxFontInfo info(wxSize(0, pixels));
+  info.FaceName(wxString::FromUTF8(font.FaceName))
+      .Italic(font.Italic)
+      .Underlined(font.Underline)
+      .Strikethrough(font.StrikeOut)
+      .AntiAliased(font.AntiAlias);
+  wxFont created(info);
+  created.SetNumericWeight(font.Weight > 0 ? std::clamp(font.Weight, 1, 1000)
+                                           : int(wxFONTWEIGHT_NORMAL));
+  return created;
+}
+
+wxSize GetTextExtentPoint(wxDC& dc, std::string_view text) {
+  wxCoord w = 0, h = 0;
+  if (!text.empty()) dc.GetTextExtent(ToWx(text), &w, &h);
+  return {w, dc.GetCharHeight()};
+}
+
+std::vector<STextLine> LayoutFormattedText(wxDC& dc, std::string_view text, int width,
+                                           unsigned format) {
+  const SMeasurer m(dc, format);
+  const SLaidOut laid = Layout(m, text, width, format);
+  std::vector<STextLine> out;
+  for (size_t i = 0; i < laid.lines.size(); ++i)
+    out.push_back({laid.lines[i].utf8_string(), laid.widths[i]});
+  return out;
+}
+
+int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned format) {
+  const SMeasurer m(dc, format);
+  const SLaidOut laid = Layout(m, text, rect.Width(), format);
+  const int lineHeight = dc.GetCharHeight();
+  const int total = lineHeight * int(laid.lines.size());
+  if (format & DT_CALCRECT) {
+    int widest = 0;
+    for (int w : laid.widths) widest = std::max(widest, w);
+    rect.right = rect.left + widest;
+    rect.bottom = rect.top + total;
+    return total;
+  }
+  if (laid.lines.empty()) return 0;
+  std::unique_ptr<wxDCClipper> clip;
+  if (!(format & DT_NOCLIP)) {
+    if (rect.Width() <= 0 || rect.Height() <= 0) return total;
+    clip = std::make_unique<wxDCClipper>(dc, rect.ToWx());
+  }
+  int y = rect.top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      y = rect.top + (rect.Height() - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect.bottom - lineHeight;
+  }
+  for (size_t i = 0; i < laid.lines.size(); ++i, y += lineHeight) {
+    int x = rect.left;
+    if (format & DT_CENTER)
+      x = rect.left + (rect.Width() - laid.widths[i]) / 2;
+    else if (format & DT_RIGHT)
+      x = rect.right - laid.widths[i];
+    if (!laid.lines[i].empty()) m.Draw(laid.lines[i], x, y);
+  }
+  return total;
+}
+
+void DrawTurnedTextLine(wxDC& dc, std::string_view line, int x, int y, double angle,
+                        unsigned format) {
+  if (line.empty()) return;
+  std::string body = (format & DT_NOPREFIX) ? std::string(line) : StripPrefixes(line);
+  const wxString s = ToWx(body);
+  if (!(format & DT_EXPANDTABS) || s.find('\t') == wxString::npos) {
+    wxString plain = s;
+    plain.Replace("\t", " ");
+    dc.DrawRotatedText(plain, x, y, angle);
+    return;
+  }
+  const SMeasurer m(dc, format);
+  const std::vector<int> pos = m.Positions(s);
+  const double rad = angle * M_PI / 180.0;
+  size_t start = 0;
+  while (start < s.length()) {
+    size_t tab = s.find('\t', start);
+    if (tab == wxString::npos) tab = s.length();
+    const int offset = start == 0 ? 0 : pos[start - 1];
+    if (tab > start)
+      dc.DrawRotatedText(s.Mid(start, tab - start), x + int(std::lround(std::cos(rad) * offset)),
+                         y - int(std::lround(std::sin(rad) * offset)), angle);
+    start = tab + 1;
+  }
+}
+
+void CalcMultilineTextRect(std::string_view text, int32_t height, int32_t weight, bool italic,
+                           bool underline, bool strikeOut, uint8_t charSet,
+                           const std::string& faceName, wxDC& dc, STextRect& rect,
+                           int32_t escapement, bool createFont) {
+  if (text.empty()) {
+    SetEmpty(rect);
+    return;
+  }
+  CFontScope scope(dc);
+  if (createFont) {
+    STextFont f;
+    f.Height = height;
+    f.Weight = weight;
+    f.Italic = italic;
+    f.Underline = underline;
+    f.StrikeOut = strikeOut;
+    f.CharSet = charSet;
+    f.FaceName = faceName;
+    f.Escapement = escapement;
+    scope.Select(f);
+  }
+  const SLineStats st = MeasureLines(dc, text);
+  if (st.widest.empty()) {
+    rect.right = rect.left + 6;
+    rect.bottom = rect.top + 6 * st.lines;
+    return;
+  }
+  STextRect calc{0, 0, 0, 0};
+  DrawFormattedText(dc, st.widest, calc, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX | DT_NOCLIP);
+  rect.right = rect.left + calc.Width() + 6;
+  rect.bottom = rect.top + calc.Height() * st.lines + 6;
+}
+
+int32_t ScaleFontToRectWidth(STextFont& font, STextRect& rect, std::string_view text,
+                             const STextRect& reference, wxDC& dc, bool stopAtExact) {
+  return ScaleFont(font, rect, text, reference, dc, stopAtExact, false);
+}
+
+int32_t ScaleFontToRectHeight(STextFont& font, STextRect& rect, std::string_view text,
+                              const STextRect& reference, wxDC& dc, bool stopAtExact) {
+  return ScaleFont(font, rect, text, reference, dc, stopAtExact, true);
+}
+
+int32_t FitFontToRectWidth(STextFont& font, STextRect& rect, std::string_view text, wxDC& dc,
+                           bool shrink) {
+  return FitFont(font, rect, text, dc, shrink, false);
+}
+
+int32_t FitFontToRectHeight(STextFont& font, STextRect& rect, std::string_view text, wxDC& dc,
+                            bool shrink) {
+  return FitFont(font, rect, text, dc, shrink, true);
+}

@@ -1,0 +1,297 @@
+#include "objects/ObjectClipboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "foundation/FileEntry.h"
+#include "foundation/Paths.h"
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlValues.h"
+#include "objects/DesignDocServices.h"
+#include "objects/DesignEditServices.h"
+#include "objects/DesignObjectFactory.h"
+#include "objects/DesignPage.h"
+#include "objects/KivraButtonObject.h"
+#include "objects/KivraFlashObject.h"
+#include "objects/KivraHotspotObject.h"
+#include "objects/KivraImageObject.h"
+#include "objects/KivraParagraphObject.h"
+#include "objects/KivraTextObject.h"
+#include "objects/KivraVideoObject.h"
+#include "objects/XmlHelpers.h"
+
+namespace {
+
+// Largest clipboard block read for a named format: the clipboard is anyone's.
+constexpr size_t kMaxClipboardData = 64u << 20;
+
+bool HaveClipboard() { return wxTheApp && wxTheApp->IsGUI() && wxTheClipboard; }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool HasText() {
+  return wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
+}
+
+template <class T>
+void AddSounds(const T& o, int32_t overMode, int32_t clickMode, std::vector<std::string>& out) {
+  if (overMode == 2) out.push_back(o.MouseOverSound);
+  if (clickMode == 2) out.push_back(o.MouseClickSound);
+}
+
+std::string Normal(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(StoredToNativePath(path), ec);
+  return ec ? std::filesystem::path(StoredToNativePath(path)).lexically_normal().string()
+            : p.string();
+}
+
+// A pasted image decodes its picture at once (where the image object can).
+template <class T>
+void DecodePicture(T& image) {
+  if constexpr (requires { image.LoadImage(); }) image.LoadImage();
+}
+
+}  // namespace
+
+bool CopyTextToClipboard(const std::string& text, bool emptyFirst) {
+  if (!HaveClipboard()) return false;
+  wxClipboardLocker lock;
+  if (!lock) return false;
+  auto* data = new wxTextDataObject(wxString::FromUTF8(text));  // the clipboard owns it
+  return emptyFirst ? wxTheClipboard->SetData(data) : wxTheClipboard->AddData(data);
+}
+
+std::string GetClipboardText() {
+  if (!HaveClipboard()) return {};
+  wxClipboardLocker lock;
+  if (!lock || !HasText()) return {};
+  wxTextDataObject data;
+  if (!wxTheClipboard->GetData(data)) return {};
+  return std::string(data.GetText().utf8_str());
+}
+
+std::string GetClipboardTextPrefix(int count) {
+  if (count < 0 || count > 1024) return {};
+  std::string text = GetClipboardText();
+  if (text.size() > static_cast<size_t>(count)) text.resize(static_cast<size_t>(count));
+  return text;
+}
+
+bool IsXmlTextOfType(const std::string& text, const std::string& tag) {
+  const std::string want = "<" + tag + ">";
+  const std::string prefix = text.substr(0, 50);
+  return prefix.size() >= want.size() && SameNoCase(prefix.substr(0, want.size()), want);
+}
+
+bool IsClipboardXmlOfType(const std::string& tag) {
+  return IsXmlTextOfType(GetClipboardTextPrefix(50), tag);
+}
+
+bool PutClipboardBytes(const std::string& formatName, const std::vector<uint8_t>& bytes,
+                       bool emptyFirst) {
+  if (formatName.empty() || !HaveClipboard()) return false;
+  wxClipboardLocker lock;
+  if (!lock) return false;
+  auto* data = new wxCustomDataObject(wxDataFormat(wxString::FromUTF8(formatName)));
+  data->SetData(bytes.size(), bytes.data());
+  return emptyFirst ? wxTheClipboard->SetData(data) : wxTheClipboard->AddData(data);
+}
+
+std::optional<std::vector<uint8_t>> GetClipboardBytes(const std::string& formatName) {
+  if (formatName.empty() || !HaveClipboard()) return std::nullopt;
+  wxClipboardLocker lock;
+  if (!lock) return std::nullopt;
+  const wxDataFormat format(wxString::FromUTF8(formatName));
+  if (!wxTheClipboard->IsSupported(format)) return std::nullopt;
+  wxCustomDataObject data(format);
+  if (!wxTheClipboard->GetData(data) || data.GetSize() > kMaxClipboardData) return std::nullopt;
+  const auto* p = static_cast<const uint8_t*>(data.GetData());
+  return std::vector<uint8_t>(p, p + data.GetSize());
+}
+
+bool ExchangeClipboardText(int mode, std::string& text, const std::string& formatName) {
+  if ((mode != 0 && mode != 1) || formatName.empty()) return false;
+  if (mode == 0) {
+    if (text.empty()) return false;
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return PutClipboardBytes(formatName, bytes, true);
+  }
+  const std::optional<std::vector<uint8_t>> bytes = GetClipboardBytes(formatName);
+  if (!bytes) return false;
+  const auto end = std::find(bytes->begin(), bytes->end(), uint8_t{0});
+  text.append(bytes->begin(), end);
+  return true;
+}
+
+void GetObjectMediaFiles(CKivraBaseObject& object, std::vector<std::string>& out) {
+  if (auto* o = dynamic_cast<CKivraButtonObject*>(&object)) {
+    out.push_back(o->Filename);
+    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+  } else if (auto* o = dynamic_cast<CKivraParagraphObject*>(&object)) {
+    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+  } else if (auto* o = dynamic_cast<CKivraTextObject*>(&object)) {
+    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+  } else if (auto* o = dynamic_cast<CKivraImageObject*>(&object)) {
+    out.push_back(o->Filename);
+    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+  } else if (auto* o = dynamic_cast<CKivraFlashObject*>(&object)) {
+    out.push_back(o->Filename);
+  } else if (auto* o = dynamic_cast<CKivraVideoObject*>(&object)) {
+    out.push_back(o->MovieFile);
+    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+  } else if (auto* o = dynamic_cast<CKivraHotspotObject*>(&object)) {
+    AddSounds(*o, o->MouseOverSoundMode, o->MouseClickSoundMode, out);
+  }
+  out.erase(std::remove(out.begin(), out.end(), std::string()), out.end());
+}
+
+std::string BuildObjectClipboardText(const std::string& pageName, const std::string& projectPath,
+                                     const std::vector<CKivraBaseObject*>& objects) {
+  CXmlDocument doc;
+  doc.AddElement(kObjectClipboardTag);
+  XmlWriteString(doc, "SourcePageName", pageName);
+  XmlWriteString(doc, "SourceProjectName", projectPath);
+  std::vector<std::string> files;
+  for (CKivraBaseObject* object : objects) {
+    if (!object) continue;
+    object->WriteXml(doc);
+    std::vector<std::string> media;
+    GetObjectMediaFiles(*object, media);
+    for (const std::string& relative : media) {
+      const std::string full = DesignDoc().GetAbsolutePath(relative);
+      if (full.empty() || !IsExistingFile(full)) continue;
+      if (std::find(files.begin(), files.end(), full) == files.end()) files.push_back(full);
+    }
+  }
+  kwobjects::AddAndEnter(doc, "MediaFiles");
+  for (const std::string& file : files) XmlWriteString(doc, "File", file);
+  doc.LeaveElement();
+  return doc.GetDocText();
+}
+
+void MapClipboardGroupsOfText(const std::string& text, std::vector<ClipboardGroupMapEntry>& map) {
+  if (!IsXmlTextOfType(text, kObjectClipboardTag)) return;
+  CXmlDocument doc;
+  if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return;
+  std::vector<uint32_t> seen;
+  doc.ResetChildPosition();
+  while (doc.FindChildElement("Object")) {
+    if (!doc.EnterElement()) break;
+    unsigned int group = 0;
+    XmlReadUInt(doc, "Group", group);
+    doc.LeaveElement();
+    if (group == 0 || std::find(seen.begin(), seen.end(), group) != seen.end()) continue;
+    seen.push_back(group);
+    map.insert(map.begin(), ClipboardGroupMapEntry{group, DesignEdit().NewGroupId()});
+  }
+}
+
+void MapClipboardGroups(std::vector<ClipboardGroupMapEntry>& map) {
+  if (DesignEdit().GetCurrentPageIndex() < 0 || !IsClipboardXmlOfType(kObjectClipboardTag)) return;
+  MapClipboardGroupsOfText(GetClipboardText(), map);
+}
+
+int PasteObjectClipboardText(IDesignPage& page, const std::string& text, const wxPoint* point,
+                             const std::vector<ClipboardGroupMapEntry>& groups) {
+  if (!IsXmlTextOfType(text, kObjectClipboardTag)) return 0;
+  page.ClearSelection();
+  CXmlDocument doc;
+  if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return 0;
+
+  std::string sourcePage, sourceProject;
+  XmlReadString(doc, "SourcePageName", sourcePage);
+  bool samePage = SameNoCase(sourcePage, page.GetPageName());
+  const bool hasProject = XmlReadString(doc, "SourceProjectName", sourceProject);
+  const bool otherProject = hasProject && !SameNoCase(sourceProject, DesignEdit().GetPathName());
+  if (otherProject) samePage = false;
+
+  std::vector<std::unique_ptr<CKivraBaseObject>> pasted;
+  doc.ResetChildPosition();
+  while (doc.FindChildElement("Object")) {
+    int parent, element, child;
+    doc.GetPosition(parent, element, child);
+    if (!doc.EnterElement()) break;
+    int type = 0;
+    std::unique_ptr<CKivraBaseObject> object;
+    if (XmlReadInt(doc, "Type", type)) object = CreateObjectOfType(type);
+    // The kind's reader leaves the element again; the position is put back in any case so
+    // that a reader that stops early cannot derail the walk.
+    if (object) object->ReadXml(doc);
+    doc.SetPosition(parent, element, child);
+    if (object) pasted.push_back(std::move(object));
+  }
+
+  if (otherProject && !sourceProject.empty()) {
+    // Only files that a pasted object names and that lie inside the source project's resource
+    // folders: any other path in the text is not ours to copy.
+    const std::string base = DesignEdit().GetResourceBaseFolderOf(sourceProject);
+    std::vector<std::string> referenced;
+    for (const auto& object : pasted) {
+      std::vector<std::string> media;
+      GetObjectMediaFiles(*object, media);
+      for (const std::string& relative : media) {
+        std::string native;
+        if (ResolveConfinedPath(base, relative, native)) {
+          const std::string found = FindExistingPathNoCase(native);
+          referenced.push_back(Normal(found.empty() ? native : found));
+        }
+      }
+    }
+    doc.ResetChildPosition();
+    if (doc.FindChildElement("MediaFiles") && doc.EnterElement()) {
+      while (doc.FindChildElement("File")) {
+        const std::string file = doc.GetElementDataAt(doc.GetCurrentChildIndex());
+        if (file.empty() || !IsExistingFile(file)) continue;
+        if (std::find(referenced.begin(), referenced.end(), Normal(file)) == referenced.end())
+          continue;
+        std::string relative;
+        DesignEdit().AddFileToResources(file, relative);
+      }
+      doc.LeaveElement();
+    }
+  }
+
+  std::string lastName;
+  for (auto& object : pasted) {
+    for (const ClipboardGroupMapEntry& entry : groups)
+      if (object->Group != 0 && object->Group == entry.OldGroup) {
+        object->Group = entry.NewGroup;
+        break;
+      }
+    const int32_t width = object->Right - object->Left;
+    const int32_t height = object->Bottom - object->Top;
+    if (point) {
+      object->Left = point->x;
+      object->Top = point->y;
+      object->Right = point->x + width;
+      object->Bottom = point->y + height;
+    } else if (samePage) {
+      object->Left += 10;
+      object->Top += 10;
+      object->Right += 10;
+      object->Bottom += 10;
+    }
+    if (page.HasObjectNamed(object->Name)) object->Name = page.MakeUniqueObjectName(object->Type);
+    lastName = object->Name;
+    CKivraBaseObject* added = object.get();
+    page.GetObjectList().push_back(std::move(object));
+    page.SelectObjectByName(added->Name);
+    if (auto* image = dynamic_cast<CKivraImageObject*>(added)) DecodePicture(*image);
+  }
+  if (!lastName.empty()) page.SetPrimarySelection(lastName);
+  return static_cast<int>(pasted.size());
+}

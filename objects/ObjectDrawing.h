@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers that the kinds' design-time drawing shares.
+#include <wx/colour.h>
+#include <wx/dc.h>
+#include <wx/gdicmn.h>
+
+#include "foundation/TextDraw.h"
+#include "objects/DesignObjectType.h"
+#include "objects/QXFont.h"
+
+namespace kwobjects {
+
+inline wxColour ToWxColour(COLORREF c) {
+  return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// The font description the text helpers draw and measure with.
+inline STextFont ToTextFont(const CQXFont& font) {
+  STextFont f;
+  f.Height = font.Height;
+  f.Weight = font.Weight;
+  f.Italic = font.Italic != 0;
+  f.Underline = font.Underline != 0;
+  f.StrikeOut = font.StrikeOut != 0;
+  f.CharSet = font.CharacterSet;
+  f.FaceName = font.FontName;
+  f.AntiAlias = font.AntiAlias != 0;
+  f.Escapement = font.Orientation;
+  return f;
+}
+
+// The dc's clipping box, or its whole area when it has none, in logical coordinates.
+inline wxRect ClipBoxOf(wxDC& dc) {
+  wxRect clip;
+  dc.GetClippingBox(clip);
+  if (clip.IsEmpty())
+    clip = wxRect(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0),
+                  dc.DeviceToLogicalXRel(dc.GetSize().x), dc.DeviceToLogicalYRel(dc.GetSize().y));
+  return clip;
+}
+
+}  // namespace kwobjects

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <wx/gdicmn.h>
+
+class wxDC;
+class wxImage;
+
+// Paints the stand-in of an object whose content cannot be shown at design time (a missing
+// button file, picture, movie or plug-in; a web page): a white box with a thin frame, the
+// kind's icon and a text naming the kind, the object's file and the reason. Kinds build one on
+// the stack in their Draw.
+class CObjectPlaceholder {
+ public:
+  // Size of one icon of the strip; the strip holds, in this order, the icons of the button,
+  // image, video, Flash movie, web browser and plug-in object.
+  static constexpr int kIconSize = 24;
+  static constexpr int kIconCount = 6;
+  // Pixels of this colour in the strip are transparent.
+  static constexpr uint32_t kMaskColour = 0xFF00FF;
+
+  CObjectPlaceholder() = default;
+  virtual ~CObjectPlaceholder() = default;
+
+  // Does nothing when rect is null.
+  void Set(int32_t kind, const wxRect* rect, const std::string& caption);
+  // Paints into dc; returns 1.
+  int Draw(wxDC* dc);
+  // Fills Message and IconIndex for Kind and Caption, as Draw does before it paints.
+  void PrepareText();
+
+  // The icon strip (144 by 24, no alpha, magenta where transparent).
+  static const wxImage& GetIconStrip();
+
+  int32_t Kind = -1;
+  wxRect Rect{0, 0, 100, 100};
+  std::string Message;
+  wxDC* DC = nullptr;
+  std::string Caption;
+  int32_t IconIndex = 0;
+};

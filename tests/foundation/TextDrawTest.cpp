@@ -1,0 +1,191 @@
+// Formatted text drawing, multi-line measuring and fitting fonts to rectangles.
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include "foundation/TextDraw.h"
+#include "tests/common/GuiTest.h"
+
+namespace {
+
+// A white canvas with a 20-pixel font selected and black text.
+struct SCanvas {
+  wxBitmap bmp{400, 200, 24};
+  wxMemoryDC dc{bmp};
+  SCanvas() {
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    STextFont f;
+    f.Height = -20;
+    dc.SetFont(CreateTextFont(f));
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  }
+  int Width(const char* s) { return GetTextExtentPoint(dc, s).x; }
+  int LineHeight() { return dc.GetCharHeight(); }
+  // Bounding box of the dark pixels, (-1...) when there are none.
+  wxRect Ink() {
+    dc.SelectObject(wxNullBitmap);
+    const wxImage img = bmp.ConvertToImage();
+    dc.SelectObject(bmp);
+    int l = img.GetWidth(), t = img.GetHeight(), r = -1, b = -1;
+    for (int y = 0; y < img.GetHeight(); ++y)
+      for (int x = 0; x < img.GetWidth(); ++x)
+        if (img.GetRed(x, y) < 128) {
+          l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+        }
+    return r < 0 ? wxRect(-1, -1, 0, 0) : wxRect(l, t, r - l + 1, b - t + 1);
+  }
+};
+
+}  // namespace
+
+TEST(TextDraw, CalcRectMeasuresLinesAndWraps) {
+  KW_REQUIRE_DISPLAY();
+  SCanvas c;
+  const int lh = c.LineHeight();
+
+  STextRect r{10, 10, 300, 10};
+  EXPECT_EQ(DrawFormattedText(c.dc, "ab\r\nabcdef", r, DT_CALCRECT | DT_NOPREFIX), 2 * lh);
+  EXPECT_EQ(r, (STextRect{10, 10, 10 + c.Width("abcdef"), 10 + 2 * lh}));
+
+  // Word break: the rectangle holds "aaa bbb" but not a third word.
+  const int twoWords = c.Width("aaa bbb");
+  r = {0, 0, twoWords + 2, 0};
+  EXPECT_EQ(DrawFormattedText(c.dc, "aaa bbb ccc", r, DT_CALCRECT | DT_WORDBREAK), 2 * lh);
+  EXPECT_EQ(r.right, twoWords);
+  // A word wider than the rectangle keeps its line.
+  r = {0, 0, 5, 0};
+  DrawFormattedText(c.dc, "abcdefgh", r, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(r.right, c.Width("abcdefgh"));
+  EXPECT_EQ(r.bottom, lh);
+  // Single line ignores line breaks.
+  r = {0, 0, 5, 0};
+  EXPECT_EQ(DrawFormattedText(c.dc, "ab\ncd", r, DT_CALCRECT | DT_SINGLELINE), lh);
+  EXPECT_EQ(r.right, c.Width("abcd"));
+  // Tabs expand to stops of eight average characters.
+  const int stop = 8 * c.dc.GetCharWidth();
+  r = {0, 0, 0, 0};
+  DrawFormattedText(c.dc, "a\tb", r, DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE);
+  EXPECT_EQ(r.right, stop + c.Width("b"));
+  // Prefix characters are dropped unless asked not to.
+  r = {0, 0, 0, 0};
+  DrawFormattedText(c.dc, "&&a&b", r, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(r.right, c.Width("&ab"));
+  r = {0, 0, 0, 0};
+  EXPECT_EQ(DrawFormattedText(c.dc, "", r, DT_CALCRECT), 0);
+  EXPECT_EQ(r, (STextRect{0, 0, 0, 0}));
+}
+
+TEST(TextDraw, AlignsAndClipsToTheRectangle) {
+  KW_REQUIRE_DISPLAY();
+  struct Case {
+    unsigned format;
+    int expectLeft;  // -1: centred
+  };
+  const int w = SCanvas().Width("MMM");
+  for (const Case& k : {Case{DT_LEFT, 50}, Case{DT_RIGHT, 350 - w}, Case{DT_CENTER, -1}}) {
+    SCanvas c;
+    STextRect r{50, 20, 350, 100};
+    DrawFormattedText(c.dc, "MMM", r, k.format | DT_SINGLELINE | DT_VCENTER);
+    const wxRect ink = c.Ink();
+    const int left = k.expectLeft < 0 ? 50 + (300 - w) / 2 : k.expectLeft;
+    EXPECT_NEAR(ink.x, left, 3) << k.format;
+    EXPECT_NEAR(ink.y + ink.height / 2, 60, c.LineHeight() / 2) << "vertically centred";
+  }
+  // Clipped to the rectangle unless DT_NOCLIP.
+  SCanvas c;
+  STextRect r{50, 20, 60, 100};
+  DrawFormattedText(c.dc, "MMMMMMMM", r, DT_SINGLELINE);
+  EXPECT_LE(c.Ink().GetRight(), 59);
+  DrawFormattedText(c.dc, "MMMMMMMM", r, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(c.Ink().GetRight(), 70);
+}
+
+TEST(TextDraw, CalcMultilineTextRectAddsMargins) {
+  KW_REQUIRE_DISPLAY();
+  SCanvas c;
+  STextFont f;
+  f.Height = -20;
+  const int lh = c.LineHeight();
+  const wxSize ownFont = c.dc.GetFont().GetPixelSize();
+  STextRect r{10, 20, 0, 0};
+  CalcMultilineTextRect("ab\nabcdef", -20, 400, false, false, false, 0, "Arial", c.dc, r, 0, true);
+  EXPECT_EQ(r, (STextRect{10, 20, 10 + c.Width("abcdef") + 6, 20 + 2 * lh + 6}));
+  // A final line feed adds an empty line.
+  r = {0, 0, 0, 0};
+  CalcMultilineTextRect("ab\n", -20, 400, false, false, false, 0, "Arial", c.dc, r, 0, false);
+  EXPECT_EQ(r.bottom, 2 * lh + 6);
+  r = {0, 0, 0, 0};
+  CalcMultilineTextRect("\n", -20, 400, false, false, false, 0, "Arial", c.dc, r, 0, true);
+  EXPECT_EQ(r, (STextRect{0, 0, 6, 12}));
+  r = {3, 4, 0, 0};
+  CalcMultilineTextRect("", -20, 400, false, false, false, 0, "Arial", c.dc, r, 0, true);
+  EXPECT_EQ(r, (STextRect{3, 4, 8, 9}));
+  // Measuring with a created font leaves the dc's own font in place.
+  EXPECT_EQ(c.dc.GetFont().GetPixelSize(), ownFont);
+}
+
+TEST(TextDraw, ScalingFitsTheFontAndKeepsTheReferenceEdges) {
+  KW_REQUIRE_DISPLAY();
+  SCanvas c;
+  const std::string text = "Hello\nWide world";
+  // Growing to a wider rectangle.
+  STextFont f;
+  f.Height = -10;
+  STextRect r{100, 50, 300, 60};
+  const STextRect ref = r;
+  const int32_t h = ScaleFontToRectWidth(f, r, text, ref, c.dc, false);
+  EXPECT_EQ(h, f.Height);
+  EXPECT_LT(h, -10);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 50);
+  EXPECT_NEAR(r.Width(), 200, 12) << "within a step or so of the target";
+
+  // Shrinking with the right and bottom edges anchored (left and top differ from the reference).
+  f.Height = -40;
+  r = {150, 80, 300, 200};
+  const int32_t h2 = ScaleFontToRectWidth(f, r, text, STextRect{0, 0, 300, 200}, c.dc, false);
+  EXPECT_GT(h2, -40);
+  EXPECT_EQ(r.right, 300);
+  EXPECT_EQ(r.bottom, 200);
+
+  // Shrinking never passes -1.
+  f.Height = -20;
+  r = {0, 0, 3, 3};
+  EXPECT_EQ(ScaleFontToRectWidth(f, r, "A rather long text", r, c.dc, true), -1);
+  f.Height = -20;
+  r = {0, 0, 3, 3};
+  EXPECT_EQ(ScaleFontToRectHeight(f, r, "A\nB\nC", r, c.dc, true), -1);
+  f.Height = -20;
+  r = {0, 0, 3, 3};
+  EXPECT_EQ(FitFontToRectWidth(f, r, "A rather long text", c.dc, true), -1);
+
+  // An empty text leaves the font alone.
+  f.Height = -20;
+  r = {7, 7, 100, 100};
+  EXPECT_EQ(ScaleFontToRectHeight(f, r, "", r, c.dc, false), -1);
+  EXPECT_EQ(f.Height, -20);
+  EXPECT_EQ(r, (STextRect{7, 7, 12, 12}));
+}
+
+TEST(TextDraw, FittingGrowsOneStepPastTheWidth) {
+  KW_REQUIRE_DISPLAY();
+  SCanvas c;
+  STextFont f;
+  f.Height = -10;
+  STextRect r{0, 0, 150, 10};
+  const int32_t h = FitFontToRectWidth(f, r, "Fitting", c.dc, false);
+  EXPECT_GT(r.Width(), 150);
+  // One step smaller fits.
+  STextRect check{0, 0, 0, 0};
+  CalcMultilineTextRect("Fitting", h + 1, 400, false, false, false, 0, "Arial", c.dc, check, 0,
+                        true);
+  EXPECT_LE(check.Width(), 150);
+  // Shrinking stops as soon as the text is narrower.
+  f.Height = -60;
+  r = {0, 0, 150, 10};
+  FitFontToRectWidth(f, r, "Fitting", c.dc, true);
+  EXPECT_LT(r.Width(), 150);
+  EXPECT_GT(r.Width(), 100);
+}

@@ -1,0 +1,175 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include "ObjectTestSupport.h"
+#include "foundation/RasterImage.h"
+#include "objects/KivraVideoObject.h"
+#include "platform/framework/Prompt.h"
+#include "tests/common/GuiTest.h"
+#include "tests/common/VideoClipFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CFolderDoc : public CDesignDocServices {
+ public:
+  std::string GetAbsolutePath(const std::string& relative) override {
+    return relative.empty() ? std::string() : Base + "/" + relative;
+  }
+  std::string Base;
+};
+
+class VideoPreview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kw-video-XXXXXX";
+    doc.services.Base = mkdtemp(tmpl);
+    video.Left = 10, video.Top = 20, video.Right = 110, video.Bottom = 100;
+  }
+  void TearDown() override {
+    video.ReloadResources();
+    fs::remove_all(doc.services.Base);
+  }
+  bool MakeClip() { return kwtest::MakeTestClip(doc.services.Base + "/clip.avi", 64, 48); }
+  // Paints the object onto a green canvas of 200 x 150 and returns the picture.
+  wxImage Paint() {
+    wxBitmap bitmap(200, 150, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxGREEN_BRUSH);
+      dc.Clear();
+      video.Draw(nullptr, &dc, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+  }
+  static bool IsRed(const wxImage& image, int x, int y) {
+    return image.GetRed(x, y) > 180 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80;
+  }
+  static bool IsGreen(const wxImage& image, int x, int y) {
+    return image.GetRed(x, y) < 60 && image.GetGreen(x, y) > 180 && image.GetBlue(x, y) < 60;
+  }
+
+  kwtest::CInstalled<CFolderDoc> doc;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped{prompt};
+  CKivraVideoObject video;
+};
+
+TEST_F(VideoPreview, MissingMovieDrawsThePlaceholderAndNoPreview) {
+  KW_REQUIRE_DISPLAY();
+  video.MovieFile = "gone.avi";
+  const wxImage image = Paint();
+  EXPECT_EQ(nullptr, video.GetPreviewWindow());
+  EXPECT_EQ(wxSize(0, 0), video.GetMinimumTrackSize());
+  EXPECT_TRUE(IsGreen(image, 5, 5));
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(VideoPreview, StillFrameOfTheMovieAboveTheControlBar) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  video.MovieFile = "clip.avi";
+  video.ShowBorder = 1;
+  const wxImage image = Paint();
+  const platform::media::VideoWindow* preview = video.GetPreviewWindow();
+  ASSERT_NE(nullptr, preview);
+  EXPECT_TRUE(preview->GetErrorText().empty()) << preview->GetErrorText();
+  EXPECT_EQ(64, preview->GetStillFrame().width);
+  EXPECT_EQ(wxRect(10, 20, 100, 80), preview->GetRect());
+  EXPECT_TRUE(preview->HasControlBar());
+  EXPECT_TRUE(preview->HasBorder());
+  // The picture area lies above the control bar (button size 16 + 12).
+  EXPECT_TRUE(IsRed(image, 60, 40));
+  EXPECT_FALSE(IsRed(image, 60, 90));
+  EXPECT_TRUE(IsGreen(image, 5, 5));
+  // Time display 56 + 2, slider 3 * 16 + 2, buttons 3 * 16 + 6, 4; height 16 + 12; border 1.
+  EXPECT_EQ(wxSize(58 + 50 + 54 + 4 + 2, 28 + 2), video.GetMinimumTrackSize());
+
+  // Moving the object moves the preview; hiding it frees the preview.
+  video.Left = 30, video.Right = 130;
+  Paint();
+  EXPECT_EQ(wxRect(30, 20, 100, 80), video.GetPreviewWindow()->GetRect());
+  video.VisibleAtDesignTime = 0;
+  const wxImage hidden = Paint();
+  EXPECT_EQ(nullptr, video.GetPreviewWindow());
+  EXPECT_TRUE(IsGreen(hidden, 60, 40));
+}
+
+TEST_F(VideoPreview, ButtonModesSetTheControlBarAndSkin) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  video.MovieFile = "clip.avi";
+  video.SkinFile = "Chrome";
+  const struct {
+    int mode;
+    bool bar;
+    const char* skin;
+  } cases[] = {{0, false, ""}, {1, true, ""}, {2, true, "Chrome"}};
+  for (const auto& c : cases) {
+    video.ReloadResources();
+    video.ButtonMode = c.mode;
+    Paint();
+    ASSERT_NE(nullptr, video.GetPreviewWindow());
+    EXPECT_EQ(c.bar, video.GetPreviewWindow()->HasControlBar()) << c.mode;
+    EXPECT_EQ(c.skin, video.GetPreviewWindow()->GetSkinName()) << c.mode;
+  }
+  EXPECT_EQ(wxSize(0, 0), [&] {
+    video.ButtonMode = 0;
+    video.ReloadResources();
+    Paint();
+    return video.GetMinimumTrackSize();
+  }());
+  video.SkinFile.clear();
+  video.ButtonMode = 2;
+  video.ReloadResources();
+  Paint();
+  EXPECT_TRUE(video.GetPreviewWindow()->HasControlBar());
+  EXPECT_EQ("", video.GetPreviewWindow()->GetSkinName());
+}
+
+TEST_F(VideoPreview, MaskShapesThePreviewAndFollowsItsSize) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  // 10 x 10: black (transparent) left half, white right half.
+  CRasterImage mask;
+  ASSERT_EQ(KITERR_NONE, mask.Allocate(10, 10, 24));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      uint8_t* p = mask.GetPixels() + y * mask.GetRowBytes() + x * 3;
+      p[0] = p[1] = p[2] = x < 5 ? 0 : 255;
+    }
+  ASSERT_EQ(KITERR_NONE, mask.SaveToFile(doc.services.Base + "/mask.png", IMGFMT_PNG));
+  video.MovieFile = "clip.avi";
+  video.ButtonMode = 0;
+  video.TransparentImage = "mask.png";
+  video.ApplyWindowMask = 1;
+
+  wxImage image = Paint();
+  ASSERT_EQ(1, video.GetWindowMask().m_bValid);
+  EXPECT_EQ(100, video.GetWindowMask().GetWidth());
+  EXPECT_TRUE(IsGreen(image, 20, 50));  // left half: the canvas shows through
+  EXPECT_TRUE(IsRed(image, 90, 50));
+
+  video.Right = 210;  // twice as wide: the mask is stretched again
+  image = Paint();
+  EXPECT_EQ(200, video.GetWindowMask().GetWidth());
+  EXPECT_TRUE(IsGreen(image, 50, 50));
+  EXPECT_TRUE(IsRed(image, 130, 50));
+
+  // A mask image that cannot be read: the message, a rectangular preview.
+  video.ReloadResources();
+  video.Right = 110;
+  video.TransparentImage = "missing.png";
+  image = Paint();
+  ASSERT_EQ(1u, prompt.messages.size());
+  EXPECT_EQ("Failed to initialize transparency.", prompt.messages[0].text);
+  EXPECT_EQ(0, video.GetWindowMask().m_bValid);
+  EXPECT_TRUE(IsRed(image, 20, 50));
+}
+
+}  // namespace
