@@ -29,6 +29,7 @@ struct SBenchFolders {
     root = mkdtemp(tmpl);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     std::filesystem::create_directories(root + "/install/Data");
+    std::filesystem::create_directories(root + "/install/Plugins/Objects");
     std::ofstream(root + "/install/Data/_res_types.xml")
         << "<ResourceTypes>\r\n<Resource>\r\n<Name>Images</Name>\r\n<Default>1</Default>\r\n"
            "</Resource>\r\n</ResourceTypes>\r\n";

@@ -65,6 +65,9 @@ class CDesignDoc::CDocServicesImpl : public CDocumentServices, public IDocumentF
     width = m_doc.m_projectInfo.Width;
     height = m_doc.m_projectInfo.Height;
   }
+  int GetShowPageShadow() override { return m_doc.m_preferences.ShowPageShadow; }
+  uint32_t GetPageAreaShadow() override { return m_doc.m_preferences.PageAreaShadow; }
+  int GetWindowStyle() override { return m_doc.m_projectInfo.WindowStyle; }
 
   std::string InstallFolder() const override { return m_doc.m_strProgramFolder; }
   std::string ObjectPluginsFolder() const override { return m_doc.m_strObjectPluginFolder; }
@@ -93,6 +96,7 @@ class CDesignDoc::CObjServicesImpl : public CDesignDocServices {
     return m_doc.m_projectResources.GetAbsolutePath(relativePath);
   }
   std::string GetObjectPluginFolder() override { return m_doc.m_strObjectPluginFolder; }
+  CObjectPluginDllList* GetObjectPluginDlls() override { return &m_doc.m_objectPluginDlls; }
   wxPoint GetPageOrigin() override { return {m_doc.m_pageOriginX, m_doc.m_pageOriginY}; }
   int GetLiveFlash() override { return m_doc.m_preferences.LiveFlash; }
   std::string MakeUniqueObjectName(int pageIndex, int32_t kind) override {
@@ -122,7 +126,9 @@ CDesignDoc::CDesignDoc(std::string programFolder)
   m_strHelpFile = m_strProgramFolder + "/Docs/kws60.chm";
   m_strObjectPluginFolder = m_strProgramFolder + "/Plugins/Objects";
   m_strProgramVersion = platform::FileVersionText();
+  m_objectPluginFiles.Scan(m_strObjectPluginFolder);
   m_strTransitionPluginFolder = m_strProgramFolder + "/Plugins/Transitions";
+  m_transitionPlugins.Scan(m_strTransitionPluginFolder);
   m_strActionPluginFolder = m_strProgramFolder + "/Plugins/Actions";
   m_strScrollbarSkinFolder = m_strProgramFolder + "/Plugins/Scrollbars";
   m_strTransportSkinFolder = m_strProgramFolder + "/Plugins/Transports";
@@ -149,6 +155,8 @@ CDesignDoc::CDesignDoc(std::string programFolder)
 }
 
 CDesignDoc::~CDesignDoc() {
+  // The frame may already be gone when the document goes last.
+  m_pFrame = &m_defaultFrame;
   DeleteAllPages();
   m_undoList.clear();
   m_redoList.clear();
@@ -247,7 +255,7 @@ CKivraMenuPage* CDesignDoc::GetPage(int index) const {
 
 void CDesignDoc::ReleasePageResources(CKivraMenuPage* page) {
   if (!page) return;
-  page->CacheValid = 0;
+  page->FreeBackgroundCache();
   page->ReloadObjectResources();
 }
 
@@ -258,6 +266,7 @@ void CDesignDoc::SetCurrentPage(int index, bool selectTab) {
   m_nCurrentPage = index;
   if (!Frame().HasMainFrame()) return;
   CKivraMenuPage* page = GetPage(index);
+  page->LoadBackgroundImage();
   Frame().InvalidateMainWindow(true);
   if (selectTab) Frame().SelectPageTab(index);
   Frame().RefreshObjectBrowser();

@@ -27,6 +27,7 @@
 #include "document/ProjectResourceManager.h"
 #include "document/PublishSettings.h"
 #include "objects/PluginHost.h"
+#include "objects/TransitionPlugins.h"
 
 class CXmlDocument;
 
@@ -189,7 +190,10 @@ class CDesignDoc {
   CKivraProjectInfo m_projectInfo;
   CMissingTechManager m_missingTech;
   CMissingTechnologyList m_requiredTechs;
-  CObjectPluginDllList m_objectPluginDlls;
+  // Listed once at construction; only listed files are ever loaded.
+  CObjectPluginFileList m_objectPluginFiles;
+  CObjectPluginDllList m_objectPluginDlls{&m_objectPluginFiles};
+  CTransitionPluginList m_transitionPlugins;
   CPublishSettings m_publishSettings;
   int32_t m_pageOriginX = 0;
   int32_t m_pageOriginY = 0;

@@ -52,6 +52,7 @@ class DesignDocTest : public TempConfigHome {
     const std::string types = ReadFile(std::string(KW_APP_DIR) + "/Data/_res_types.xml");
     ASSERT_FALSE(types.empty()) << "no resource types in " << KW_APP_DIR;
     WriteFile(install / "Data/_res_types.xml", types);
+    std::filesystem::create_directories(install / "Plugins/Objects");
     prompt.defaultAnswer = platform::MessageAnswer::Yes;
     scoped = std::make_unique<platform::ScopedPrompt>(prompt);
     doc = std::make_unique<CDesignDoc>(install.Path());
