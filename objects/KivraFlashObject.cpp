@@ -3,6 +3,7 @@
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
+#include "objects/ObjectPlaceholder.h"
 #include "objects/XmlHelpers.h"
 
 KW_IMPLEMENT_SERIAL(CKivraFlashObject, 1)
@@ -101,4 +102,9 @@ void CKivraFlashObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     return;
   }
   ReloadResources();
+  if (!dc) return;
+  const wxRect rect(Left, Top, Right - Left, Bottom - Top);
+  CObjectPlaceholder painter;
+  painter.Set(DOT_FLASH, &rect, Filename);
+  painter.Draw(dc);
 }

@@ -9,6 +9,7 @@
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
 #include "objects/DesignDocServices.h"
+#include "objects/ObjectPlaceholder.h"
 #include "objects/XmlHelpers.h"
 #include "platform/framework/Prompt.h"
 
@@ -130,6 +131,10 @@ void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   const wxRect rect(Left, Top, Right - Left, Bottom - Top);
   auto placeholder = [&] {
     ReloadResources();
+    if (!dc) return;
+    CObjectPlaceholder painter;
+    painter.Set(DOT_VIDEO, &rect, MovieFile);
+    painter.Draw(dc);
   };
   if (m_pPreviewWnd) {
     if (m_pPreviewWnd->GetRect() != rect) {

@@ -3,6 +3,7 @@
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
+#include "objects/ObjectPlaceholder.h"
 #include "objects/XmlHelpers.h"
 
 KW_IMPLEMENT_SERIAL(CKivraWebObject, 1)
@@ -63,4 +64,9 @@ void CKivraWebObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     return;
   }
   ReloadResources();
+  if (!dc) return;
+  const wxRect rect(Left, Top, Right - Left, Bottom - Top);
+  CObjectPlaceholder painter;
+  painter.Set(DOT_WEB, &rect, InitialPage);
+  painter.Draw(dc);
 }

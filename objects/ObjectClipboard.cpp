@@ -58,12 +58,6 @@ std::string Normal(const std::string& path) {
             : p.string();
 }
 
-// A pasted image decodes its picture at once (where the image object can).
-template <class T>
-void DecodePicture(T& image) {
-  if constexpr (requires { image.LoadImage(); }) image.LoadImage();
-}
-
 }  // namespace
 
 bool CopyTextToClipboard(const std::string& text, bool emptyFirst) {
@@ -290,7 +284,7 @@ int PasteObjectClipboardText(IDesignPage& page, const std::string& text, const w
     CKivraBaseObject* added = object.get();
     page.GetObjectList().push_back(std::move(object));
     page.SelectObjectByName(added->Name);
-    if (auto* image = dynamic_cast<CKivraImageObject*>(added)) DecodePicture(*image);
+    if (auto* image = dynamic_cast<CKivraImageObject*>(added)) image->LoadImage();
   }
   if (!lastName.empty()) page.SetPrimarySelection(lastName);
   return static_cast<int>(pasted.size());

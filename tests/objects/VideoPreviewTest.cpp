@@ -66,6 +66,9 @@ TEST_F(VideoPreview, MissingMovieDrawsThePlaceholderAndNoPreview) {
   const wxImage image = Paint();
   EXPECT_EQ(nullptr, video.GetPreviewWindow());
   EXPECT_EQ(wxSize(0, 0), video.GetMinimumTrackSize());
+  // The placeholder's white box fills the object's rectangle; outside stays green.
+  EXPECT_EQ(255, image.GetRed(20, 80));  // below the icon, left of the text
+  EXPECT_EQ(255, image.GetBlue(20, 80));
   EXPECT_TRUE(IsGreen(image, 5, 5));
   EXPECT_TRUE(prompt.messages.empty());
 }
