@@ -30,6 +30,8 @@
 #include "objects/TransitionPlugins.h"
 
 class CXmlDocument;
+class CObjectGroupOps;
+struct CGroupIdMapEntry;
 
 inline constexpr int kMaxPages = 2500;
 using CPageTable = std::array<std::unique_ptr<CKivraMenuPage>, kMaxPages>;
@@ -149,6 +151,51 @@ class CDesignDoc {
   void BeginGuidelineCreate(int32_t position, bool xAxis, bool project);
   void HighlightGuideline(int32_t position, bool xAxis, bool project);
   void CancelGuidelineDrag();
+
+  // ---- Object groups, arrangement and clipboard (current page; each command records one
+  // undo step of kind 0 first, marks the document modified and redraws) ----
+  CObjectGroupOps GroupOps();
+  void AlignObjectsLeft();
+  void AlignObjectsRight();
+  void AlignObjectsTop();
+  void AlignObjectsBottom();
+  void CenterObjectsHorizontally();
+  void CenterObjectsVertically();
+  void CenterObjectsHorizontallyOnPage();
+  void CenterObjectsVerticallyOnPage();
+  void SpaceObjectsHorizontally();
+  void SpaceObjectsVertically();
+  void MatchObjectSizes(bool height, bool width);
+  void BringObjectsToFront();
+  void SendObjectsToBack();
+  void BringObjectsForward();
+  void SendObjectsBackward();
+  void LockSelectedObjects(bool all);
+  void UnlockSelectedObjects(bool all);
+  void PinSelectedObjects(bool all);
+  void UnpinSelectedObjects(bool all);
+  void SetKeepAspectRatio(bool on);
+  void HideSelectedObjects();
+  void RestackObjectWindows();
+  // Selection forwarders (page index -1: the current page; nothing without a page).
+  void SelectObjectByName(const std::string& name, int pageIndex);
+  void SelectObject(const CKivraBaseObject* object, int pageIndex);
+  void DeselectObjectByName(const std::string& name, int pageIndex);
+  void DeselectObject(const CKivraBaseObject* object, int pageIndex);
+  void SetPrimarySelection(const std::string& name, int pageIndex);
+  std::string GetPrimarySelectedName(int pageIndex);
+  CKivraBaseObject* GetPrimarySelectedObject(int pageIndex) const;
+  bool IsObjectNameSelected(const std::string& name, int pageIndex) const;
+  bool IsObjectSelected(const CKivraBaseObject* object, int pageIndex) const;
+  void ClearSelection(int pageIndex);
+  // The clipboard holds "QX_CB_CARD_OBJECTS" text; the commands record their own undo step.
+  void CopySelectedObjects(int pageIndex);
+  void PasteObjects(int pageIndex);
+  // Pastes a clipboard text; Paste calls it with the clipboard's.
+  void PasteObjectsText(int pageIndex, const std::string& text);
+  void BuildGroupIdMap(std::vector<CGroupIdMapEntry>& list);
+  void BuildGroupIdMapOfText(const std::string& text, std::vector<CGroupIdMapEntry>& list);
+  void DuplicateSelectedObjects();
 
   // ---- Project file ----
   bool SaveProjectXml(const std::string& path, bool clearModified);

@@ -1,0 +1,238 @@
+// Copy, paste and duplicate of design objects through the "QX_CB_CARD_OBJECTS" XML form.
+#include <algorithm>
+#include <filesystem>
+
+#include "document/DesignDoc.h"
+#include "document/ObjectGroupOps.h"
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlValues.h"
+#include "objects/DesignEditServices.h"
+#include "objects/DesignObjectFactory.h"
+#include "objects/KivraImageObject.h"
+#include "objects/ObjectClipboard.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The objects under the current root element, in order; elements of unknown kind are skipped.
+std::vector<std::unique_ptr<CKivraBaseObject>> ReadObjects(CXmlDocument& doc) {
+  std::vector<std::unique_ptr<CKivraBaseObject>> objects;
+  doc.ResetChildPosition();
+  while (doc.FindChildElement("Object")) {
+    int parent, element, child;
+    doc.GetPosition(parent, element, child);
+    if (!doc.EnterElement()) break;
+    int type = 0;
+    std::unique_ptr<CKivraBaseObject> object;
+    if (XmlReadInt(doc, "Type", type)) object = CreateObjectOfType(type);
+    if (object) object->ReadXml(doc);
+    // Put the position back whatever the kind's reader left, so the walk stays on track.
+    doc.SetPosition(parent, element, child);
+    if (object) objects.push_back(std::move(object));
+  }
+  return objects;
+}
+
+uint32_t MappedGroup(const std::vector<CGroupIdMapEntry>& map, uint32_t group) {
+  for (const CGroupIdMapEntry& entry : map)
+    if (group != 0 && entry.OldGroup == group) return entry.NewGroup;
+  return group;
+}
+
+// The native full path of a stored media path inside base; false for paths that would leave it.
+bool ConfinedPath(const std::string& base, std::string stored, std::string& out) {
+  std::replace(stored.begin(), stored.end(), '\\', '/');
+  while (!stored.empty() && stored.front() == '/') stored.erase(0, 1);
+  if (stored.empty() || base.empty()) return false;
+  const fs::path relative = fs::path(stored).lexically_normal();
+  if (relative.is_absolute()) return false;
+  for (const auto& part : relative)
+    if (part == "..") return false;
+  out = (fs::path(base) / relative).lexically_normal().string();
+  return true;
+}
+
+// The file's extension is listed by one of the project's resource types (the default type,
+// which takes any file, does not count).
+bool HasKnownResourceType(const CProjectResourceManager& resources, const std::string& file) {
+  std::string ext = fs::path(file).extension().string();
+  if (ext.size() < 2) return false;
+  ext = Lower(ext.substr(1));
+  for (const auto& type : resources.GetResourceTypes())
+    for (std::string listed : type->Extensions) {
+      while (!listed.empty() && listed.front() == '.') listed.erase(0, 1);
+      if (Lower(listed) == ext) return true;
+    }
+  return false;
+}
+
+void Offset(CKivraBaseObject& object, int dx, int dy) {
+  object.Left += dx;
+  object.Right += dx;
+  object.Top += dy;
+  object.Bottom += dy;
+}
+
+}  // namespace
+
+void CDesignDoc::CopySelectedObjects(int pageIndex) {
+  CKivraMenuPage* current = GetCurrentPage();
+  CKivraMenuPage* page = GetPage(pageIndex);
+  if (!current || !page) return;
+  std::vector<CKivraBaseObject*> selected;
+  page->GetSelectedObjects(selected);
+  CopyTextToClipboard(BuildObjectClipboardText(current->Name, GetPathName(), selected), true);
+}
+
+void CDesignDoc::BuildGroupIdMap(std::vector<CGroupIdMapEntry>& list) {
+  if (!GetCurrentPage() || !IsClipboardXmlOfType(kObjectClipboardTag)) return;
+  BuildGroupIdMapOfText(GetClipboardText(), list);
+}
+
+void CDesignDoc::BuildGroupIdMapOfText(const std::string& text,
+                                       std::vector<CGroupIdMapEntry>& list) {
+  if (!GetCurrentPage() || !IsXmlTextOfType(text, kObjectClipboardTag)) return;
+  CXmlDocument doc;
+  if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return;
+  for (const auto& object : ReadObjects(doc)) {
+    if (object->Group == 0) continue;
+    const bool known = std::any_of(list.begin(), list.end(), [&](const CGroupIdMapEntry& e) {
+      return e.OldGroup == object->Group;
+    });
+    if (!known)
+      list.insert(list.begin(),
+                  {object->Group, static_cast<uint32_t>(m_projectInfo.NewGroupId())});
+  }
+}
+
+void CDesignDoc::PasteObjects(int pageIndex) {
+  if (!GetCurrentPage() || !IsClipboardXmlOfType(kObjectClipboardTag)) return;
+  PasteObjectsText(pageIndex, GetClipboardText());
+}
+
+void CDesignDoc::PasteObjectsText(int pageIndex, const std::string& text) {
+  std::vector<CGroupIdMapEntry> map;
+  BuildGroupIdMapOfText(text, map);
+  bool samePlace = true;
+  CKivraMenuPage* current = GetCurrentPage();
+  CKivraMenuPage* target = GetPage(pageIndex);
+  if (!current || !target || !IsXmlTextOfType(text, kObjectClipboardTag)) return;
+  ClearSelection(pageIndex);
+  CXmlDocument doc;
+  if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return;
+
+  std::string sourcePage, sourceProject;
+  if (XmlReadString(doc, "SourcePageName", sourcePage) && !SameNoCase(sourcePage, current->Name))
+    samePlace = false;
+  const bool otherProject = XmlReadString(doc, "SourceProjectName", sourceProject) &&
+                            !SameNoCase(sourceProject, GetPathName());
+  if (otherProject) samePlace = false;
+
+  std::vector<std::unique_ptr<CKivraBaseObject>> pasted = ReadObjects(doc);
+
+  if (otherProject) {
+    // The list is outside input: copy only files that a pasted object names, inside the source
+    // project's resource folders, of a type this project has a folder for.
+    const std::string base = DesignEdit().GetResourceBaseFolderOf(sourceProject);
+    std::vector<std::string> referenced;
+    for (const auto& object : pasted) {
+      std::vector<std::string> media;
+      GetObjectMediaFiles(*object, media);
+      for (const std::string& stored : media) {
+        std::string full;
+        if (ConfinedPath(base, stored, full)) referenced.push_back(Lower(full));
+      }
+    }
+    doc.ResetChildPosition();
+    if (doc.FindChildElement("MediaFiles") && doc.EnterElement()) {
+      while (doc.FindChildElement("File")) {
+        const std::string file = doc.GetElementDataAt(doc.GetCurrentChildIndex());
+        std::error_code ec;
+        if (file.empty() || !fs::is_regular_file(file, ec)) continue;
+        const std::string normal = Lower(fs::path(file).lexically_normal().string());
+        if (std::find(referenced.begin(), referenced.end(), normal) == referenced.end()) continue;
+        if (!HasKnownResourceType(m_projectResources, file)) continue;
+        std::string relative;
+        m_projectResources.AddFileToResources(file, relative);
+      }
+      doc.LeaveElement();
+    }
+  }
+
+  std::string lastName;
+  bool first = true;
+  int firstLeft = 0, firstTop = 0;
+  for (auto& object : pasted) {
+    object->Group = MappedGroup(map, object->Group);
+    if (m_bPendingInsert) {
+      if (first) {
+        firstLeft = object->Left;
+        firstTop = object->Top;
+      }
+      // The first one's corner goes to the point; the others keep their offsets from it.
+      Offset(*object, m_pendingInsertX - firstLeft, m_pendingInsertY - firstTop);
+    } else if (samePlace) {
+      Offset(*object, 10, 10);
+    }
+    first = false;
+    if (ObjectNameExists(object->Name)) object->Name = MakeUniqueObjectName(object->Type);
+    CKivraBaseObject* added = object.get();
+    target->Objects.push_back(std::move(object));
+    SelectObject(added, pageIndex);
+    if (auto* image = dynamic_cast<CKivraImageObject*>(added)) image->LoadImage();
+    lastName = added->Name;
+  }
+  if (!lastName.empty()) SetPrimarySelection(lastName, pageIndex);
+  m_bPendingInsert = 0;
+}
+
+void CDesignDoc::DuplicateSelectedObjects() {
+  CKivraMenuPage* page = GetCurrentPage();
+  if (!page) return;
+  CXmlDocument doc;
+  doc.AddElement(kObjectClipboardTag);
+  std::vector<CKivraBaseObject*> all;
+  for (auto& object : page->Objects) all.push_back(object.get());
+  for (CKivraBaseObject* object : all)
+    if (page->IsObjectSelected(object)) object->WriteXml(doc);
+  for (CKivraBaseObject* object : all) DeselectObject(object, -1);
+
+  CXmlDocument copy;
+  if (!copy.SetDocText(doc.GetDocText()) || !copy.FindElement(kObjectClipboardTag)) return;
+  std::vector<CGroupIdMapEntry> map;
+  for (auto& object : ReadObjects(copy)) {
+    if (object->Group != 0) {
+      const uint32_t mapped = MappedGroup(map, object->Group);
+      if (mapped != object->Group) {
+        object->Group = mapped;
+      } else {
+        const uint32_t fresh = static_cast<uint32_t>(m_projectInfo.NewGroupId());
+        map.insert(map.begin(), {object->Group, fresh});
+        object->Group = fresh;
+      }
+    }
+    Offset(*object, 10, 10);
+    object->Name = MakeUniqueObjectName(object->Type);
+    CKivraBaseObject* added = object.get();
+    page->Objects.push_back(std::move(object));
+    SetPrimarySelection(added->Name, -1);
+    Frame().RefreshObjectBrowser();
+    Frame().UpdateProjectExplorer(1);
+    if (auto* image = dynamic_cast<CKivraImageObject*>(added)) image->LoadImage();
+  }
+  Frame().RefreshObjectBrowser();
+  Frame().UpdateProjectExplorer(1);
+}
