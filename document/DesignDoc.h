@@ -33,6 +33,20 @@ class CXmlDocument;
 class CObjectGroupOps;
 struct CGroupIdMapEntry;
 
+// What a project template says about itself ("_template.xml").
+struct CProjectTemplateInfo {
+  std::string Name, Author, Contact, Web, Copyright, Description;
+  std::string Thumbnail;  // full path of an image file
+  std::vector<std::string> Categories;
+  int32_t InAllCategories = 0;
+};
+
+// Which resource folders unused-resource cleaning scans, and whether deleting asks first.
+struct SCleanResourcesOptions {
+  int32_t Buttons = 1, ConfirmDeletion = 1, Docs = 0, Flash = 1, Images = 1, Videos = 1,
+          Audio = 1, Icons = 1, Plugins = 1, Scripts = 1;
+};
+
 inline constexpr int kMaxPages = 2500;
 using CPageTable = std::array<std::unique_ptr<CKivraMenuPage>, kMaxPages>;
 
@@ -214,6 +228,29 @@ class CDesignDoc {
   const std::string& GetProgramVersion() const { return m_strProgramVersion; }
   const std::string& GetObjectPluginFolder() const { return m_strObjectPluginFolder; }
 
+  // ---- Autosave, revert, project export, unused resources ----
+  // The project folder + "/Autosave"; "" while the project has no file.
+  std::string GetAutoSaveFolder() const;
+  // Writes a copy "autosave_<date>_<time>.kw6" there, keeping AutoSavePurgeLevel copies; the
+  // document's path and modified flag stay.
+  bool AutoSave();
+  // The reload's result, or 7 (No) when the user declined.
+  int RevertToSaved();
+  // Zips the project folder (without build output and autosaves) to the archive; a non-empty
+  // descriptor becomes the member "_template.xml". False, and no archive left, on failure or
+  // cancel.
+  bool ExportProject(const std::string& archivePath, const std::string& descriptor,
+                     const std::string& furtherFile);
+  std::string GetTemplateInfoXml(const CProjectTemplateInfo& info) const;
+  // The full paths of resource files nothing in the project names, the last found first.
+  // False (list empty) when the user cancelled.
+  bool FindUnusedResources(std::vector<std::string>& unused, const SCleanResourcesOptions& options,
+                           bool progress);
+  // The folder inside the project that cleaned resources are moved to.
+  std::string GetRemovedResourcesFolder() const;
+  // Removes the page's selected, unlocked objects; the caller records the undo step.
+  void DeleteSelectedObjects(int pageIndex);
+
   // ---- Members other subsystems use ----
   std::vector<uint32_t> m_explorerItemStates{34, 0, 0};
   std::string m_strHelpFile;
@@ -306,3 +343,17 @@ bool ImportVersion4Project(const std::string& path, std::string& newPath);
 bool ImportVersion3Project(const std::string& path, std::string& newPath);
 bool UnpackProjectArchive(const std::string& archivePath, const std::string& projectName,
                           const std::string& parentFolder, std::string& projectFilePath);
+
+// ---- Project export, unused resources, preview ----
+// The template list's order: "Blank Project" first, then byte order of the names.
+int CompareTemplateNames(const std::string& first, const std::string& second);
+// Moves the files into the project's removed-resources folder (keeping their folders below the
+// project folder), after asking when confirm is set. Returns how many were moved.
+int DeleteUnusedResources(const std::vector<std::string>& paths, bool progress,
+                          bool confirm = true);
+// True when no preview runs any more (asks before ending one).
+bool ClosePreviewIfRunning();
+// Whether to go on with a Flash movie made for a newer player than the installed one (asks);
+// false without a message for a file that cannot be read.
+bool ConfirmFlashVersion(const std::string& path);
+bool ConfirmFlashVersion(const std::string& path, int playerMajorVersion);

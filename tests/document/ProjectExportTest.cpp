@@ -1,0 +1,127 @@
+// Project export as archive or template, and the template list's order.
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlValues.h"
+#include "platform/zip/Zip.h"
+#include "tests/document/DesignDocTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace kwtest {
+namespace {
+
+class ProjectExportTest : public DesignDocTest {
+ protected:
+  void OpenProject() {
+    MakePages("A");
+    path = projects / "Show/Show.kw6";
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+  }
+  std::vector<std::string> Members(const std::string& archive) {
+    platform::zip::Reader reader;
+    std::vector<std::string> names;
+    if (reader.Open(archive) != 0) return names;
+    for (const auto& e : reader.Entries())
+      if (!e.isFolder) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string path;
+};
+
+TEST_F(ProjectExportTest, ArchiveLeavesOutBuildOutputAndAutosaves) {
+  OpenProject();
+  WriteFile(projects / "Show/CD_Root/Kivra/Images/a.png", "png");
+  WriteFile(projects / "Show/Autorun.exe", "MZ");
+  WriteFile(projects / "Show/AUTORUN.cdd", "data");
+  WriteFile(projects / "Show/autorun.inf", "[autorun]");
+  WriteFile(projects / "Show/Autosave/autosave_2000-01-01_00-00-01.kw6", "<x/>");
+  WriteFile(projects / "Show/AutoSave/Other.kw6", "<x/>");
+  WriteFile(projects / "Show/notes.txt", "n");
+  const std::string archive = projects / "out/Show.kwz";
+  fs::create_directories(projects / "out");
+  WriteFile(archive, "an older archive");
+
+  ASSERT_TRUE(doc->ExportProject(archive, "", ""));
+  EXPECT_EQ(Members(archive),
+            (std::vector<std::string>{"CD_Root/Kivra/Images/a.png", "Show.kw6", "notes.txt"}));
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ProjectExportTest, TemplateCarriesItsDescriptorAndThumbnail) {
+  OpenProject();
+  WriteFile(projects / "thumb.png", "png");
+  CProjectTemplateInfo info;
+  info.Name = "Kiosk";
+  info.Author = "Ann";
+  info.Thumbnail = projects / "thumb.png";
+  info.Categories = {"Business", "Menus"};
+  info.InAllCategories = 1;
+  const std::string xml = doc->GetTemplateInfoXml(info);
+  const std::string archive = projects / "Kiosk.kwt";
+  ASSERT_TRUE(doc->ExportProject(archive, xml, info.Thumbnail));
+  const std::vector<std::string> names = Members(archive);
+  EXPECT_NE(std::find(names.begin(), names.end(), "_template.xml"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "thumb.png"), names.end());
+
+  CXmlDocument doc2;
+  ASSERT_TRUE(doc2.SetDocText(xml)) << xml;
+  ASSERT_TRUE(doc2.FindElement("/KWS60_ProjTemplate"));
+  std::string value;
+  const std::pair<const char*, const char*> expected[] = {
+      {"TemplateName", "Kiosk"}, {"Author", "Ann"},          {"Dims", "630x425"},
+      {"Thumbnail", "thumb.png"}, {"ProjectFile", "Show.kw6"}, {"InAllCategories", "1"}};
+  for (const auto& [name, text] : expected) {
+    value.clear();
+    EXPECT_TRUE(XmlReadString(doc2, name, value)) << name;
+    EXPECT_EQ(value, text) << name;
+  }
+  std::vector<std::string> categories;
+  EXPECT_TRUE(XmlReadStringList(doc2, &categories, "Categories", "Category"));
+  EXPECT_EQ(categories, info.Categories);
+  // The children come in the descriptor's order.
+  EXPECT_LT(xml.find("<TemplateName>"), xml.find("<Author>"));
+  EXPECT_LT(xml.find("<Thumbnail>"), xml.find("<ProjectFile>"));
+  EXPECT_LT(xml.find("<InAllCategories>"), xml.find("<Categories>"));
+}
+
+TEST_F(ProjectExportTest, MissingThumbnailAndNoCategoriesGiveEmptyElements) {
+  OpenProject();
+  CProjectTemplateInfo info;
+  info.Thumbnail = projects / "gone.png";
+  const std::string xml = doc->GetTemplateInfoXml(info);
+  CXmlDocument parsed;
+  ASSERT_TRUE(parsed.SetDocText(xml));
+  ASSERT_TRUE(parsed.FindElement("/KWS60_ProjTemplate"));
+  std::string thumbnail = "unchanged";
+  EXPECT_TRUE(XmlReadString(parsed, "Thumbnail", thumbnail));
+  EXPECT_EQ(thumbnail, "");
+  EXPECT_NE(xml.find("Categories"), std::string::npos);
+}
+
+TEST_F(ProjectExportTest, FailedExportReportsFailureAndLeavesNoArchive) {
+  OpenProject();
+  const std::string archive = projects / "no/such/folder/Show.kwz";
+  EXPECT_FALSE(doc->ExportProject(archive, "", ""));
+  EXPECT_FALSE(fs::exists(archive));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].caption, "Warning - Error Creating Zip Archive");
+  EXPECT_TRUE(prompt.messages[0].text.starts_with(
+      "Kivra encountered an error while creating the zip file.\r\n"));
+}
+
+TEST(TemplateOrder, BlankProjectFirstThenByteOrder) {
+  std::vector<std::string> names = {"Zeta", "Blank Project", "alpha"};
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return CompareTemplateNames(a, b) < 0;
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"Blank Project", "Zeta", "alpha"}));
+  EXPECT_EQ(CompareTemplateNames("Blank Project", "Blank Project"), 0);
+}
+
+}  // namespace
+}  // namespace kwtest
