@@ -8,6 +8,7 @@
 #include "document/KivraProjectInfo.h"
 #include "foundation/Paths.h"
 #include "foundation/ZipCompressJob.h"
+#include "objects/EmbeddedFont.h"
 #include "platform/framework/Archive.h"
 #include "platform/profile/Profile.h"
 
@@ -35,10 +36,14 @@ std::string GetDataArchivePath(const std::string& root, const std::string& exeNa
 
 int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
                            const std::vector<uint8_t>& data) {
+  return StoreDataArchiveMember(archivePath, memberName, data, GetDataArchivePassword());
+}
+
+int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
+                           const std::vector<uint8_t>& data, const std::string& password) {
   std::error_code ec;
   std::filesystem::create_directories(
       std::filesystem::path(StoredToNativePath(archivePath)).parent_path(), ec);
-  const std::string password = GetDataArchivePassword();
   CZipBufferCompressor compressor;
   return compressor.CompressBufferToArchive(archivePath, memberName, data.data(), data.size(),
                                             password.c_str());
@@ -53,7 +58,8 @@ bool StoreProjectData(const std::string& archivePath, const std::vector<uint8_t>
 
 bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
                    CBuildLogSink* log) {
-  if (fonts.empty() || StoreDataArchiveMember(archivePath, "_fonts.dat", fonts) == 0) return true;
+  if (fonts.empty() || StoreDataArchiveMember(archivePath, "_fonts.dat", fonts,
+                                                     GetFontArchivePassword()) == 0) return true;
   if (log) log->AppendLine("Error: Failed to add font data to archive.");
   return false;
 }

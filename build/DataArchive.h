@@ -24,16 +24,19 @@ std::string GetDataArchivePassword();
 // when root is native: only the separators given are used.
 std::string GetDataArchivePath(const std::string& root, const std::string& exeName);
 
-// Adds one member (replacing one of that name) with the archive password; 0 or the zip
-// result code. The archive's folder is created when missing.
+// Adds one member (replacing one of that name) with the archive password, or with the given
+// one; 0 or the zip result code. The archive's folder is created when missing.
 int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
                            const std::vector<uint8_t>& data);
+int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
+                           const std::vector<uint8_t>& data, const std::string& password);
 
 // Stores the data stream as "_proj.dat"; false after "Error: Failed to add project data to
 // archive.".
 bool StoreProjectData(const std::string& archivePath, const std::vector<uint8_t>& stream,
                       CBuildLogSink* log);
-// Stores the serialised font list as "_fonts.dat"; an empty buffer (no font used) stores
+// Stores the serialised font list as "_fonts.dat" with the font reader's password (the setting
+// "FontArchivePassword"); an empty buffer (no font used) stores
 // nothing. False after "Error: Failed to add font data to archive.".
 bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
                    CBuildLogSink* log);

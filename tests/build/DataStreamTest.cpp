@@ -261,16 +261,32 @@ TEST_F(DataArchive, FontsAreStoredOnlyWhenTheProjectUsesSome) {
             "Error: Failed to add font data to archive.");
 }
 
-TEST_F(DataArchive, PasswordComesFromTheSetting) {
-  platform::profile::WriteString("Settings", "DataArchivePassword", "other");
-  ASSERT_EQ(StoreDataArchiveMember(archive, "_proj.dat", {1}), 0);
+TEST_F(DataArchive, EachMemberTakesThePasswordOfItsReadersSetting) {
+  // The engine reads the data stream with one setting, the font list's reader uses another;
+  // they share a default but may be changed apart.
+  platform::profile::WriteString("Settings", "DataArchivePassword", "stream");
+  platform::profile::WriteString("Settings", "FontArchivePassword", "fonts");
+  CStringBuildLog log;
+  ASSERT_TRUE(StoreProjectData(archive, {1}, &log));
+  ASSERT_TRUE(StoreFontData(archive, {2}, &log));
   platform::zip::Reader reader;
   ASSERT_EQ(reader.Open(archive), platform::zip::kOk);
-  uint8_t b = 0;
-  size_t got = 0;
-  EXPECT_NE(reader.ReadToBuffer(0, &b, 1, got, "k8Wm2Qx7Tz4Hn9Rb6Jc1Y"), platform::zip::kOk);
-  EXPECT_EQ(reader.ReadToBuffer(0, &b, 1, got, "other"), platform::zip::kOk);
-  EXPECT_EQ(b, 1);
+  const struct {
+    int index;
+    const char* right;
+    const char* wrong;
+    uint8_t content;
+  } cases[] = {{0, "stream", "fonts", 1}, {1, "fonts", "stream", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.right);
+    uint8_t b = 0;
+    size_t got = 0;
+    EXPECT_NE(reader.ReadToBuffer(c.index, &b, 1, got, c.wrong), platform::zip::kOk);
+    EXPECT_NE(reader.ReadToBuffer(c.index, &b, 1, got, "k8Wm2Qx7Tz4Hn9Rb6Jc1Y"),
+              platform::zip::kOk);
+    EXPECT_EQ(reader.ReadToBuffer(c.index, &b, 1, got, c.right), platform::zip::kOk);
+    EXPECT_EQ(b, c.content);
+  }
 }
 
 }  // namespace
