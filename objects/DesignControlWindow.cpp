@@ -210,6 +210,12 @@ wxRect DesignViewClientRect(const CKivraBaseObject& object) {
                 object.Bottom - object.Top);
 }
 
+void FollowObjectRect(CDesignControlWindow& wnd, const wxRect& target, bool repaint) {
+  if (wnd.GetWindowRect() == target) return;
+  wnd.MoveWindow(target, repaint);
+  wnd.Invalidate();
+}
+
 // ---- CDesignControlWindow ----
 
 bool CDesignControlWindow::Create(uint32_t style, uint32_t exStyle, const wxRect& rect,

@@ -10,6 +10,7 @@
 // page coordinates onto its client area as it does for every painted kind).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,17 @@ class CDesignControlWindow {
   wxWindow* m_pParent = nullptr;
   int m_nID = 0;
 };
+
+// An object's control follows the object: moved (and repainted) only when its place changed.
+void FollowObjectRect(CDesignControlWindow& wnd, const wxRect& target, bool repaint);
+
+// Drops an object's control so that its next Draw builds it anew.
+template <class Window>
+void DropDesignControl(std::unique_ptr<Window>& wnd) {
+  if (!wnd) return;
+  wnd->DestroyWindow();
+  wnd.reset();
+}
 
 // Frames and scroll bars shared by the control looks.
 namespace designdraw {

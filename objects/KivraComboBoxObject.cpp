@@ -90,11 +90,7 @@ CKivraComboBoxObject::~CKivraComboBoxObject() {
   ReloadResources();
 }
 
-void CKivraComboBoxObject::ReloadResources() {
-  if (!m_pWnd) return;
-  m_pWnd->DestroyWindow();
-  m_pWnd.reset();
-}
+void CKivraComboBoxObject::ReloadResources() { DropDesignControl(m_pWnd); }
 
 CComboObjectWnd* CKivraComboBoxObject::GetControlHwnd() const {
   return m_pWnd && m_pWnd->IsWindow() ? m_pWnd.get() : nullptr;

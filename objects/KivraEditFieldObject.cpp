@@ -87,11 +87,7 @@ bool CKivraEditFieldObject::ReadXml(CXmlDocument& doc) {
   return true;
 }
 
-void CKivraEditFieldObject::ReloadResources() {
-  if (!m_pWnd) return;
-  m_pWnd->DestroyWindow();
-  m_pWnd.reset();
-}
+void CKivraEditFieldObject::ReloadResources() { DropDesignControl(m_pWnd); }
 
 void CKivraEditFieldObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
   if (!VisibleAtDesignTime) {
@@ -100,10 +96,7 @@ void CKivraEditFieldObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
   }
   const wxRect target = DesignViewClientRect(*this);
   if (m_pWnd) {
-    if (m_pWnd->GetWindowRect() != target) {
-      m_pWnd->MoveWindow(target, true);
-      m_pWnd->Invalidate();
-    }
+    FollowObjectRect(*m_pWnd, target, true);
   } else {
     uint32_t style = DCS_CHILD | DCS_VISIBLE;
     uint32_t exStyle = 0;

@@ -91,11 +91,7 @@ bool CKivraListBoxObject::ReadXml(CXmlDocument& doc) {
   return true;
 }
 
-void CKivraListBoxObject::ReloadResources() {
-  if (!m_pWnd) return;
-  m_pWnd->DestroyWindow();
-  m_pWnd.reset();
-}
+void CKivraListBoxObject::ReloadResources() { DropDesignControl(m_pWnd); }
 
 void CKivraListBoxObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
   if (!VisibleAtDesignTime) {
@@ -105,10 +101,7 @@ void CKivraListBoxObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
   const wxRect target = DesignViewClientRect(*this);
   if (m_pWnd) {
     // The text is not refreshed here: item changes go through ReloadResources.
-    if (m_pWnd->GetWindowRect() != target) {
-      m_pWnd->MoveWindow(target, true);
-      m_pWnd->Invalidate();
-    }
+    FollowObjectRect(*m_pWnd, target, true);
   } else {
     uint32_t style = DCS_CHILD | DCS_VISIBLE | DCS_ES_MULTILINE | DCS_ES_AUTOHSCROLL;
     uint32_t exStyle = 0;

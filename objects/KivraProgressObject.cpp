@@ -81,11 +81,7 @@ CKivraProgressObject::~CKivraProgressObject() {
   ReloadResources();
 }
 
-void CKivraProgressObject::ReloadResources() {
-  if (!m_pWnd) return;
-  m_pWnd->DestroyWindow();
-  m_pWnd.reset();
-}
+void CKivraProgressObject::ReloadResources() { DropDesignControl(m_pWnd); }
 
 CProgressObjectWnd* CKivraProgressObject::GetControlHwnd() const {
   return m_pWnd && m_pWnd->IsWindow() ? m_pWnd.get() : nullptr;
@@ -102,10 +98,7 @@ void CKivraProgressObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
   }
   const wxRect target = DesignViewClientRect(*this);
   if (m_pWnd) {
-    if (m_pWnd->GetWindowRect() != target) {
-      m_pWnd->MoveWindow(target, false);
-      m_pWnd->Invalidate();
-    }
+    FollowObjectRect(*m_pWnd, target, false);
   } else {
     uint32_t style = DCS_CHILD | DCS_DISABLED | DCS_CLIPSIBLINGS | DCS_BORDER;
     if (Style == 1) style |= DCS_PBS_SMOOTH;

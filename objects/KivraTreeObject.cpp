@@ -347,11 +347,7 @@ void CKivraTreeObject::EnableControl(int enable) {
   if (CTreeObjectWnd* wnd = GetControlHwnd()) wnd->EnableWindow(enable != 0);
 }
 
-void CKivraTreeObject::ReloadResources() {
-  if (!m_pWnd) return;
-  m_pWnd->DestroyWindow();
-  m_pWnd.reset();
-}
+void CKivraTreeObject::ReloadResources() { DropDesignControl(m_pWnd); }
 
 void CKivraTreeObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
   if (!VisibleAtDesignTime) {
@@ -360,10 +356,7 @@ void CKivraTreeObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
   }
   const wxRect target = DesignViewClientRect(*this);
   if (m_pWnd) {
-    if (m_pWnd->GetWindowRect() != target) {
-      m_pWnd->MoveWindow(target, false);
-      m_pWnd->Invalidate();
-    }
+    FollowObjectRect(*m_pWnd, target, false);
   } else {
     uint32_t style = GetTreeStyle() | DCS_CHILD | DCS_DISABLED | DCS_CLIPSIBLINGS;
     if (BorderMode == 1 || BorderMode == 2) style |= DCS_BORDER;
