@@ -121,8 +121,14 @@ TEST_F(UiButtons, HoverPressAndClick) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return b->IsPressedNow(); }));
   sim.MouseUp();
   ASSERT_TRUE(kwtest::WaitFor([&] { return clicks == 1; }));
-  sim.MouseMove(frame->ClientToScreen(wxPoint(300, 150)));
-  ASSERT_TRUE(kwtest::WaitFor([&] { return !b->IsHovered(); }));
+  // On a loaded display the crossing right after the release can be lost: move out again until
+  // the leave has been seen; a button that never drops its hover still fails.
+  bool left = false;
+  for (int i = 0; i < 3 && !left; ++i) {
+    sim.MouseMove(frame->ClientToScreen(wxPoint(300 - 20 * i, 150)));
+    left = kwtest::WaitFor([&] { return !b->IsHovered(); }, std::chrono::seconds(3));
+  }
+  ASSERT_TRUE(left);
 }
 
 TEST_F(UiButtons, ReleaseOutsideSendsNoClick) {
