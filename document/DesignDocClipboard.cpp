@@ -27,25 +27,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The objects under the current root element, in order; elements of unknown kind are skipped.
-std::vector<std::unique_ptr<CKivraBaseObject>> ReadObjects(CXmlDocument& doc) {
-  std::vector<std::unique_ptr<CKivraBaseObject>> objects;
-  doc.ResetChildPosition();
-  while (doc.FindChildElement("Object")) {
-    int parent, element, child;
-    doc.GetPosition(parent, element, child);
-    if (!doc.EnterElement()) break;
-    int type = 0;
-    std::unique_ptr<CKivraBaseObject> object;
-    if (XmlReadInt(doc, "Type", type)) object = CreateObjectOfType(type);
-    if (object) object->ReadXml(doc);
-    // Put the position back whatever the kind's reader left, so the walk stays on track.
-    doc.SetPosition(parent, element, child);
-    if (object) objects.push_back(std::move(object));
-  }
-  return objects;
-}
-
 uint32_t MappedGroup(const std::vector<CGroupIdMapEntry>& map, uint32_t group) {
   for (const CGroupIdMapEntry& entry : map)
     if (group != 0 && entry.OldGroup == group) return entry.NewGroup;
@@ -107,7 +88,7 @@ void CDesignDoc::BuildGroupIdMapOfText(const std::string& text,
   if (!GetCurrentPage() || !IsXmlTextOfType(text, kObjectClipboardTag)) return;
   CXmlDocument doc;
   if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return;
-  for (const auto& object : ReadObjects(doc)) {
+  for (const auto& object : ReadClipboardObjects(doc)) {
     if (object->Group == 0) continue;
     const bool known = std::any_of(list.begin(), list.end(), [&](const CGroupIdMapEntry& e) {
       return e.OldGroup == object->Group;
@@ -141,7 +122,7 @@ void CDesignDoc::PasteObjectsText(int pageIndex, const std::string& text) {
                             !SameNoCase(sourceProject, GetPathName());
   if (otherProject) samePlace = false;
 
-  std::vector<std::unique_ptr<CKivraBaseObject>> pasted = ReadObjects(doc);
+  std::vector<std::unique_ptr<CKivraBaseObject>> pasted = ReadClipboardObjects(doc);
 
   if (otherProject) {
     // The list is outside input: copy only files that a pasted object names, inside the source
@@ -213,7 +194,7 @@ void CDesignDoc::DuplicateSelectedObjects() {
   CXmlDocument copy;
   if (!copy.SetDocText(doc.GetDocText()) || !copy.FindElement(kObjectClipboardTag)) return;
   std::vector<CGroupIdMapEntry> map;
-  for (auto& object : ReadObjects(copy)) {
+  for (auto& object : ReadClipboardObjects(copy)) {
     if (object->Group != 0) {
       const uint32_t mapped = MappedGroup(map, object->Group);
       if (mapped != object->Group) {

@@ -199,6 +199,25 @@ void MapClipboardGroups(std::vector<ClipboardGroupMapEntry>& map) {
   MapClipboardGroupsOfText(GetClipboardText(), map);
 }
 
+std::vector<std::unique_ptr<CKivraBaseObject>> ReadClipboardObjects(CXmlDocument& doc) {
+  std::vector<std::unique_ptr<CKivraBaseObject>> objects;
+  doc.ResetChildPosition();
+  while (doc.FindChildElement("Object")) {
+    int parent, element, child;
+    doc.GetPosition(parent, element, child);
+    if (!doc.EnterElement()) break;
+    int type = 0;
+    std::unique_ptr<CKivraBaseObject> object;
+    if (XmlReadInt(doc, "Type", type)) object = CreateObjectOfType(type);
+    // The kind's reader leaves the element again; the position is put back in any case so
+    // that a reader that stops early cannot derail the walk.
+    if (object) object->ReadXml(doc);
+    doc.SetPosition(parent, element, child);
+    if (object) objects.push_back(std::move(object));
+  }
+  return objects;
+}
+
 int PasteObjectClipboardText(IDesignPage& page, const std::string& text, const wxPoint* point,
                              const std::vector<ClipboardGroupMapEntry>& groups) {
   if (!IsXmlTextOfType(text, kObjectClipboardTag)) return 0;
@@ -213,21 +232,7 @@ int PasteObjectClipboardText(IDesignPage& page, const std::string& text, const w
   const bool otherProject = hasProject && !SameNoCase(sourceProject, DesignEdit().GetPathName());
   if (otherProject) samePage = false;
 
-  std::vector<std::unique_ptr<CKivraBaseObject>> pasted;
-  doc.ResetChildPosition();
-  while (doc.FindChildElement("Object")) {
-    int parent, element, child;
-    doc.GetPosition(parent, element, child);
-    if (!doc.EnterElement()) break;
-    int type = 0;
-    std::unique_ptr<CKivraBaseObject> object;
-    if (XmlReadInt(doc, "Type", type)) object = CreateObjectOfType(type);
-    // The kind's reader leaves the element again; the position is put back in any case so
-    // that a reader that stops early cannot derail the walk.
-    if (object) object->ReadXml(doc);
-    doc.SetPosition(parent, element, child);
-    if (object) pasted.push_back(std::move(object));
-  }
+  std::vector<std::unique_ptr<CKivraBaseObject>> pasted = ReadClipboardObjects(doc);
 
   if (otherProject && !sourceProject.empty()) {
     // Only files that a pasted object names and that lie inside the source project's resource

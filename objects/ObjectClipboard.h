@@ -14,6 +14,7 @@
 #include "platform/framework/Archive.h"
 
 class CKivraBaseObject;
+class CXmlDocument;
 class IDesignPage;
 
 inline constexpr const char* kObjectClipboardTag = "QX_CB_CARD_OBJECTS";
@@ -56,6 +57,9 @@ bool ExchangeClipboardObject(int mode, std::vector<std::unique_ptr<T>>* list,
 // A text under a named format: mode 0 empties the clipboard and puts a non-empty text with its
 // terminating zero; mode 1 appends the data up to its first zero byte.
 bool ExchangeClipboardText(int mode, std::string& text, const std::string& formatName);
+
+// The "Object" children of the current element, in order; elements of unknown kind are skipped.
+std::vector<std::unique_ptr<CKivraBaseObject>> ReadClipboardObjects(CXmlDocument& doc);
 
 // The project-relative media files that the object's own data names.
 void GetObjectMediaFiles(CKivraBaseObject& object, std::vector<std::string>& relativePaths);
