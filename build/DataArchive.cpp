@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 #include "build/RuntimeText.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"

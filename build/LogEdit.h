@@ -5,7 +5,7 @@
 // works while the work runs on the main thread, but no other command can start meanwhile.
 #include <wx/textctrl.h>
 
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 
 class CLogEdit : public wxTextCtrl, public CBuildLogSink {
  public:

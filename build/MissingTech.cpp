@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 #include "build/BuildStatusDlg.h"
 #include "build/DataArchive.h"
 #include "build/RuntimeText.h"

@@ -9,7 +9,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
 #include "foundation/Paths.h"

@@ -3,7 +3,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 #include "build/BuildStatusDlg.h"
 #include "build/LogEdit.h"
 #include "tests/common/GuiTest.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 #include "build/DataArchive.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"

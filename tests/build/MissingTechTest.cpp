@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 #include "build/DataArchive.h"
 #include "build/MissingTech.h"
 #include "document/DocumentServices.h"

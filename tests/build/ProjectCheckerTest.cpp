@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 #include "build/ProjectChecker.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"

@@ -1,4 +1,4 @@
-#include "build/BuildLog.h"
+#include "foundation/BuildLog.h"
 
 #include <cstdio>
 
