@@ -6,18 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ScriptString.h"
+
 // The user's documents folder with a trailing separator (native form); the home folder when
 // the desktop names none.
 std::string GetMyDocumentsFolder();
 // The user's application-data folder with a trailing separator.
 std::string GetAppDataFolder();
-
-// A text made safe for use between quotes (single or double) in a Lua script: backslashes and
-// both quotes are escaped, line breaks become \r and \n, tab, bell and backspace \t, \a and \b,
-// and every other control character its three-digit decimal escape.
-std::string EscapeScriptString(std::string_view text);
-// The inverse of EscapeScriptString.
-std::string UnescapeScriptString(std::string_view text);
 
 // 1 for a valid Lua identifier (a letter or underscore, then letters, digits, underscores; the
 // empty text counts as valid), -1 when only the first character is wrong and it is a digit,

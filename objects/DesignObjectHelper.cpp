@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include "foundation/ScriptString.h"
 #include "foundation/XmlDocument.h"
 #include "objects/DesignEditServices.h"
 #include "objects/DesignObjectFactory.h"
@@ -28,30 +29,6 @@ void CheckpointPage(const IDesignPage& page, const std::string& undoName) {
 
 bool SameObject(const CKivraBaseObject& a, const CKivraBaseObject& b) {
   return a.Type == b.Type && a.Name == b.Name;
-}
-
-// Text between double quotes of a Lua script.
-std::string LuaQuoted(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\'': out += "\\'"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char digits[8];
-          std::snprintf(digits, sizeof digits, "\\%03u", static_cast<unsigned>(c));
-          out += digits;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -281,7 +258,7 @@ std::string AppendPageJumpScript(const std::string& script, const std::string& p
   std::string out = script;
   while (!out.empty() && (out.back() == '\r' || out.back() == '\n')) out.pop_back();
   if (!out.empty()) out += "\r\n";
-  out += "-- Added by the Drag and Drop Assistant\r\nPage.Jump(\"" + LuaQuoted(pageName) +
+  out += "-- Added by the Drag and Drop Assistant\r\nPage.Jump(\"" + EscapeScriptString(pageName) +
          "\");\r\n";
   return out;
 }
