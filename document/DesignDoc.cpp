@@ -345,20 +345,5 @@ std::string CDesignDoc::GetPluginRelativePath(const std::string& path) const {
 }
 
 void CDesignDoc::GetGlobalVariableNames(std::vector<std::string>* list) {
-  if (!list) return;
-  if (!m_bGlobalVariablesRead) {
-    m_bGlobalVariablesRead = true;
-    CXmlDocument xml;
-    const std::string file = FindExistingPathNoCase(m_strProgramFolder + "/Data/_globalvars.xml");
-    if (!file.empty() && xml.LoadFromFile(file) && xml.FindElement("Globals")) {
-      while (xml.FindChildElement("GlobalVar")) {
-        xml.EnterElement();
-        std::string name;
-        if (XmlReadString(xml, "Name", name) && !name.empty())
-          m_globalVariableNames.push_back(name);
-        xml.LeaveElement();
-      }
-    }
-  }
-  list->insert(list->end(), m_globalVariableNames.begin(), m_globalVariableNames.end());
+  ReadGlobalVariableNames(list);
 }

@@ -29,6 +29,7 @@
 #include "objects/PluginHost.h"
 #include "objects/TransitionPlugins.h"
 
+class CBuildLogSink;
 class CXmlDocument;
 class CObjectGroupOps;
 struct CGroupIdMapEntry;
@@ -251,6 +252,26 @@ class CDesignDoc {
   // Removes the page's selected, unlocked objects; the caller records the undo step.
   void DeleteSelectedObjects(int pageIndex);
 
+  // ---- Page export and import, build-time steps on the model ----
+  // An exported page file (".xpg") is a zip of "ac_page_data.xml" (root "QX_PAGES_LIST", the
+  // pages in the order of the indices) and the pages' media, stored under their paths below
+  // the project's root folder so that equal file names from different folders stay apart.
+  bool ExportPages(const std::string& zipPath, const int* indices, int count);
+  bool WritePagesXml(CXmlDocument* xml, const int* indices, int count);
+  // Full paths, whether or not the files exist; a file used twice is listed twice.
+  void CollectPageMediaFiles(std::vector<std::string>* list, const int* indices, int count);
+  // The number of pages added (0 on failure). Records no undo step; the caller marks the
+  // document modified and chooses the current page.
+  int ImportPages(const std::string& zipPath, int position, bool before);
+  // Pages keep the file's order and get fresh names ("Page<n>"; the first one firstName when
+  // that is not empty). A position outside the table becomes 0.
+  int AddPagesFromXml(CXmlDocument* xml, int position, bool before, const std::string& firstName);
+  // On the build's page copies: backgrounds and objects of the master pages (the document's
+  // own pages, one level deep). Logs every problem and returns false after any.
+  bool MergeInheritedPages(CPageTable& pages, CBuildLogSink* log, int* errors);
+  // The runtime's global variable names of "Data/_globalvars.xml", read until found once.
+  void ReadGlobalVariableNames(std::vector<std::string>* list);
+
   // ---- Members other subsystems use ----
   std::vector<uint32_t> m_explorerItemStates{34, 0, 0};
   std::string m_strHelpFile;
@@ -319,7 +340,6 @@ class CDesignDoc {
   int m_nUndoLevels = 0;
   CPageTable m_pages;
   std::vector<std::string> m_globalVariableNames;
-  bool m_bGlobalVariablesRead = false;
   int m_nCurrentPage = 0;
 };
 

@@ -1,0 +1,19 @@
+-- Texts of the runtime's error codes; Application.GetLastError() gives the code.
+_tblErrorMessages = {};
+_tblErrorMessages[0] = "Success.";
+_tblErrorMessages[1000] = "An unknown error occurred.";
+_tblErrorMessages[1001] = "The file could not be found.";
+_tblErrorMessages[1002] = "The folder could not be found.";
+_tblErrorMessages[1003] = "The file could not be opened.";
+_tblErrorMessages[1004] = "The file could not be read.";
+_tblErrorMessages[1005] = "The file could not be written.";
+_tblErrorMessages[1006] = "The file could not be copied.";
+_tblErrorMessages[1007] = "The file could not be deleted.";
+_tblErrorMessages[1008] = "The program could not be started.";
+_tblErrorMessages[1009] = "The page could not be found.";
+_tblErrorMessages[1010] = "The object could not be found.";
+_tblErrorMessages[1011] = "An invalid parameter was given.";
+_tblErrorMessages[1012] = "The audio file could not be played.";
+_tblErrorMessages[1013] = "The video file could not be played.";
+_tblErrorMessages[1014] = "The registry value could not be read.";
+_tblErrorMessages[1015] = "The registry value could not be written.";
