@@ -144,6 +144,11 @@ void AddFont(CEmbeddedFontList& fonts, const CQXFont& font) {
   fonts.AddFont(wanted);
 }
 
+template <class Kind>
+void AddFontOf(CEmbeddedFontList& fonts, const CKivraBaseObject& object) {
+  if (const auto* o = dynamic_cast<const Kind*>(&object)) AddFont(fonts, o->Font);
+}
+
 // "PluginFonts" with one "Font" per font; a font without a face name names nothing to embed.
 void AddPluginFonts(CEmbeddedFontList& fonts, const std::string& text) {
   CXmlDocument xml;
@@ -357,20 +362,16 @@ void CDesignDoc::CollectPluginFonts(CEmbeddedFontList* fonts) {
     for (const auto& object : GetPage(p)->Objects) {
       switch (object->Type) {
         case DOT_BUTTON:
-          if (const auto* o = dynamic_cast<const CKivraButtonObject*>(object.get()))
-            AddFont(*fonts, o->Font);
+          AddFontOf<CKivraButtonObject>(*fonts, *object);
           break;
         case DOT_LABEL:
-          if (const auto* o = dynamic_cast<const CKivraTextObject*>(object.get()))
-            AddFont(*fonts, o->Font);
+          AddFontOf<CKivraTextObject>(*fonts, *object);
           break;
         case DOT_PARAGRAPH:
-          if (const auto* o = dynamic_cast<const CKivraParagraphObject*>(object.get()))
-            AddFont(*fonts, o->Font);
+          AddFontOf<CKivraParagraphObject>(*fonts, *object);
           break;
         case DOT_INPUT:
-          if (const auto* o = dynamic_cast<const CKivraEditFieldObject*>(object.get()))
-            AddFont(*fonts, o->Font);
+          AddFontOf<CKivraEditFieldObject>(*fonts, *object);
           break;
         case DOT_PLUGIN:
           if (auto* o = dynamic_cast<CKivraPluginObject*>(object.get());

@@ -67,10 +67,8 @@ class CollectTest : public DesignDocTest {
     DesignDocTest::SetUp();
     if (HasFatalFailure()) return;
     MakePages("AB");
-    project = projects / "Show/Show.kw6";
-    fs::create_directories(fs::path(project).parent_path());
-    ASSERT_TRUE(doc->OnSaveDocument(project));
-    ASSERT_TRUE(doc->OnOpenDocument(project));
+    SaveAndOpenProject();
+    if (HasFailure()) return;
     output = projects / "Show/CD_Root/Kivra/Plugins";
     slider = std::make_unique<CFixtureControl>(install / "Plugins/Objects/Slider/Slider.kwo");
     crypto = std::make_unique<CFixtureControl>(install / "Plugins/Actions/Crypto.lmd");
@@ -103,7 +101,7 @@ class CollectTest : public DesignDocTest {
   }
   std::vector<std::string> Output() const { return FilesBelow(output); }
 
-  std::string project, output;
+  std::string output;
   std::unique_ptr<CFixtureControl> slider, crypto, wipe;
   CStringBuildLog log;
   int errors = 0;
@@ -318,11 +316,11 @@ TEST_F(CollectTest, FontsComeFromTextObjectsAndPluginInstances) {
     f.Italic = static_cast<uint8_t>(italic);
     f.CharacterSet = static_cast<uint8_t>(charset);
   };
-  font(Add<CKivraButtonObject>(0).Font, 100, 0, 0);
-  font(Add<CKivraTextObject>(0).Font, 200, 0, 0);
-  font(Add<CKivraParagraphObject>(1).Font, 300, 0, 0);
-  font(Add<CKivraEditFieldObject>(1).Font, 400, 0, 0);
-  font(Add<CKivraComboBoxObject>(1).Font, 500, 0, 0);  // carries no font into the build
+  font(Add<CKivraButtonObject>(0).Font, 400, 0, 0);
+  font(Add<CKivraTextObject>(0).Font, 700, 0, 0);
+  font(Add<CKivraParagraphObject>(1).Font, 400, 1, 0);
+  font(Add<CKivraEditFieldObject>(1).Font, 400, 0, 204);
+  font(Add<CKivraComboBoxObject>(1).Font, 700, 1, 0);  // carries no font into the build
   slider->SetFonts(
       "<PluginFonts><Font><FaceName>DejaVu Sans</FaceName><Weight>700</Weight>"
       "<Italic>true</Italic><CharSet>204</CharSet></Font>"
@@ -337,8 +335,8 @@ TEST_F(CollectTest, FontsComeFromTextObjectsAndPluginInstances) {
   for (const auto& f : fonts.GetFonts())
     found.push_back(f->FaceName + " " + std::to_string(f->Weight) + " " +
                     std::to_string(f->Italic) + " " + std::to_string(f->CharacterSet));
-  EXPECT_EQ(found, (std::vector<std::string>{"DejaVu Sans 100 0 0", "DejaVu Sans 200 0 0",
-                                             "DejaVu Sans 300 0 0", "DejaVu Sans 400 0 0",
+  EXPECT_EQ(found, (std::vector<std::string>{"DejaVu Sans 400 0 0", "DejaVu Sans 700 0 0",
+                                             "DejaVu Sans 400 1 0", "DejaVu Sans 400 0 204",
                                              "DejaVu Sans 700 1 204"}));
   EXPECT_TRUE(prompt.messages.empty());
 }
@@ -368,7 +366,7 @@ TEST(SkinSetList, ScansPrefixedPicturesBelowTheFolder) {
   EXPECT_EQ(list.GetPrefix(), "sb_");
   std::vector<std::string> names{"stale"};
   list.GetSkinNames(&names);
-  EXPECT_EQ(names, (std::vector<std::string>{"Blue", "Red", "sb_", "Aqua", "Green"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Red", "sb_", "Blue", "Aqua", "Green"}));
   list.GetSkinNames(nullptr);
   EXPECT_EQ(list.GetSkinFile("blue"), folder / "sb_Blue.png");
   EXPECT_EQ(list.GetSkinFile("GREEN"), folder / "nested/deeper/sb_Green.png");

@@ -36,6 +36,8 @@ class EditorHooksTest : public DesignDocTest {
     doc->SetEditorHooks(&editors);
     MakePages("P");
     doc->GetPage(0)->Name = "Menu";
+    doc->SetModifiedFlag(false);
+    stepsBefore = doc->GetUndoList().size();
     events.push_back(std::make_unique<CQXEvent>("On Startup", "", "a()"));
     events.push_back(std::make_unique<CQXEvent>("On Shutdown", "", "b()"));
   }
@@ -46,6 +48,7 @@ class EditorHooksTest : public DesignDocTest {
   }
   CFakeEditors editors;
   CEventList events;
+  std::size_t stepsBefore = 0;
 };
 
 TEST_F(EditorHooksTest, CancelPutsTheEventsBackExactly) {
@@ -57,7 +60,7 @@ TEST_F(EditorHooksTest, CancelPutsTheEventsBackExactly) {
   EXPECT_EQ(editors.openedOn, 1);
   EXPECT_EQ(page, 3);
   EXPECT_EQ(Scripts(), "On Startup=a();On Shutdown=b();");
-  EXPECT_TRUE(doc->GetUndoList().empty());
+  EXPECT_EQ(doc->GetUndoList().size(), stepsBefore);
   EXPECT_FALSE(doc->IsModified());
 }
 
@@ -66,7 +69,7 @@ TEST_F(EditorHooksTest, OkStoresThePagesTextsAfterRecordingTheStep) {
   int page = 0;
   doc->EditProjectActions(events, page, true);
   EXPECT_EQ(Scripts(), "On Startup=edited a();On Shutdown=edited b();On Extra=extra;");
-  ASSERT_EQ(doc->GetUndoList().size(), 1u);
+  ASSERT_EQ(doc->GetUndoList().size(), stepsBefore + 1);
   EXPECT_EQ(doc->GetUndoList().front()->UndoName, "Project Actions");
   EXPECT_EQ(doc->GetUndoList().front()->Kind, CP_PROJECT_SETTINGS);
   EXPECT_TRUE(doc->IsModified());

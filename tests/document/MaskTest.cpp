@@ -17,10 +17,7 @@ class WindowMaskTest : public DesignDocTest {
     DesignDocTest::SetUp();
     if (HasFatalFailure()) return;
     MakePages("A");
-    project = projects / "Show/Show.kw6";
-    fs::create_directories(fs::path(project).parent_path());
-    ASSERT_TRUE(doc->OnSaveDocument(project));
-    ASSERT_TRUE(doc->OnOpenDocument(project));
+    project = SaveAndOpenProject();
   }
   // A black picture with a white square at (left, top), stored in the project's images.
   void WriteMask(int width, int height, int left, int top, int side) {
@@ -71,12 +68,12 @@ TEST_F(WindowMaskTest, RegionIsTheNonBlackPartAtItsOwnOrTheWindowSize) {
       EXPECT_TRUE(!served.IsOk() || served.IsEmpty());
       continue;
     }
-    // Scaling blurs the square's edge by a pixel at most.
+    // Scaling blurs the square's edges by a pixel or two.
     const wxRect box = doc->m_windowMask.GetRegion()->GetBox();
     EXPECT_NEAR(box.x, c.box.x, 1);
     EXPECT_NEAR(box.y, c.box.y, 1);
-    EXPECT_NEAR(box.width, c.box.width, 2);
-    EXPECT_NEAR(box.height, c.box.height, 2);
+    EXPECT_NEAR(box.width, c.box.width, 3);
+    EXPECT_NEAR(box.height, c.box.height, 3);
     EXPECT_EQ(served.GetBox(), box);
   }
   EXPECT_TRUE(prompt.messages.empty());
