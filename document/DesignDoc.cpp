@@ -68,6 +68,10 @@ class CDesignDoc::CDocServicesImpl : public CDocumentServices, public IDocumentF
   int GetShowPageShadow() override { return m_doc.m_preferences.ShowPageShadow; }
   uint32_t GetPageAreaShadow() override { return m_doc.m_preferences.PageAreaShadow; }
   int GetWindowStyle() override { return m_doc.m_projectInfo.WindowStyle; }
+  wxRegion GetWindowMaskRegion() override {
+    const wxRegion* region = m_doc.m_windowMask.GetRegion();
+    return region ? *region : wxRegion();
+  }
 
   std::string InstallFolder() const override { return m_doc.m_strProgramFolder; }
   std::string ObjectPluginsFolder() const override { return m_doc.m_strObjectPluginFolder; }
@@ -132,6 +136,9 @@ CDesignDoc::CDesignDoc(std::string programFolder)
   m_strActionPluginFolder = m_strProgramFolder + "/Plugins/Actions";
   m_strScrollbarSkinFolder = m_strProgramFolder + "/Plugins/Scrollbars";
   m_strTransportSkinFolder = m_strProgramFolder + "/Plugins/Transports";
+  m_actionPlugins.Scan(m_strActionPluginFolder);
+  m_scrollbarSkins.Scan(m_strScrollbarSkinFolder, "sb_");
+  m_transportSkins.Scan(m_strTransportSkinFolder, "vt_");
   m_strIncludesFolder = m_strProgramFolder + "/Data/Includes";
   m_strHelpMapPath = m_strProgramFolder + "/Data/_help_map.xml";
 

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "document/AppPreferences.h"
+#include "document/ActionPluginList.h"
 #include "document/CheckPointInfo.h"
+#include "document/DocEditorHooks.h"
 #include "document/DocFrameServices.h"
 #include "document/DocumentInfo.h"
 #include "document/KivraMenuPage.h"
@@ -26,11 +28,14 @@
 #include "document/MissingTechManager.h"
 #include "document/ProjectResourceManager.h"
 #include "document/PublishSettings.h"
+#include "document/SkinSetList.h"
 #include "objects/PluginHost.h"
 #include "objects/TransitionPlugins.h"
+#include "platform/media/MaskRegion.h"
 
 class CBuildLogSink;
 class CXmlDocument;
+class CEmbeddedFontList;
 class CObjectGroupOps;
 struct CGroupIdMapEntry;
 
@@ -272,6 +277,44 @@ class CDesignDoc {
   // The runtime's global variable names of "Data/_globalvars.xml", read until found once.
   void ReadGlobalVariableNames(std::vector<std::string>* list);
 
+  // ---- Build-time collection, window mask, video size, editors ----
+  // The build's steps after the model steps: each logs its own first line, appends "ERROR:"
+  // or "Error:" lines, adds the counted errors to *errors (null: not counted) and returns
+  // false to stop the build. They copy into GetOutputPluginFolder().
+  bool CollectObjectPlugins(CBuildLogSink& log, int* errors);
+  bool CollectTransitions(CBuildLogSink& log, int* errors);
+  bool CollectSkins(CBuildLogSink& log);
+  // Adds the fonts of the text objects and the plug-ins' own fonts; nothing for null.
+  void CollectPluginFonts(CEmbeddedFontList* fonts);
+  // Adds the files a scanned plug-in library names as its dependencies: relative to
+  // baseFolder (empty: full paths), once each. False for null, for a library that is not
+  // listed or does not load, or when a named file is missing.
+  bool GetPluginDependencies(const std::string& baseFolder, const std::string& dllPath,
+                             std::vector<std::string>* list);
+  // The project's CD_Root + "/Kivra/Plugins"; "" while no project is open.
+  std::string GetOutputPluginFolder() const;
+  // Rebuilds m_windowMask from the project's TransparentImage when WindowStyle is 4.
+  void LoadWindowMask();
+  // The movie's native size (100 x 50 without a player, 100 x 100 without video), plus 25 in
+  // height with controls. Always true.
+  bool GetVideoFrameSize(const std::string& path, int32_t& width, int32_t& height,
+                         bool controls);
+  // Edits the events' scripts in the action editor: OK records the step "Project Actions"
+  // and stores the texts; Cancel puts the events back as they were.
+  void EditProjectActions(CEventList& events, int& startPage, bool project);
+  // Installs the publish wizard and the script editor (null: the defaults). The caller keeps
+  // ownership.
+  void SetEditorHooks(CDocEditorHooks* hooks) {
+    m_pEditorHooks = hooks ? hooks : &m_defaultEditorHooks;
+  }
+  CDocEditorHooks& EditorHooks() const { return *m_pEditorHooks; }
+
+  CActionPluginList m_actionPlugins;
+  CSkinSetList m_scrollbarSkins;
+  CSkinSetList m_transportSkins;
+  // The visible region of a WindowStyle 4 window; not valid otherwise.
+  platform::media::MaskRegion m_windowMask;
+
   // ---- Members other subsystems use ----
   std::vector<uint32_t> m_explorerItemStates{34, 0, 0};
   std::string m_strHelpFile;
@@ -327,6 +370,8 @@ class CDesignDoc {
   std::unique_ptr<CObjServicesImpl> m_pObjServices;
   CDocFrameServices m_defaultFrame;
   CDocFrameServices* m_pFrame = &m_defaultFrame;
+  CDocEditorHooks m_defaultEditorHooks;
+  CDocEditorHooks* m_pEditorHooks = &m_defaultEditorHooks;
 
   std::string m_strPathName;
   std::string m_strTitle = "Untitled";
@@ -377,3 +422,5 @@ bool ClosePreviewIfRunning();
 // false without a message for a file that cannot be read.
 bool ConfirmFlashVersion(const std::string& path);
 bool ConfirmFlashVersion(const std::string& path, int playerMajorVersion);
+// Runs the document's publish wizard; nothing without a document.
+void ShowPublishWizard();

@@ -206,6 +206,7 @@ bool CDesignDoc::OnOpenDocument(const std::string& path) {
     m_projectResources.Open(opened);
     Frame().AddToRecentFileList(opened);
     Frame().ResetProjectBrowser();
+    LoadWindowMask();
     SetCurrentPage(0, true);
     SetPathName(opened, false);
     SetModifiedFlag(false);

@@ -140,9 +140,15 @@ void CDesignDoc::CreateCheckpoint(int kind, const std::string& undoName, bool to
   if (!toRedo && clearRedo) m_redoList.clear();
 }
 
-void CDesignDoc::Undo() { RestoreCheckpoint(false); }
+void CDesignDoc::Undo() {
+  RestoreCheckpoint(false);
+  LoadWindowMask();
+}
 
-void CDesignDoc::Redo() { RestoreCheckpoint(true); }
+void CDesignDoc::Redo() {
+  RestoreCheckpoint(true);
+  LoadWindowMask();
+}
 
 void CDesignDoc::SetUndoLevels(int levels) {
   if (levels == m_nUndoLevels) return;

@@ -75,6 +75,15 @@ class DesignDocTest : public TempConfigHome {
     }
     doc->SetCurrentPage(0, true);
   }
+  // Saves the document as a new project below `projects` ("Show/Show.kw6") and opens it, so
+  // that its resource folders exist; returns the project file's path.
+  std::string SaveAndOpenProject(const std::string& relative = "Show/Show.kw6") {
+    const std::string path = projects / relative;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_TRUE(doc->OnOpenDocument(path));
+    return path;
+  }
   std::string PageNames() const {
     std::string names;
     for (int i = 0; i < doc->GetPageCount(); ++i) names += doc->GetPage(i)->Name;

@@ -18,10 +18,7 @@ class UnusedResourcesTest : public DesignDocTest {
     DesignDocTest::SetUp();
     if (HasFatalFailure()) return;
     MakePages("A");
-    project = projects / "Show/Show.kw6";
-    fs::create_directories(fs::path(project).parent_path());
-    ASSERT_TRUE(doc->OnSaveDocument(project));
-    ASSERT_TRUE(doc->OnOpenDocument(project));
+    project = SaveAndOpenProject();
     root = projects / "Show/CD_Root/Kivra/";
   }
   std::string Add(const std::string& relative) {
