@@ -15,32 +15,6 @@ using platform::media::StillFrame;
 
 namespace {
 
-// A WAV file of a short tone: a movie file without any video stream.
-bool MakeAudioOnlyClip(const std::string& path) {
-  if (!gst_init_check(nullptr, nullptr, nullptr)) return false;
-  GstElement* src = gst_element_factory_make("audiotestsrc", nullptr);
-  GstElement* encode = gst_element_factory_make("wavenc", nullptr);
-  GstElement* sink = gst_element_factory_make("filesink", nullptr);
-  GstElement* pipeline = gst_pipeline_new(nullptr);
-  if (!src || !encode || !sink || !pipeline) return false;
-  g_object_set(src, "num-buffers", 5, nullptr);
-  g_object_set(sink, "location", path.c_str(), nullptr);
-  gst_bin_add_many(GST_BIN(pipeline), src, encode, sink, nullptr);
-  bool ok = gst_element_link_many(src, encode, sink, nullptr);
-  if (ok) {
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* msg = gst_bus_timed_pop_filtered(
-        bus, 20 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
-    if (msg) gst_message_unref(msg);
-    gst_object_unref(bus);
-  }
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return ok;
-}
-
 class StillFrames : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,7 +54,7 @@ TEST_F(StillFrames, FilesThatAreNoMovieFailWithAReason) {
 
 TEST_F(StillFrames, AClipWithoutVideoFailsAsSoonAsItsStreamsAreKnown) {
   const std::string clip = dir + "/tone.wav";
-  if (!MakeAudioOnlyClip(clip)) GTEST_SKIP() << "GStreamer cannot make the audio clip";
+  if (!kwtest::MakeAudioOnlyClip(clip)) GTEST_SKIP() << "GStreamer cannot make the audio clip";
   StillFrame frame;
   std::string error;
   // The waiting limit would give another reason: this one comes from the streams themselves.
