@@ -1,6 +1,5 @@
 #include "objects/ButtonPreviewWnd.h"
 
-#include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 
@@ -78,9 +77,13 @@ void CButtonPreviewWnd::StartDrag() {
   m_bDragging = true;
   wxFileDataObject data;
   data.AddFile(wxString::FromUTF8(m_strFileName));
-  wxDropSource source(data, this);
-  source.DoDragDrop(wxDrag_CopyOnly);
+  const wxPoint at = RunFileDrag(data, wxDrag_CopyOnly);
   m_bDragging = false;
-  const wxPoint at = ScreenToClient(wxGetMousePosition());
   SetFace(m_rcFace.Contains(at) ? 1 : 0);
+}
+
+wxPoint CButtonPreviewWnd::RunFileDrag(wxDataObject& data, int flags) {
+  wxDropSource source(data, this);
+  source.DoDragDrop(flags);
+  return ScreenToClient(wxGetMousePosition());
 }

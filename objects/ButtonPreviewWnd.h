@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include <wx/dataobj.h>
 #include <wx/window.h>
 
 #include "foundation/OffscreenDC.h"
@@ -23,6 +24,11 @@ class CButtonPreviewWnd : public wxWindow {
   const wxRect& GetFaceRect() const { return m_rcFace; }
   const std::string& GetFileName() const { return m_strFileName; }
   CButtonFile& GetButtonFile() { return m_file; }
+
+ protected:
+  // Offers data in a drag with those wxDrag_ flags and returns where (in client coordinates)
+  // the pointer was when the drag ended.
+  virtual wxPoint RunFileDrag(wxDataObject& data, int flags);
 
  private:
   void OnPaint(wxPaintEvent& event);

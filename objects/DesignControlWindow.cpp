@@ -476,7 +476,7 @@ int CComboObjectWnd::AddString(const std::string& text) {
     at = 0;
     while (at < m_entries.size() && upper(m_entries[at].text) <= key) ++at;
   }
-  m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{text});
+  m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{text, false, {}});
   if (m_nCurSel >= static_cast<int>(at)) ++m_nCurSel;
   return static_cast<int>(at);
 }

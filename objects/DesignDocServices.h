@@ -32,6 +32,8 @@ class CDesignDocServices {
   virtual int GetLiveFlash() { return 1; }
   // The image file of a scroll-bar skin of the project's skin sets, or "".
   virtual std::string GetSkinFile(const std::string& skinName) { return {}; }
+  // The image file of a video-transport skin of the project's skin sets, or "".
+  virtual std::string GetTransportSkinFile(const std::string& skinName) { return {}; }
   // The kind's name base and the first number no object of the page (or of the pages it
   // inherits objects from) uses as its name.
   virtual std::string MakeUniqueObjectName(int pageIndex, int32_t kind) { return {}; }

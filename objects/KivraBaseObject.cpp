@@ -135,24 +135,27 @@ std::string CKivraBaseObject::GetEventScript(std::string_view name) const {
   return event ? event->Script : std::string();
 }
 
-void CKivraBaseObject::AddMissingEvents(std::span<const SEventDef> events) {
-  for (const SEventDef& def : events) {
-    if (!FindEvent(def.Name))
-      Events.push_back(std::make_unique<CQXEvent>(std::string(def.Name), std::string(def.Args)));
-  }
+void CKivraBaseObject::RebuildEventsWith(std::span<const std::string_view> names,
+                                         std::span<const SEventDef> events) {
+  RebuildEventsWith(names, [&] { AddMissingEvents(events); });
 }
 
 void CKivraBaseObject::RebuildEventsWith(std::span<const std::string_view> names,
-                                         std::span<const SEventDef> events) {
+                                         const std::function<void()>& addMissing) {
   PruneEventList(&Events, names);
-  AddMissingEvents(events);
+  addMissing();
   OrderEventList(&Events, names);
 }
 
-void CKivraBaseObject::RebuildEventsWith(std::span<const SEventDef> events) {
+void CKivraBaseObject::RebuildEventsWith(std::span<const SEventDef> events,
+                                         const std::function<void()>& addMissing) {
   std::vector<std::string_view> names;
   for (const SEventDef& def : events) names.push_back(def.Name);
-  RebuildEventsWith(names, events);
+  RebuildEventsWith(names, addMissing);
+}
+
+void CKivraBaseObject::RebuildEventsWith(std::span<const SEventDef> events) {
+  RebuildEventsWith(events, [&] { AddMissingEvents(events); });
 }
 
 void CKivraBaseObject::SetDefaultSize(int32_t width, int32_t height) {

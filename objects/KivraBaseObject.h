@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,12 +86,28 @@ class CKivraBaseObject : public platform::Object {
 
  protected:
   // Appends, in order, each event of the table that FindEvent does not find.
-  void AddMissingEvents(std::span<const SEventDef> events);
+  void AddMissingEvents(std::span<const SEventDef> events) {
+    AddMissingEventsBy(events, [this](std::string_view name) { return FindEvent(name); });
+  }
+  // The same with the kind's own lookup.
+  template <class Find>
+  void AddMissingEventsBy(std::span<const SEventDef> events, Find find) {
+    for (const SEventDef& def : events) {
+      if (!find(def.Name))
+        Events.push_back(
+            std::make_unique<CQXEvent>(std::string(def.Name), std::string(def.Args)));
+    }
+  }
   // Prune to the names, add the missing events, order by the names.
   void RebuildEventsWith(std::span<const std::string_view> names,
                          std::span<const SEventDef> events);
   // The same with the names in the order of the table.
   void RebuildEventsWith(std::span<const SEventDef> events);
+  // Prune to the names, let addMissing add the missing events, order by the names.
+  void RebuildEventsWith(std::span<const std::string_view> names,
+                         const std::function<void()>& addMissing);
+  void RebuildEventsWith(std::span<const SEventDef> events,
+                         const std::function<void()>& addMissing);
   // Sets the rectangle to 0, 0, width, height.
   void SetDefaultSize(int32_t width, int32_t height);
 };

@@ -157,15 +157,7 @@ void CKivraButtonObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
           m_bitmapSize = size;
         }
       }
-      if (m_pBitmapSource) {
-        // Only the visible part is blitted, at its place on the page.
-        if (visible == rect)
-          dc->DrawBitmap(m_bitmap, Left, Top, true);
-        else
-          dc->DrawBitmap(m_bitmap.GetSubBitmap(wxRect(visible.x - Left, visible.y - Top,
-                                                      visible.width, visible.height)),
-                         visible.x, visible.y, true);
-      }
+      if (m_pBitmapSource) kwobjects::DrawVisiblePart(*dc, m_bitmap, rect, visible);
     }
   }
   if (Caption.empty()) return;

@@ -96,13 +96,8 @@ void CKivraImageObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     m_bitmap = wxBitmap();
     return placeholder();
   }
-  // The bitmap is prepared once; a partly visible object blits only the visible part.
-  if (visible == rect) {
-    dc->DrawBitmap(m_bitmap, Left, Top, true);
-  } else {
-    const wxRect part(visible.x - Left, visible.y - Top, visible.width, visible.height);
-    dc->DrawBitmap(m_bitmap.GetSubBitmap(part), visible.x, visible.y, true);
-  }
+  // The bitmap is prepared once.
+  kwobjects::DrawVisiblePart(*dc, m_bitmap, rect, visible);
 }
 
 void CKivraImageObject::Serialize(platform::Archive& ar) {

@@ -46,11 +46,21 @@ class CKivraParagraphObject : public CKivraBaseObject {
 
   void Serialize(platform::Archive& ar) override;
   void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
-  void RebuildEvents() override { RebuildEventsWith(kEvents); }
+  // Prunes to the kind's names, adds the missing ones through CreateDefaultEvents, orders.
+  void RebuildEvents() override {
+    RebuildEventsWith(kEvents, [this] { CreateDefaultEvents(); });
+  }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
 
-  void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+  // The kind's own lookup, the base's rule (first match, case ignored); the kind's default
+  // events are found through it.
+  virtual CQXEvent* FindEvent(std::string_view name) const {
+    return CKivraBaseObject::FindEvent(name);
+  }
+  void CreateDefaultEvents() {
+    AddMissingEventsBy(kEvents, [this](std::string_view name) { return FindEvent(name); });
+  }
 
   // Background, border, scroll bars and text into the rectangle with the dc's font; updates
   // the scroll state.

@@ -18,11 +18,21 @@ class CKivraTextObject : public CKivraBaseObject {
   // Fits the rectangle to the text (keeping the corner the orientation anchors) and draws
   // the lines turned by Orientation.
   void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
-  void RebuildEvents() override { RebuildEventsWith(kEvents); }
+  // Prunes to the kind's names, adds the missing ones through CreateDefaultEvents, orders.
+  void RebuildEvents() override {
+    RebuildEventsWith(kEvents, [this] { CreateDefaultEvents(); });
+  }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
 
-  void CreateDefaultEvents() { AddMissingEvents(kEvents); }
+  // The kind's own lookup, the base's rule (first match, case ignored); the kind's default
+  // events are found through it.
+  virtual CQXEvent* FindEvent(std::string_view name) const {
+    return CKivraBaseObject::FindEvent(name);
+  }
+  void CreateDefaultEvents() {
+    AddMissingEventsBy(kEvents, [this](std::string_view name) { return FindEvent(name); });
+  }
   // Turns the label to another angle: the rectangle swaps width and height when the text turns
   // between horizontal (0, 180) and vertical (90, 270); newAngle is stored in every case.
   void ChangeOrientation(int oldAngle, int newAngle);

@@ -157,9 +157,20 @@ void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     if (!preview->Create(rect, ShowBorder != 0)) return placeholder();
     m_pPreviewWnd = std::move(preview);
     if (ApplyWindowMask && !m_WindowMask.m_bValid) BuildWindowMask();
+    if (!m_pPreviewWnd->GetSkinName().empty()) LoadTransportSkin();
     m_pPreviewWnd->LoadMovie(full);
   }
   if (dc) m_pPreviewWnd->Paint(*dc, ApplyWindowMask && m_WindowMask.m_bValid ? &m_WindowMask : nullptr);
+}
+
+void CKivraVideoObject::LoadTransportSkin() {
+  CRasterImage skin;
+  const std::string file = DesignDoc().GetTransportSkinFile(m_pPreviewWnd->GetSkinName());
+  if (file.empty() || skin.LoadFromFile(file, true, IMGFMT_UNKNOWN, 0) != KITERR_NONE) return;
+  if (skin.m_nBitsPerPixel < 24 && skin.ConvertTo24Bit() != KITERR_NONE) return;
+  wxBitmap bitmap;
+  if (skin.ToBitmap(bitmap) != KITERR_NONE) return;
+  m_pPreviewWnd->LoadSkin(bitmap.ConvertToImage());
 }
 
 void CKivraVideoObject::BuildWindowMask() {

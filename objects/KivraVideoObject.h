@@ -38,6 +38,9 @@ class CKivraVideoObject : public CKivraBaseObject {
   // Rebuilds the window mask from TransparentImage (stretched to the object when FitTrans);
   // a picture that cannot be used is reported and leaves the mask invalid.
   void BuildWindowMask();
+  // Gives the preview the transport skin it names (the project's skin sets resolve the name);
+  // a skin that cannot be used leaves the drawn buttons.
+  void LoadTransportSkin();
 
   const platform::media::VideoWindow* GetPreviewWindow() const { return m_pPreviewWnd.get(); }
   const platform::media::MaskRegion& GetWindowMask() const { return m_WindowMask; }

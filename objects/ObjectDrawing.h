@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers that the kinds' design-time drawing shares.
+#include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
@@ -37,6 +38,18 @@ inline wxRect ClipBoxOf(wxDC& dc) {
     clip = wxRect(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0),
                   dc.DeviceToLogicalXRel(dc.GetSize().x), dc.DeviceToLogicalYRel(dc.GetSize().y));
   return clip;
+}
+
+// Draws the part visible (within rect) of a bitmap made for rect at its place on the page:
+// a partly visible object blits only what shows.
+inline void DrawVisiblePart(wxDC& dc, const wxBitmap& bitmap, const wxRect& rect,
+                            const wxRect& visible) {
+  if (visible == rect) {
+    dc.DrawBitmap(bitmap, rect.x, rect.y, true);
+    return;
+  }
+  const wxRect part(visible.x - rect.x, visible.y - rect.y, visible.width, visible.height);
+  dc.DrawBitmap(bitmap.GetSubBitmap(part), visible.x, visible.y, true);
 }
 
 }  // namespace kwobjects

@@ -5,6 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 
+#include "foundation/TextDraw.h"
 #include "objects/QXFont.h"
 
 namespace {
@@ -205,20 +206,22 @@ void CProgressObjectWnd::PaintClient(wxDC& target, const wxRect& client) const {
 
 void CProgressObjectWnd::PaintText(wxDC& dc, int W, int H) const {
   if (m_strText.empty()) return;
-  const wxString text = wxString::FromUTF8(m_strText);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   if (m_font.IsOk()) dc.SetFont(m_font);
   dc.SetTextForeground(ColorRefToColour(m_clrText));
-  const wxSize extent = dc.GetTextExtent(text);
-  const int tw = extent.x;
-  const int th = dc.GetCharHeight();
+  STextRect client{0, 0, W, H};
   if (!(m_dwStyle & DCS_PBS_VERTICAL)) {
-    dc.DrawText(text, (W - tw) / 2, (H - th) / 2);
+    DrawFormattedText(dc, m_strText, client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     return;
   }
-  // Reading upwards: the rotated text's box lies right of x and above y.
-  const int left = W / 2 - th / 2;
-  const int bottom = H + tw + th;
-  const int y = (bottom - th) / 2;
-  dc.DrawRotatedText(text, left, y, 90.0);
+  STextRect measured = client;
+  DrawFormattedText(dc, m_strText, measured, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
+  const int tw = measured.Width();
+  const int th = dc.GetCharHeight();
+  // Reading upwards, the line's box lies right of its origin and above it: the rectangle
+  // reaches below the bar by the text's length, so that centring it centres the turned line.
+  STextRect r = client;
+  r.bottom = H + tw + th;
+  r.left = W / 2 - th / 2;
+  DrawTurnedTextLine(dc, m_strText, r.left, r.top + (r.Height() - th) / 2, 90.0, DT_SINGLELINE);
 }

@@ -14,6 +14,8 @@ namespace {
 const wxColour kLineColour(0xA0, 0xA0, 0xA0);
 const wxColour kButtonFrame(0x91, 0x91, 0x91);
 constexpr int kImageSize = 16;
+// The state image of an unchecked check box.
+constexpr size_t kUncheckedStateImage = 1;
 
 bool MatchesMode(const CTreeNodeData& d, const std::string& text, int mode) {
   switch (mode) {
@@ -494,9 +496,16 @@ void CTreeObjectWnd::PaintClient(wxDC& dc, const wxRect& client) const {
     }
     int tx = x;
     if (checks) {
-      const wxRect box(tx + 2, cy - 6, 13, 13);
-      FillBox(dc, box, kButtonFrame);
-      FillBox(dc, wxRect(box).Deflate(1), *wxWHITE);
+      // Nodes carry no check state: every box shows the unchecked state, state image 1. The
+      // image strip is also the state image list, so with a strip that image is its second.
+      if (!m_bImageList) {
+        const wxRect box(tx + 2, cy - 6, 13, 13);
+        FillBox(dc, box, kButtonFrame);
+        FillBox(dc, wxRect(box).Deflate(1), *wxWHITE);
+      } else if (GetImageCount() > static_cast<int>(kUncheckedStateImage)) {
+        dc.DrawBitmap(wxBitmap(m_images[kUncheckedStateImage]), tx,
+                      y + (itemHeight - kImageSize) / 2, true);
+      }
       tx += kImageSize;
     }
     if (m_bImageList) {

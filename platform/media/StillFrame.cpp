@@ -10,6 +10,8 @@
 namespace platform::media {
 namespace {
 
+constexpr const char* kNoVideoMessage = "kw-no-video-stream";
+
 bool InitGStreamer(std::string& error) {
   static bool ok = [] {
     GError* err = nullptr;
@@ -52,6 +54,19 @@ void OnPadAdded(GstElement* decoder, GstPad* pad, gpointer data) {
     gst_object_unref(bin);
   }
   gst_object_unref(sinkPad);
+}
+
+// Once decodebin has shown every stream, a movie without a video stream can never preroll
+// the frame sink: say so on the bus instead of letting the caller wait for its timeout.
+void OnNoMorePads(GstElement* decoder, gpointer data) {
+  auto* convert = static_cast<GstElement*>(data);
+  GstPad* sinkPad = gst_element_get_static_pad(convert, "sink");
+  const bool linked = gst_pad_is_linked(sinkPad);
+  gst_object_unref(sinkPad);
+  if (linked) return;
+  gst_element_post_message(
+      decoder, gst_message_new_application(GST_OBJECT(decoder),
+                                           gst_structure_new_empty(kNoVideoMessage)));
 }
 
 std::string BusError(GstElement* pipeline) {
@@ -97,6 +112,7 @@ bool CaptureStillFrame(const std::string& path, StillFrame& out, std::string& er
     return false;
   }
   g_signal_connect(decode, "pad-added", G_CALLBACK(OnPadAdded), convert);
+  g_signal_connect(decode, "no-more-pads", G_CALLBACK(OnNoMorePads), convert);
 
   if (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
     error = BusError(pipeline.get());
@@ -104,13 +120,18 @@ bool CaptureStillFrame(const std::string& path, StillFrame& out, std::string& er
     return false;
   }
   const GstClockTime timeout = GstClockTime(timeoutMs) * GST_MSECOND;
-  // Prerolled (a frame waits in the sink), failed or ended: whichever comes first.
+  // Prerolled (a frame waits in the sink), failed, ended or without video: whichever comes
+  // first.
   GstBus* bus = gst_element_get_bus(pipeline.get());
   GstMessage* msg = gst_bus_timed_pop_filtered(
       bus, timeout,
-      static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+      static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS |
+                                  GST_MESSAGE_APPLICATION));
   gst_object_unref(bus);
   const bool prerolled = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE;
+  if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_APPLICATION &&
+      gst_message_has_name(msg, kNoVideoMessage))
+    error = "The movie has no video stream.";
   if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
     GError* err = nullptr;
     gst_message_parse_error(msg, &err, nullptr);

@@ -10,6 +10,12 @@
 namespace platform::media {
 namespace {
 
+constexpr int kSkinImages = 15;
+constexpr int kChannelLeft = 9;
+constexpr int kChannelMiddle = 10;
+constexpr int kChannelRight = 11;
+constexpr int kThumb = 12;
+
 wxColour Colour(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 }  // namespace
@@ -43,6 +49,31 @@ bool VideoWindow::LoadMovie(const std::string& path) {
   return false;
 }
 
+bool VideoWindow::LoadSkin(const wxImage& strip) {
+  FreeSkinImages();
+  if (!strip.IsOk()) return false;
+  const int h = strip.GetHeight();
+  m_buttonSize = h;
+  if (h >= 49) {
+    m_buttonSize = kButtonSize;
+    return false;
+  }
+  if (h <= 0 || strip.GetWidth() != kSkinImages * h) return false;
+  for (int i = 0; i < kSkinImages; ++i) m_skin.push_back(strip.GetSubImage(wxRect(i * h, 0, h, h)));
+  m_skinLoaded = true;
+  return true;
+}
+
+void VideoWindow::FreeSkin() {
+  FreeSkinImages();
+  m_skinName.clear();
+}
+
+void VideoWindow::FreeSkinImages() {
+  m_skin.clear();
+  m_skinLoaded = false;
+}
+
 void VideoWindow::GetTimeDisplayRect(int& left, int& right) const {
   const int inner = m_border ? kBorderWidth : 0;
   right = m_rect.width - inner - 2;
@@ -57,7 +88,8 @@ wxImage VideoWindow::Render(const MaskRegion* mask) const {
     dc.SetBackground(wxBrush(Colour(m_backColour)));
     dc.Clear();
     const int inner = m_border ? kBorderWidth : 0;
-    const int barHeight = m_controlBar ? kButtonSize + 12 : 0;
+    const int b = m_buttonSize;
+    const int barHeight = m_controlBar ? b + 12 : 0;
     wxRect picture(inner, inner, w - 2 * inner, h - 2 * inner - barHeight);
     if (m_frame.width > 0 && picture.width > 0 && picture.height > 0) {
       wxImage frame(m_frame.width, m_frame.height,
@@ -85,22 +117,34 @@ wxImage VideoWindow::Render(const MaskRegion* mask) const {
       dc.SetBrush(wxBrush(Colour(m_ctrlForeColour)));
       dc.SetPen(wxPen(Colour(m_ctrlForeColour)));
       int x = bar.x + 4;
-      const int y = bar.y + 6, b = kButtonSize;
+      const int y = bar.y + 6;
+      // At design time every button shows its normal face and the thumb stands at the start.
+      auto skin = [&](int index, int left, int top, int width) {
+        const wxImage& tile = m_skin[static_cast<size_t>(index)];
+        dc.DrawBitmap(wxBitmap(width == b ? tile : tile.Scale(width, b)), left, top, true);
+      };
       if (m_showControls) {
-        const wxPoint play[] = {{x + 3, y + 2}, {x + b - 3, y + b / 2}, {x + 3, y + b - 2}};
-        dc.DrawPolygon(3, play);
-        x += b + 2;
-        dc.DrawRectangle(x + 3, y + 2, 3, b - 4);
-        dc.DrawRectangle(x + b - 6, y + 2, 3, b - 4);
-        x += b + 2;
-        dc.DrawRectangle(x + 3, y + 3, b - 6, b - 6);
-        x += b + 2;
+        if (m_skinLoaded) {
+          for (int i = 0; i < 3; ++i) skin(3 * i, x + i * (b + 2), y, b);
+        } else {
+          const wxPoint play[] = {{x + 3, y + 2}, {x + b - 3, y + b / 2}, {x + 3, y + b - 2}};
+          dc.DrawPolygon(3, play);
+          dc.DrawRectangle(x + b + 2 + 3, y + 2, 3, b - 4);
+          dc.DrawRectangle(x + b + 2 + b - 6, y + 2, 3, b - 4);
+          dc.DrawRectangle(x + 2 * (b + 2) + 3, y + 3, b - 6, b - 6);
+        }
+        x += 3 * (b + 2);
       }
       int left = 0, right = 0;
       GetTimeDisplayRect(left, right);
       if (m_showSlider) {
         const int end = (m_timeDisplayMode ? left : right) - 4;
-        if (end > x) {
+        if (end > x && m_skinLoaded) {
+          skin(kChannelLeft, x, y, std::min(b, end - x));
+          for (int at = x + b; at < end - b; at += b) skin(kChannelMiddle, at, y, std::min(b, end - b - at));
+          if (end - x >= 2 * b) skin(kChannelRight, end - b, y, b);
+          skin(kThumb, x, y, std::min(b, end - x));
+        } else if (end > x) {
           dc.DrawLine(x, y + b / 2, end, y + b / 2);
           dc.DrawRectangle(x, y + 2, 4, b - 4);
         }

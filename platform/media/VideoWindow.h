@@ -5,14 +5,15 @@
 // as the player window takes them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 
 #include "platform/media/MaskRegion.h"
 #include "platform/media/StillFrame.h"
 
 class wxDC;
-class wxImage;
 
 namespace platform::media {
 
@@ -50,9 +51,16 @@ class VideoWindow {
   bool LoadMovie(const std::string& path);
   const std::string& GetErrorText() const { return m_error; }
   const StillFrame& GetStillFrame() const { return m_frame; }
-  void FreeSkin() { m_skinName.clear(); }
+  // The transport skin: one strip of 15 squares as high as the strip (below 49 pixels): play,
+  // pause and stop (normal, hover, pressed each), the slider's channel (left end, middle,
+  // right end) and its thumb (normal, hover, pressed). The strip's height becomes the button
+  // size (16 again when it is too high); any other strip keeps the drawn look.
+  bool LoadSkin(const wxImage& strip);
+  bool IsSkinLoaded() const { return m_skinLoaded; }
+  // Frees the skin images and clears the skin name.
+  void FreeSkin();
 
-  int GetButtonSize() const { return kButtonSize; }
+  int GetButtonSize() const { return m_buttonSize; }
   // Left and right edge of the time display within the window.
   void GetTimeDisplayRect(int& left, int& right) const;
 
@@ -62,6 +70,8 @@ class VideoWindow {
   void Paint(wxDC& dc, const MaskRegion* mask) const;
 
  private:
+  void FreeSkinImages();
+
   bool m_stillFrame = false;
   int m_sizeMode = 1;
   int m_showControls = 1;
@@ -72,6 +82,9 @@ class VideoWindow {
   uint32_t m_ctrlForeColour = 0;
   bool m_controlBar = true;
   std::string m_skinName;
+  bool m_skinLoaded = false;
+  int m_buttonSize = kButtonSize;
+  std::vector<wxImage> m_skin;
   bool m_created = false;
   bool m_border = false;
   wxRect m_rect;

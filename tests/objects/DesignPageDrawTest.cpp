@@ -9,11 +9,18 @@
 
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraButtonObject.h"
+#include "objects/KivraComboBoxObject.h"
+#include "objects/KivraEditFieldObject.h"
 #include "objects/KivraHotspotObject.h"
 #include "objects/KivraImageObject.h"
+#include "objects/KivraListBoxObject.h"
 #include "objects/KivraParagraphObject.h"
+#include "objects/KivraProgressObject.h"
 #include "objects/KivraTextObject.h"
+#include "objects/KivraTreeObject.h"
+#include "objects/KivraVideoObject.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/VideoClipFixture.h"
 #include "tests/objects/DrawFixtures.h"
 #include "tests/objects/DrawTestSupport.h"
 
@@ -58,6 +65,8 @@ TEST(DesignPageDraw, EveryKindOnOnePage) {
       }
     kwtest::WriteFile(dir.Path("photo.png"), kwtest::EncodePng(pic));
   }
+  // Red frames for the video; without GStreamer's encoders the video shows its placeholder.
+  const bool haveClip = kwtest::MakeTestClip(dir.Path("clip.avi"), 64, 48);
 
   std::vector<std::unique_ptr<CKivraBaseObject>> page;
   int slot = 0;
@@ -85,6 +94,17 @@ TEST(DesignPageDraw, EveryKindOnOnePage) {
   image.UseTransColor = 1;
   image.TransClr = 0x00FF00;
   image.Opacity = 50;
+  auto& video = static_cast<CKivraVideoObject&>(*page[5]);
+  video.MovieFile = "clip.avi";
+  video.SizeMode = 0;
+  auto& input = static_cast<CKivraEditFieldObject&>(*page[7]);
+  input.BackgroundColor = 0xFFE0C0;
+  auto& list = static_cast<CKivraListBoxObject&>(*page[9]);
+  list.BackgroundColor = 0xC0FFC0;
+  auto& combo = static_cast<CKivraComboBoxObject&>(*page[10]);
+  combo.BackgroundColor = 0xFFFF00;
+  auto& tree = static_cast<CKivraTreeObject&>(*page[12]);
+  tree.BackgroundColor = 0xF0E0D0;
   // A second button and image whose files are missing show placeholders.
   auto missingButton = std::make_unique<CKivraButtonObject>();
   missingButton->Filename = "buttons\\missing.btn";
@@ -95,7 +115,7 @@ TEST(DesignPageDraw, EveryKindOnOnePage) {
   page.push_back(std::move(missingButton));
   page.push_back(std::move(missingImage));
 
-  kwtest::CCanvas canvas(820, 540, wxColour(200, 200, 200));
+  kwtest::CCanvas canvas(820, 600, wxColour(200, 200, 200));
   for (auto& o : page) o->Draw(nullptr, &canvas.DC(), 0, 0);
   const wxImage img = canvas.Image();
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
@@ -120,7 +140,32 @@ TEST(DesignPageDraw, EveryKindOnOnePage) {
   int dark = 0;
   for (int x = 10; x < 190; ++x) dark += px(x, 310) == 0;
   EXPECT_GT(dark, 60);
-  // Placeholders: white boxes with their icon.
+  // Flash and web objects without a player, and the plug-in object without its plug-in: the
+  // white placeholder box over the whole object.
+  for (const wxPoint at : {wxPoint(20, 270), wxPoint(420, 270), wxPoint(220, 570)})
+    EXPECT_EQ(px(at.x, at.y), 0xFFFFFFu) << at.x << "," << at.y;
+  // Video (210, 160): the still frame above the control bar of 16 + 12 rows.
+  if (haveClip) {
+    const uint32_t frame = px(300, 200);
+    EXPECT_GT(int(frame >> 16), 180);
+    EXPECT_LT(int((frame >> 8) & 0xFF), 80);
+    EXPECT_NE(px(300, 270), frame) << "the control bar";
+  }
+  // Input (610, 160): its own background inside the frame, the page outside it.
+  EXPECT_EQ(px(780, 270), 0xC0E0FFu);
+  EXPECT_EQ(px(605, 200), 0xC8C8C8u);
+  // List box (210, 310) in its background colour.
+  EXPECT_EQ(px(300, 420), 0xC0FFC0u);
+  // Combo box (410, 310): as high as its font asks, not as the object; the page shows below.
+  EXPECT_NE(px(500, 315), 0xC8C8C8u);
+  EXPECT_EQ(px(500, 400), 0xC8C8C8u);
+  // Progress (610, 310) at half range: blocks in the bar colour on the left, white on the right.
+  EXPECT_EQ(px(615, 370), 0x28D22Bu);
+  EXPECT_EQ(px(780, 370), 0xFFFFFFu);
+  // Tree (10, 460): its background, and the first node's text near the top.
+  EXPECT_EQ(px(150, 570), 0xD0E0F0u);
+  EXPECT_GT(kwtest::CCanvas::DarkPixels(img, wxRect(14, 462, 170, 20)), 10);
+  // Placeholders of the missing files: white boxes with their icon.
   EXPECT_EQ(px(420, 512), 0xFFFFFFu);
   EXPECT_EQ(px(620, 512), 0xFFFFFFu);
   EXPECT_EQ(px(624, 478), 0x228B22u) << "the image icon's hill";

@@ -7,6 +7,8 @@
 #include "objects/DesignObjectFactory.h"
 #include "objects/EventList.h"
 #include "objects/KivraBaseObject.h"
+#include "objects/KivraParagraphObject.h"
+#include "objects/KivraTextObject.h"
 #include "tests/objects/ObjectTestSupport.h"
 
 namespace {
@@ -170,6 +172,45 @@ TEST(BaseObject, FindEventIgnoresCaseAndTakesTheFirst) {
   EXPECT_EQ(object->GetEventScript("on click"), "1");
   EXPECT_EQ(object->FindEvent("On Nothing"), nullptr);
   EXPECT_EQ(object->GetEventScript("On Nothing"), "");
+}
+
+namespace {
+
+// A label or paragraph whose own lookup also "finds" one event that is not there.
+template <class Kind>
+class CLookupKind : public Kind {
+ public:
+  CQXEvent* FindEvent(std::string_view name) const override {
+    return name == "On Enter" ? m_stand.get() : Kind::FindEvent(name);
+  }
+  std::unique_ptr<CQXEvent> m_stand = std::make_unique<CQXEvent>("On Enter", "");
+};
+
+template <class Kind>
+void ExpectTextKindLookup() {
+  Kind plain;
+  plain.Events.insert(plain.Events.begin(), std::make_unique<CQXEvent>("ON LEAVE", "", "1"));
+  CKivraBaseObject& base = plain;
+  EXPECT_EQ(plain.FindEvent("on leave"), plain.Events.front().get());
+  EXPECT_EQ(plain.FindEvent("on leave"), base.FindEvent("on leave"));
+  EXPECT_EQ(plain.FindEvent("On Nothing"), nullptr);
+
+  // The default events and the rebuild go through the kind's own lookup.
+  CLookupKind<Kind> object;
+  object.Events.clear();
+  object.CreateDefaultEvents();
+  EXPECT_EQ(Names(object.Events), (std::vector<std::string>{"On Click", "On Right-Click", "On Leave"}));
+  object.Events.front()->Script = "kept();";
+  object.RebuildEvents();
+  EXPECT_EQ(Names(object.Events), (std::vector<std::string>{"On Click", "On Right-Click", "On Leave"}));
+  EXPECT_EQ(object.Events.front()->Script, "kept();");
+}
+
+}  // namespace
+
+TEST(TextKinds, LabelAndParagraphFindTheirEventsThroughTheirOwnLookup) {
+  ExpectTextKindLookup<CKivraTextObject>();
+  ExpectTextKindLookup<CKivraParagraphObject>();
 }
 
 TEST(BaseObject, QuickActionScriptGoesInFrontOfTheClickScript) {

@@ -4,6 +4,8 @@
 
 #include "objects/KivraProgressObject.h"
 #include "objects/ProgressWindow.h"
+#include "tests/common/GuiTest.h"
+#include "tests/objects/DrawTestSupport.h"
 
 namespace {
 
@@ -176,4 +178,49 @@ TEST(ProgressObjectDraw, StylesMovesAndHiding) {
   obj.VisibleAtDesignTime = 0;
   obj.Draw(nullptr, nullptr, 0, 0);
   EXPECT_EQ(obj.GetControlHwnd(), nullptr);
+}
+
+namespace {
+
+// The box of the text's dark pixels on a progress window painted white but for its text.
+wxRect TextInk(const std::string& text, uint32_t style, const wxSize& size) {
+  CProgressObjectWnd wnd;
+  wnd.Create(DCS_VISIBLE | style, 0, wxRect(wxPoint(0, 0), size), nullptr, 1);
+  wnd.m_clrBar = wnd.m_clrBackground = 0xFFFFFF;
+  wnd.m_clrText = 0;
+  wnd.m_strText = text;
+  wnd.m_font = wxFont(wxFontInfo(12).Bold().FaceName("DejaVu Sans"));
+  kwtest::CCanvas canvas(size.x, size.y);
+  wnd.Paint(canvas.DC(), wxPoint(0, 0));
+  const wxImage image = canvas.Image();
+  wxRect ink;
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x)
+      if (kwtest::CCanvas::DarkPixels(image, wxRect(x, y, 1, 1)))
+        ink = ink.IsEmpty() ? wxRect(x, y, 1, 1) : ink.Union(wxRect(x, y, 1, 1));
+  return ink;
+}
+
+}  // namespace
+
+TEST(ProgressText, DrawnCentredWithTheTextRulesOfTheBar) {
+  KW_REQUIRE_DISPLAY();
+  const wxSize bar(148, 30);
+  const wxRect plain = TextInk("WW", kSmooth, bar);
+  ASSERT_FALSE(plain.IsEmpty());
+  // Centred both ways.
+  EXPECT_NEAR(plain.x + plain.width / 2, bar.x / 2, 2);
+  EXPECT_NEAR(plain.y + plain.height / 2, bar.y / 2, 3);
+  // "&" is a prefix character and is not drawn; "&&" is one ampersand.
+  const wxRect prefixed = TextInk("W&W", kSmooth, bar);
+  EXPECT_NEAR(prefixed.width, plain.width, 2);
+  EXPECT_GT(TextInk("W&&W", kSmooth, bar).width, plain.width + 4);
+
+  // A vertical bar reads upwards, centred in the bar.
+  const wxSize column(30, 148);
+  const wxRect up = TextInk("WWW", kSmooth | kVertical, column);
+  ASSERT_FALSE(up.IsEmpty());
+  EXPECT_GT(up.height, up.width);
+  EXPECT_NEAR(up.y + up.height / 2, column.y / 2, 3);
+  EXPECT_NEAR(up.x + up.width / 2, column.x / 2, 3);
 }

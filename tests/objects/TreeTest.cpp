@@ -34,7 +34,9 @@ TEST(TreeNodeIndex, Operations) {
     EXPECT_EQ(i.GetNextSibling(), c.next);
     EXPECT_EQ(i.GetPreviousSibling(), c.previous);
     EXPECT_EQ(i.GetFirstChild(), c.firstChild);
-    if (*c.index) EXPECT_EQ(i.GetDepth(), c.depth);
+    if (*c.index) {
+      EXPECT_EQ(i.GetDepth(), c.depth);
+    }
   }
   EXPECT_EQ(CTreeNodeIndex("1.2.3").GetNumberAt(1), 2);
   EXPECT_EQ(CTreeNodeIndex("1.2.3").GetNumberAt(3), -1);

@@ -8,6 +8,8 @@
 
 #include "objects/KivraTreeObject.h"
 #include "objects/TreeWindow.h"
+#include "tests/common/GuiTest.h"
+#include "tests/objects/DrawTestSupport.h"
 
 namespace {
 
@@ -339,4 +341,55 @@ TEST(TreeObjectDraw, ReplacingTheNodesDropsTheWindow) {
   obj.Draw(nullptr, nullptr, 0, 0);
   ASSERT_NE(obj.GetControlHwnd(), nullptr);
   EXPECT_EQ(obj.GetControlHwnd()->GetVisibleItems()[0].first->param, obj.Root->Data.get());
+}
+
+namespace {
+
+// A strip of three 16 x 16 images: red, green, blue.
+void WriteRgbStripBmp(const std::string& path) {
+  const int w = 48, h = 16, row = w * 3;
+  const uint32_t size = 54 + row * h;
+  std::vector<unsigned char> b(size, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, size), put32(10, 54), put32(14, 40), put32(18, w), put32(22, h);
+  b[26] = 1, b[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b[54 + y * row + x * 3 + 2 - x / 16] = 0xFF;  // B, G, R order
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
+}
+
+}  // namespace
+
+TEST(TreeWindow, CheckBoxesShowTheUncheckedStateImage) {
+  KW_REQUIRE_DISPLAY();
+  const std::string strip = ::testing::TempDir() + "/tree_rgb_strip.bmp";
+  WriteRgbStripBmp(strip);
+  auto root = std::make_unique<CTreeNode>();
+  root->Data = NodeData("A");
+  root->Data->ImageIndex = 0;
+  for (const bool withStrip : {false, true}) {
+    CTreeObjectWnd wnd;
+    wnd.Create(DCS_VISIBLE | DCS_TVS_CHECKBOXES, 0, wxRect(0, 0, 120, 60), nullptr, 1);
+    wnd.m_clrBackground = 0xFFFFFF;
+    if (withStrip) {
+      ASSERT_TRUE(wnd.LoadImageList(strip, 0xFFFFFF));
+    }
+    wnd.InsertNodes(wnd.GetRootItem(), root.get(), true);
+    kwtest::CCanvas canvas(120, 60);
+    wnd.Paint(canvas.DC(), wxPoint(0, 0));
+    const int cy = wnd.GetItemHeight() / 2;
+    if (!withStrip) {
+      // The standard box: a frame around a white, unchecked inside.
+      EXPECT_EQ(canvas.Pixel(2, cy), 0x919191u);
+      EXPECT_EQ(canvas.Pixel(8, cy), 0xFFFFFFu);
+      continue;
+    }
+    // The strip is the state image list too: the unchecked state is its second image.
+    EXPECT_EQ(canvas.Pixel(8, cy), 0x00FF00u);
+    EXPECT_EQ(canvas.Pixel(24, cy), 0xFF0000u) << "the node's own image follows";
+  }
+  std::remove(strip.c_str());
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ class CFolderDoc : public CDesignDocServices {
  public:
   std::string GetAbsolutePath(const std::string& relative) override {
     return relative.empty() ? std::string() : Base + "/" + relative;
+  }
+  std::string GetTransportSkinFile(const std::string& name) override {
+    return name.empty() ? std::string() : Base + "/vt_" + name + ".png";
   }
   std::string Base;
 };
@@ -133,6 +137,76 @@ TEST_F(VideoPreview, ButtonModesSetTheControlBarAndSkin) {
   Paint();
   EXPECT_TRUE(video.GetPreviewWindow()->HasControlBar());
   EXPECT_EQ("", video.GetPreviewWindow()->GetSkinName());
+}
+
+namespace {
+
+// Tile i of a skin strip.
+wxColour SkinColour(int i) { return wxColour(40 + 12 * i, 220 - 12 * i, 30 + 5 * i); }
+
+bool HasColour(const wxImage& image, int x, int y, const wxColour& c) {
+  return image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() &&
+         image.GetBlue(x, y) == c.Blue();
+}
+
+void WriteSkinStrip(const std::string& path, int width, int height) {
+  wxImage strip(width, height);
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+      const wxColour c = SkinColour(std::min(14, x / height));
+      strip.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+    }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  ASSERT_TRUE(strip.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+}
+
+}  // namespace
+
+TEST_F(VideoPreview, TransportSkinDrawsTheButtonsAndTheSlider) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  video.MovieFile = "clip.avi";
+  video.ButtonMode = 2;
+  video.Left = 0, video.Right = 200;
+  struct Case {
+    const char* name;
+    int width, height;
+    bool loaded;
+    int buttonSize;
+  };
+  const Case cases[] = {
+      {"Good", 240, 16, true, 16},
+      {"Short", 240, 17, false, 17},  // not 15 squares of its height
+      {"Tall", 735, 49, false, 16},   // too high: back to the standard size
+      {"Missing", 0, 0, false, 16},
+  };
+  for (const Case& c : cases) {
+    if (c.width) WriteSkinStrip(doc.services.Base + "/vt_" + c.name + ".png", c.width, c.height);
+    video.SkinFile = c.name;
+    video.ReloadResources();
+    const wxImage image = Paint();
+    const platform::media::VideoWindow* preview = video.GetPreviewWindow();
+    ASSERT_NE(nullptr, preview) << c.name;
+    EXPECT_EQ(c.loaded, preview->IsSkinLoaded()) << c.name;
+    EXPECT_EQ(c.buttonSize, preview->GetButtonSize()) << c.name;
+    if (!c.loaded) {
+      EXPECT_FALSE(HasColour(image, 12, 86, SkinColour(0))) << c.name;
+      continue;
+    }
+    // The bar's 28 rows end the object at 100; squares of 16 from x 4, 2 apart, 6 rows down.
+    EXPECT_TRUE(HasColour(image, 12, 86, SkinColour(0))) << "play";
+    EXPECT_TRUE(HasColour(image, 30, 86, SkinColour(3))) << "pause";
+    EXPECT_TRUE(HasColour(image, 48, 86, SkinColour(6))) << "stop";
+    // The slider runs from 58 to the time display's left edge (142) less 4: the thumb at its
+    // start, the channel's middle repeated, its right end last.
+    EXPECT_TRUE(HasColour(image, 66, 86, SkinColour(12))) << "thumb";
+    EXPECT_TRUE(HasColour(image, 90, 86, SkinColour(10))) << "channel";
+    EXPECT_TRUE(HasColour(image, 130, 86, SkinColour(11))) << "channel end";
+    EXPECT_EQ(16 + 12, video.GetMinimumTrackSize().y);
+  }
+  // Freeing the preview frees its skin with it.
+  video.ReloadResources();
+  EXPECT_EQ(nullptr, video.GetPreviewWindow());
 }
 
 TEST_F(VideoPreview, MaskShapesThePreviewAndFollowsItsSize) {

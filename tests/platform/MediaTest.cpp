@@ -52,6 +52,17 @@ TEST_F(StillFrames, FilesThatAreNoMovieFailWithAReason) {
   }
 }
 
+TEST_F(StillFrames, AClipWithoutVideoFailsAsSoonAsItsStreamsAreKnown) {
+  const std::string clip = dir + "/tone.wav";
+  if (!kwtest::MakeAudioOnlyClip(clip)) GTEST_SKIP() << "GStreamer cannot make the audio clip";
+  StillFrame frame;
+  std::string error;
+  // The waiting limit would give another reason: this one comes from the streams themselves.
+  EXPECT_FALSE(CaptureStillFrame(clip, frame, error));
+  EXPECT_EQ("The movie has no video stream.", error);
+  EXPECT_TRUE(frame.rgb.empty());
+}
+
 TEST(MaskRegion, VisibleWherePixelsAreNotTheTransparentColour) {
   // 4 x 2, 4 bytes per pixel: black is transparent, the alpha byte does not count.
   const uint8_t pixels[] = {
