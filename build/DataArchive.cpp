@@ -1,12 +1,16 @@
 #include "build/DataArchive.h"
 
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <utility>
 
 #include "foundation/BuildLog.h"
 #include "build/RuntimeText.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
 #include "foundation/Paths.h"
+#include "foundation/XmlDocument.h"
 #include "foundation/ZipCompressJob.h"
 #include "objects/EmbeddedFont.h"
 #include "platform/framework/Archive.h"
@@ -64,6 +68,88 @@ bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& f
   return false;
 }
 
+namespace {
+
+// The text of the child element of that tag, or "".
+std::string ChildText(const CXmlDocument& doc, int parent, std::string_view tag) {
+  for (int c = doc.ElementAt(parent).firstChild; c > 0; c = doc.ElementAt(c).nextSibling)
+    if (doc.GetTagNameAt(c) == tag) return doc.GetElementDataAt(c);
+  return {};
+}
+
+// Text that the code page could not hold, gathered while one record is written, and named
+// afterwards by the fields of the record's XML form that hold it: one warning per field, said
+// of the object that holds the field (its "Object" element) or of the record itself.
+class CLostTextReport {
+ public:
+  CLostTextReport(const CRuntimeTextConverter& converter, CBuildLogSink* log, int* warnings)
+      : m_converter(converter), m_log(log), m_warnings(warnings) {}
+
+  std::string Convert(std::string_view s) {
+    bool lost = false;
+    std::string out = m_converter.Convert(s, lost);
+    if (lost) m_lost.emplace(s);
+    return out;
+  }
+
+  // For a record without fields of its own (a header string).
+  void ReportWhole(const std::string& what) {
+    if (m_lost.empty()) return;
+    m_lost.clear();
+    Warn(what);
+  }
+
+  // record: "Project settings" or "Page \"name\""; pageName names the page of its objects.
+  void ReportFields(const std::string& record, const std::string& pageName,
+                    const std::function<void(CXmlDocument&)>& writeXml) {
+    if (m_lost.empty()) return;
+    CXmlDocument doc;
+    doc.AddElement("Record");
+    writeXml(doc);
+    std::set<std::string> found;
+    std::set<std::pair<int, std::string>> reported;
+    for (int i = 1; i < doc.GetElementCount(); ++i) {
+      if (doc.ElementAt(i).firstChild) continue;
+      const std::string text = doc.GetElementDataAt(i);
+      if (!m_lost.count(text)) continue;
+      found.insert(text);
+      const int parent = doc.ElementAt(i).parent;
+      const std::string tag = doc.GetTagNameAt(i);
+      std::string field = "field \"" + tag + "\"";
+      if (tag == "Script" && parent > 0 && doc.GetTagNameAt(parent) == "Event")
+        field = "the \"" + ChildText(doc, parent, "Name") + "\" script";
+      int owner = parent;
+      while (owner > 0 && doc.GetTagNameAt(owner) != "Object") owner = doc.ElementAt(owner).parent;
+      if (!reported.emplace(owner, field).second) continue;
+      if (owner > 0)
+        Warn("Object \"" + ChildText(doc, owner, "Name") + "\" on page \"" + pageName + "\": " +
+             field);
+      else
+        Warn(record + ": " + field);
+    }
+    // What no field shows (a record that its XML form does not hold the same way).
+    const bool unnamed = found.size() < m_lost.size();
+    m_lost.clear();
+    if (unnamed) Warn(record);
+  }
+
+ private:
+  void Warn(const std::string& what) {
+    if (m_log)
+      m_log->AppendFormat(
+          "WARNING: %s holds characters that code page %d cannot hold; they become \"?\".",
+          what.c_str(), m_converter.GetCodePage());
+    if (m_warnings) ++*m_warnings;
+  }
+
+  const CRuntimeTextConverter& m_converter;
+  CBuildLogSink* m_log;
+  int* m_warnings;
+  std::set<std::string> m_lost;
+};
+
+}  // namespace
+
 bool WriteDataStream(const SDataStreamHeader& header, const CKivraProjectInfo& settings,
                      const std::vector<const CKivraMenuPage*>& pages, int32_t pageCount,
                      std::vector<uint8_t>& out, CBuildLogSink* log, int* warnings) {
@@ -77,23 +163,13 @@ bool WriteDataStream(const SDataStreamHeader& header, const CKivraProjectInfo& s
   }
 
   CRuntimeTextConverter converter;
-  bool lost = false;
+  CLostTextReport lost(converter, log, warnings);
   platform::Archive ar;
-  ar.SetTextConverter([&](std::string_view s) { return converter.Convert(s, lost); });
-  // Lossy text is reported per record: the settings, or a page by name.
-  auto report = [&](const std::string& where) {
-    if (!lost) return;
-    lost = false;
-    if (log)
-      log->AppendFormat(
-          "WARNING: %s holds characters that code page %d cannot hold; they become \"?\".",
-          where.c_str(), converter.GetCodePage());
-    if (warnings) ++*warnings;
-  };
+  ar.SetTextConverter([&](std::string_view s) { return lost.Convert(s); });
 
   ar.WriteInt32(1);
   ar.WriteString(header.GlobalConstantsScript);
-  report("The global constants script");
+  lost.ReportWhole("The global constants script");
   ar.WriteInt32(header.IsPreview);
   ar.WriteInt32(header.SinglePage);
   ar.WriteString(header.DesignerVersion);
@@ -101,14 +177,15 @@ bool WriteDataStream(const SDataStreamHeader& header, const CKivraProjectInfo& s
   ar.WriteInt32(0);
   ar.WriteString(kDataStreamFormatId);
   ar.WriteString(header.DataFolderName);
-  report("The data folder name");
+  lost.ReportWhole("The data folder name");
   ar.WriteInt32(header.DebugFlag);
   const_cast<CKivraProjectInfo&>(settings).Serialize(ar);
-  report("Project Settings");
+  lost.ReportFields("Project settings", {}, [&](CXmlDocument& doc) { settings.WriteXml(doc); });
 
   auto writePage = [&](const CKivraMenuPage* page) {
     const_cast<CKivraMenuPage*>(page)->Serialize(ar);
-    report("Page \"" + page->Name + "\"");
+    lost.ReportFields("Page \"" + page->Name + "\"", page->Name,
+                      [&](CXmlDocument& doc) { page->WriteXml(doc, false); });
   };
   if (header.SinglePage) {
     ar.WriteInt32(1);

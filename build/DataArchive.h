@@ -57,9 +57,10 @@ inline constexpr const char* kDataStreamFormatId = "{5136EB8C-D071-4839-B0A0-B39
 
 // Writes the data stream: the header, the project settings, the page count and the pages of
 // slots 0..pageCount-1 (a one-page build: count 1 and the page of slot PageIndex); an empty
-// slot writes nothing. Strings go into the runtime's code page; each record holding text the
-// code page cannot keep gets a WARNING line (counted in *warnings). False, with an "Error:" line
-// and nothing written, when a one-page build names an empty or missing slot.
+// slot writes nothing. Strings go into the runtime's code page; each field holding text the
+// code page cannot keep gets a WARNING line naming the object (or page, or the settings) and
+// the field (counted in *warnings). False, with an "Error:" line and nothing written, when a
+// one-page build names an empty or missing slot.
 bool WriteDataStream(const SDataStreamHeader& header, const CKivraProjectInfo& settings,
                      const std::vector<const CKivraMenuPage*>& pages, int32_t pageCount,
                      std::vector<uint8_t>& out, CBuildLogSink* log, int* warnings);

@@ -9,6 +9,8 @@
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
 #include "objects/DesignObjectFactory.h"
+#include "objects/KivraButtonObject.h"
+#include "objects/KivraTreeObject.h"
 #include "platform/framework/Archive.h"
 #include "platform/profile/Profile.h"
 #include "platform/zip/Zip.h"
@@ -163,8 +165,8 @@ TEST_F(DataStream, TextGoesIntoTheRuntimeCodePageWithAWarningForWhatIsLost) {
   ASSERT_TRUE(WriteDataStream(header, settings, Slots(), 2, out, &log, &warnings));
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(log.GetText(),
-            "WARNING: Page \"\xE6\x97\xA5-\xE2\x82\xAC\" holds characters that code page 1252 "
-            "cannot hold; they become \"?\".");
+            "WARNING: Page \"\xE6\x97\xA5-\xE2\x82\xAC\": field \"Name\" holds characters that "
+            "code page 1252 cannot hold; they become \"?\".");
   platform::Archive ar(std::span<const uint8_t>(out).subspan(ExpectedHeader().size()));
   CKivraProjectInfo s;
   s.Serialize(ar);
@@ -180,9 +182,48 @@ TEST_F(DataStream, TextGoesIntoTheRuntimeCodePageWithAWarningForWhatIsLost) {
   pages[1]->Name = "\xD0\x96";  // Ж = 0xC6 in 1251
   log.Clear();
   ASSERT_TRUE(WriteDataStream(header, settings, Slots(), 2, out, &log, nullptr));
-  EXPECT_NE(log.GetText().find("Page \"Caf\xC3\xA9\""), std::string::npos);  // é is not in 1251
+  EXPECT_NE(log.GetText().find("Page \"Caf\xC3\xA9\": field \"Name\""),  // é is not in 1251
+            std::string::npos);
   const std::string raw(out.begin(), out.end());
   EXPECT_NE(raw.find("\x01\xC6"), std::string::npos);
+}
+
+// A warning names the object and the field (one per field, however often the text occurs in
+// it); the settings and the header strings are named too.
+TEST_F(DataStream, LostTextIsReportedByObjectAndField) {
+  const std::string cjk = "\xE6\x97\xA5";
+  auto& objects = pages[0]->Objects;
+  auto* button = static_cast<CKivraButtonObject*>(objects[0].get());
+  button->Caption = "Go " + cjk;
+  button->ToolTip = cjk;
+  button->FindEvent("On Click")->Script = "x = \"" + cjk + "\"";
+  auto* tree = static_cast<CKivraTreeObject*>(objects[12].get());
+  ASSERT_TRUE(tree->Root && tree->Root->Child && tree->Root->Child->Sibling);
+  tree->Root->Child->Data->Text = cjk;  // one field of the tree's nodes, twice
+  tree->Root->Child->Sibling->Data->Text = cjk;
+  pages[1]->TransitionEffect = cjk;
+  settings.WindowTitle = "Caf\xC3\xA9 " + cjk;
+  settings.Events.front()->Script = cjk;
+  header.DataFolderName = cjk;
+
+  std::vector<uint8_t> out;
+  CStringBuildLog log;
+  int warnings = 0;
+  ASSERT_TRUE(WriteDataStream(header, settings, Slots(), 2, out, &log, &warnings));
+  const std::string tail = " holds characters that code page 1252 cannot hold; they become \"?\".";
+  const std::string startup = settings.Events.front()->Name;
+  EXPECT_EQ(log.GetText(),
+            "WARNING: The data folder name" + tail + "\r\n" +
+            "WARNING: Project settings: field \"WindowTitle\"" + tail + "\r\n" +
+            "WARNING: Project settings: the \"" + startup + "\" script" + tail + "\r\n" +
+            "WARNING: Object \"Obj0\" on page \"Main\": field \"ToolTip\"" + tail + "\r\n" +
+            "WARNING: Object \"Obj0\" on page \"Main\": the \"On Click\" script" + tail + "\r\n" +
+            "WARNING: Object \"Obj0\" on page \"Main\": field \"Caption\"" + tail + "\r\n" +
+            "WARNING: Object \"Obj12\" on page \"Main\": field \"Text\"" + tail + "\r\n" +
+            "WARNING: Page \"Second\": field \"TransitionEffect\"" + tail);
+  EXPECT_EQ(warnings, 8);
+  const std::string raw(out.begin(), out.end());
+  EXPECT_NE(raw.find("\x04Go ?"), std::string::npos);  // the caption, '?' in place of the lost
 }
 
 TEST(DataArchivePath, ExtensionBecomesCddInTheKivraFolder) {

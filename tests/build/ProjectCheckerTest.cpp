@@ -65,7 +65,9 @@ class ProjectCheck : public ::testing::Test {
 };
 
 // A missing file, a syntax error in the global functions, and two objects of one name whose
-// scripts both fail: every finding, in order, with its exact text.
+// scripts both fail: every finding, in order, with its exact text. A repeated name is no
+// finding of its own (the merge of inherited pages reports those): each object is checked and
+// reported under the same location.
 TEST_F(ProjectCheck, ReportsEveryFindingWithItsLocation) {
   settings.MouseClickSoundDefault = "Audio\\ok.wav";
   settings.MouseOverSoundDefault = "Audio\\gone.wav";
@@ -188,7 +190,9 @@ TEST_F(ProjectCheck, SettingsChecksAndTheirCounts) {
     const std::string text = Run(errors, warnings);
     EXPECT_EQ(errors, 2 + c.errors) << c.what << "\n" << text;
     EXPECT_EQ(warnings, 3 + c.warnings) << c.what << "\n" << text;
-    if (c.line) EXPECT_NE(text.find(c.line), std::string::npos) << c.what << "\n" << text;
+    if (c.line) {
+      EXPECT_NE(text.find(c.line), std::string::npos) << c.what << "\n" << text;
+    }
   }
   // The track error names the full path.
   settings.SetDefaults();
