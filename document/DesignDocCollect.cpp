@@ -212,8 +212,7 @@ bool CDesignDoc::GetPluginDependencies(const std::string& baseFolder, const std:
     // A named file outside the plug-in's folder would be copied from anywhere: not found.
     std::string full;
     if (!ResolveConfinedPath(folder, item, full)) return false;
-    const std::string existing = FindExistingPathNoCase(full);
-    if (existing.empty()) return false;
+    if (FindExistingPathNoCase(full).empty()) return false;
     std::string entry = full;
     if (!base.empty() && full.size() > base.size() + 1 && full.compare(0, base.size(), base) == 0 &&
         full[base.size()] == '/')
@@ -233,8 +232,7 @@ bool CDesignDoc::CollectObjectPlugins(CBuildLogSink& log, int* errors) {
   }
 
   std::vector<std::string> names;
-  bool ok = true;
-  for (int p = 0; ok && p < GetPageCount(); ++p) {
+  for (int p = 0; p < GetPageCount(); ++p) {
     for (const auto& object : GetPage(p)->Objects) {
       const auto* plugin = dynamic_cast<const CKivraPluginObject*>(object.get());
       if (!plugin) continue;
@@ -247,18 +245,15 @@ bool CDesignDoc::CollectObjectPlugins(CBuildLogSink& log, int* errors) {
             "ERROR: Could not load plugin file: \"%s\"",
             (m_strObjectPluginFolder + "/" + StoredToNativePath(plugin->DLLFile)).c_str());
         Count(errors);
-        ok = false;
-        break;
+        return false;
       }
       if (!GetPluginDependencies(m_strObjectPluginFolder, dll->GetPath(), &names)) {
         log.AppendFormat("Error: Plugin \"%s\" dependency file(s) not found.",
                          dll->GetPath().c_str());
-        ok = false;
-        break;
+        return false;
       }
     }
   }
-  if (!ok) return false;
   CreateOutputFolder(output);
   if (!CopyRelativeFiles(names, m_strObjectPluginFolder, output, false, log, errors)) return false;
 
