@@ -129,10 +129,18 @@ bool CopyRelativeFiles(const std::vector<std::string>& names, const std::string&
   return true;
 }
 
-bool CreateOutputFolder(const std::string& output) {
+// Creates the output folder. Without a project there is none, which is an error only when
+// something is to be copied.
+bool PrepareOutputFolder(const std::string& output, bool toCopy, const char* what,
+                         CBuildLogSink& log) {
+  if (output.empty()) {
+    if (toCopy)
+      log.AppendFormat("ERROR: There is no project folder to collect the %s into.", what);
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(output, ec);
-  return fs::is_directory(output, ec);
+  return true;
 }
 
 void AddFont(CEmbeddedFontList& fonts, const CQXFont& font) {
@@ -254,7 +262,7 @@ bool CDesignDoc::CollectObjectPlugins(CBuildLogSink& log, int* errors) {
       }
     }
   }
-  CreateOutputFolder(output);
+  PrepareOutputFolder(output, true, "plugins", log);
   if (!CopyRelativeFiles(names, m_strObjectPluginFolder, output, false, log, errors)) return false;
 
   names.clear();
@@ -302,12 +310,7 @@ bool CDesignDoc::CollectTransitions(CBuildLogSink& log, int* errors) {
   }
 
   const std::string output = GetOutputPluginFolder();
-  if (output.empty()) {
-    if (files.empty()) return true;
-    log.AppendFormat("ERROR: There is no project folder to collect the transitions into.");
-    return false;
-  }
-  CreateOutputFolder(output);
+  if (!PrepareOutputFolder(output, !files.empty(), "transitions", log)) return files.empty();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string target = ResolveTargetNoCase(output + "/" + targets[i]);
     const CopyResult result = ReplaceWithCopy(FindExistingPathNoCase(files[i]), target);
@@ -334,12 +337,7 @@ bool CDesignDoc::CollectSkins(CBuildLogSink& log) {
   }
 
   const std::string output = GetOutputPluginFolder();
-  if (output.empty()) {
-    if (files.empty()) return true;
-    log.AppendFormat("ERROR: There is no project folder to collect the skins into.");
-    return false;
-  }
-  CreateOutputFolder(output);
+  if (!PrepareOutputFolder(output, !files.empty(), "skins", log)) return files.empty();
   for (const std::string& file : files) {
     std::error_code ec;
     if (file.empty() || !fs::is_regular_file(file, ec)) continue;
