@@ -129,10 +129,18 @@ bool CopyRelativeFiles(const std::vector<std::string>& names, const std::string&
   return true;
 }
 
-bool CreateOutputFolder(const std::string& output) {
+// Creates the output folder. Without a project there is none, which is an error only when
+// something is to be copied.
+bool PrepareOutputFolder(const std::string& output, bool toCopy, const char* what,
+                         CBuildLogSink& log) {
+  if (output.empty()) {
+    if (toCopy)
+      log.AppendFormat("ERROR: There is no project folder to collect the %s into.", what);
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(output, ec);
-  return fs::is_directory(output, ec);
+  return true;
 }
 
 void AddFont(CEmbeddedFontList& fonts, const CQXFont& font) {
@@ -212,8 +220,7 @@ bool CDesignDoc::GetPluginDependencies(const std::string& baseFolder, const std:
     // A named file outside the plug-in's folder would be copied from anywhere: not found.
     std::string full;
     if (!ResolveConfinedPath(folder, item, full)) return false;
-    const std::string existing = FindExistingPathNoCase(full);
-    if (existing.empty()) return false;
+    if (FindExistingPathNoCase(full).empty()) return false;
     std::string entry = full;
     if (!base.empty() && full.size() > base.size() + 1 && full.compare(0, base.size(), base) == 0 &&
         full[base.size()] == '/')
@@ -233,8 +240,7 @@ bool CDesignDoc::CollectObjectPlugins(CBuildLogSink& log, int* errors) {
   }
 
   std::vector<std::string> names;
-  bool ok = true;
-  for (int p = 0; ok && p < GetPageCount(); ++p) {
+  for (int p = 0; p < GetPageCount(); ++p) {
     for (const auto& object : GetPage(p)->Objects) {
       const auto* plugin = dynamic_cast<const CKivraPluginObject*>(object.get());
       if (!plugin) continue;
@@ -247,19 +253,16 @@ bool CDesignDoc::CollectObjectPlugins(CBuildLogSink& log, int* errors) {
             "ERROR: Could not load plugin file: \"%s\"",
             (m_strObjectPluginFolder + "/" + StoredToNativePath(plugin->DLLFile)).c_str());
         Count(errors);
-        ok = false;
-        break;
+        return false;
       }
       if (!GetPluginDependencies(m_strObjectPluginFolder, dll->GetPath(), &names)) {
         log.AppendFormat("Error: Plugin \"%s\" dependency file(s) not found.",
                          dll->GetPath().c_str());
-        ok = false;
-        break;
+        return false;
       }
     }
   }
-  if (!ok) return false;
-  CreateOutputFolder(output);
+  PrepareOutputFolder(output, true, "plugins", log);
   if (!CopyRelativeFiles(names, m_strObjectPluginFolder, output, false, log, errors)) return false;
 
   names.clear();
@@ -307,12 +310,7 @@ bool CDesignDoc::CollectTransitions(CBuildLogSink& log, int* errors) {
   }
 
   const std::string output = GetOutputPluginFolder();
-  if (output.empty()) {
-    if (files.empty()) return true;
-    log.AppendFormat("ERROR: There is no project folder to collect the transitions into.");
-    return false;
-  }
-  CreateOutputFolder(output);
+  if (!PrepareOutputFolder(output, !files.empty(), "transitions", log)) return files.empty();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string target = ResolveTargetNoCase(output + "/" + targets[i]);
     const CopyResult result = ReplaceWithCopy(FindExistingPathNoCase(files[i]), target);
@@ -339,12 +337,7 @@ bool CDesignDoc::CollectSkins(CBuildLogSink& log) {
   }
 
   const std::string output = GetOutputPluginFolder();
-  if (output.empty()) {
-    if (files.empty()) return true;
-    log.AppendFormat("ERROR: There is no project folder to collect the skins into.");
-    return false;
-  }
-  CreateOutputFolder(output);
+  if (!PrepareOutputFolder(output, !files.empty(), "skins", log)) return files.empty();
   for (const std::string& file : files) {
     std::error_code ec;
     if (file.empty() || !fs::is_regular_file(file, ec)) continue;
