@@ -5,10 +5,10 @@
 #include <set>
 #include <utility>
 
-#include "foundation/BuildLog.h"
 #include "build/RuntimeText.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
+#include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/ZipCompressJob.h"
@@ -122,8 +122,8 @@ class CLostTextReport {
       while (owner > 0 && doc.GetTagNameAt(owner) != "Object") owner = doc.ElementAt(owner).parent;
       if (!reported.emplace(owner, field).second) continue;
       if (owner > 0)
-        Warn("Object \"" + ChildText(doc, owner, "Name") + "\" on page \"" + pageName + "\": " +
-             field);
+        Warn("Object \"" + ChildText(doc, owner, "Name") + "\" on page \"" + pageName +
+             "\": " + field);
       else
         Warn(record + ": " + field);
     }

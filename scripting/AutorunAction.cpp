@@ -111,6 +111,16 @@ const char* kFileMissingElse =
 const char* kFolderMissingElse =
     "\r\nelse\r\n\tDialog.Message(\"Error\",\"An error occurred:\\r\\nThe following folder does "
     "not exist: %s\",MB_OK,MB_ICONSTOP);\r\nend";
+
+// A script format followed by its "else" branch. Built in a reserved buffer: a temporary made
+// from the literal trips GCC 12's array-bounds check when the branch is appended to it.
+std::string WithElse(std::string_view format, std::string_view elseBranch) {
+  std::string s;
+  s.reserve(format.size() + elseBranch.size());
+  s.append(format);
+  s.append(elseBranch);
+  return s;
+}
 }  // namespace
 
 void SetQuickActionRootFolder(std::function<std::string()> provider) {
@@ -285,8 +295,9 @@ void CAutorunActionRunProgram::Serialize(platform::Archive& ar) {
 
 std::string CAutorunActionRunProgram::BuildScript() const {
   const std::string p = MakeScriptPath(File);
-  return Fill(std::string("if (File.DoesExist(\"%s\")) then\r\n\tFile.Run(\"%s\",\"%s\",\"%s\",%s,%s);"
-                          "\r\n\t%s") + kFileMissingElse,
+  return Fill(WithElse("if (File.DoesExist(\"%s\")) then\r\n\tFile.Run(\"%s\",\"%s\",\"%s\",%s,%s);"
+                       "\r\n\t%s",
+                       kFileMissingElse),
               {p, p, EscapeScriptString(Args), MakeScriptPath(WorkingDir), GetRunModeName(RunMode),
                "false", GetErrorCheckScript(), p}) +
          ExitLine();
@@ -344,8 +355,8 @@ void CAutorunActionOpenDocument::Serialize(platform::Archive& ar) {
 
 std::string CAutorunActionOpenDocument::BuildScript() const {
   const std::string p = MakeScriptPath(File);
-  return Fill(std::string("if (File.DoesExist(\"%s\")) then\r\n\tFile.Open(\"%s\",\"%s\",%s);\r\n\t%s") +
-                  kFileMissingElse,
+  return Fill(WithElse("if (File.DoesExist(\"%s\")) then\r\n\tFile.Open(\"%s\",\"%s\",%s);\r\n\t%s",
+                       kFileMissingElse),
               {p, p, "", GetRunModeName(RunMode), GetErrorCheckScript(), p}) +
          ExitLine();
 }
@@ -422,8 +433,8 @@ CAutorunActionPrintDocument::CAutorunActionPrintDocument()
 
 std::string CAutorunActionPrintDocument::BuildScript() const {
   const std::string p = MakeScriptPath(File);
-  return Fill(std::string("if (File.DoesExist(\"%s\")) then\r\n\tFile.Print(\"%s\");\r\n\t%s") +
-                  kFileMissingElse,
+  return Fill(WithElse("if (File.DoesExist(\"%s\")) then\r\n\tFile.Print(\"%s\");\r\n\t%s",
+                       kFileMissingElse),
               {p, p, GetErrorCheckScript(), p}) +
          ExitLine();
 }
@@ -442,10 +453,10 @@ CAutorunActionPlayMultimedia::CAutorunActionPlayMultimedia()
 
 std::string CAutorunActionPlayMultimedia::BuildScript() const {
   const std::string p = MakeScriptPath(File);
-  return Fill(std::string("if (File.DoesExist(\"%s\")) then\r\n\tShell.Execute(\"%s\",\"play\",\"%s\","
-                          "\"%s\",%s);\r\n\tif (Application.GetLastError()~=0) then\r\n\t\t"
-                          "Shell.Execute(\"%s\",\"\",\"%s\",\"%s\",%s);\r\n\t\t%s\r\n\tend") +
-                  kFileMissingElse,
+  return Fill(WithElse("if (File.DoesExist(\"%s\")) then\r\n\tShell.Execute(\"%s\",\"play\",\"%s\","
+                       "\"%s\",%s);\r\n\tif (Application.GetLastError()~=0) then\r\n\t\t"
+                       "Shell.Execute(\"%s\",\"\",\"%s\",\"%s\",%s);\r\n\t\t%s\r\n\tend",
+                       kFileMissingElse),
               {p, p, "", "", "SW_SHOWNORMAL", p, "", "", "SW_SHOWNORMAL", GetErrorCheckScript(),
                p}) +
          ExitLine();

@@ -34,11 +34,11 @@ namespace {
 
 // The class names are part of the format: the engine creates its objects by them.
 const std::map<int32_t, std::string> kClassOfKind = {
-    {0, "CKivraButtonObject"},    {1, "CKivraTextObject"},     {2, "CKivraParagraphObject"},
-    {3, "CKivraImageObject"},     {4, "CKivraFlashObject"},    {5, "CKivraVideoObject"},
-    {6, "CKivraWebObject"},       {7, "CKivraEditFieldObject"}, {8, "CKivraHotspotObject"},
-    {9, "CKivraListBoxObject"},   {10, "CKivraComboBoxObject"}, {11, "CKivraProgressObject"},
-    {12, "CKivraTreeObject"},     {40, "CKivraPluginObject"},
+    {0, "CKivraButtonObject"},  {1, "CKivraTextObject"},      {2, "CKivraParagraphObject"},
+    {3, "CKivraImageObject"},   {4, "CKivraFlashObject"},     {5, "CKivraVideoObject"},
+    {6, "CKivraWebObject"},     {7, "CKivraEditFieldObject"}, {8, "CKivraHotspotObject"},
+    {9, "CKivraListBoxObject"}, {10, "CKivraComboBoxObject"}, {11, "CKivraProgressObject"},
+    {12, "CKivraTreeObject"},   {40, "CKivraPluginObject"},
 };
 
 // The expected stream, written the way the framework archive lays values out.
@@ -290,8 +290,8 @@ std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<u
     }
     return s;
   };
-  return "first difference at offset " + std::to_string(i) + " of " +
-         std::to_string(want.size()) + ": got " + hex(got) + "/ expected " + hex(want);
+  return "first difference at offset " + std::to_string(i) + " of " + std::to_string(want.size()) +
+         ": got " + hex(got) + "/ expected " + hex(want);
 }
 
 class DataStreamGolden : public kwtest::TempConfigHome {
@@ -406,8 +406,8 @@ TEST_F(DataStreamGolden, WholeStreamOfASmallProject) {
   std::vector<uint8_t> got;
   CStringBuildLog log;
   int warnings = 0;
-  ASSERT_TRUE(kwbuild::WriteDataStream(header, settings, {&main, &second, nullptr}, 2, got,
-                                       &log, &warnings));
+  ASSERT_TRUE(kwbuild::WriteDataStream(header, settings, {&main, &second, nullptr}, 2, got, &log,
+                                       &warnings));
   EXPECT_EQ(log.GetText(), "");
   EXPECT_EQ(warnings, 0);
   EXPECT_TRUE(got == want.bytes) << FirstDifference(got, want.bytes);

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/BuildLog.h"
 #include "build/DataArchive.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
+#include "foundation/BuildLog.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraButtonObject.h"
 #include "objects/KivraTreeObject.h"
@@ -212,15 +212,20 @@ TEST_F(DataStream, LostTextIsReportedByObjectAndField) {
   ASSERT_TRUE(WriteDataStream(header, settings, Slots(), 2, out, &log, &warnings));
   const std::string tail = " holds characters that code page 1252 cannot hold; they become \"?\".";
   const std::string startup = settings.Events.front()->Name;
-  EXPECT_EQ(log.GetText(),
-            "WARNING: The data folder name" + tail + "\r\n" +
-            "WARNING: Project settings: field \"WindowTitle\"" + tail + "\r\n" +
-            "WARNING: Project settings: the \"" + startup + "\" script" + tail + "\r\n" +
-            "WARNING: Object \"Obj0\" on page \"Main\": field \"ToolTip\"" + tail + "\r\n" +
-            "WARNING: Object \"Obj0\" on page \"Main\": the \"On Click\" script" + tail + "\r\n" +
-            "WARNING: Object \"Obj0\" on page \"Main\": field \"Caption\"" + tail + "\r\n" +
-            "WARNING: Object \"Obj12\" on page \"Main\": field \"Text\"" + tail + "\r\n" +
-            "WARNING: Page \"Second\": field \"TransitionEffect\"" + tail);
+  const std::string lines[] = {
+      "The data folder name",
+      "Project settings: field \"WindowTitle\"",
+      "Project settings: the \"" + startup + "\" script",
+      "Object \"Obj0\" on page \"Main\": field \"ToolTip\"",
+      "Object \"Obj0\" on page \"Main\": the \"On Click\" script",
+      "Object \"Obj0\" on page \"Main\": field \"Caption\"",
+      "Object \"Obj12\" on page \"Main\": field \"Text\"",
+      "Page \"Second\": field \"TransitionEffect\"",
+  };
+  std::string expected;
+  for (const std::string& line : lines)
+    expected += (expected.empty() ? "WARNING: " : "\r\nWARNING: ") + line + tail;
+  EXPECT_EQ(log.GetText(), expected);
   EXPECT_EQ(warnings, 8);
   const std::string raw(out.begin(), out.end());
   EXPECT_NE(raw.find("\x04Go ?"), std::string::npos);  // the caption, '?' in place of the lost
