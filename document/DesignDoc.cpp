@@ -103,6 +103,12 @@ class CDesignDoc::CObjServicesImpl : public CDesignDocServices {
   CObjectPluginDllList* GetObjectPluginDlls() override { return &m_doc.m_objectPluginDlls; }
   wxPoint GetPageOrigin() override { return {m_doc.m_pageOriginX, m_doc.m_pageOriginY}; }
   int GetLiveFlash() override { return m_doc.m_preferences.LiveFlash; }
+  std::string GetSkinFile(const std::string& skinName) override {
+    return m_doc.m_scrollbarSkins.GetSkinFile(skinName);
+  }
+  std::string GetTransportSkinFile(const std::string& skinName) override {
+    return m_doc.m_transportSkins.GetSkinFile(skinName);
+  }
   std::string MakeUniqueObjectName(int pageIndex, int32_t kind) override {
     const CKivraMenuPage* page = m_doc.GetPage(pageIndex);
     return page ? page->MakeUniqueObjectName(kind) : std::string();
