@@ -4,6 +4,7 @@
 
 #include "document/DesignDoc.h"
 #include "document/ObjectGroupOps.h"
+#include "foundation/StringUtil.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/DesignEditServices.h"
@@ -20,11 +21,6 @@ bool SameNoCase(const std::string& a, const std::string& b) {
          std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
            return std::tolower(x) == std::tolower(y);
          });
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 uint32_t MappedGroup(const std::vector<CGroupIdMapEntry>& map, uint32_t group) {
@@ -51,11 +47,11 @@ bool ConfinedPath(const std::string& base, std::string stored, std::string& out)
 bool HasKnownResourceType(const CProjectResourceManager& resources, const std::string& file) {
   std::string ext = fs::path(file).extension().string();
   if (ext.size() < 2) return false;
-  ext = Lower(ext.substr(1));
+  ext = AsciiLower(ext.substr(1));
   for (const auto& type : resources.GetResourceTypes())
     for (std::string listed : type->Extensions) {
       while (!listed.empty() && listed.front() == '.') listed.erase(0, 1);
-      if (Lower(listed) == ext) return true;
+      if (AsciiLower(listed) == ext) return true;
     }
   return false;
 }
@@ -134,7 +130,7 @@ void CDesignDoc::PasteObjectsText(int pageIndex, const std::string& text) {
       GetObjectMediaFiles(*object, media);
       for (const std::string& stored : media) {
         std::string full;
-        if (ConfinedPath(base, stored, full)) referenced.push_back(Lower(full));
+        if (ConfinedPath(base, stored, full)) referenced.push_back(AsciiLower(full));
       }
     }
     doc.ResetChildPosition();
@@ -143,7 +139,7 @@ void CDesignDoc::PasteObjectsText(int pageIndex, const std::string& text) {
         const std::string file = doc.GetElementDataAt(doc.GetCurrentChildIndex());
         std::error_code ec;
         if (file.empty() || !fs::is_regular_file(file, ec)) continue;
-        const std::string normal = Lower(fs::path(file).lexically_normal().string());
+        const std::string normal = AsciiLower(fs::path(file).lexically_normal().string());
         if (std::find(referenced.begin(), referenced.end(), normal) == referenced.end()) continue;
         if (!HasKnownResourceType(m_projectResources, file)) continue;
         std::string relative;

@@ -9,6 +9,7 @@
 #include "document/DesignDoc.h"
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
+#include "foundation/StringUtil.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/DesignObjectType.h"
@@ -27,12 +28,7 @@ namespace {
 
 constexpr int32_t kDependenciesBufferSize = 100;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualsNoCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+bool EqualsNoCase(const std::string& a, const std::string& b) { return AsciiUpper(a) == AsciiUpper(b); }
 
 void Count(int* errors) {
   if (errors) ++*errors;
@@ -244,7 +240,7 @@ bool CDesignDoc::CollectObjectPlugins(CBuildLogSink& log, int* errors) {
     for (const auto& object : GetPage(p)->Objects) {
       const auto* plugin = dynamic_cast<const CKivraPluginObject*>(object.get());
       if (!plugin) continue;
-      const std::string name = Upper(plugin->DLLFile);
+      const std::string name = AsciiUpper(plugin->DLLFile);
       if (Contains(names, name)) continue;
       names.push_back(name);
       CObjectPluginDll* dll = m_objectPluginDlls.GetPluginDllForFile(plugin->DLLFile);
@@ -295,11 +291,11 @@ bool CDesignDoc::CollectTransitions(CBuildLogSink& log, int* errors) {
     if (page->TransitionEffect.empty()) continue;
     const CTransitionPlugin* transition = m_transitionPlugins.FindByName(page->TransitionEffect);
     if (!transition) continue;
-    const std::string key = Upper(transition->Path);
+    const std::string key = AsciiUpper(transition->Path);
     if (Contains(seen, key)) continue;
     seen.push_back(key);
     files.push_back(transition->Path);
-    targets.push_back(Upper(NameOfPath(transition->Path)));
+    targets.push_back(AsciiUpper(NameOfPath(transition->Path)));
     if (!GetPluginDependencies("", transition->Path, &files)) {
       log.AppendFormat("Error: Plugin \"%s\" dependency file(s) not found.",
                        transition->Path.c_str());

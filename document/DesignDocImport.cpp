@@ -26,18 +26,13 @@ namespace {
 // Result code of a zip job that the user cancelled.
 constexpr int kZipCancelled = 48;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The extension of an existing file, upper-cased; "" for a path that does not exist.
 std::string ExistingExtension(const std::string& path) {
   const std::string native = FindExistingPathNoCase(path);
   if (native.empty()) return {};
   const std::string name = NameOfPath(native);
   const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : Upper(name.substr(dot + 1));
+  return dot == std::string::npos ? std::string() : AsciiUpper(name.substr(dot + 1));
 }
 
 bool LoadRoot(const std::string& path, CXmlDocument& doc, const char* root) {
@@ -65,7 +60,7 @@ bool FindProjectMember(const CZipItemList& items, std::string& member, bool& v5)
     for (int i = 0; i < items.GetCount(); ++i) {
       const std::string& name = items.GetAt(i).GetName();
       if (name.empty() || IsPathSeparator(name.back())) continue;
-      if (WildcardMatchString(Upper(NameOfPath(name)), Upper(pattern))) {
+      if (WildcardMatchString(AsciiUpper(NameOfPath(name)), AsciiUpper(pattern))) {
         member = name;
         v5 = pattern[4] == '5';
         return true;
@@ -209,7 +204,7 @@ void ConvertPluginObjects(CXmlDocument& doc, std::vector<std::string>& comboBoxe
         XmlReadString(doc, "CustomData", custom);
       }
       doc.SetPosition(parent, element, child);
-      const std::string upper = Upper(dll);
+      const std::string upper = AsciiUpper(dll);
       std::unique_ptr<CKivraBaseObject> native;
       if (type != 40) {
       } else if (upper.find("COMBOBOX") != std::string::npos) {
@@ -248,7 +243,7 @@ void UpgradeVersion5Document(CXmlDocument& doc) {
       kwdoc::EnterFromStart(doc, "ActionPlugins")) {
     doc.ResetChildPosition();
     while (doc.FindChildElement("Plugin")) {
-      const std::string name = Upper(doc.GetData());
+      const std::string name = AsciiUpper(doc.GetData());
       if (name.find("CRYPTO.LMD") != std::string::npos ||
           name.find("XML.LMD") != std::string::npos)
         doc.RemoveChildElement();

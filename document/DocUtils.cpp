@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/Paths.h"
+#include "foundation/StringUtil.h"
 #include "platform/resedit/PeVersion.h"
 #include "platform/shell/Shell.h"
 
@@ -114,13 +115,8 @@ std::string GetFileVersionStrings(const std::string& path) {
 }
 
 namespace {
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 bool HasExtensionNoCase(const fs::path& p, std::string_view ext) {
-  return Lower(p.extension().string()) == ext;
+  return AsciiLower(p.extension().string()) == ext;
 }
 }  // namespace
 
@@ -136,7 +132,7 @@ void DeletePreviewLeftovers(const std::string& folder) {
   }
   for (const auto& entry : fs::directory_iterator(root, ec)) {
     if (!entry.is_regular_file(ec) || !HasExtensionNoCase(entry.path(), ".exe")) continue;
-    const std::string name = Lower(GetFileVersionStrings(entry.path().string()));
+    const std::string name = AsciiLower(GetFileVersionStrings(entry.path().string()));
     if (name.empty()) continue;
     const bool previewStub = name.find("kws60_") != std::string::npos && name != "kws60_launch";
     if (previewStub || name.find("kws50_") != std::string::npos) fs::remove(entry.path(), ec);

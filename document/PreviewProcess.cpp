@@ -16,18 +16,13 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
+#include "foundation/StringUtil.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 
 extern char** environ;
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -36,15 +31,15 @@ bool IsExecutableFile(const std::string& path) {
 
 // The canonical form as well, so that a path through a linked folder still matches.
 std::vector<std::string> ComparableForms(const std::string& path) {
-  std::vector<std::string> forms{Lower(path)};
+  std::vector<std::string> forms{AsciiLower(path)};
   std::error_code ec;
   const std::string canonical = std::filesystem::weakly_canonical(path, ec).string();
-  if (!ec && !canonical.empty() && Lower(canonical) != forms[0]) forms.push_back(Lower(canonical));
+  if (!ec && !canonical.empty() && AsciiLower(canonical) != forms[0]) forms.push_back(AsciiLower(canonical));
   return forms;
 }
 
 bool Matches(const std::vector<std::string>& forms, const std::string& candidate) {
-  const std::string lowered = Lower(candidate);
+  const std::string lowered = AsciiLower(candidate);
   for (const std::string& f : forms)
     if (f == lowered) return true;
   return false;

@@ -5,22 +5,18 @@
 #include <filesystem>
 
 #include "foundation/Paths.h"
+#include "foundation/StringUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == Lower(prefix);
+  return text.size() >= prefix.size() && AsciiLower(text.substr(0, prefix.size())) == AsciiLower(prefix);
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && Lower(text.substr(text.size() - suffix.size())) == suffix;
+  return text.size() >= suffix.size() && AsciiLower(text.substr(text.size() - suffix.size())) == suffix;
 }
 
 }  // namespace
@@ -69,8 +65,8 @@ void CSkinSetList::GetSkinNames(std::vector<std::string>* names) const {
 }
 
 std::string CSkinSetList::GetSkinFile(const std::string& name) const {
-  const std::string wanted = Lower(name);
+  const std::string wanted = AsciiLower(name);
   for (const auto& skin : m_skins)
-    if (Lower(skin->Name) == wanted) return skin->File;
+    if (AsciiLower(skin->Name) == wanted) return skin->File;
   return {};
 }

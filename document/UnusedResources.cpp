@@ -11,6 +11,7 @@
 #include "foundation/Paths.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ShellServices.h"
+#include "foundation/StringUtil.h"
 #include "objects/KivraButtonObject.h"
 #include "objects/KivraFlashObject.h"
 #include "objects/KivraHotspotObject.h"
@@ -29,13 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+bool SameNoCase(const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); }
 
 // One file of the resource folders and the forms in which the project may name it.
 struct SCandidate {
@@ -53,11 +48,11 @@ SCandidate MakeCandidate(const CProjectResourceManager& resources, const std::st
   c.fileName = NameOfPath(path);
   std::string relative;
   resources.MakeRelativePath(path, relative);
-  const std::string lowered = Lower(relative);
+  const std::string lowered = AsciiLower(relative);
   if (lowered.find("\\scripts\\") != std::string::npos ||
       lowered.find("\\plugins\\") != std::string::npos) {
     c.key = c.fileName;
-    c.scriptForms = {Lower(c.fileName)};
+    c.scriptForms = {AsciiLower(c.fileName)};
     return c;
   }
   c.key = relative;
@@ -70,7 +65,7 @@ SCandidate MakeCandidate(const CProjectResourceManager& resources, const std::st
 
 bool ScriptNames(const std::string& script, const SCandidate& c) {
   if (script.empty()) return false;
-  const std::string text = Lower(script);
+  const std::string text = AsciiLower(script);
   for (const std::string& form : c.scriptForms)
     if (!form.empty() && text.find(form) != std::string::npos) return true;
   return false;
@@ -109,7 +104,7 @@ bool ObjectNames(const CKivraBaseObject& object, const SCandidate& c) {
   }
   if (auto* o = dynamic_cast<const CKivraTreeObject*>(&object)) return is(o->ImageList);
   if (auto* o = dynamic_cast<const CKivraPluginObject*>(&object))
-    return (!c.key.empty() && Lower(o->DLLFile).find(Lower(c.key)) != std::string::npos) ||
+    return (!c.key.empty() && AsciiLower(o->DLLFile).find(AsciiLower(c.key)) != std::string::npos) ||
            is(o->MouseOverSound) || is(o->MouseClickSound);
   return false;
 }

@@ -18,6 +18,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/ShellServices.h"
+#include "foundation/StringUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -42,13 +43,6 @@ bool FindDataFromPath(const std::string& native, const std::string& name, CFindD
   out.accessTime = st.st_atime;
   out.writeTime = st.st_mtime;
   return true;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return s;
 }
 
 bool MaskMatch(const char* t, const char* p) {
@@ -79,7 +73,7 @@ bool HasWildcards(const std::string& text) {
 }
 
 bool MatchFileMask(const std::string& name, const std::string& mask) {
-  const std::string n = Lower(name), m = Lower(mask);
+  const std::string n = AsciiLower(name), m = AsciiLower(mask);
   if (MaskMatch(n.c_str(), m.c_str())) return true;
   // "*.*" and "name.*" also take names without an extension, as Windows masks do.
   if (m.size() >= 2 && m.compare(m.size() - 2, 2, ".*") == 0 && n.find('.') == std::string::npos)

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "foundation/RasterImageInternal.h"
+#include "foundation/StringUtil.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/ImageMetadata.h"
 
@@ -47,11 +48,6 @@ std::uint32_t ReadDepth(std::uint32_t format) {
     case IMGFMT_TIFF1: case IMGFMT_PNG1: case IMGFMT_BMP1: return 1;
     default: return 0;
   }
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -182,7 +178,7 @@ void CRasterImage::CopyInfo(const CRasterImage& other) {
 std::uint32_t CRasterImage::FormatFromExtension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return IMGFMT_UNKNOWN;
-  const std::string ext = Lower(name.substr(dot));
+  const std::string ext = AsciiLower(name.substr(dot));
   if (ext == ".bmp") return IMGFMT_BMP;
   if (ext == ".gif") return IMGFMT_GIF;
   if (ext == ".wbmp" || ext == ".wbm") return IMGFMT_WBMP;

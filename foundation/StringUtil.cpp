@@ -315,3 +315,15 @@ bool WildcardMatch(const char* text, const char* pattern) {
 bool WildcardMatchString(const std::string& text, const std::string& pattern) {
   return WildcardMatch(text.c_str(), pattern.c_str());
 }
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}

@@ -96,3 +96,7 @@ std::optional<std::size_t> FindSortedInsertPosition(const std::vector<std::strin
 // UTF-8 sequences.
 bool WildcardMatch(const char* text, const char* pattern);
 bool WildcardMatchString(const std::string& text, const std::string& pattern);
+
+// Case mapping of ASCII letters only, so that UTF-8 texts keep their byte offsets.
+std::string AsciiUpper(std::string text);
+std::string AsciiLower(std::string text);

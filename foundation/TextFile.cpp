@@ -9,17 +9,11 @@
 #include <unistd.h>
 
 #include "foundation/Paths.h"
+#include "foundation/StringUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -111,10 +105,10 @@ std::string CTextLinesFile::GetLine(int index) const {
 
 int CTextLinesFile::FindLine(const std::string& searched, int first, bool matchCase) const {
   if (first < 0 || first >= GetLineCount()) return -1;
-  const std::string needle = matchCase ? searched : Upper(searched);
+  const std::string needle = matchCase ? searched : AsciiUpper(searched);
   for (int i = first; i < GetLineCount(); ++i) {
     const std::string& line = m_lines[size_t(i)];
-    if ((matchCase ? line : Upper(line)).find(needle) != std::string::npos) return i;
+    if ((matchCase ? line : AsciiUpper(line)).find(needle) != std::string::npos) return i;
   }
   return -1;
 }

@@ -15,13 +15,6 @@ void CListBoxItem::Serialize(platform::Archive& ar) {
 
 namespace {
 
-std::string Upper(const std::string& s) {
-  std::string out = s;
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // Byte-wise comparison as unsigned characters.
 int CompareBytes(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
@@ -42,7 +35,7 @@ bool ValidPosition(const CListBoxItemList& list, int position) {
 void SortListBoxItems(CListBoxItemList& list) {
   // A stable sort on upper-cased texts; the items are rebuilt, so no selection survives.
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-    return CompareBytes(Upper(a->Text), Upper(b->Text)) < 0;
+    return CompareBytes(AsciiUpper(a->Text), AsciiUpper(b->Text)) < 0;
   });
   for (auto& item : list) item->Selected = 0;
 }
