@@ -147,6 +147,7 @@ class ShellStartup : public kwtest::TempConfigHome {
     SetInstallFolder(KW_APP_DIR);
     shell.m_strCrashReportPath = Dir() + "/crash-report.txt";
     shell.m_bShowSplash = false;
+    shell.m_bCreateDocument = false;
   }
   void TearDown() override {
     if (shell.GetFrame()) {

@@ -257,4 +257,30 @@ TEST_F(MainFrame, ScreenshotForReview) {
   EXPECT_TRUE(shot.SaveFile(out, wxBITMAP_TYPE_PNG));
 }
 
+TEST_F(MainFrame, PaneRefreshNeedsAPageAndIsDroppedWhileOneRuns) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  auto post = [&](void* page, int mode) {
+    auto* event = new wxThreadEvent(KW_EVT_REFRESH_PANES);
+    event->SetPayload<void*>(page);
+    event->SetInt(mode);
+    wxQueueEvent(frame, event);
+  };
+  std::vector<int> modes;
+  frame->GetHooks().refreshPanes = [&](void* page, int mode) {
+    modes.push_back(mode);
+    // One that arrives while panes refresh (they may pump messages) is dropped.
+    wxThreadEvent nested(KW_EVT_REFRESH_PANES);
+    nested.SetPayload<void*>(page);
+    nested.SetInt(9);
+    frame->ProcessWindowEvent(nested);
+  };
+  int page = 0;
+  post(nullptr, 0);
+  post(&page, 1);
+  post(&page, 2);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return modes.size() >= 2; }));
+  EXPECT_EQ(modes, (std::vector<int>{1, 2}));
+}
+
 }  // namespace
