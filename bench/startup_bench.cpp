@@ -3,15 +3,15 @@
 // project named on the command line opened once the window is shown, its first page painted.
 // Reference: a bare wxFrame with one child, shown and painted in the same run. Needs a display
 // (scripts/bench runs it under Xvfb).
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/panel.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "document/DesignDoc.h"
 #include "objects/DesignObjectFactory.h"
@@ -77,7 +77,10 @@ void BM_StartupWith200PageProject(benchmark::State& state) {
   }
   std::filesystem::remove_all(std::filesystem::path(project).parent_path());
 }
-BENCHMARK(BM_StartupWith200PageProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StartupWith200PageProject)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 void BM_ReferenceBareFrame(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,8 +1,8 @@
 #include "shell/DocumentBridge.h"
 
-#include <algorithm>
-
 #include <wx/statusbr.h>
+
+#include <algorithm>
 
 #include "document/DesignDoc.h"
 #include "document/NewProjectServices.h"
@@ -296,5 +296,17 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
 
   CCommandRouter& r = frame.Router();
   r.SetHandler(cmd::kFileSave, [this](int) { m_shellDocument.SaveProject(); });
+  // The page tabs' preference is the document's, written at once.
+  r.SetHandler(cmd::kPageTabsToggle, [this, &frame](int) {
+    const bool show = !frame.Preferences().showPageTabs;
+    m_doc.m_preferences.ShowPageTabs = show ? 1 : 0;
+    m_doc.m_preferences.Save();
+    if (!show) {
+      frame.HidePageTabs();
+      return;
+    }
+    frame.ShowPageTabs();
+    m_frameServices.RebuildPageTabs();
+  });
   r.SetHandler(cmd::kRevert, [&doc](int) { doc.RevertToSaved(); });
 }

@@ -1,8 +1,8 @@
 #include "shell/PageView.h"
 
-#include <algorithm>
-
 #include <wx/dcclient.h>
+
+#include <algorithm>
 
 #include "document/DesignDoc.h"
 #include "foundation/OffscreenDC.h"
@@ -10,7 +10,9 @@
 
 namespace {
 
-wxColour ColourOf(uint32_t bgr) { return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+wxColour ColourOf(uint32_t bgr) {
+  return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
 
 // The page's own background, or that of the page it inherits its background from.
 void DrawPageBackground(wxDC& dc, const CDesignDoc& doc, CKivraMenuPage& page, const wxRect& rect) {

@@ -1,6 +1,6 @@
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "document/DesignDoc.h"
 #include "document/DesignPageAdapter.h"
@@ -25,9 +25,9 @@ class DocumentBridge : public kwtest::TempConfigHome {
         *doc, [] { return nullptr; },
         CShellAppHooks{[this] { return deferred; },
                        [this](const std::string& p) { recent.push_back(p); }});
-    project = kwtest::WriteProjectFixture(Dir() + "/Demo", "Demo",
-                                          {{"Main", kwtest::kMainPageColour},
-                                           {"Second", kwtest::kSecondPageColour}});
+    project = kwtest::WriteProjectFixture(
+        Dir() + "/Demo", "Demo",
+        {{"Main", kwtest::kMainPageColour}, {"Second", kwtest::kSecondPageColour}});
   }
   void TearDown() override {
     bridge.reset();

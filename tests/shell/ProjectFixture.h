@@ -23,8 +23,11 @@ inline std::string WriteProjectFixture(const std::string& folder, const std::str
                      "</ProductID>\r\n<ProjectInfo>\r\n<WindowStyles>\r\n<Width>400</Width>\r\n"
                      "<Height>300</Height>\r\n</WindowStyles>\r\n</ProjectInfo>\r\n";
   for (const auto& [pageName, colour] : pages)
-    text += "<Page>\r\n<Name>" + pageName + "</Name>\r\n<Background>\r\n<Type>0</Type>\r\n"
-            "<BottomColor>" + std::to_string(colour) + "</BottomColor>\r\n</Background>\r\n"
+    text += "<Page>\r\n<Name>" + pageName +
+            "</Name>\r\n<Background>\r\n<Type>0</Type>\r\n"
+            "<BottomColor>" +
+            std::to_string(colour) +
+            "</BottomColor>\r\n</Background>\r\n"
             "</Page>\r\n";
   text += "</DocumentData>\r\n";
   const std::string path = folder + "/" + name + ".kw6";

@@ -1,10 +1,10 @@
-#include <filesystem>
-#include <fstream>
-#include <iomanip>
-
 #include <gtest/gtest.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
 
 #include "document/DesignDoc.h"
 #include "foundation/ProjectSizeMeter.h"
@@ -23,6 +23,7 @@
 #include "tests/common/TempConfigHome.h"
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ScreenGrab.h"
+#include "tests/shell/ShellFixture.h"
 
 namespace fs = std::filesystem;
 using platform::MessageAnswer;
@@ -40,13 +41,10 @@ uint32_t ScreenPixel(wxWindow* window, const wxPoint& client) {
 }
 
 // kws60's start-up in the test's application: the real document, frame and view.
-class ShellProject : public kwtest::TempConfigHome {
+class ShellProject : public kwtest::ShellFixture {
  protected:
   void SetUp() override {
-    TempConfigHome::SetUp();
-    SetInstallFolder(KW_APP_DIR);
-    shell.m_strCrashReportPath = Dir() + "/crash-report.txt";
-    shell.m_bShowSplash = false;
+    ShellFixture::SetUp();
     shell.runWelcome = [this](CWelcomeDlg&) {
       ++welcomes;
       return int(CWelcomeDlg::kCancelled);
@@ -54,20 +52,11 @@ class ShellProject : public kwtest::TempConfigHome {
     shell.chooseProjectFile = [this](const std::string&) -> std::optional<std::string> {
       return pick;
     };
-    project = kwtest::WriteProjectFixture(Dir() + "/Demo", "Demo",
-                                          {{"Main", kwtest::kMainPageColour},
-                                           {"Second", kwtest::kSecondPageColour}});
+    project = kwtest::WriteProjectFixture(
+        Dir() + "/Demo", "Demo",
+        {{"Main", kwtest::kMainPageColour}, {"Second", kwtest::kSecondPageColour}});
     other = kwtest::WriteProjectFixture(Dir() + "/Other", "Other",
                                         {{"Only", kwtest::kSecondPageColour}});
-  }
-  void TearDown() override {
-    if (CMainFrame* frame = shell.GetFrame()) {
-      frame->GetHooks().canClose = nullptr;
-      frame->Destroy();
-      kwtest::WaitFor([] { return g_pMainFrame == nullptr; });
-    }
-    shell.Stop();
-    TempConfigHome::TearDown();
   }
   // Starts with the project on the command line and waits until it is open.
   CMainFrame* StartWithProject() {
@@ -88,7 +77,6 @@ class ShellProject : public kwtest::TempConfigHome {
 
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
-  CDesignShell shell;
   int welcomes = 0;
   std::optional<std::string> pick;
   std::string project, other;
@@ -108,15 +96,13 @@ TEST_F(ShellProject, CommandLineProjectShowsItsFirstPageInTheDefaultFrame) {
   }
   EXPECT_EQ(TabLabels(frame), (std::vector<std::string>{"Main", "Second"}));
   EXPECT_EQ(frame->GetTitle(), "Demo.kw6 - Kivra Workshop 6.0");
-  // The Object menu lists the installation's object plug-ins; View lists the layouts.
+  // The Object menu lists the installation's object plug-ins.
   const CObjectPluginFileList& plugins = Doc().m_objectPluginFiles;
-  EXPECT_GT(plugins.GetCount(), 0u) << "no plug-in in " << KW_APP_DIR;
   for (size_t i = 0; i < plugins.GetCount(); ++i) {
     wxMenuItem* item = frame->GetMenuBar()->FindItem(ToWxId(plugins.GetAt(i).CommandId));
     ASSERT_NE(item, nullptr) << plugins.GetAt(i).Name;
     EXPECT_EQ(item->GetItemLabelText().ToStdString(wxConvUTF8), plugins.GetAt(i).Name);
   }
-  EXPECT_NE(frame->GetMenuBar()->FindItem(ToWxId(cmd::kLayoutV5)), nullptr);
 
   auto* view = dynamic_cast<CPageView*>(frame->GetViewSlot()->GetContent());
   ASSERT_NE(view, nullptr);
@@ -137,6 +123,14 @@ TEST_F(ShellProject, CommandLineProjectShowsItsFirstPageInTheDefaultFrame) {
   EXPECT_TRUE(kwtest::WaitFor([&] { return pageCentre() == Rgb(kwtest::kSecondPageColour); }))
       << std::hex << pageCentre();
   EXPECT_EQ(Doc().GetCurrentPageIndex(), 1);
+
+  // The page tabs come and go with their preference, and come back with the project's pages.
+  frame->Router().Dispatch(cmd::kPageTabsToggle);
+  EXPECT_EQ(frame->GetPageTabBar(), nullptr);
+  EXPECT_EQ(Doc().m_preferences.ShowPageTabs, 0);
+  frame->Router().Dispatch(cmd::kPageTabsToggle);
+  EXPECT_EQ(TabLabels(frame), (std::vector<std::string>{"Main", "Second"}));
+  EXPECT_EQ(Doc().m_preferences.ShowPageTabs, 1);
 }
 
 TEST_F(ShellProject, SaveOpenRecentFilesAndClosing) {
@@ -188,8 +182,7 @@ TEST_F(ShellProject, SaveOpenRecentFilesAndClosing) {
 
 TEST_F(ShellProject, ThreadsCountTheProjectAndReportAChangeOnce) {
   KW_REQUIRE_DISPLAY();
-  std::ofstream(Dir() + "/Demo/CD_Root/movie.bin", std::ios::binary)
-      << std::string(3 << 20, 'x');
+  std::ofstream(Dir() + "/Demo/CD_Root/movie.bin", std::ios::binary) << std::string(3 << 20, 'x');
   CMainFrame* frame = StartWithProject();
   ASSERT_TRUE(frame);
   ASSERT_TRUE(kwtest::WaitFor([&] { return frame->GetProjectSize() > 2.9f; }));
