@@ -9,6 +9,7 @@
 #include <wx/init.h>
 #include <wx/panel.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,9 +61,13 @@ void BM_StartupWith200PageProject(benchmark::State& state) {
     shell.m_bShowSplash = false;
     shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
     if (!shell.Start({project})) state.SkipWithError("start");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (shell.GetFrame() && (!g_pDesignDoc || g_pDesignDoc->GetPageCount() < 200)) {
-      if (!wxTheApp->Pending()) wxTheApp->ProcessIdle();
-      while (wxTheApp->Pending()) wxTheApp->Dispatch();
+      if (std::chrono::steady_clock::now() > giveUp) {
+        state.SkipWithError("the project did not open");
+        break;
+      }
+      wxTheApp->Yield(true);
     }
     CMainFrame* frame = shell.GetFrame();
     Settle(frame);
