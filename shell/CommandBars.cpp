@@ -7,6 +7,18 @@
 
 #include "shell/CommandIds.h"
 
+namespace {
+std::vector<CPluginMenuEntry>& PluginEntries() {
+  static std::vector<CPluginMenuEntry> entries;
+  return entries;
+}
+}  // namespace
+
+void SetPluginMenuEntries(std::vector<CPluginMenuEntry> entries) {
+  PluginEntries() = std::move(entries);
+}
+const std::vector<CPluginMenuEntry>& GetPluginMenuEntries() { return PluginEntries(); }
+
 void PendingHandler(CmdOwner owner, int id) {
   wxLogTrace("kwcommands", "command %d waits for its %s handler", id, OwnerName(owner));
 }
@@ -146,7 +158,24 @@ void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
         }
         break;
       case CMenuNode::kPlugins:
-      case CMenuNode::kLayouts:
+        for (const auto& p : GetPluginMenuEntries()) {
+          auto* item = new wxMenuItem(menu, ToWxId(p.id), wxString::FromUTF8(p.label));
+          if (p.bitmap.IsOk()) item->SetBitmap(p.bitmap);
+          menu->Append(item);
+        }
+        break;
+      case CMenuNode::kLayouts: {
+        // Custom layouts join here once the workspace layout list exists.
+        std::vector<CMenuNode> layouts(7);
+        const int ids[] = {cmd::kLayoutDefault, cmd::kLayoutV3, cmd::kLayoutV4, cmd::kLayoutV5,
+                           0, cmd::kSaveLayout, cmd::kRemoveLayout};
+        for (size_t i = 0; i < layouts.size(); ++i) {
+          layouts[i].kind = ids[i] ? CMenuNode::kItem : CMenuNode::kSeparator;
+          layouts[i].id = ids[i];
+        }
+        AppendMenuItems(menu, layouts, nullptr);
+        break;
+      }
       case CMenuNode::kToolbars:
         break;
     }

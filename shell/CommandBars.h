@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/bitmap.h>
 
 #include "shell/CommandTable.h"
 
@@ -62,9 +63,20 @@ bool ParseKeys(const std::string& keys, int& flags, int& keyCode);
 // Menu text of a command with its shortcut after a tab.
 std::string MenuLabel(const CCommandEntry& entry);
 
+// The insert commands of the object plug-ins (ids from 20300), in the plug-in list's order;
+// every "Plugins" place of the menus shows them. The shell sets them once the document has
+// listed its plug-in files, before the frame builds its menus.
+struct CPluginMenuEntry {
+  int id;
+  std::string label;
+  wxBitmap bitmap;  // may be null
+};
+void SetPluginMenuEntries(std::vector<CPluginMenuEntry> entries);
+const std::vector<CPluginMenuEntry>& GetPluginMenuEntries();
+
 wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles);
-// Fills menu from a menu tree. The places for plug-ins and layouts stay empty here; the frame
-// fills them.
+// Fills menu from a menu tree: the plug-in place with the plug-in entries, the layouts place
+// with the built-in layouts and the save and remove commands.
 void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
                      wxFileHistory* recentFiles);
 wxMenu* BuildContextMenu(int position);

@@ -5,12 +5,16 @@
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 
+#include "document/DesignDoc.h"
 #include "foundation/Paths.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "scripting/AutorunAction.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
+#include "shell/DocumentBridge.h"
 #include "shell/ErrorReport.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
@@ -46,6 +50,26 @@ void SetShellDocument(IShellDocument* document) { DocumentSlot() = document; }
 CDesignShell::CDesignShell() : m_pRecent(std::make_unique<wxFileHistory>(kRecentFileCount, ToWxId(cmd::kFileMru1))) {}
 
 CDesignShell::~CDesignShell() { Stop(); }
+
+namespace {
+
+// The frame's settings come from the user's preferences, which the document holds.
+CShellPreferences ShellPreferencesOf(const CAppPreferences& p) {
+  CShellPreferences s;
+  s.showPageTabs = p.ShowPageTabs != 0;
+  s.autoSaveIntervalMinutes = p.AutoSaveInterval;
+  s.autoSave = p.AutoSaveEnabled != 0;
+  s.targetMediaType = p.TargetMediaType;
+  s.customTargetSize = p.CustomTargetSize;
+  s.warningPercentage = p.WarningPercentage;
+  s.guiPaintTheme = p.GUIPaintTheme;
+  s.dockingPaneTheme = p.DockingPaneTheme;
+  s.gridPaneTheme = p.GridPaneTheme;
+  s.startupOption = p.StartupOption;
+  return s;
+}
+
+}  // namespace
 
 bool CDesignShell::Start(const std::vector<std::string>& args) {
   // 1. The crash report: a report the last run left is offered once the frame is up.
@@ -89,15 +113,48 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     break;
   }
 
-  // 6. The main frame.
+  // 6. The single document, then the main frame that shows it. Object XML creates quick
+  // actions from here on; they check their files against the open project's CD_Root.
+  InstallQuickActionFactory();
+  if (m_bCreateDocument) {
+    m_pDocument = std::make_unique<CDesignDoc>(InstallFolder());
+    m_pBridge = std::make_unique<CDocumentBridge>(
+        *m_pDocument, [this] { return m_pFrame; },
+        CShellAppHooks{[this] { return m_bOpenAtStartup != 0; },
+                       [this](const std::string& path) { AddRecentFile(path); }});
+    SetQuickActionRootFolder([] {
+      return g_pDesignDoc ? g_pDesignDoc->m_projectResources.GetBaseFolder() : std::string();
+    });
+    std::vector<CPluginMenuEntry> plugins;
+    const CObjectPluginFileList& files = m_pDocument->m_objectPluginFiles;
+    for (size_t i = 0; i < files.GetCount(); ++i) {
+      const CObjectPluginFile& f = files.GetAt(i);
+      wxBitmap icon;
+      if (f.Icon.IsOk() && icon.CopyFromIcon(f.Icon) && icon.GetWidth() != 16) {
+        wxImage small = icon.ConvertToImage();
+        small.Rescale(16, 16, wxIMAGE_QUALITY_HIGH);
+        icon = wxBitmap(small);
+      }
+      plugins.push_back({f.CommandId, f.Name, icon});
+    }
+    SetPluginMenuEntries(std::move(plugins));
+  }
   m_pFrame = new CMainFrame(m_pRecent.get());
-  if (!m_pFrame->CreateFrame()) {
+  const bool created = m_pDocument ? m_pFrame->CreateFrame(ShellPreferencesOf(m_pDocument->m_preferences))
+                                   : m_pFrame->CreateFrame();
+  if (!created) {
     m_pFrame->Destroy();
     m_pFrame = nullptr;
     if (splash) splash->Destroy();
     return false;
   }
   InstallFrameHandlers();
+  if (m_pBridge) {
+    m_pBridge->AttachFrame(*m_pFrame);
+    // The command-line project opens only once the window is up (the document's open returns
+    // at once while the flag is set); otherwise the document starts empty.
+    if (!m_bOpenAtStartup) m_pDocument->OnNewDocument();
+  }
   m_pFrame->ShowFrame();
   m_pFrame->DragAcceptFiles(false);
   if (splash) {
@@ -119,6 +176,9 @@ void CDesignShell::Stop() {
   if (!m_bStarted) return;
   m_bStarted = false;
   SaveRecentFiles();
+  m_pBridge.reset();
+  m_pDocument.reset();
+  SetQuickActionRootFolder(nullptr);
   RemoveCrashHandler();
   soundkit::Stop();
   m_pFrame = nullptr;
@@ -306,7 +366,10 @@ int CDesignShell::PromptOpenProject(std::string& chosenPath, bool& cancelled) {
   }
   if (ext == "kwz" || ext == "kwt" || ext == "zip") {
     std::string project;
-    if (!doc || !doc->UnpackProjectArchive(chosenPath, project)) {
+    const bool unpacked = doc && doc->UnpackProjectArchive(chosenPath, project);
+    // The import question was cancelled: nothing to report, nothing opened.
+    if (doc && !unpacked && project.empty()) return 1;
+    if (!unpacked) {
       platform::ShowMessageBox("Failed to import project.", MessageButtons::Ok, MessageIcon::Error,
                                "Operation Failed", m_pFrame);
       return 0;

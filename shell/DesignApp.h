@@ -9,6 +9,8 @@
 
 #include <wx/app.h>
 
+class CDesignDoc;
+class CDocumentBridge;
 class CMainFrame;
 class CSplashWnd;
 class wxFileHistory;
@@ -53,6 +55,10 @@ class CDesignShell {
   std::string m_strCrashReportPath;
   // Set by tests that want no splash window.
   bool m_bShowSplash = true;
+  // Cleared by tests that install a document of their own (SetShellDocument) before Start.
+  bool m_bCreateDocument = true;
+  // The one project document, made at start-up; null when a test brings its own.
+  CDesignDoc* GetDocument() const { return m_pDocument.get(); }
 
  private:
   void LoadRecentFiles();
@@ -60,6 +66,8 @@ class CDesignShell {
   void InstallFrameHandlers();
 
   std::unique_ptr<wxFileHistory> m_pRecent;
+  std::unique_ptr<CDesignDoc> m_pDocument;
+  std::unique_ptr<CDocumentBridge> m_pBridge;
   CMainFrame* m_pFrame = nullptr;
   bool m_bStarted = false;
 };

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 
+#include "build/BuildStatusDlg.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ProjectSizeMeter.h"
 #include "platform/framework/Prompt.h"
@@ -125,6 +126,7 @@ CMainFrame::~CMainFrame() {
   if (GetShellServices() == this) SetShellServices(nullptr);
   m_autoSaveTimer.Stop();
   m_sizeThread.Stop(true);
+  DestroyBuildStatusDialog();
   m_folderWatch.Stop(true);
   DestroyProgressDialog();
   m_aui.UnInit();
@@ -179,6 +181,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   Bind(KW_EVT_FOLDER_CHANGED, &CMainFrame::OnFolderChanged, this);
   Bind(KW_EVT_PROJECT_SIZE, &CMainFrame::OnProjectSize, this);
   Bind(KW_EVT_PAGE_CHOSEN, &CMainFrame::OnPageChosen, this);
+  Bind(KW_EVT_REFRESH_PANES, &CMainFrame::OnRefreshPanes, this);
   Bind(KW_EVT_STARTUP_ACTION, &CMainFrame::OnStartupAction, this);
   Bind(wxEVT_TIMER, &CMainFrame::OnAutoSaveTimer, this, kAutoSaveTimerId);
   // Files dropped on the frame outside the design view are ignored.
@@ -425,6 +428,16 @@ void CMainFrame::OnPageChosen(wxThreadEvent& event) {
   SetFocus();
 }
 
+void CMainFrame::OnRefreshPanes(wxThreadEvent& event) {
+  // Panes that pump messages while they refresh must not start a second refresh.
+  if (m_bRefreshingPanes || !m_hooks.refreshPanes) return;
+  void* page = event.GetPayload<void*>();
+  if (!page) return;
+  m_bRefreshingPanes = true;
+  m_hooks.refreshPanes(page, event.GetInt());
+  m_bRefreshingPanes = false;
+}
+
 void CMainFrame::StartProjectSizeThread() {
   if (!m_pSizeMeter || m_strBaseFolder.empty()) return;
   m_sizeThread.StartCount(m_strBaseFolder, this);
@@ -571,6 +584,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   }
   m_bClosing = true;
   if (m_bCreated) SaveState();
+  DestroyBuildStatusDialog();
   m_autoSaveTimer.Stop();
   StopWorkerThreads();
   m_sizeThread.Stop(true);

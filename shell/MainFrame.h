@@ -53,6 +53,9 @@ class CMainFrame : public wxFrame, public IShellServices {
     std::function<int()> currentPage;
     // Asked before the frame closes (unsaved changes); false keeps it open.
     std::function<bool()> canClose;
+    // A page's selection or contents changed (mode 1: from the Project Explorer, 2: from the
+    // Object Browser); the page pointer is checked against the document before use.
+    std::function<void(void* page, int mode)> refreshPanes;
   };
 
   struct PaneInfo {
@@ -139,6 +142,7 @@ class CMainFrame : public wxFrame, public IShellServices {
   void OnFolderChanged(wxThreadEvent& event);
   void OnProjectSize(wxThreadEvent& event);
   void OnPageChosen(wxThreadEvent& event);
+  void OnRefreshPanes(wxThreadEvent& event);
   void OnStartupAction(wxThreadEvent& event);
   void OnAutoSaveTimer(wxTimerEvent& event);
   void TogglePane(int paneId);
@@ -165,6 +169,7 @@ class CMainFrame : public wxFrame, public IShellServices {
   wxTimer m_autoSaveTimer;
   bool m_bCreated = false;
   bool m_bClosing = false;
+  bool m_bRefreshingPanes = false;
 };
 
 // The one main frame, set by its constructor and cleared by its destructor.

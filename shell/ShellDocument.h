@@ -13,7 +13,8 @@ class IShellDocument {
   // Writes the project to its path; false (after its own message) when that failed.
   virtual bool SaveProject() = 0;
   virtual bool OpenDocument(const std::string& path) = 0;
-  // Unpacks a project archive or template; the unpacked project's path on success.
+  // Unpacks a project archive or template; the unpacked project's path on success. False with
+  // an empty path when the user cancelled the import question.
   virtual bool UnpackProjectArchive(const std::string& archivePath, std::string& projectPath) = 0;
   // The New Project flow.
   virtual void NewProject() = 0;

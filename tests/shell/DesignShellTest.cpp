@@ -13,6 +13,7 @@
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/shell/FakeShellDocument.h"
+#include "tests/shell/ShellFixture.h"
 
 namespace fs = std::filesystem;
 using platform::MessageAnswer;
@@ -140,26 +141,14 @@ TEST_F(ShellFlows, RecentProjectsSkipDeletedFiles) {
 }
 
 // The whole start-up under the display: frame, panes, start-up action, closing.
-class ShellStartup : public kwtest::TempConfigHome {
+class ShellStartup : public kwtest::ShellFixture {
  protected:
   void SetUp() override {
-    TempConfigHome::SetUp();
-    SetInstallFolder(KW_APP_DIR);
-    shell.m_strCrashReportPath = Dir() + "/crash-report.txt";
-    shell.m_bShowSplash = false;
-  }
-  void TearDown() override {
-    if (shell.GetFrame()) {
-      shell.GetFrame()->GetHooks().canClose = nullptr;
-      shell.GetFrame()->Destroy();
-      kwtest::WaitFor([] { return g_pMainFrame == nullptr; });
-    }
-    shell.Stop();
-    TempConfigHome::TearDown();
+    ShellFixture::SetUp();
+    shell.m_bCreateDocument = false;
   }
   CFakeShellDocument doc;
   ScopedShellDocument installed{&doc};
-  CDesignShell shell;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
 };

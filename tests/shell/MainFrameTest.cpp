@@ -1,10 +1,12 @@
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
-#include <wx/menu.h>
+#include <memory>
+#include <utility>
 
 #include "foundation/ProjectSizeMeter.h"
 #include "platform/framework/Prompt.h"
@@ -76,7 +78,9 @@ TEST_F(MainFrame, DefaultArrangementOnTheFirstStart) {
     CPaneSlot* slot = frame->GetPaneSlot(p.paneId);
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->GetName(), p.name);
-    if (p.windowId < 32767) EXPECT_EQ(slot->GetId(), p.windowId);
+    if (p.windowId < 32767) {
+      EXPECT_EQ(slot->GetId(), p.windowId);
+    }
   }
   EXPECT_TRUE(frame->GetSizeMeter());
   ASSERT_TRUE(frame->GetMenuBar());
@@ -218,9 +222,8 @@ TEST_F(MainFrame, AutoSaveTimerAndThemes) {
   EXPECT_TRUE(frame->IsAutoSaveTimerRunning());
   int saves = 0;
   frame->GetHooks().autoSave = [&] { ++saves; };
-  wxTimerEvent tick;
-  tick.SetId(5);
-  tick.SetEventType(wxEVT_TIMER);
+  wxTimer timer(frame, 5);
+  wxTimerEvent tick(timer);
   frame->GetEventHandler()->ProcessEvent(tick);
   EXPECT_EQ(saves, 1);
   Close();
@@ -255,6 +258,51 @@ TEST_F(MainFrame, ScreenshotForReview) {
   }
   const std::string out = fs::path(KW_APP_DIR).parent_path().string() + "/shell-mainframe.png";
   EXPECT_TRUE(shot.SaveFile(out, wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(MainFrame, PluginAndLayoutPlacesOfTheMenusAreFilled) {
+  KW_REQUIRE_DISPLAY();
+  SetPluginMenuEntries({{20300, "Slider", wxBitmap()}, {20301, "Gauge", wxBitmap()}});
+  Open();
+  // The page's context menu has them too.
+  std::unique_ptr<wxMenu> context(BuildContextMenu(0));
+  SetPluginMenuEntries({});
+  wxMenuBar* bar = frame->GetMenuBar();
+  for (auto [id, label] : {std::pair{20300, "Slider"}, std::pair{20301, "Gauge"}}) {
+    wxMenuItem* item = bar->FindItem(ToWxId(id));
+    ASSERT_NE(item, nullptr) << label;
+    EXPECT_EQ(item->GetItemLabelText(), label);
+    EXPECT_NE(context->FindItem(ToWxId(id)), nullptr) << label;
+  }
+  for (int id : {cmd::kLayoutDefault, cmd::kLayoutV3, cmd::kLayoutV4, cmd::kLayoutV5,
+                 cmd::kSaveLayout, cmd::kRemoveLayout})
+    EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
+}
+
+TEST_F(MainFrame, PaneRefreshNeedsAPageAndIsDroppedWhileOneRuns) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  auto post = [&](void* page, int mode) {
+    auto* event = new wxThreadEvent(KW_EVT_REFRESH_PANES);
+    event->SetPayload<void*>(page);
+    event->SetInt(mode);
+    wxQueueEvent(frame, event);
+  };
+  std::vector<int> modes;
+  frame->GetHooks().refreshPanes = [&](void* page, int mode) {
+    modes.push_back(mode);
+    // One that arrives while panes refresh (they may pump messages) is dropped.
+    wxThreadEvent nested(KW_EVT_REFRESH_PANES);
+    nested.SetPayload<void*>(page);
+    nested.SetInt(9);
+    frame->ProcessWindowEvent(nested);
+  };
+  int page = 0;
+  post(nullptr, 0);
+  post(&page, 1);
+  post(&page, 2);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return modes.size() >= 2; }));
+  EXPECT_EQ(modes, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -1,0 +1,312 @@
+#include "shell/DocumentBridge.h"
+
+#include <wx/statusbr.h>
+
+#include <algorithm>
+
+#include "document/DesignDoc.h"
+#include "document/NewProjectServices.h"
+#include "foundation/Paths.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/PageView.h"
+#include "shell/ShellEvents.h"
+
+namespace {
+
+constexpr const char* kProductTitle = "Kivra Workshop 6.0";
+
+bool IsDocumentPage(const CDesignDoc& doc, const void* page) {
+  if (!page) return false;
+  const int count = doc.GetPageCount();
+  for (int i = 0; i < count; ++i)
+    if (doc.GetPage(i) == page) return true;
+  return false;
+}
+
+// The file's title: its name without folder and extension.
+std::string TitleOfPath(const std::string& path) {
+  std::string name = NameOfPath(path);
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+}  // namespace
+
+// ---- CShellProjectDocument ----
+
+bool CShellProjectDocument::IsModified() const { return m_doc.IsModified(); }
+void CShellProjectDocument::SetModified(bool modified) { m_doc.SetModifiedFlag(modified); }
+std::string CShellProjectDocument::GetPathName() const { return m_doc.GetPathName(); }
+
+bool CShellProjectDocument::SaveProject() {
+  const std::string& path = m_doc.GetPathName();
+  // A project always has its file; "Untitled" is what a failed open leaves.
+  if (path.empty() || path == "Untitled") return false;
+  return m_doc.OnSaveDocument(path);
+}
+
+bool CShellProjectDocument::OpenDocument(const std::string& path) {
+  const bool ok = m_doc.OnOpenDocument(path);
+  ShowTitle();
+  return ok;
+}
+
+bool CShellProjectDocument::UnpackProjectArchive(const std::string& archivePath,
+                                                 std::string& projectPath) {
+  projectPath.clear();
+  std::string name = TitleOfPath(archivePath), parent;
+  // Cancelled: no project path, and no failure to report.
+  if (!NewProjectServices().RunImportProjectDlg("", false, name, parent)) return false;
+  const bool ok = ::UnpackProjectArchive(archivePath, name, parent, projectPath);
+  // A failure keeps a path, so that the caller tells it from a cancel.
+  if (!ok) projectPath = archivePath;
+  return ok;
+}
+
+void CShellProjectDocument::NewProject() {
+  std::string path;
+  bool created = false;
+  if (NewProjectServices().RunNewProject(path, created) == -1) return;
+  if (!path.empty() && OpenDocument(path)) m_doc.m_projectInfo.WindowTitle = TitleOfPath(path);
+  // The template information starts from the author's details.
+  m_doc.m_docInfo.SetDefaults();
+  STemplateInfo& t = m_doc.m_projectInfo.TemplateInfo;
+  t.Name = m_doc.m_docInfo.Title;
+  t.Author = m_doc.m_docInfo.Author;
+  t.Contact = m_doc.m_docInfo.Email;
+  t.Web = m_doc.m_docInfo.URL;
+  t.Copyright = m_doc.m_docInfo.Copyright;
+  t.Picture.clear();
+  t.Categories = "General";
+  t.Desc.clear();
+}
+
+std::string CShellProjectDocument::ResourceBaseFolder() const {
+  return m_doc.m_projectResources.GetBaseFolder();
+}
+
+std::vector<std::string> CShellProjectDocument::PageNames() const {
+  std::vector<std::string> names;
+  const int count = m_doc.GetPageCount();
+  names.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) names.push_back(m_doc.GetPage(i)->Name);
+  return names;
+}
+
+int CShellProjectDocument::CurrentPage() const { return m_doc.GetCurrentPageIndex(); }
+void CShellProjectDocument::SetCurrentPage(int index) { m_doc.SetCurrentPage(index, false); }
+void CShellProjectDocument::AutoSave() { m_doc.AutoSave(); }
+
+void CShellProjectDocument::ShowTitle() {
+  if (CMainFrame* frame = m_frame ? m_frame() : nullptr)
+    frame->SetTitle(wxString::FromUTF8(m_doc.GetTitle() + " - " + kProductTitle));
+}
+
+// ---- CShellFrameServices ----
+
+CPageView* CShellFrameServices::View() const {
+  CMainFrame* frame = Frame();
+  return frame && frame->GetViewSlot()
+             ? dynamic_cast<CPageView*>(frame->GetViewSlot()->GetContent())
+             : nullptr;
+}
+
+void CShellFrameServices::SetStatusText(const std::string& text) {
+  if (CMainFrame* frame = Frame(); frame && frame->GetStatusBar())
+    frame->SetStatusText(wxString::FromUTF8(text), 0);
+}
+
+void CShellFrameServices::ShowIdlePrompt() { SetStatusText("Ready"); }
+
+void CShellFrameServices::RebuildPageTabs() {
+  if (CMainFrame* frame = Frame()) {
+    std::vector<std::string> names;
+    const int count = m_doc.GetPageCount();
+    for (int i = 0; i < count; ++i) names.push_back(m_doc.GetPage(i)->Name);
+    frame->RebuildPageTabs(names, m_doc.GetCurrentPageIndex());
+  }
+}
+
+void CShellFrameServices::SelectPageTab(int index) {
+  if (CMainFrame* frame = Frame()) frame->SelectCurrentPageTab(index);
+}
+
+void CShellFrameServices::HidePageTabs() {
+  m_doc.m_preferences.ShowPageTabs = 0;
+  m_doc.m_preferences.Save();
+  if (CMainFrame* frame = Frame()) frame->HidePageTabs();
+}
+
+void CShellFrameServices::InvalidateMainWindow(bool erase) {
+  if (CMainFrame* frame = Frame()) frame->Refresh(erase);
+  InvalidateView(erase);
+}
+
+void CShellFrameServices::FocusMainWindow() {
+  if (CMainFrame* frame = Frame()) frame->SetFocus();
+}
+
+void CShellFrameServices::AddToRecentFileList(const std::string& path) {
+  if (m_app.addRecentFile) m_app.addRecentFile(path);
+}
+
+void CShellFrameServices::StartProjectThreads(const std::string& baseFolder) {
+  CMainFrame* frame = Frame();
+  if (!frame) return;
+  frame->SetProjectBaseFolder(RemoveTrailingSeparators(baseFolder));
+  frame->RestartWorkerThreads();
+}
+
+void CShellFrameServices::ResetDesignView() {
+  if (CPageView* view = View()) view->ResetView();
+}
+
+void CShellFrameServices::SetAutoSaveTimer(int minutes) {
+  if (CMainFrame* frame = Frame()) frame->SetAutoSaveTimer(minutes);
+}
+
+void CShellFrameServices::StopWorkerThreads() {
+  if (CMainFrame* frame = Frame()) frame->StopWorkerThreads();
+}
+
+void CShellFrameServices::RestartWorkerThreads() {
+  if (CMainFrame* frame = Frame()) frame->RestartWorkerThreads();
+}
+
+void CShellFrameServices::InvalidateView(bool) {
+  // The view paints everything into a buffer, so an erase is never needed.
+  if (CPageView* view = View()) {
+    view->UpdateScrollSizes();
+    view->Refresh(false);
+  }
+}
+
+void CShellFrameServices::InvalidatePageRect(int32_t left, int32_t top, int32_t right,
+                                             int32_t bottom) {
+  CPageView* view = View();
+  if (!view) return;
+  int x = 0, y = 0;
+  view->CalcScrolledPosition(m_doc.m_pageOriginX + left, m_doc.m_pageOriginY + top, &x, &y);
+  view->RefreshRect(wxRect(x, y, right - left, bottom - top), false);
+}
+
+void CShellFrameServices::PostSelectionChanged(CKivraMenuPage* page, int mode) {
+  CMainFrame* frame = Frame();
+  if (!frame) return;
+  auto* event = new wxThreadEvent(KW_EVT_REFRESH_PANES);
+  event->SetPayload<void*>(page);
+  event->SetInt(mode);
+  wxQueueEvent(frame, event);
+}
+
+// ---- CShellEditServices ----
+
+void CShellEditServices::CreateCheckpoint(int kind, const std::string& undoName, bool toRedoList,
+                                          int data, bool clearRedo) {
+  m_doc.CreateCheckpoint(kind, undoName, toRedoList, CheckpointData(data), clearRedo);
+}
+
+int CShellEditServices::GetCurrentPageIndex() { return m_doc.GetCurrentPageIndex(); }
+
+int CShellEditServices::FindPageIndexByName(const std::string& name) {
+  return m_doc.FindPageIndexByName(name);
+}
+
+void CShellEditServices::SetModifiedFlag() { m_doc.SetModifiedFlag(true); }
+
+std::string CShellEditServices::GetPathName() {
+  const std::string& path = m_doc.GetPathName();
+  return path == "Untitled" ? std::string() : path;
+}
+
+uint32_t CShellEditServices::NewGroupId() { return uint32_t(m_doc.m_projectInfo.NewGroupId()); }
+
+bool CShellEditServices::AddFileToResources(const std::string& fullPath,
+                                            std::string& relativePath) {
+  return m_doc.m_projectResources.AddFileToResources(fullPath, relativePath);
+}
+
+CEventList* CShellEditServices::GetProjectEvents() { return &m_doc.m_projectInfo.Events; }
+
+int CShellEditServices::GetAddPageJumpAction() { return m_doc.m_preferences.AddPageJumpAction; }
+
+void CShellEditServices::SetAddPageJumpAction(int value) {
+  m_doc.m_preferences.AddPageJumpAction = value;
+  m_doc.m_preferences.Save();
+}
+
+bool CShellEditServices::HasMainFrame() { return m_frame && m_frame(); }
+
+wxWindow* CShellEditServices::GetMainWindow() { return m_frame ? m_frame() : nullptr; }
+
+// ---- CDocumentBridge ----
+
+CDocumentBridge::CDocumentBridge(CDesignDoc& doc, std::function<CMainFrame*()> frame,
+                                 CShellAppHooks app)
+    : m_doc(doc),
+      m_shellDocument(doc, frame),
+      m_frameServices(doc, frame, std::move(app)),
+      m_editServices(doc, frame) {
+  SetShellDocument(&m_shellDocument);
+  doc.SetFrameServices(&m_frameServices);
+  SetDesignEditServices(&m_editServices);
+}
+
+CDocumentBridge::~CDocumentBridge() {
+  if (GetShellDocument() == &m_shellDocument) SetShellDocument(nullptr);
+  m_doc.SetFrameServices(nullptr);
+  if (&DesignEdit() == &m_editServices) SetDesignEditServices(nullptr);
+}
+
+void CDocumentBridge::AttachFrame(CMainFrame& frame) {
+  frame.GetViewSlot()->SetContent(new CPageView(frame.GetViewSlot()));
+
+  CMainFrame::Hooks& h = frame.GetHooks();
+  CDesignDoc& doc = m_doc;
+  h.fillCommandState = [&doc](CCommandState& state) {
+    state.modified = doc.IsModified();
+    state.pageIndex = doc.GetCurrentPageIndex();
+    state.pageCount = doc.GetPageCount();
+    if (!doc.GetUndoList().empty()) state.undoName = doc.GetUndoList().front()->UndoName;
+    if (!doc.GetRedoList().empty()) state.redoName = doc.GetRedoList().front()->UndoName;
+    state.relativeToPage = doc.m_bRelativeToPage != 0;
+    if (const CKivraMenuPage* page = doc.GetCurrentPage()) {
+      std::vector<CKivraBaseObject*> selected;
+      page->GetSelectedObjects(selected);
+      state.selectedCount = int(selected.size());
+      state.selectedUnlockedCount = int(std::count_if(
+          selected.begin(), selected.end(), [](const CKivraBaseObject* o) { return !o->Locked; }));
+      state.hasPrimary = page->GetPrimarySelectedObject() != nullptr;
+    }
+  };
+  h.primaryObjectRect = [&doc](int& l, int& t, int& w, int& ht) {
+    const CKivraMenuPage* page = doc.GetCurrentPage();
+    const CKivraBaseObject* o = page ? page->GetPrimarySelectedObject() : nullptr;
+    if (!o) return false;
+    l = o->Left, t = o->Top, w = o->Right - o->Left, ht = o->Bottom - o->Top;
+    return true;
+  };
+  h.refreshPanes = [this](void* page, int mode) {
+    // Only a page the document still holds.
+    if (!IsDocumentPage(m_doc, page)) return;
+    if (mode == 1) m_frameServices.InvalidateView(true);
+  };
+
+  CCommandRouter& r = frame.Router();
+  r.SetHandler(cmd::kFileSave, [this](int) { m_shellDocument.SaveProject(); });
+  // The page tabs' preference is the document's, written at once.
+  r.SetHandler(cmd::kPageTabsToggle, [this, &frame](int) {
+    const bool show = !frame.Preferences().showPageTabs;
+    m_doc.m_preferences.ShowPageTabs = show ? 1 : 0;
+    m_doc.m_preferences.Save();
+    if (!show) {
+      frame.HidePageTabs();
+      return;
+    }
+    frame.ShowPageTabs();
+    m_frameServices.RebuildPageTabs();
+  });
+  r.SetHandler(cmd::kRevert, [&doc](int) { doc.RevertToSaved(); });
+}

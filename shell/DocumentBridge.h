@@ -1,0 +1,126 @@
+#pragma once
+// Ties the one project document to the shell: what the shell asks of the project
+// (IShellDocument), what the document asks of the frame and the view (CDocFrameServices) and
+// what the object helper asks of both (CDesignEditServices). CDocumentBridge owns the three,
+// installs them when it is made and takes them away again when it goes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocFrameServices.h"
+#include "objects/DesignEditServices.h"
+#include "shell/ShellDocument.h"
+
+class CDesignDoc;
+class CMainFrame;
+class CPageView;
+
+// What the bridge needs of the application object.
+struct CShellAppHooks {
+  std::function<bool()> isDeferredOpen;
+  std::function<void(const std::string&)> addRecentFile;
+};
+
+class CShellProjectDocument : public IShellDocument {
+ public:
+  CShellProjectDocument(CDesignDoc& doc, std::function<CMainFrame*()> frame)
+      : m_doc(doc), m_frame(std::move(frame)) {}
+
+  bool IsModified() const override;
+  void SetModified(bool modified) override;
+  std::string GetPathName() const override;
+  bool SaveProject() override;
+  bool OpenDocument(const std::string& path) override;
+  bool UnpackProjectArchive(const std::string& archivePath, std::string& projectPath) override;
+  void NewProject() override;
+  std::string ResourceBaseFolder() const override;
+  std::vector<std::string> PageNames() const override;
+  int CurrentPage() const override;
+  void SetCurrentPage(int index) override;
+  void AutoSave() override;
+
+ private:
+  void ShowTitle();
+
+  CDesignDoc& m_doc;
+  std::function<CMainFrame*()> m_frame;
+};
+
+class CShellFrameServices : public CDocFrameServices {
+ public:
+  CShellFrameServices(CDesignDoc& doc, std::function<CMainFrame*()> frame, CShellAppHooks app)
+      : m_doc(doc), m_frame(std::move(frame)), m_app(std::move(app)) {}
+
+  bool HasMainFrame() override { return Frame() != nullptr; }
+  bool IsDeferredOpen() override { return m_app.isDeferredOpen && m_app.isDeferredOpen(); }
+  void SetStatusText(const std::string& text) override;
+  void ShowIdlePrompt() override;
+  void RebuildPageTabs() override;
+  void SelectPageTab(int index) override;
+  void HidePageTabs() override;
+  void InvalidateMainWindow(bool erase) override;
+  void FocusMainWindow() override;
+  void AddToRecentFileList(const std::string& path) override;
+  void StartProjectThreads(const std::string& baseFolder) override;
+  void ResetDesignView() override;
+  void SetAutoSaveTimer(int minutes) override;
+  void StopWorkerThreads() override;
+  void RestartWorkerThreads() override;
+  void InvalidateView(bool erase) override;
+  void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void PostSelectionChanged(CKivraMenuPage* page, int mode) override;
+
+ private:
+  CMainFrame* Frame() const { return m_frame ? m_frame() : nullptr; }
+  CPageView* View() const;
+
+  CDesignDoc& m_doc;
+  std::function<CMainFrame*()> m_frame;
+  CShellAppHooks m_app;
+};
+
+class CShellEditServices : public CDesignEditServices {
+ public:
+  CShellEditServices(CDesignDoc& doc, std::function<CMainFrame*()> frame)
+      : m_doc(doc), m_frame(std::move(frame)) {}
+
+  void CreateCheckpoint(int kind, const std::string& undoName, bool toRedoList, int data,
+                        bool clearRedo) override;
+  int GetCurrentPageIndex() override;
+  int FindPageIndexByName(const std::string& name) override;
+  void SetModifiedFlag() override;
+  std::string GetPathName() override;
+  uint32_t NewGroupId() override;
+  bool AddFileToResources(const std::string& fullPath, std::string& relativePath) override;
+  CEventList* GetProjectEvents() override;
+  int GetAddPageJumpAction() override;
+  void SetAddPageJumpAction(int value) override;
+  bool HasMainFrame() override;
+  wxWindow* GetMainWindow() override;
+
+ private:
+  CDesignDoc& m_doc;
+  std::function<CMainFrame*()> m_frame;
+};
+
+class CDocumentBridge {
+ public:
+  // frame: the main frame while it exists (null before it is made and after it went).
+  CDocumentBridge(CDesignDoc& doc, std::function<CMainFrame*()> frame, CShellAppHooks app);
+  ~CDocumentBridge();
+  CDocumentBridge(const CDocumentBridge&) = delete;
+  CDocumentBridge& operator=(const CDocumentBridge&) = delete;
+
+  // Puts the page view into the frame's view slot and the document's hooks into the frame.
+  void AttachFrame(CMainFrame& frame);
+
+  CShellProjectDocument& ShellDocument() { return m_shellDocument; }
+  CShellFrameServices& FrameServices() { return m_frameServices; }
+
+ private:
+  CDesignDoc& m_doc;
+  CShellProjectDocument m_shellDocument;
+  CShellFrameServices m_frameServices;
+  CShellEditServices m_editServices;
+};

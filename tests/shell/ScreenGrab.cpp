@@ -1,0 +1,34 @@
+#include "tests/shell/ScreenGrab.h"
+
+#include <memory>
+
+// Last: Xlib's macros (None, Status, Bool...) must not reach other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace kwtest {
+
+wxImage GrabScreen(const wxRect& area) {
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display || area.width <= 0 || area.height <= 0) return {};
+  XImage* shot = XGetImage(display.get(), DefaultRootWindow(display.get()), area.x, area.y,
+                           unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap);
+  if (!shot) return {};
+  wxImage image(area.width, area.height);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const unsigned long p = XGetPixel(shot, x, y);
+      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  XDestroyImage(shot);
+  return image;
+}
+
+uint32_t ScreenPixelAt(const wxPoint& at) {
+  const wxImage image = GrabScreen(wxRect(at, wxSize(1, 1)));
+  if (!image.IsOk()) return 0xFFFFFFFFu;
+  return (uint32_t(image.GetRed(0, 0)) << 16) | (uint32_t(image.GetGreen(0, 0)) << 8) |
+         image.GetBlue(0, 0);
+}
+
+}  // namespace kwtest

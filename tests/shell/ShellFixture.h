@@ -1,0 +1,35 @@
+#pragma once
+// The shell started in the test's application: no splash, its crash report in the test's
+// folder, the frame and the shell taken down after each test.
+#include <gtest/gtest.h>
+
+#include "shell/DesignApp.h"
+#include "shell/InstallFolder.h"
+#include "shell/MainFrame.h"
+#include "tests/common/GuiTest.h"
+#include "tests/common/TempConfigHome.h"
+
+namespace kwtest {
+
+class ShellFixture : public TempConfigHome {
+ protected:
+  void SetUp() override {
+    TempConfigHome::SetUp();
+    SetInstallFolder(KW_APP_DIR);
+    shell.m_strCrashReportPath = Dir() + "/crash-report.txt";
+    shell.m_bShowSplash = false;
+  }
+  void TearDown() override {
+    if (CMainFrame* frame = shell.GetFrame()) {
+      frame->GetHooks().canClose = nullptr;
+      frame->Destroy();
+      WaitFor([] { return g_pMainFrame == nullptr; });
+    }
+    shell.Stop();
+    TempConfigHome::TearDown();
+  }
+
+  CDesignShell shell;
+};
+
+}  // namespace kwtest
