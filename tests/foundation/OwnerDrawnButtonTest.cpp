@@ -171,6 +171,8 @@ TEST_F(UiButtons, DisabledButtonIgnoresClicks) {
   sim.MouseMove(Centre(b));
   sim.MouseClick();
   sim.MouseMove(Centre(other));
+  // On a loaded display the click can overtake the move; click only once the pointer is there.
+  ASSERT_TRUE(kwtest::WaitFor([&] { return other->IsHovered(); }));
   sim.MouseClick();
   ASSERT_TRUE(kwtest::WaitFor([&] { return clicks == 1; }));  // the other one's
   EXPECT_FALSE(b->IsHovered());
