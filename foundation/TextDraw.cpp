@@ -7,6 +7,7 @@
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include <wx/dc.h>
 
@@ -33,10 +34,17 @@ std::string StripPrefixes(std::string_view s) {
   return out;
 }
 
+struct SHardLine {
+  std::string text;
+  // Byte offsets of the characters a single "&" marks.
+  std::vector<size_t> prefixes;
+};
+
 // Hard lines of the text: split at "\r\n", "\n" and "\r", or none for a single line (the line
-// break characters are then left out).
-std::vector<std::string> HardLines(std::string_view text, bool singleLine) {
-  std::vector<std::string> lines(1);
+// break characters are then left out). With prefixes, "&&" is a literal "&" and a single "&" is
+// dropped, marking the character after it; one before a line break or the end marks nothing.
+std::vector<SHardLine> HardLines(std::string_view text, bool singleLine, bool prefixes) {
+  std::vector<SHardLine> lines(1);
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
@@ -45,7 +53,17 @@ std::vector<std::string> HardLines(std::string_view text, bool singleLine) {
       lines.emplace_back();
       continue;
     }
-    lines.back() += c;
+    if (prefixes && c == '&') {
+      const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+      if (next == '&') {
+        lines.back().text += '&';
+        ++i;
+      } else if (next && next != '\r' && next != '\n') {
+        lines.back().prefixes.push_back(lines.back().text.size());
+      }
+      continue;
+    }
+    lines.back().text += c;
   }
   return lines;
 }
@@ -117,11 +135,13 @@ struct SMeasurer {
 };
 
 // Breaks one hard line at spaces so that each piece fits width; a word wider than width stands
-// alone on its line.
+// alone on its line. starts receives where each piece begins in line.
 void WrapLine(const SMeasurer& m, const wxString& line, int width, std::vector<wxString>& out,
-              std::vector<int>& widths) {
+              std::vector<int>& widths, std::vector<size_t>& starts) {
   wxString rest = line;
+  size_t offset = 0;
   while (true) {
+    starts.push_back(offset);
     if (rest.empty()) {
       out.push_back(rest);
       widths.push_back(0);
@@ -156,27 +176,47 @@ void WrapLine(const SMeasurer& m, const wxString& line, int width, std::vector<w
     widths.push_back(pos[breakAt - 1]);
     if (next >= n) return;
     rest = rest.Mid(next);
+    offset += next;
   }
 }
 
 struct SLaidOut {
   std::vector<wxString> lines;
   std::vector<int> widths;
+  // Per line, the x range [first, second) to underline; empty for none.
+  std::vector<std::pair<int, int>> underlines;
+  bool anyUnderline = false;
 };
 
 SLaidOut LayoutUncached(const SMeasurer& m, std::string_view text, int width, unsigned format) {
   SLaidOut out;
   if (text.empty()) return out;
-  std::string body = (format & DT_NOPREFIX) ? std::string(text) : StripPrefixes(text);
   const bool single = (format & DT_SINGLELINE) != 0;
-  if (!(format & DT_EXPANDTABS)) std::replace(body.begin(), body.end(), '\t', ' ');
-  for (const std::string& hard : HardLines(body, single)) {
-    const wxString line = ToWx(hard);
+  for (SHardLine& hard : HardLines(text, single, !(format & DT_NOPREFIX))) {
+    if (!(format & DT_EXPANDTABS)) std::replace(hard.text.begin(), hard.text.end(), '\t', ' ');
+    const wxString line = ToWx(hard.text);
+    std::vector<size_t> marked;  // character indices in line
+    for (size_t byte : hard.prefixes) marked.push_back(ToWx(hard.text.substr(0, byte)).length());
+    const size_t first = out.lines.size();
+    std::vector<size_t> starts;
     if (!single && (format & DT_WORDBREAK)) {
-      WrapLine(m, line, width, out.lines, out.widths);
+      WrapLine(m, line, width, out.lines, out.widths, starts);
     } else {
       out.lines.push_back(line);
       out.widths.push_back(m.Width(line));
+      starts.push_back(0);
+    }
+    // Each drawn line underlines the character of its last prefix.
+    for (size_t k = 0; k < starts.size(); ++k) {
+      const wxString& piece = out.lines[first + k];
+      std::pair<int, int> range{0, 0};
+      for (size_t at : marked) {
+        if (at < starts[k] || at >= starts[k] + piece.length()) continue;
+        const size_t i = at - starts[k];
+        range = {m.Width(piece.Left(i)), m.Width(piece.Left(i + 1))};
+      }
+      out.anyUnderline |= range.second > range.first;
+      out.underlines.push_back(range);
     }
   }
   return out;
@@ -188,6 +228,7 @@ SLaidOut LayoutUncached(const SMeasurer& m, std::string_view text, int width, un
 struct SLayoutCache {
   std::unordered_map<std::string, SLaidOut> layouts;
   std::unordered_map<std::string, int> lineHeights;
+  std::unordered_map<std::string, int> ascents;
   std::string lastFontKey;
   wxFont lastFont;
 };
@@ -213,6 +254,16 @@ int LineHeight(wxDC& dc) {
   if (auto it = c.lineHeights.find(font); it != c.lineHeights.end()) return it->second;
   if (c.lineHeights.size() >= 256) c.lineHeights.clear();
   return c.lineHeights[font] = dc.GetCharHeight();
+}
+
+int Ascent(wxDC& dc) {
+  SLayoutCache& c = Cache();
+  const std::string& font = FontKey(dc);
+  if (auto it = c.ascents.find(font); it != c.ascents.end()) return it->second;
+  if (c.ascents.size() >= 256) c.ascents.clear();
+  wxCoord w = 0, h = 0, descent = 0;
+  dc.GetTextExtent("x", &w, &h, &descent);
+  return c.ascents[font] = h - descent;
 }
 
 // The width of a text in the dc's font, kept like the layouts.
@@ -450,6 +501,16 @@ int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned
   wxRect visible;
   dc.GetClippingBox(visible);
   const bool clipped = !visible.IsEmpty();
+  wxPen oldPen;
+  wxBrush oldBrush;
+  if (laid.anyUnderline) {
+    oldPen = dc.GetPen();
+    oldBrush = dc.GetBrush();
+    // A filled rectangle lands on whole pixels where a stroked line may smear over two rows.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(dc.GetTextForeground()));
+  }
+  const int underlineY = laid.anyUnderline ? Ascent(dc) + 1 : 0;
   for (size_t i = 0; i < laid.lines.size(); ++i, y += lineHeight) {
     if (clipped && (y >= visible.GetBottom() + 1 || y + lineHeight <= visible.y)) continue;
     int x = rect.left;
@@ -458,6 +519,12 @@ int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned
     else if (format & DT_RIGHT)
       x = rect.right - laid.widths[i];
     if (!laid.lines[i].empty()) m.Draw(laid.lines[i], x, y);
+    const auto [from, to] = laid.underlines[i];
+    if (to > from) dc.DrawRectangle(x + from, y + underlineY, to - from, 1);
+  }
+  if (laid.anyUnderline) {
+    dc.SetPen(oldPen);
+    dc.SetBrush(oldBrush);
   }
   return total;
 }

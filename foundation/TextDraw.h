@@ -71,7 +71,9 @@ wxSize GetTextExtentPoint(wxDC& dc, std::string_view text);
 // Draws text into rect with the format flags; returns the height of the text drawn. With
 // DT_CALCRECT nothing is drawn and rect's right and bottom become the extent of the text.
 // Without DT_NOCLIP the drawing is clipped to rect. Text is UTF-8; lines end at "\n", "\r\n" or
-// "\r" unless DT_SINGLELINE is set. Uses the dc's font, text colour and background mode.
+// "\r" unless DT_SINGLELINE is set. Unless DT_NOPREFIX, "&&" shows as "&" and the character after
+// a single "&" is underlined (the last one of each drawn line). Uses the dc's font, text colour
+// and background mode.
 int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned format);
 
 // One line of text turned by angle degrees counter-clockwise about (x, y), its top-left corner

@@ -1,4 +1,7 @@
 // Formatted text drawing, multi-line measuring and fitting fonts to rectangles.
+#include <cstring>
+#include <string>
+
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -100,6 +103,86 @@ TEST(TextDraw, AlignsAndClipsToTheRectangle) {
   EXPECT_LE(c.Ink().GetRight(), 59);
   DrawFormattedText(c.dc, "MMMMMMMM", r, DT_SINGLELINE | DT_NOCLIP);
   EXPECT_GT(c.Ink().GetRight(), 70);
+}
+
+namespace {
+
+// The pixels where two drawings differ, (-1...) when they are the same.
+wxRect Difference(const wxImage& a, const wxImage& b) {
+  int l = a.GetWidth(), t = a.GetHeight(), r = -1, bm = -1;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.GetRed(x, y) != b.GetRed(x, y)) {
+        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), bm = std::max(bm, y);
+      }
+  return r < 0 ? wxRect(-1, -1, 0, 0) : wxRect(l, t, r - l + 1, bm - t + 1);
+}
+
+}  // namespace
+
+TEST(TextDraw, PrefixUnderlinesTheMarkedCharacterOnly) {
+  KW_REQUIRE_DISPLAY();
+  struct Case {
+    const char* text;
+    unsigned format;
+    const char* plain;  // drawn with DT_NOPREFIX, it looks the same but for the underline
+    int line;           // -1: no underline
+    const char* shown;  // the drawn line holding the underline
+    const char* before;
+  };
+  const unsigned one = DT_SINGLELINE;
+  const unsigned wrap = DT_WORDBREAK;
+  const STextRect rect{50, 20, 350, 120};
+  const int threeWords = SCanvas().Width("aaa bbb");
+  const Case cases[] = {
+      {"H&allo", one | DT_LEFT, "Hallo", 0, "Hallo", "H"},
+      {"H&allo", one | DT_CENTER, "Hallo", 0, "Hallo", "H"},
+      {"H&allo", one | DT_RIGHT, "Hallo", 0, "Hallo", "H"},
+      {"&a&b", one, "ab", 0, "ab", "a"},  // the last one counts
+      {"aaa bbb m&oon", wrap | DT_CENTER, "aaa bbb moon", 1, "moon", "m"},
+      {"aaa bbb m&oon", wrap | DT_RIGHT, "aaa bbb moon", 1, "moon", "m"},
+      {"a&&b", one, "a&b", -1, "", ""},
+      {"Hallo&", one, "Hallo", -1, "", ""},
+      {"H&allo", one | DT_NOPREFIX, "H&allo", -1, "", ""},
+  };
+  for (const Case& k : cases) {
+    SCanvas drawn, plain;
+    STextRect r = rect;
+    if (k.format & DT_WORDBREAK) r.right = r.left + threeWords + 2;
+    STextRect r2 = r;
+    DrawFormattedText(drawn.dc, k.text, r, k.format);
+    DrawFormattedText(plain.dc, k.plain, r2, (k.format & ~DT_NOPREFIX) | DT_NOPREFIX);
+    drawn.dc.SelectObject(wxNullBitmap);
+    plain.dc.SelectObject(wxNullBitmap);
+    const wxRect diff = Difference(drawn.bmp.ConvertToImage(), plain.bmp.ConvertToImage());
+    drawn.dc.SelectObject(drawn.bmp);
+    if (k.line < 0) {
+      EXPECT_EQ(diff.x, -1) << k.text << " " << k.format;
+      continue;
+    }
+    const int lineWidth = drawn.Width(k.shown);
+    int x = r.left;
+    if (k.format & DT_CENTER) x = r.left + (r.Width() - lineWidth) / 2;
+    else if (k.format & DT_RIGHT) x = r.right - lineWidth;
+    const std::string through = std::string(k.before) + k.shown[strlen(k.before)];
+    EXPECT_EQ(diff.x, x + drawn.Width(k.before)) << k.text << " " << k.format;
+    EXPECT_EQ(diff.GetRight(), x + drawn.Width(through.c_str()) - 1) << k.text << " " << k.format;
+    EXPECT_EQ(diff.height, 1) << k.text;
+    wxCoord w = 0, h = 0, descent = 0;
+    drawn.dc.GetTextExtent("x", &w, &h, &descent);
+    const int baseline = r.top + k.line * drawn.LineHeight() + h - descent;
+    EXPECT_NEAR(diff.y, baseline + 1, 1) << k.text << " " << k.format;
+  }
+
+  // Clipped like the text, and measuring draws nothing.
+  SCanvas c;
+  STextRect narrow{50, 20, 50 + c.Width("MM"), 120};
+  DrawFormattedText(c.dc, "MMMM&M", narrow, DT_SINGLELINE);
+  EXPECT_LE(c.Ink().GetRight(), narrow.right - 1);
+  SCanvas calc;
+  STextRect measured = rect;
+  DrawFormattedText(calc.dc, "H&allo", measured, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(calc.Ink().x, -1);
 }
 
 TEST(TextDraw, CalcMultilineTextRectAddsMargins) {
