@@ -50,7 +50,9 @@ TEST(BalloonTipPlacement, QuadrantTailAndShiftsIntoTheWorkArea) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p.tail[i], c.tail[i]) << i;
     EXPECT_EQ(p.position, c.position);
     // Unless the tip was clamped or the balloon moved down, the tip points at the anchor.
-    if (c.window.x > 40 && c.anchor.y >= 0) EXPECT_EQ(p.position + p.tail[1], c.anchor);
+    if (c.window.x > 40 && c.anchor.y >= 0) {
+      EXPECT_EQ(p.position + p.tail[1], c.anchor);
+    }
     EXPECT_EQ(p.body.height, c.window.y - CBalloonTip::kTailHeight);
   }
 }
