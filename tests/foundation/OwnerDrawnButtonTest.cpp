@@ -170,9 +170,15 @@ TEST_F(UiButtons, DisabledButtonIgnoresClicks) {
   b->Disable();
   sim.MouseMove(Centre(b));
   sim.MouseClick();
-  sim.MouseMove(Centre(other));
-  // On a loaded display the click can overtake the move; click only once the pointer is there.
-  ASSERT_TRUE(kwtest::WaitFor([&] { return other->IsHovered(); }));
+  // Other tests' windows can open over this frame for a moment: raise it and point again
+  // until the button feels the pointer, and click only then.
+  bool over = false;
+  for (int attempt = 0; attempt < 3 && !over; ++attempt) {
+    frame->Raise();
+    sim.MouseMove(Centre(other));
+    over = kwtest::WaitFor([&] { return other->IsHovered(); });
+  }
+  ASSERT_TRUE(over);
   sim.MouseClick();
   ASSERT_TRUE(kwtest::WaitFor([&] { return clicks == 1; }));  // the other one's
   EXPECT_FALSE(b->IsHovered());
