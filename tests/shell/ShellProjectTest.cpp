@@ -41,7 +41,7 @@ uint32_t ScreenPixel(wxWindow* window, const wxPoint& client) {
 }
 
 // kws60's start-up in the test's application: the real document, frame and view.
-class ShellProject : public kwtest::ShellFixture {
+class UiShellProject : public kwtest::ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
@@ -82,7 +82,7 @@ class ShellProject : public kwtest::ShellFixture {
   std::string project, other;
 };
 
-TEST_F(ShellProject, CommandLineProjectShowsItsFirstPageInTheDefaultFrame) {
+TEST_F(UiShellProject, CommandLineProjectShowsItsFirstPageInTheDefaultFrame) {
   KW_REQUIRE_DISPLAY();
   CMainFrame* frame = StartWithProject();
   ASSERT_TRUE(frame);
@@ -133,7 +133,7 @@ TEST_F(ShellProject, CommandLineProjectShowsItsFirstPageInTheDefaultFrame) {
   EXPECT_EQ(Doc().m_preferences.ShowPageTabs, 1);
 }
 
-TEST_F(ShellProject, SaveOpenRecentFilesAndClosing) {
+TEST_F(UiShellProject, SaveOpenRecentFilesAndClosing) {
   KW_REQUIRE_DISPLAY();
   CMainFrame* frame = StartWithProject();
   ASSERT_TRUE(frame);
@@ -180,7 +180,7 @@ TEST_F(ShellProject, SaveOpenRecentFilesAndClosing) {
   EXPECT_NE(kwtest::ReadText(project).find("<Name>Closing</Name>"), std::string::npos);
 }
 
-TEST_F(ShellProject, ThreadsCountTheProjectAndReportAChangeOnce) {
+TEST_F(UiShellProject, ThreadsCountTheProjectAndReportAChangeOnce) {
   KW_REQUIRE_DISPLAY();
   std::ofstream(Dir() + "/Demo/CD_Root/movie.bin", std::ios::binary) << std::string(3 << 20, 'x');
   CMainFrame* frame = StartWithProject();
@@ -197,7 +197,7 @@ TEST_F(ShellProject, ThreadsCountTheProjectAndReportAChangeOnce) {
                                std::chrono::milliseconds(600)));
 }
 
-TEST_F(ShellProject, WithoutAProjectTheWelcomeScreenComesAndCancelEnds) {
+TEST_F(UiShellProject, WithoutAProjectTheWelcomeScreenComesAndCancelEnds) {
   KW_REQUIRE_DISPLAY();
   ASSERT_TRUE(shell.Start({}));
   ASSERT_TRUE(kwtest::WaitFor([&] { return welcomes == 1; }));
@@ -206,7 +206,7 @@ TEST_F(ShellProject, WithoutAProjectTheWelcomeScreenComesAndCancelEnds) {
 }
 
 // Leaves out/shell-project.png (the frame with a project open) for review.
-TEST_F(ShellProject, ScreenshotForReview) {
+TEST_F(UiShellProject, ScreenshotForReview) {
   KW_REQUIRE_DISPLAY();
   CMainFrame* frame = StartWithProject();
   ASSERT_TRUE(frame);
