@@ -1,10 +1,15 @@
 #include "shell/CommandBars.h"
 
+#include <optional>
+#include <set>
+
 #include <wx/filehistory.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include "platform/profile/Profile.h"
+#include "platform/profile/Registry.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -112,7 +117,7 @@ bool ParseKeys(const std::string& keys, int& flags, int& keyCode) {
 
 std::string MenuLabel(const CCommandEntry& entry) {
   std::string label = entry.label;
-  const std::string keys = DefaultKeysOf(entry.id);
+  const std::string keys = KeysOf(entry.id);
   if (!keys.empty()) label += "\t" + keys;
   return label;
 }
@@ -200,15 +205,120 @@ wxMenu* BuildContextMenu(int position) {
 
 wxAcceleratorTable BuildAcceleratorTable() {
   std::vector<wxAcceleratorEntry> entries;
-  for (const auto& b : DefaultKeyBindings()) {
+  for (const auto& b : KeyBindings()) {
     int flags = 0, key = 0;
     if (ParseKeys(b.keys, flags, key)) entries.emplace_back(flags, key, ToWxId(b.id));
   }
   return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }
 
+namespace {
+
+constexpr const char* kAccelSection = "Accel";
+
+std::vector<CKeyBinding>& Bindings() {
+  static std::vector<CKeyBinding> bindings = DefaultKeyBindings();
+  return bindings;
+}
+
+bool IsSingleCommand(int id) {
+  const CCommandEntry* e = FindCommand(id);
+  return e && e->id == id && e->idLast == id && e->owner != CmdOwner::kUpdateOnly;
+}
+
+// Keys compare by what they press, not by how they are spelled.
+std::optional<std::pair<int, int>> ChordOf(const std::string& keys) {
+  int flags = 0, key = 0;
+  if (!ParseKeys(keys, flags, key)) return std::nullopt;
+  return std::pair{flags, key};
+}
+
+}  // namespace
+
+const std::vector<CKeyBinding>& KeyBindings() { return Bindings(); }
+
+std::string KeysOf(int id) {
+  for (const auto& b : Bindings())
+    if (b.id == id) return b.keys;
+  return {};
+}
+
+std::vector<CKeyBinding> MergeKeyBindings(const std::vector<CKeyBinding>& defaults,
+                                          const std::map<int, std::string>& custom) {
+  std::map<int, std::string> accepted;
+  std::set<std::pair<int, int>> claimed;
+  for (const auto& [id, keys] : custom) {
+    if (!IsSingleCommand(id)) continue;
+    if (keys.empty()) {
+      accepted[id] = keys;
+      continue;
+    }
+    const auto chord = ChordOf(keys);
+    if (chord && claimed.insert(*chord).second) accepted[id] = keys;
+  }
+  std::vector<CKeyBinding> out;
+  for (const auto& b : defaults) {
+    if (accepted.count(b.id)) continue;
+    const auto chord = ChordOf(b.keys);
+    if (chord && claimed.count(*chord)) continue;
+    out.push_back(b);
+  }
+  for (const auto& [id, keys] : accepted)
+    if (!keys.empty()) out.push_back({keys, id});
+  return out;
+}
+
+std::map<int, std::string> CustomKeys() {
+  std::map<int, std::string> custom;
+  std::map<int, std::string> now, defaults;
+  for (const auto& b : Bindings()) now.emplace(b.id, b.keys);
+  for (const auto& b : DefaultKeyBindings()) defaults.emplace(b.id, b.keys);
+  for (const auto& [id, keys] : now)
+    if (auto it = defaults.find(id); it == defaults.end() || it->second != keys) custom[id] = keys;
+  for (const auto& [id, keys] : defaults)
+    if (!now.count(id)) custom[id] = "";
+  return custom;
+}
+
+bool SetCommandKeys(int id, const std::string& keys) {
+  if (!IsSingleCommand(id)) return false;
+  const auto chord = ChordOf(keys);
+  if (!keys.empty() && !chord) return false;
+  std::map<int, std::string> custom = CustomKeys();
+  // The key leaves whichever command the user gave it to before.
+  for (auto& [other, otherKeys] : custom)
+    if (chord && !otherKeys.empty() && ChordOf(otherKeys) == chord) otherKeys.clear();
+  custom[id] = keys;
+  Bindings() = MergeKeyBindings(DefaultKeyBindings(), custom);
+  return true;
+}
+
+void ResetKeyBindings() { Bindings() = DefaultKeyBindings(); }
+
+void LoadKeyBindings() {
+  // A value that is not text reads as the marker, which no key text equals.
+  const std::string missing = "\n";
+  std::map<int, std::string> custom;
+  for (const auto& e : CommandTable()) {
+    if (!IsSingleCommand(e.id)) continue;
+    const std::string keys =
+        platform::profile::GetString(kAccelSection, std::to_string(e.id), missing);
+    if (keys != missing) custom[e.id] = keys;
+  }
+  Bindings() = MergeKeyBindings(DefaultKeyBindings(), custom);
+}
+
+void SaveKeyBindings() {
+  // Commands set back to their defaults leave the section with the rest.
+  std::string key = platform::registry::kProfileKey;
+  key.append("\\").append(kAccelSection);
+  platform::registry::DeleteKey(platform::registry::CurrentUser, key);
+  for (const auto& [id, keys] : CustomKeys())
+    platform::profile::WriteString(kAccelSection, std::to_string(id), keys);
+}
+
 bool CAcceleratorLookup::FindCommandAccelerator(int commandId, wxAcceleratorEntry& entry) {
-  for (const auto& b : DefaultKeyBindings()) {
+  for (const auto& b : KeyBindings()) {
     if (b.id != commandId) continue;
     int flags = 0, key = 0;
     if (!ParseKeys(b.keys, flags, key)) return false;

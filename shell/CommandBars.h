@@ -80,8 +80,29 @@ wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles);
 void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
                      wxFileHistory* recentFiles);
 wxMenu* BuildContextMenu(int position);
-// Every bound shortcut (one per key).
+// Every bound shortcut (one per key), as the user's shortcuts have them.
 wxAcceleratorTable BuildAcceleratorTable();
+
+// The shortcuts in use: the table's defaults until the user's own are loaded or set.
+const std::vector<CKeyBinding>& KeyBindings();
+// The keys of a command now; empty when it has none.
+std::string KeysOf(int id);
+// The defaults with the user's keys (command id -> key text, empty for no key) in their
+// place. A user's key that a default also holds goes to the user's command only. Ids that are
+// not single commands of the table, texts that are not keys and a second claim on one key are
+// ignored.
+std::vector<CKeyBinding> MergeKeyBindings(const std::vector<CKeyBinding>& defaults,
+                                          const std::map<int, std::string>& custom);
+// What the shortcuts in use change from the defaults, in the form MergeKeyBindings takes.
+std::map<int, std::string> CustomKeys();
+// Gives a command its keys (empty: none), taking them from whichever command held them;
+// false when the id is no single command or the text is no key.
+bool SetCommandKeys(int id, const std::string& keys);
+void ResetKeyBindings();
+// The user's shortcuts in the profile under "Accel": one value per changed command, named by
+// its id. Loading starts from the defaults.
+void LoadKeyBindings();
+void SaveKeyBindings();
 
 // Shortcut lookup for windows that receive keys themselves (the Object Browser's list).
 class CAcceleratorLookup {

@@ -9,6 +9,7 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
+#include "foundation/StringUtil.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "scripting/AutorunAction.h"
@@ -43,6 +44,27 @@ std::string LowerExtension(const std::string& path) {
 }
 
 }  // namespace
+
+CShellCommandLine ParseShellCommandLine(const std::vector<std::string>& args) {
+  CShellCommandLine line;
+  for (const auto& a : args) {
+    if (a.empty()) continue;
+    if (a[0] == '-' || a[0] == '/') {
+      const std::string name = AsciiLower(a.substr(1));
+      if (name == "embedding") {
+        line.runEmbedded = true;
+        continue;
+      }
+      if (name == "automation") {
+        line.runAutomated = true;
+        continue;
+      }
+      if (a[0] == '-') continue;
+    }
+    if (line.fileName.empty()) line.fileName = a;
+  }
+  return line;
+}
 
 IShellDocument* GetShellDocument() { return DocumentSlot(); }
 void SetShellDocument(IShellDocument* document) { DocumentSlot() = document; }
@@ -96,21 +118,26 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   }
   LoadRecentFiles();
 
-  // 4. Splash, while the rest starts.
+  // 4. The command line: a project to open once the main window is up. Started for
+  // embedding or automation, the program shows no window at all, not even the splash.
+  const CShellCommandLine commandLine = ParseShellCommandLine(args);
+  if (commandLine.runEmbedded || commandLine.runAutomated) {
+    m_bServerStart = true;
+    m_bStarted = true;
+    return true;
+  }
+  if (!commandLine.fileName.empty()) {
+    m_strStartupPath = commandLine.fileName;
+    m_bOpenAtStartup = 1;
+  }
+
+  // 5. Splash, while the rest starts.
   CSplashWnd* splash = nullptr;
   if (m_bShowSplash) {
     splash = new CSplashWnd(nullptr, 0, ProductVersionText());
     splash->Show();
     splash->Update();
     while (wxTheApp && wxTheApp->Pending()) wxTheApp->Dispatch();
-  }
-
-  // 5. The command line: a project to open once the main window is up.
-  for (const auto& a : args) {
-    if (a.empty() || a[0] == '-') continue;
-    m_strStartupPath = a;
-    m_bOpenAtStartup = 1;
-    break;
   }
 
   // 6. The single document, then the main frame that shows it. Object XML creates quick
@@ -392,6 +419,12 @@ bool CDesignApp::OnInit() {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i].ToStdString(wxConvUTF8));
   return m_shell.Start(args);
+}
+
+int CDesignApp::OnRun() {
+  // No automation server runs here, so a start without a window has nothing to wait for.
+  if (m_shell.IsServerStart()) return 0;
+  return wxApp::OnRun();
 }
 
 int CDesignApp::OnExit() {

@@ -15,6 +15,16 @@ class CMainFrame;
 class CSplashWnd;
 class wxFileHistory;
 
+// What the command line asks, read as the framework's parser reads it: a switch starts with
+// "-" or "/" and its name is compared without regard to case; the first other argument is the
+// project to open. A "/" also starts a path, so only the known switches are taken from it.
+struct CShellCommandLine {
+  std::string fileName;  // empty: none
+  bool runEmbedded = false;
+  bool runAutomated = false;
+};
+CShellCommandLine ParseShellCommandLine(const std::vector<std::string>& args);
+
 class CDesignShell {
  public:
   CDesignShell();
@@ -27,6 +37,8 @@ class CDesignShell {
   void Stop();
 
   CMainFrame* GetFrame() const { return m_pFrame; }
+  // Started for embedding or automation: no window, nothing to run.
+  bool IsServerStart() const { return m_bServerStart; }
   wxFileHistory& RecentFiles() { return *m_pRecent; }
   void AddRecentFile(const std::string& path);
   // Recent projects that still exist, most recent first.
@@ -70,11 +82,13 @@ class CDesignShell {
   std::unique_ptr<CDocumentBridge> m_pBridge;
   CMainFrame* m_pFrame = nullptr;
   bool m_bStarted = false;
+  bool m_bServerStart = false;
 };
 
 class CDesignApp : public wxApp {
  public:
   bool OnInit() override;
+  int OnRun() override;
   int OnExit() override;
   CDesignShell& Shell() { return m_shell; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -35,6 +36,31 @@ namespace {
 constexpr int kAutoSaveTimerId = 5;
 constexpr const char* kLayoutSection = "NormalLayout";
 constexpr const char* kPlacementSection = "MainFrame";
+constexpr const char* kCommandBarsSection = "CommandBars";
+constexpr const char* kShownToolbarsEntry = "Shown";
+
+// A toolbar's pane text as the AUI manager writes it. The manager asserts on fields it does
+// not know and reads any other text as 0, so a damaged text is left alone.
+bool IsToolbarPaneText(const std::string& text) {
+  static const std::set<std::string> kNumbers = {
+      "state", "dir",   "layer", "row",  "pos",  "prop",   "bestw",  "besth",
+      "minw",  "minh",  "maxw",  "maxh", "floatx", "floaty", "floatw", "floath"};
+  bool sided = false;
+  for (const wxString& part : wxSplit(wxString::FromUTF8(text), ';', '\\')) {
+    const wxString name = part.BeforeFirst('=').Trim(true).Trim(false).Lower();
+    const wxString value = part.AfterFirst('=').Trim(true).Trim(false);
+    if (name.empty()) return false;
+    if (name == "name" || name == "caption") continue;
+    long n = 0;
+    if (!kNumbers.count(name.ToStdString()) || !value.ToLong(&n)) return false;
+    // Toolbars dock at one of the four sides, never in the centre.
+    if (name == "dir") {
+      if (n < wxAUI_DOCK_TOP || n > wxAUI_DOCK_LEFT) return false;
+      sided = true;
+    }
+  }
+  return sided;
+}
 
 struct StatusPaneDef {
   int id;
@@ -155,6 +181,8 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   });
 
   m_aui.SetManagedWindow(this);
+  // The user's shortcuts first: menus and tool tips show them.
+  LoadKeyBindings();
   SetMenuBar(BuildMenuBar(m_pRecentFiles));
   if (!CreateToolbars()) {
     platform::ShowMessageBox("Failed to create toolbars.", platform::MessageButtons::Ok,
@@ -167,6 +195,8 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   // A saved arrangement wins over the default one.
   const std::string saved = platform::profile::GetString(kLayoutSection, "Perspective", "");
   if (!saved.empty()) m_aui.LoadPerspective(wxString::FromUTF8(saved), false);
+  // The toolbars keep their own state, whatever the docking layout holds.
+  LoadCommandBarsState();
   if (m_prefs.showPageTabs) ShowPageTabs();
   m_aui.Update();
 
@@ -206,7 +236,7 @@ bool CMainFrame::CreateToolbars() {
       if (!e) return false;
       const wxString label = wxString::FromUTF8(e->label).Strip(wxString::both);
       wxString tip = wxString::FromUTF8(e->help);
-      const std::string keys = DefaultKeysOf(id);
+      const std::string keys = KeysOf(id);
       if (!keys.empty()) tip += " (" + wxString::FromUTF8(keys) + ")";
       wxString text = label;
       text.Replace("&", "");
@@ -562,8 +592,41 @@ void CMainFrame::ShowFrame() {
   PlaceStatusPanes();
 }
 
+void CMainFrame::LoadCommandBarsState() {
+  namespace pr = platform::profile;
+  const std::string missing = "\n";
+  const std::string shown = pr::GetString(kCommandBarsSection, kShownToolbarsEntry, missing);
+  const wxArrayString shownNames = wxSplit(wxString::FromUTF8(shown), ',');
+  for (const auto& def : ToolbarDefs()) {
+    wxAuiPaneInfo& info = m_aui.GetPane(def.name);
+    if (!info.IsOk()) continue;
+    const std::string text = pr::GetString(kCommandBarsSection, def.name, "");
+    if (IsToolbarPaneText(text)) {
+      m_aui.LoadPaneInfo(wxString::FromUTF8(text), info);
+      // The pane keeps its name and stays a toolbar whatever the text says.
+      info.Name(def.name).SetFlag(wxAuiPaneInfo::optionToolbar, true);
+    }
+    if (shown != missing) info.Show(shownNames.Index(def.name) != wxNOT_FOUND);
+  }
+}
+
+void CMainFrame::SaveCommandBarsState() {
+  namespace pr = platform::profile;
+  wxArrayString shownNames;
+  for (const auto& def : ToolbarDefs()) {
+    wxAuiPaneInfo& info = m_aui.GetPane(def.name);
+    if (!info.IsOk()) continue;
+    pr::WriteString(kCommandBarsSection, def.name, m_aui.SavePaneInfo(info).ToStdString());
+    if (info.IsShown()) shownNames.Add(def.name);
+  }
+  pr::WriteString(kCommandBarsSection, kShownToolbarsEntry,
+                  wxJoin(shownNames, ',').ToStdString());
+}
+
 void CMainFrame::SaveState() {
   namespace pr = platform::profile;
+  SaveCommandBarsState();
+  SaveKeyBindings();
   pr::WriteString(kLayoutSection, "Perspective", m_aui.SavePerspective().ToStdString());
   pr::WriteInt("Control Bar State-Summary", "Bars", static_cast<int>(ToolbarDefs().size()));
   pr::WriteInt("Themes", "LastTheme", m_theme.dockingTheme);

@@ -134,6 +134,9 @@ class CMainFrame : public wxFrame, public IShellServices {
   void CreatePanes();
   void InstallHandlers();
   void SaveState();
+  // The toolbars' placement and which of them show, under "CommandBars".
+  void LoadCommandBarsState();
+  void SaveCommandBarsState();
   void OnCommand(wxCommandEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);

@@ -79,6 +79,62 @@ TEST(CommandTable, NoKeyIsBoundTwiceAndEveryKeyParses) {
   EXPECT_EQ(DefaultKeysOf(cmd::kAppAbout), "F12");
 }
 
+TEST(CommandTable, UserKeysReplaceTheDefaults) {
+  auto keysIn = [](const std::vector<CKeyBinding>& bindings, int id) {
+    for (const auto& b : bindings)
+      if (b.id == id) return b.keys;
+    return std::string();
+  };
+  struct Case {
+    const char* what;
+    std::map<int, std::string> custom;
+    std::map<int, std::string> expected;
+  };
+  const Case cases[] = {
+      {"a changed key", {{cmd::kAppAbout, "F11"}}, {{cmd::kAppAbout, "F11"}, {cmd::kFileOpen, "Ctrl+O"}}},
+      {"a default's key taken", {{cmd::kAppAbout, "Ctrl+O"}},
+       {{cmd::kAppAbout, "Ctrl+O"}, {cmd::kFileOpen, ""}}},
+      {"spelled otherwise", {{cmd::kAppAbout, "ctrl+o"}}, {{cmd::kAppAbout, "ctrl+o"}, {cmd::kFileOpen, ""}}},
+      {"a key removed", {{cmd::kFileOpen, ""}}, {{cmd::kFileOpen, ""}, {cmd::kFileNew, "Ctrl+N"}}},
+      {"no key text", {{cmd::kFileOpen, "Ctrl+Nowhere"}, {cmd::kFileNew, "Shift"}},
+       {{cmd::kFileOpen, "Ctrl+O"}, {cmd::kFileNew, "Ctrl+N"}}},
+      {"no single command", {{99999, "F11"}, {cmd::kFileMru1, "F11"}, {cmd::kInsertPluginFirst, "F11"}},
+       {{cmd::kFileMru1, ""}, {cmd::kAppAbout, "F12"}}},
+      {"one key claimed twice", {{cmd::kFileNew, "F11"}, {cmd::kFileOpen, "F11"}},
+       {{cmd::kFileNew, "F11"}, {cmd::kFileOpen, "Ctrl+O"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto merged = MergeKeyBindings(DefaultKeyBindings(), c.custom);
+    for (const auto& [id, keys] : c.expected) EXPECT_EQ(keysIn(merged, id), keys) << id;
+    std::set<std::pair<int, int>> chords;
+    for (const auto& b : merged) {
+      int flags = 0, key = 0;
+      ASSERT_TRUE(ParseKeys(b.keys, flags, key));
+      EXPECT_TRUE(chords.insert({flags, key}).second) << b.keys;
+    }
+  }
+
+  // Setting a key takes it from the command the user gave it to before.
+  ASSERT_TRUE(SetCommandKeys(cmd::kAppAbout, "Ctrl+O"));
+  ASSERT_TRUE(SetCommandKeys(cmd::kSelectAll, "Ctrl+O"));
+  EXPECT_EQ(KeysOf(cmd::kSelectAll), "Ctrl+O");
+  EXPECT_EQ(KeysOf(cmd::kAppAbout), "");
+  EXPECT_EQ(KeysOf(cmd::kFileOpen), "");
+  EXPECT_FALSE(SetCommandKeys(cmd::kAppAbout, "Ctrl+Nowhere"));
+  EXPECT_FALSE(SetCommandKeys(cmd::kFileMru1, "F11"));
+  const std::string selectAllDefault = DefaultKeysOf(cmd::kSelectAll);
+  EXPECT_EQ(CustomKeys(), (std::map<int, std::string>{{cmd::kFileOpen, ""},
+                                                      {cmd::kSelectAll, "Ctrl+O"},
+                                                      {cmd::kAppAbout, ""}}));
+  // Every key back at its default: nothing left to keep.
+  ASSERT_TRUE(SetCommandKeys(cmd::kSelectAll, selectAllDefault));
+  ASSERT_TRUE(SetCommandKeys(cmd::kFileOpen, "Ctrl+O"));
+  ASSERT_TRUE(SetCommandKeys(cmd::kAppAbout, "F12"));
+  EXPECT_TRUE(CustomKeys().empty());
+  ResetKeyBindings();
+}
+
 TEST(CommandTable, MenusHoldTheirItemsInOrder) {
   const auto& menus = MainMenuDef();
   std::vector<std::string> titles;

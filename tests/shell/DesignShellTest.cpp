@@ -140,6 +140,31 @@ TEST_F(ShellFlows, RecentProjectsSkipDeletedFiles) {
   EXPECT_EQ(platform::profile::GetString("Recent File List", "File1", ""), Dir() + "/gone.kw6");
 }
 
+TEST(ShellCommandLine, SwitchesAndTheProjectToOpen) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string fileName;
+    bool embedded, automated;
+  };
+  const Case cases[] = {
+      {{"/Automation"}, "", false, true},
+      {{"-AUTOMATION"}, "", false, true},
+      {{"/embedding"}, "", true, false},
+      {{"-Embedding", "/p/a.kw6"}, "/p/a.kw6", true, false},
+      {{"/p/a.kw6", "/p/b.kw6"}, "/p/a.kw6", false, false},
+      // A path that only begins like a switch, and switches that are not these.
+      {{"/Automation.kw6"}, "/Automation.kw6", false, false},
+      {{"-x", "", "/Embeddings/c.kw6"}, "/Embeddings/c.kw6", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const CShellCommandLine line = ParseShellCommandLine(c.args);
+    EXPECT_EQ(line.fileName, c.fileName);
+    EXPECT_EQ(line.runEmbedded, c.embedded);
+    EXPECT_EQ(line.runAutomated, c.automated);
+  }
+}
+
 // The whole start-up under the display: frame, panes, start-up action, closing.
 class ShellStartup : public kwtest::ShellFixture {
  protected:
@@ -168,6 +193,30 @@ TEST_F(ShellStartup, ProjectOnTheCommandLineOpensAfterTheFrameIsShown) {
   EXPECT_EQ(doc.opened[0], "/projects/demo/demo.kw6");
   EXPECT_FALSE(shell.m_bOpenAtStartup);
   EXPECT_FALSE(welcome);
+}
+
+TEST_F(ShellStartup, AutomationOrEmbeddingStartShowsNoWindow) {
+  KW_REQUIRE_DISPLAY();
+  for (const char* arg : {"/Automation", "-automation", "/EMBEDDING", "-Embedding"}) {
+    SCOPED_TRACE(arg);
+    CDesignShell server;
+    server.m_strCrashReportPath = shell.m_strCrashReportPath;
+    server.m_bCreateDocument = false;
+    bool welcome = false;
+    server.runWelcome = [&](CWelcomeDlg&) {
+      welcome = true;
+      return int(CWelcomeDlg::kCancelled);
+    };
+    ASSERT_TRUE(server.Start({arg, "/p/demo.kw6"}));  // the splash too stays away
+    EXPECT_TRUE(server.IsServerStart());
+    kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(server.GetFrame(), nullptr);
+    EXPECT_EQ(g_pMainFrame, nullptr);
+    for (wxWindow* w : wxTopLevelWindows) EXPECT_FALSE(w->IsShown()) << w->GetName();
+    EXPECT_FALSE(welcome);
+    EXPECT_TRUE(doc.opened.empty());
+    server.Stop();
+  }
 }
 
 TEST_F(ShellStartup, WithoutAProjectTheWelcomeScreenRunsAndCancelEndsTheProgram) {

@@ -33,6 +33,7 @@ class MainFrame : public kwtest::TempConfigHome {
   }
   void TearDown() override {
     Close();
+    ResetKeyBindings();
     TempConfigHome::TearDown();
   }
   CMainFrame* Open(const CShellPreferences& prefs = {}) {
@@ -102,6 +103,63 @@ TEST_F(MainFrame, LayoutAndPlacementComeBackAtTheNextStart) {
   EXPECT_TRUE(frame->IsPaneShown(pane::kGallery));
   EXPECT_FALSE(frame->IsPaneShown(pane::kProperties));
   EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
+}
+
+TEST_F(MainFrame, ShortcutsAndToolbarsComeBackAtTheNextStart) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  ASSERT_TRUE(SetCommandKeys(cmd::kAppAbout, "Ctrl+O"));
+  frame->Aui().GetPane("Standard").Hide();
+  frame->Aui().GetPane("Align").Show().Row(2).Position(0);
+  frame->Aui().Update();
+  Close();
+  ResetKeyBindings();
+  Restart();
+  namespace pr = platform::profile;
+  EXPECT_EQ(pr::GetString("Accel", "57664", ""), "Ctrl+O");
+  EXPECT_EQ(pr::GetString("Accel", "57601", "?"), "");
+  EXPECT_EQ(pr::GetString("CommandBars", "Shown", ""), "Objects,Common,Align");
+
+  Open();
+  EXPECT_EQ(KeysOf(cmd::kAppAbout), "Ctrl+O");
+  EXPECT_EQ(KeysOf(cmd::kFileOpen), "");
+  wxMenuBar* menus = frame->GetMenuBar();
+  EXPECT_TRUE(menus->FindItem(ToWxId(cmd::kAppAbout))->GetItemLabel().EndsWith("\tCtrl+O"));
+  EXPECT_FALSE(menus->FindItem(ToWxId(cmd::kFileOpen))->GetItemLabel().Contains("\t"));
+  wxAuiManager& aui = frame->Aui();
+  EXPECT_FALSE(aui.GetPane("Standard").IsShown());
+  EXPECT_TRUE(aui.GetPane("Align").IsShown());
+  EXPECT_TRUE(aui.GetPane("Align").IsToolbar());
+  EXPECT_EQ(aui.GetPane("Align").dock_row, 2);
+  EXPECT_FALSE(aui.GetPane("Project").IsShown());
+
+  // Keys set back to their defaults leave nothing behind.
+  ASSERT_TRUE(SetCommandKeys(cmd::kFileOpen, "Ctrl+O"));
+  ASSERT_TRUE(SetCommandKeys(cmd::kAppAbout, "F12"));
+  Close();
+  EXPECT_EQ(pr::GetString("Accel", "57664", "none"), "none");
+  EXPECT_EQ(pr::GetString("Accel", "57601", "none"), "none");
+}
+
+TEST_F(MainFrame, DamagedShortcutsAndToolbarStateAreIgnored) {
+  KW_REQUIRE_DISPLAY();
+  namespace pr = platform::profile;
+  pr::WriteString("Accel", "57601", "Ctrl+Nowhere");
+  pr::WriteInt("Accel", "57600", 3);
+  pr::WriteString("Accel", "12", "F11");
+  pr::WriteString("Accel", "57664", "F11");  // still read: one bad value spoils no other
+  pr::WriteString("CommandBars", "Standard", "name=Standard;dir=0;layer=10");
+  pr::WriteString("CommandBars", "Objects", "name=Objects;bogus=1;dir=1");
+  pr::WriteString("CommandBars", "Common", "garbage");
+  Open();
+  EXPECT_EQ(KeysOf(cmd::kFileOpen), "Ctrl+O");
+  EXPECT_EQ(KeysOf(cmd::kFileNew), "Ctrl+N");
+  EXPECT_EQ(KeysOf(cmd::kAppAbout), "F11");
+  for (const char* name : {"Standard", "Objects", "Common"}) {
+    const wxAuiPaneInfo& info = frame->Aui().GetPane(name);
+    EXPECT_TRUE(info.IsShown()) << name;
+    EXPECT_EQ(info.dock_direction, wxAUI_DOCK_TOP) << name;
+  }
 }
 
 TEST_F(MainFrame, PaneTogglesAreCheckedFromThePanes) {
