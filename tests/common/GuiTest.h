@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/gdicmn.h>
 #include <wx/window.h>
 
 namespace kwtest {
@@ -23,6 +24,11 @@ inline bool WaitFor(const std::function<bool()>& cond,
   }
   return true;
 }
+
+// Left edge for the windows of pointer-driving tests: the right of the screen, where neither
+// the centred windows (main frame, dialogs) nor the top-left ones of tests running alongside
+// reach on the test display (scripts/test makes it 2048 pixels wide).
+inline int UiWindowLeft() { return wxGetDisplaySize().x - 520; }
 
 }  // namespace kwtest
 

@@ -278,7 +278,7 @@ class UiBalloonTip : public BalloonTipTest {
  protected:
   void SetUp() override {
     if (!kwtest::HaveDisplay()) GTEST_SKIP() << "needs a display";
-    frame = new wxFrame(nullptr, wxID_ANY, "balloon", wxPoint(700, 500), wxSize(300, 200));
+    frame = new wxFrame(nullptr, wxID_ANY, "balloon", wxPoint(kwtest::UiWindowLeft() - 20, 500), wxSize(300, 200));
     panel = new wxPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(100, 60));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));

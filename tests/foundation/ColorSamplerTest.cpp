@@ -19,7 +19,7 @@ TEST(ColorSamplerText, HexPartIsTheColourValueBlueFirst) {
 
 TEST(UiColorSampler, PicksTheColourUnderTheCursorOnlyOverThePicture) {
   KW_REQUIRE_DISPLAY();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "sampler", wxPoint(720, 520), wxSize(320, 260));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "sampler", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(320, 260));
   auto* outer = new wxPanel(frame);
   auto* inner = new wxPanel(outer, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
   auto* info = new wxStaticText(outer, wxID_ANY, "", wxPoint(0, 205), wxSize(300, 20));

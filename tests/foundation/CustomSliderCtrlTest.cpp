@@ -49,7 +49,7 @@ class UiSlider : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "slider", wxPoint(720, 520), wxSize(300, 100));
+    frame = new wxFrame(nullptr, wxID_ANY, "slider", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(300, 100));
     slider = new CCustomSliderCtrl(frame, wxID_ANY, 0, 0, 100, wxPoint(10, 10), wxSize(215, 24));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));

@@ -18,7 +18,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(TestPane, wxPanel);
 
 TEST(UiDialogSplitter, PanesArePreparedPlacedAndResizedByDraggingTheGap) {
   KW_REQUIRE_DISPLAY();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxPoint(720, 420), wxSize(400, 400));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxPoint(kwtest::UiWindowLeft(), 420), wxSize(400, 400));
   auto* host = new wxPanel(frame);
   auto* splitter = new CDialogSplitterWnd;
   ASSERT_TRUE(splitter->CreateStatic(host, 2, 1, wxID_ANY, wxPoint(0, 0), wxSize(300, 300)));
@@ -51,7 +51,7 @@ TEST(UiDialogSplitter, PanesArePreparedPlacedAndResizedByDraggingTheGap) {
 
 TEST(UiDialogSplitter, DestroyedWhileDraggingReleasesTheMouse) {
   KW_REQUIRE_DISPLAY();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxPoint(720, 420), wxSize(400, 400));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxPoint(kwtest::UiWindowLeft(), 420), wxSize(400, 400));
   auto* splitter = new CDialogSplitterWnd;
   ASSERT_TRUE(splitter->CreateStatic(frame, 2, 1, wxID_ANY, wxPoint(0, 0), wxSize(300, 300)));
   ASSERT_TRUE(splitter->CreateDialogPane(0, 0, wxCLASSINFO(TestPane), 0, 120, 1));

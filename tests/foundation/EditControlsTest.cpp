@@ -59,7 +59,7 @@ class UiNumberEdit : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "edit", wxPoint(720, 520), wxSize(300, 120));
+    frame = new wxFrame(nullptr, wxID_ANY, "edit", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(300, 120));
     number = new CNumberEdit(frame, wxID_ANY, "", wxPoint(10, 10), wxSize(200, -1));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));

@@ -76,7 +76,7 @@ class UiHoverButton : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "hover", wxPoint(720, 520), wxSize(300, 160));
+    frame = new wxFrame(nullptr, wxID_ANY, "hover", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(300, 160));
     background.Allocate(300, 160, 24);
     background.Fill(CRasterImage::MakeColour(0, 128, 0));
     auto* panel = new wxPanel(frame);

@@ -13,7 +13,7 @@ class UiImageListBox : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(720, 520), wxSize(360, 400));
+    frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(360, 400));
     list = new CImageListBox(frame, wxID_ANY, wxPoint(0, 0), wxSize(340, 360));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));

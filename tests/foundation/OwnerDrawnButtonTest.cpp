@@ -81,7 +81,7 @@ class UiButtons : public ::testing::Test {
  protected:
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
-    frame = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(720, 520), wxSize(420, 200));
+    frame = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(420, 200));
     frame->Show();
     ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
   }

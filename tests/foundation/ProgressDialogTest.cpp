@@ -46,7 +46,7 @@ TEST(ProgressDialog, RangePositionAndStepping) {
 // Cancel made meanwhile must stop it.
 TEST(UiProgressDialog, CancelClickStopsRunningWork) {
   KW_REQUIRE_DISPLAY();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(720, 520), wxSize(500, 300));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(500, 300));
   frame->Show();
   auto* dlg = new CProgressDialog(frame);
   ASSERT_TRUE(dlg->Create());
@@ -79,7 +79,7 @@ TEST(UiProgressDialog, CancelClickStopsRunningWork) {
 
 TEST(UiStatusDialog, CancelAsksAndOnlyYesSetsTheCallersFlag) {
   KW_REQUIRE_DISPLAY();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(720, 520), wxSize(500, 300));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(500, 300));
   frame->Show();
   int callerFlag = 0;
   int asked = 0;
