@@ -18,22 +18,6 @@ constexpr int32_t kMaxFitMagnitude = 1000;
 
 wxString ToWx(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
 
-std::string StripPrefixes(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&') {
-      if (i + 1 < s.size() && s[i + 1] == '&') {
-        out += '&';
-        ++i;
-      }
-      continue;
-    }
-    out += s[i];
-  }
-  return out;
-}
-
 struct SHardLine {
   std::string text;
   // Byte offsets of the characters a single "&" marks.
@@ -532,27 +516,49 @@ int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned
 void DrawTurnedTextLine(wxDC& dc, std::string_view line, int x, int y, double angle,
                         unsigned format) {
   if (line.empty()) return;
-  std::string body = (format & DT_NOPREFIX) ? std::string(line) : StripPrefixes(line);
-  const wxString s = ToWx(body);
-  if (!(format & DT_EXPANDTABS) || s.find('\t') == wxString::npos) {
+  const SHardLine parsed = HardLines(line, true, !(format & DT_NOPREFIX)).front();
+  const wxString s = ToWx(parsed.text);
+  const bool tabs = (format & DT_EXPANDTABS) && s.find('\t') != wxString::npos;
+  const SMeasurer m(dc, format);
+  const double rad = angle * M_PI / 180.0;
+  const double cosA = std::cos(rad), sinA = std::sin(rad);
+  // A point u along the line and v down from its top, turned about (x, y).
+  auto at = [&](double u, double v) {
+    return wxPoint(x + int(std::lround(u * cosA + v * sinA)),
+                   y + int(std::lround(v * cosA - u * sinA)));
+  };
+  std::vector<int> pos;
+  if (tabs || !parsed.prefixes.empty()) pos = m.Positions(s);
+  if (!tabs) {
     wxString plain = s;
     plain.Replace("\t", " ");
     dc.DrawRotatedText(plain, x, y, angle);
-    return;
+  } else {
+    size_t start = 0;
+    while (start < s.length()) {
+      size_t tab = s.find('\t', start);
+      if (tab == wxString::npos) tab = s.length();
+      const int offset = start == 0 ? 0 : pos[start - 1];
+      if (tab > start) {
+        const wxPoint p = at(offset, 0);
+        dc.DrawRotatedText(s.Mid(start, tab - start), p.x, p.y, angle);
+      }
+      start = tab + 1;
+    }
   }
-  const SMeasurer m(dc, format);
-  const std::vector<int> pos = m.Positions(s);
-  const double rad = angle * M_PI / 180.0;
-  size_t start = 0;
-  while (start < s.length()) {
-    size_t tab = s.find('\t', start);
-    if (tab == wxString::npos) tab = s.length();
-    const int offset = start == 0 ? 0 : pos[start - 1];
-    if (tab > start)
-      dc.DrawRotatedText(s.Mid(start, tab - start), x + int(std::lround(std::cos(rad) * offset)),
-                         y - int(std::lround(std::sin(rad) * offset)), angle);
-    start = tab + 1;
-  }
+  if (parsed.prefixes.empty() || pos.empty()) return;
+  // The marked character, in the toolkit string's units, gets the underline turned with it.
+  const size_t k = ToWx(std::string_view(parsed.text).substr(0, parsed.prefixes.back())).length();
+  if (k >= pos.size()) return;
+  const int from = k == 0 ? 0 : pos[k - 1];
+  const int to = pos[k];
+  if (to <= from) return;
+  const double v = Ascent(dc) + 1;
+  const wxPen oldPen = dc.GetPen();
+  dc.SetPen(wxPen(dc.GetTextForeground(), 1));
+  const wxPoint a = at(from, v), b = at(to, v);
+  dc.DrawLine(a, b);
+  dc.SetPen(oldPen);
 }
 
 void CalcMultilineTextRect(std::string_view text, int32_t height, int32_t weight, bool italic,

@@ -185,6 +185,29 @@ TEST(TextDraw, PrefixUnderlinesTheMarkedCharacterOnly) {
   EXPECT_EQ(calc.Ink().x, -1);
 }
 
+// A turned line carries its underline with it: at 90 degrees a one-pixel column beside the
+// marked letter, right of the text's top edge by the ascent.
+TEST(TextDraw, TurnedLineUnderlinesTheMarkedCharacter) {
+  KW_REQUIRE_DISPLAY();
+  const int x = 60, y = 180;
+  SCanvas drawn, plain, none;
+  DrawTurnedTextLine(drawn.dc, "H&allo", x, y, 90, 0);
+  DrawTurnedTextLine(plain.dc, "Hallo", x, y, 90, DT_NOPREFIX);
+  DrawTurnedTextLine(none.dc, "H&&allo", x, y, 90, 0);
+  const int before = drawn.Width("H"), through = drawn.Width("Ha");
+  wxCoord w = 0, h = 0, descent = 0;
+  drawn.dc.GetTextExtent("x", &w, &h, &descent);
+  for (SCanvas* c : {&drawn, &plain, &none}) c->dc.SelectObject(wxNullBitmap);
+  const wxImage plainImage = plain.bmp.ConvertToImage();
+  const wxRect diff = Difference(drawn.bmp.ConvertToImage(), plainImage);
+  EXPECT_EQ(diff.width, 1);
+  EXPECT_NEAR(diff.x, x + h - descent + 1, 1);
+  EXPECT_NEAR(diff.y, y - through, 1);
+  EXPECT_NEAR(diff.GetBottom(), y - before, 1);
+  // "&&" is a literal ampersand: more ink than the plain text, but no lone column of it.
+  EXPECT_NE(Difference(none.bmp.ConvertToImage(), plainImage).width, 1);
+}
+
 TEST(TextDraw, CalcMultilineTextRectAddsMargins) {
   KW_REQUIRE_DISPLAY();
   SCanvas c;
