@@ -428,8 +428,12 @@ bool CAutorunActionOneField::CopyFrom(const CAutorunActionBase& other) {
   return true;
 }
 
+bool CAutorunActionOneFile::RefersToFile(const std::string& fullPath) const {
+  return FileRefersTo(File, fullPath);
+}
+
 CAutorunActionPrintDocument::CAutorunActionPrintDocument()
-    : CAutorunActionOneField(AAT_PRINT_DOCUMENT, "Print Document", "File") {}
+    : CAutorunActionOneFile(AAT_PRINT_DOCUMENT, "Print Document", "File") {}
 
 std::string CAutorunActionPrintDocument::BuildScript() const {
   const std::string p = MakeScriptPath(File);
@@ -439,17 +443,13 @@ std::string CAutorunActionPrintDocument::BuildScript() const {
          ExitLine();
 }
 
-bool CAutorunActionPrintDocument::RefersToFile(const std::string& fullPath) const {
-  return FileRefersTo(File, fullPath);
-}
-
 int CAutorunActionPrintDocument::Validate(std::string* message) const {
   return ValidateFile(File, "The document to print setting is blank.",
                       "The document to print could not be found.", message);
 }
 
 CAutorunActionPlayMultimedia::CAutorunActionPlayMultimedia()
-    : CAutorunActionOneField(AAT_PLAY_MULTIMEDIA, "Play Multimedia", "File") {}
+    : CAutorunActionOneFile(AAT_PLAY_MULTIMEDIA, "Play Multimedia", "File") {}
 
 std::string CAutorunActionPlayMultimedia::BuildScript() const {
   const std::string p = MakeScriptPath(File);
@@ -460,10 +460,6 @@ std::string CAutorunActionPlayMultimedia::BuildScript() const {
               {p, p, "", "", "SW_SHOWNORMAL", p, "", "", "SW_SHOWNORMAL", GetErrorCheckScript(),
                p}) +
          ExitLine();
-}
-
-bool CAutorunActionPlayMultimedia::RefersToFile(const std::string& fullPath) const {
-  return FileRefersTo(File, fullPath);
 }
 
 int CAutorunActionPlayMultimedia::Validate(std::string* message) const {

@@ -146,12 +146,11 @@ class CAutorunActionOneField : public CAutorunActionBase {
   const char* m_fieldName;
 };
 
-class CAutorunActionPrintDocument : public CAutorunActionOneField {
+// Kinds whose one field is a file of the project.
+class CAutorunActionOneFile : public CAutorunActionOneField {
  public:
-  CAutorunActionPrintDocument();
-  std::string BuildScript() const override;
+  using CAutorunActionOneField::CAutorunActionOneField;
   bool RefersToFile(const std::string& fullPath) const override;
-  int Validate(std::string* message) const override;
   std::string File;
 
  protected:
@@ -160,18 +159,18 @@ class CAutorunActionPrintDocument : public CAutorunActionOneField {
   bool IsPath() const override { return true; }
 };
 
-class CAutorunActionPlayMultimedia : public CAutorunActionOneField {
+class CAutorunActionPrintDocument : public CAutorunActionOneFile {
+ public:
+  CAutorunActionPrintDocument();
+  std::string BuildScript() const override;
+  int Validate(std::string* message) const override;
+};
+
+class CAutorunActionPlayMultimedia : public CAutorunActionOneFile {
  public:
   CAutorunActionPlayMultimedia();
   std::string BuildScript() const override;
-  bool RefersToFile(const std::string& fullPath) const override;
   int Validate(std::string* message) const override;
-  std::string File;
-
- protected:
-  std::string& Field() override { return File; }
-  const std::string& Field() const override { return File; }
-  bool IsPath() const override { return true; }
 };
 
 class CAutorunActionSendEmail : public CAutorunActionOneField {
