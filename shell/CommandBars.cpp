@@ -3,9 +3,11 @@
 #include <optional>
 #include <set>
 
+#include <wx/combobox.h>
 #include <wx/filehistory.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/textentry.h>
 #include <wx/utils.h>
 
 #include "platform/profile/Profile.h"
@@ -203,13 +205,43 @@ wxMenu* BuildContextMenu(int position) {
   return menu;
 }
 
-wxAcceleratorTable BuildAcceleratorTable() {
-  std::vector<wxAcceleratorEntry> entries;
+int FindKeyCommand(int keyCode, int modifiers) {
+  const int mask = wxACCEL_CTRL | wxACCEL_SHIFT | wxACCEL_ALT;
   for (const auto& b : KeyBindings()) {
     int flags = 0, key = 0;
-    if (ParseKeys(b.keys, flags, key)) entries.emplace_back(flags, key, ToWxId(b.id));
+    if (ParseKeys(b.keys, flags, key) && key == keyCode && (flags & mask) == (modifiers & mask))
+      return b.id;
   }
-  return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+  return 0;
+}
+
+bool IsEditBoxWindow(const wxWindow* window) {
+  if (!window) return false;
+  if (const auto* combo = dynamic_cast<const wxComboBox*>(window))
+    return !combo->HasFlag(wxCB_READONLY);
+  return dynamic_cast<const wxTextEntry*>(window) != nullptr;
+}
+
+bool FrameTakesKey(int keyCode, const wxWindow* focus) {
+  if (keyCode == WXK_TAB || keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER ||
+      keyCode == WXK_ESCAPE)
+    return true;
+  return !IsEditBoxWindow(focus);
+}
+
+namespace {
+std::function<void()>& KeyBindingsListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+}  // namespace
+
+void SetKeyBindingsListener(std::function<void()> listener) {
+  KeyBindingsListener() = std::move(listener);
+}
+
+void NotifyKeyBindingsChanged() {
+  if (KeyBindingsListener()) KeyBindingsListener()();
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 class wxMenu;
 class wxMenuBar;
+class wxWindow;
 class wxFileHistory;
 
 // Command handlers by id. A subsystem that owns commands installs its handlers here; until it
@@ -80,8 +81,16 @@ wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles);
 void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
                      wxFileHistory* recentFiles);
 wxMenu* BuildContextMenu(int position);
-// Every bound shortcut (one per key), as the user's shortcuts have them.
-wxAcceleratorTable BuildAcceleratorTable();
+
+// The command a key chord (wx key code, wxACCEL_* modifiers) runs; 0 when none has it.
+int FindKeyCommand(int keyCode, int modifiers);
+// An edit box keeps its keys: with one focused only Tab, Enter and Escape go to the frame's
+// shortcuts first. A read-only drop-down list is no edit box.
+bool IsEditBoxWindow(const wxWindow* window);
+bool FrameTakesKey(int keyCode, const wxWindow* focus);
+// Tells the frame that the shortcuts in use changed, so that menus and tool tips show them.
+void NotifyKeyBindingsChanged();
+void SetKeyBindingsListener(std::function<void()> listener);
 
 // The shortcuts in use: the table's defaults until the user's own are loaded or set.
 const std::vector<CKeyBinding>& KeyBindings();

@@ -294,6 +294,11 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
     if (mode == 1) m_frameServices.InvalidateView(true);
   };
 
+  h.galleryFolder = [&doc](const std::string& type) {
+    return doc.m_galleryResources.GetResourceFolderPath(type);
+  };
+  frame.InitGalleryCategories();
+
   CCommandRouter& r = frame.Router();
   r.SetHandler(cmd::kFileSave, [this](int) { m_shellDocument.SaveProject(); });
   // The page tabs' preference is the document's, written at once.

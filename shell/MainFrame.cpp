@@ -19,6 +19,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "shell/CommandIds.h"
+#include "shell/GalleryPane.h"
 #include "shell/PageTabBar.h"
 #include "shell/ShellEvents.h"
 #include "shell/StatusTextPane.h"
@@ -150,6 +151,7 @@ CMainFrame::CMainFrame(wxFileHistory* recentFiles)
 CMainFrame::~CMainFrame() {
   g_pMainFrame = nullptr;
   if (GetShellServices() == this) SetShellServices(nullptr);
+  SetKeyBindingsListener(nullptr);
   m_autoSaveTimer.Stop();
   m_sizeThread.Stop(true);
   DestroyBuildStatusDialog();
@@ -190,7 +192,10 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
     return false;
   }
   CreatePanes();
-  SetAcceleratorTable(BuildAcceleratorTable());
+  InitGalleryCategories();
+  // Keys are routed by OnCharHook, which lets an edit box keep its own keys; an accelerator
+  // table would take them before the edit box sees them.
+  SetKeyBindingsListener([this] { ApplyKeyBindings(); });
 
   // A saved arrangement wins over the default one.
   const std::string saved = platform::profile::GetString(kLayoutSection, "Perspective", "");
@@ -205,6 +210,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   InstallHandlers();
 
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, kFirstWxCommandId, kLastWxCommandId);
+  Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, kFirstWxCommandId, kLastWxCommandId);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdleEvent, this);
@@ -235,9 +241,7 @@ bool CMainFrame::CreateToolbars() {
       const CCommandEntry* e = FindCommand(id);
       if (!e) return false;
       const wxString label = wxString::FromUTF8(e->label).Strip(wxString::both);
-      wxString tip = wxString::FromUTF8(e->help);
-      const std::string keys = KeysOf(id);
-      if (!keys.empty()) tip += " (" + wxString::FromUTF8(keys) + ")";
+      const wxString tip = ToolTipOf(*e);
       wxString text = label;
       text.Replace("&", "");
       bar->AddTool(ToWxId(id), text, CommandIcon(id, size), tip,
@@ -324,7 +328,83 @@ void CMainFrame::InstallHandlers() {
 }
 
 void CMainFrame::OnCommand(wxCommandEvent& event) {
-  if (!m_router.Dispatch(FromWxId(event.GetId()))) event.Skip();
+  // The menus' own accelerators fire for keys OnCharHook left alone (those of an edit box,
+  // keys no longer bound): the frame's key routing is the only one that runs commands.
+  if (m_bInKeyPress && event.GetEventObject() != this) return;
+  const int id = FromWxId(event.GetId());
+  if (!IsCommandEnabled(id)) return;
+  if (!m_router.Dispatch(id)) event.Skip();
+}
+
+void CMainFrame::InitGalleryCategories() {
+  CPaneSlot* slot = GetPaneSlot(pane::kGallery);
+  auto* gallery = slot ? dynamic_cast<IGalleryPane*>(slot->GetContent()) : nullptr;
+  if (!gallery || !m_hooks.galleryFolder) return;
+  const int count = int(std::size(kGalleryCategories));
+  for (int i = 0; i < count; ++i)
+    gallery->SetCategoryFolder(i, m_hooks.galleryFolder(kGalleryCategories[i]));
+  int last = platform::profile::GetInt("Gallery", "LastTab", 0);
+  // A damaged value shows the first category.
+  if (last < 0 || last >= count) last = 0;
+  gallery->SelectCategory(last);
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  const CCommandEntry* e = FindCommand(id);
+  if (!e) return true;
+  const CCommandUi ui = EvaluateCommand(*e, GatherCommandState());
+  return ui.leaveAsIs || ui.enabled;
+}
+
+void CMainFrame::OnCharHook(wxKeyEvent& event) {
+  event.Skip();
+  if (!m_bInKeyPress) {
+    m_bInKeyPress = true;
+    CallAfter([this] { m_bInKeyPress = false; });
+  }
+  const int id = FindKeyCommand(event.GetKeyCode(), event.GetModifiers());
+  if (!id || !FrameTakesKey(event.GetKeyCode(), wxWindow::FindFocus())) return;
+  event.Skip(false);
+  wxCommandEvent command(wxEVT_MENU, ToWxId(id));
+  command.SetEventObject(this);
+  ProcessWindowEvent(command);
+}
+
+namespace {
+
+void RelabelMenu(wxMenu* menu) {
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (wxMenu* sub = item->GetSubMenu()) {
+      RelabelMenu(sub);
+    } else if (!item->IsSeparator()) {
+      if (const CCommandEntry* e = FindCommand(FromWxId(item->GetId())))
+        item->SetItemLabel(wxString::FromUTF8(MenuLabel(*e)));
+    }
+  }
+}
+
+}  // namespace
+
+wxString CMainFrame::ToolTipOf(const CCommandEntry& entry) {
+  wxString tip = wxString::FromUTF8(entry.help);
+  const std::string keys = KeysOf(entry.id);
+  if (!keys.empty()) tip += " (" + wxString::FromUTF8(keys) + ")";
+  return tip;
+}
+
+void CMainFrame::ApplyKeyBindings() {
+  if (wxMenuBar* bar = GetMenuBar())
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) RelabelMenu(bar->GetMenu(i));
+  wxAuiPaneInfoArray& panes = m_aui.GetAllPanes();
+  for (size_t p = 0; p < panes.GetCount(); ++p) {
+    auto* bar = panes[p].IsToolbar() ? dynamic_cast<wxAuiToolBar*>(panes[p].window) : nullptr;
+    if (!bar) continue;
+    for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+      wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+      const CCommandEntry* e = tool ? FindCommand(FromWxId(tool->GetId())) : nullptr;
+      if (e) tool->SetShortHelp(ToolTipOf(*e));
+    }
+  }
 }
 
 CCommandState CMainFrame::GatherCommandState() const {

@@ -56,6 +56,8 @@ class CMainFrame : public wxFrame, public IShellServices {
     // A page's selection or contents changed (mode 1: from the Project Explorer, 2: from the
     // Object Browser); the page pointer is checked against the document before use.
     std::function<void(void* page, int mode)> refreshPanes;
+    // The gallery's folder of a resource type.
+    std::function<std::string(const std::string& type)> galleryFolder;
   };
 
   struct PaneInfo {
@@ -115,8 +117,15 @@ class CMainFrame : public wxFrame, public IShellServices {
   CFolderWatchThread& FolderWatch() { return m_folderWatch; }
 
   void ApplyThemes();
+  // Hands the gallery pane its category folders and shows the last category; nothing while
+  // the gallery's slot holds no gallery pane (its owner calls it again once it has put one in).
+  void InitGalleryCategories();
   const CThemeSelection& GetTheme() const { return m_theme; }
   void PostStartupAction(int startupFlag);
+  // Menus and tool tips show the shortcuts in use; keys themselves are looked up as pressed.
+  void ApplyKeyBindings();
+  // A command runs only while its enabling rule allows it, however it is asked for.
+  bool IsCommandEnabled(int id) const;
   // A context menu of the command table at a client point of window.
   void ShowContextMenu(int position, wxWindow* window, const wxPoint& point);
 
@@ -131,6 +140,7 @@ class CMainFrame : public wxFrame, public IShellServices {
 
  private:
   bool CreateToolbars();
+  static wxString ToolTipOf(const CCommandEntry& entry);
   void CreatePanes();
   void InstallHandlers();
   void SaveState();
@@ -138,6 +148,7 @@ class CMainFrame : public wxFrame, public IShellServices {
   void LoadCommandBarsState();
   void SaveCommandBarsState();
   void OnCommand(wxCommandEvent& event);
+  void OnCharHook(wxKeyEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnIdleEvent(wxIdleEvent& event);
@@ -171,6 +182,8 @@ class CMainFrame : public wxFrame, public IShellServices {
   int m_nFolderChanges = 0;
   wxTimer m_autoSaveTimer;
   bool m_bCreated = false;
+  // Set from a key press until the next idle time.
+  bool m_bInKeyPress = false;
   bool m_bClosing = false;
   bool m_bRefreshingPanes = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/profile/Profile.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
+#include "shell/GalleryPane.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
 #include "shell/PageTabBar.h"
@@ -179,6 +180,38 @@ TEST_F(MainFrame, PaneTogglesAreCheckedFromThePanes) {
   // With nothing open the counted commands are disabled.
   EXPECT_FALSE(frame->GetMenuBar()->FindItem(ToWxId(cmd::kCut))->IsEnabled());
   EXPECT_TRUE(frame->GetMenuBar()->FindItem(ToWxId(cmd::kUnpin))->IsEnabled());
+}
+
+namespace {
+class FakeGalleryPane : public wxPanel, public IGalleryPane {
+ public:
+  explicit FakeGalleryPane(wxWindow* parent) : wxPanel(parent) {}
+  void SetCategoryFolder(int category, const std::string& folder) override {
+    folders.emplace_back(category, folder);
+  }
+  void SelectCategory(int category) override { selected.push_back(category); }
+  std::vector<std::pair<int, std::string>> folders;
+  std::vector<int> selected;
+};
+}  // namespace
+
+TEST_F(MainFrame, GalleryPaneGetsItsCategoryFoldersAndShowsTheLastCategory) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  frame->GetHooks().galleryFolder = [](const std::string& type) { return "/g/" + type; };
+  // Nothing to do while the slot holds no gallery pane.
+  frame->InitGalleryCategories();
+  auto* gallery = new FakeGalleryPane(frame->GetPaneSlot(pane::kGallery));
+  frame->GetPaneSlot(pane::kGallery)->SetContent(gallery);
+  for (auto [stored, shown] : {std::pair{-99, 0}, {3, 3}, {6, 6}, {7, 0}, {-1, 0}}) {
+    if (stored != -99) platform::profile::WriteInt("Gallery", "LastTab", stored);
+    gallery->folders.clear();
+    frame->InitGalleryCategories();
+    ASSERT_EQ(gallery->folders.size(), 7u);
+    EXPECT_EQ(gallery->folders[0], std::make_pair(0, std::string("/g/Images")));
+    EXPECT_EQ(gallery->folders[6], std::make_pair(6, std::string("/g/Scripts")));
+    EXPECT_EQ(gallery->selected.back(), shown) << stored;
+  }
 }
 
 TEST_F(MainFrame, StatusPanesShowSizeAndSelection) {
