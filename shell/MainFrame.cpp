@@ -364,6 +364,9 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
   }
   const int id = FindKeyCommand(event.GetKeyCode(), event.GetModifiers());
   if (!id || !FrameTakesKey(event.GetKeyCode(), wxWindow::FindFocus())) return;
+  // A disabled shortcut leaves the key to the window (Tab moves the focus while no object is
+  // selected).
+  if (!IsCommandEnabled(id)) return;
   event.Skip(false);
   wxCommandEvent command(wxEVT_MENU, ToWxId(id));
   command.SetEventObject(this);

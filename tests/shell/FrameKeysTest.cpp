@@ -54,6 +54,8 @@ TEST(FrameKeys, ChordsFindTheirCommandByKeyAndModifiers) {
       {'A', wxACCEL_CTRL, cmd::kSelectAll},
       {'S', wxACCEL_CTRL, cmd::kFileSave},
       {WXK_DELETE, 0, cmd::kDelete},
+      {WXK_TAB, wxACCEL_SHIFT, cmd::kSelectPrevious},
+      {WXK_TAB, 0, cmd::kSelectNext},
       {'A', 0, 0},                                // the letter alone is typing
       {'A', wxACCEL_CTRL | wxACCEL_ALT, 0},       // an extra modifier is another chord
       {WXK_DELETE, wxACCEL_SHIFT, 0},
@@ -86,11 +88,13 @@ class UiFrameKeys : public kwtest::TempConfigHome {
 
     frame->GetHooks().fillCommandState = [this](CCommandState& s) {
       s.hasPrimary = true;
-      s.selectedCount = s.selectedUnlockedCount = 1;
+      s.selectedCount = 1;
+      s.selectedUnlockedCount = unlocked;
       s.modified = modified;
     };
     for (auto [id, count] : {std::pair{cmd::kSelectAll, &selectAlls},
-                             {cmd::kDelete, &deletes}, {cmd::kFileSave, &saves}})
+                             {cmd::kDelete, &deletes}, {cmd::kFileSave, &saves},
+                             {cmd::kSelectNext, &selectNexts}})
       frame->Router().SetHandler(id, [count = count](int) { ++*count; });
   }
   void TearDown() override {
@@ -111,7 +115,8 @@ class UiFrameKeys : public kwtest::TempConfigHome {
   wxTextCtrl* text = nullptr;
   wxListBox* list = nullptr;
   bool modified = true;
-  int selectAlls = 0, deletes = 0, saves = 0;
+  int unlocked = 1;
+  int selectAlls = 0, deletes = 0, saves = 0, selectNexts = 0;
   wxUIActionSimulator sim;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
@@ -147,6 +152,17 @@ TEST_F(UiFrameKeys, AnEditBoxKeepsItsKeysElsewhereTheyRunCommands) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return saves >= 1; }));
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(UiFrameKeys, TabSelectsTheNextObjectEvenFromAnEditBoxAndMovesTheFocusWhenItCannot) {
+  Focus(text);
+  sim.Char(WXK_TAB);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return selectNexts == 1; }));
+  EXPECT_TRUE(text->HasFocus());
+  unlocked = 0;  // nothing to select: the key moves on to the next window
+  sim.Char(WXK_TAB);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return list->HasFocus(); }));
+  EXPECT_EQ(selectNexts, 1);
 }
 
 TEST_F(UiFrameKeys, AChangedShortcutWorksAtOnceAndTheMenuShowsIt) {
