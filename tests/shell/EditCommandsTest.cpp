@@ -252,6 +252,13 @@ TEST_F(EditCommandsTest, CommandStateFollowsSelectionAndContextPoint) {
   doc->m_pendingInsertX = 300;
   EXPECT_TRUE(ui(cmd::kContextLock).leaveAsIs);
   EXPECT_TRUE(ui(cmd::kContextHide).leaveAsIs);
+
+  // The point is in view coordinates: the page origin comes off before objects are tested.
+  doc->m_pageOriginX = 100;
+  doc->m_pendingInsertX = 160;
+  EXPECT_TRUE(ui(cmd::kContextLock).checked);
+  doc->m_pendingInsertX = 60;
+  EXPECT_TRUE(ui(cmd::kContextLock).leaveAsIs);
 }
 
 TEST(MediaSizes, FitRulesOfFlashAndVideo) {
