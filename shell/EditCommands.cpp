@@ -461,9 +461,6 @@ void CEditCommands::ObjectListChosen() {
 // ---- Installation ----
 
 void CEditCommands::Install(CCommandRouter& r, std::shared_ptr<void> keepAlive) {
-  auto on = [&r, this, keepAlive](int id, void (CEditCommands::*fn)()) {
-    r.SetHandler(id, [this, fn, keepAlive](int) { (this->*fn)(); });
-  };
   auto call = [&r, keepAlive](int id, std::function<void()> fn) {
     r.SetHandler(id, [fn = std::move(fn), keepAlive](int) { fn(); });
   };
@@ -472,20 +469,47 @@ void CEditCommands::Install(CCommandRouter& r, std::shared_ptr<void> keepAlive) 
   };
   CDesignDoc& doc = m_doc;
 
-  // Edit, clipboard and the page steps of the main frame.
+  // The commands that are one operation of this object.
+  static constexpr std::pair<int, void (CEditCommands::*)()> kOwn[] = {
+      {cmd::kUndo, &CEditCommands::Undo},
+      {cmd::kRedo, &CEditCommands::Redo},
+      {cmd::kDelete, &CEditCommands::Delete},
+      {cmd::kCut, &CEditCommands::Cut},
+      {cmd::kCopy, &CEditCommands::Copy},
+      {cmd::kPaste, &CEditCommands::Paste},
+      {cmd::kSelectAll, &CEditCommands::SelectAll},
+      {cmd::kExportPages, &CEditCommands::ExportPage},
+      {cmd::kSnapToPage, &CEditCommands::ToggleSnapToPage},
+      {cmd::kSelectNone, &CEditCommands::SelectNone},
+      {cmd::kInvertSelection, &CEditCommands::InvertSelection},
+      {cmd::kDuplicateObjects, &CEditCommands::Duplicate},
+      {cmd::kToPage, &CEditCommands::ToggleRelativeToPage},
+      {cmd::kContextLock, &CEditCommands::ContextLockToggle},
+      {cmd::kContextKeepAspect, &CEditCommands::KeepAspectToggle},
+      {cmd::kContextPin, &CEditCommands::PinToggle},
+      {cmd::kShowAllHidden, &CEditCommands::ShowAll},
+      {cmd::kResetSize, &CEditCommands::ResetObjectSize},
+      {cmd::kEditSourceMedia, &CEditCommands::OpenSourceFile},
+      {cmd::kEditObjectEvents, &CEditCommands::EditObjectEvents},
+      {cmd::kObjectCombo, &CEditCommands::ObjectListChosen},
+      {cmd::kRefreshPage, &CEditCommands::RefreshCurrentPage},
+      {cmd::kPageCombo, &CEditCommands::PageListChosen},
+      {cmd::kMovePageUp, &CEditCommands::MovePageUp},
+      {cmd::kMovePageDown, &CEditCommands::MovePageDown},
+      {cmd::kGoToPage, &CEditCommands::GoToPage},
+      {cmd::kOrganizePages, &CEditCommands::OrganizePages},
+      {cmd::kPageEvents, &CEditCommands::EditPageEvents},
+      {cmd::kInsertPageAt, &CEditCommands::InsertPage},
+  };
+  for (const auto& [id, fn] : kOwn)
+    r.SetHandler(id, [this, fn = fn, keepAlive](int) { (this->*fn)(); });
+
   call(cmd::kAddPage, [this] {
     m_doc.AddPage();
     m_doc.Frame().InvalidateView(true);
   });
   call(cmd::kNextPage, [this] { NextPage(1); });
   call(cmd::kPreviousPage, [this] { NextPage(-1); });
-  on(cmd::kUndo, &CEditCommands::Undo);
-  on(cmd::kRedo, &CEditCommands::Redo);
-  on(cmd::kDelete, &CEditCommands::Delete);
-  on(cmd::kCut, &CEditCommands::Cut);
-  on(cmd::kCopy, &CEditCommands::Copy);
-  on(cmd::kPaste, &CEditCommands::Paste);
-  on(cmd::kSelectAll, &CEditCommands::SelectAll);
   // Operations of the document that record their own undo step and refresh.
   static constexpr std::pair<int, void (CDesignDoc::*)()> kDocOps[] = {
       {cmd::kAlignLeft, &CDesignDoc::AlignObjectsLeft},
@@ -510,15 +534,10 @@ void CEditCommands::Install(CCommandRouter& r, std::shared_ptr<void> keepAlive) 
   call(cmd::kLock, [&doc] { doc.LockSelectedObjects(false); });
   call(cmd::kUnlock, [&doc] { doc.UnlockSelectedObjects(false); });
   call(cmd::kUnlockAll, [&doc] { doc.UnlockSelectedObjects(true); });
-  on(cmd::kExportPages, &CEditCommands::ExportPage);
-  on(cmd::kSnapToPage, &CEditCommands::ToggleSnapToPage);
 
   // Selection and the object toggles.
-  on(cmd::kSelectNone, &CEditCommands::SelectNone);
-  on(cmd::kInvertSelection, &CEditCommands::InvertSelection);
   call(cmd::kSelectPrevious, [this] { SelectNextObject(true); });
   call(cmd::kSelectNext, [this] { SelectNextObject(false); });
-  on(cmd::kDuplicateObjects, &CEditCommands::Duplicate);
   call(cmd::kGroup, [this] {
     m_doc.GroupOps().GroupSelectedObjects();
     // Grouping changes the objects' Group fields, which are saved: without the mark a close
@@ -531,29 +550,10 @@ void CEditCommands::Install(CCommandRouter& r, std::shared_ptr<void> keepAlive) 
     m_doc.SetModifiedFlag();
     m_doc.Frame().InvalidateView(true);
   });
-  on(cmd::kToPage, &CEditCommands::ToggleRelativeToPage);
-  on(cmd::kContextLock, &CEditCommands::ContextLockToggle);
-  on(cmd::kContextKeepAspect, &CEditCommands::KeepAspectToggle);
   call(cmd::kPin, [&doc] { doc.PinSelectedObjects(false); });
   call(cmd::kUnpin, [&doc] { doc.UnpinSelectedObjects(false); });
-  on(cmd::kContextPin, &CEditCommands::PinToggle);
   for (int id : {cmd::kHide, cmd::kContextHide})
     ranged(id, [this](int chosen) { Hide(chosen); });
-  on(cmd::kShowAllHidden, &CEditCommands::ShowAll);
-  on(cmd::kResetSize, &CEditCommands::ResetObjectSize);
-  on(cmd::kEditSourceMedia, &CEditCommands::OpenSourceFile);
-  on(cmd::kEditObjectEvents, &CEditCommands::EditObjectEvents);
-  on(cmd::kObjectCombo, &CEditCommands::ObjectListChosen);
-
-  // Pages.
-  on(cmd::kRefreshPage, &CEditCommands::RefreshCurrentPage);
-  on(cmd::kPageCombo, &CEditCommands::PageListChosen);
-  on(cmd::kMovePageUp, &CEditCommands::MovePageUp);
-  on(cmd::kMovePageDown, &CEditCommands::MovePageDown);
-  on(cmd::kGoToPage, &CEditCommands::GoToPage);
-  call(cmd::kInsertPageAt, [this] { InsertPage(); });
-  on(cmd::kOrganizePages, &CEditCommands::OrganizePages);
-  on(cmd::kPageEvents, &CEditCommands::EditPageEvents);
 }
 
 void InstallEditCommands(CMainFrame& frame, CDesignDoc& doc) {
