@@ -480,7 +480,12 @@ CCommandUi EvaluateCommand(const CCommandEntry& e, const CCommandState& s) {
       check(e.rule == R::kContextPin    ? s.contextPinned
             : e.rule == R::kContextHide ? s.contextHidden
                                         : s.contextKeepAspect);
-      ui.enabled = !s.contextLocked;
+      {
+        const std::optional<bool>& own = e.rule == R::kContextPin    ? s.contextPinLocked
+                                         : e.rule == R::kContextHide ? s.contextHideLocked
+                                                                     : s.contextAspectLocked;
+        ui.enabled = !own.value_or(s.contextLocked);
+      }
       break;
     case R::kNotFirstPage: ui.enabled = s.pageCount > 0 && s.pageIndex > 0; break;
     case R::kNotLastPage:

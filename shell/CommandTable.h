@@ -45,6 +45,9 @@ struct CCommandState {
   bool contextPinned = false;
   bool contextHidden = false;
   bool contextKeepAspect = false;
+  // The lock state of the object the aspect, pin and hide toggles take when it is not the
+  // lock toggle's object (they test the primary object first); none: contextLocked.
+  std::optional<bool> contextAspectLocked, contextPinLocked, contextHideLocked;
   bool statusBarShown = true;
   std::set<int> shownPanes;
   bool showPageTabs = false;

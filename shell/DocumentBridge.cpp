@@ -8,6 +8,7 @@
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
 #include "shell/CommandIds.h"
+#include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/PageView.h"
 #include "shell/ShellEvents.h"
@@ -314,4 +315,5 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
     m_frameServices.RebuildPageTabs();
   });
   r.SetHandler(cmd::kRevert, [&doc](int) { doc.RevertToSaved(); });
+  InstallEditCommands(frame, doc);
 }
