@@ -55,32 +55,34 @@ const char* BeginCall(lua_State* L, int count) {
   return GetStringArgument(L, 1);
 }
 
-int SetRange(lua_State* L) {
-  const char* name = BeginCall(L, 3);
-  const int32_t minimum = ToSliderInt(GetNumberArgument(L, 2));
-  const int32_t maximum = ToSliderInt(GetNumberArgument(L, 3));
+// Steps 4 to 7: acts on the named slider and redraws it, then leaves the code for the script.
+template <class Act>
+void ActOnSlider(lua_State* L, const char* name, Act&& act) {
   int32_t code = kSliderObjectNotFoundError;
   if (CSliderObject* slider = FindSlider(L, name)) {
-    slider->SetRangeFromScript(minimum, maximum);
+    act(*slider);
     HostRedrawObject(L, name);
     code = 0;
   }
   HostSetLastError(L, code);
+}
+
+int SetRange(lua_State* L) {
+  const char* name = BeginCall(L, 3);
+  const int32_t minimum = ToSliderInt(GetNumberArgument(L, 2));
+  const int32_t maximum = ToSliderInt(GetNumberArgument(L, 3));
+  ActOnSlider(L, name, [&](CSliderObject& slider) { slider.SetRangeFromScript(minimum, maximum); });
   return 0;
 }
 
 int GetRange(lua_State* L) {
   const char* name = BeginCall(L, 1);
-  int32_t code = kSliderObjectNotFoundError;
   int32_t minimum = 0;
   int32_t maximum = 0;
   bool haveRange = false;
-  if (CSliderObject* slider = FindSlider(L, name)) {
-    haveRange = slider->GetTrackbarRange(minimum, maximum);
-    HostRedrawObject(L, name);
-    code = 0;
-  }
-  HostSetLastError(L, code);
+  ActOnSlider(L, name, [&](CSliderObject& slider) {
+    haveRange = slider.GetTrackbarRange(minimum, maximum);
+  });
   if (!haveRange) {
     lua_pushnil(L);
     return 1;
@@ -98,26 +100,16 @@ int GetRange(lua_State* L) {
 int SetSliderPos(lua_State* L) {
   const char* name = BeginCall(L, 2);
   const int32_t position = ToSliderInt(GetNumberArgument(L, 2));
-  int32_t code = kSliderObjectNotFoundError;
-  if (CSliderObject* slider = FindSlider(L, name)) {
-    slider->SetPositionFromScript(position);
-    HostRedrawObject(L, name);
-    code = 0;
-  }
-  HostSetLastError(L, code);
+  ActOnSlider(L, name, [&](CSliderObject& slider) { slider.SetPositionFromScript(position); });
   return 0;
 }
 
 int GetSliderPos(lua_State* L) {
   const char* name = BeginCall(L, 1);
-  int32_t code = kSliderObjectNotFoundError;
   int32_t position = 0;
-  if (CSliderObject* slider = FindSlider(L, name)) {
-    if (!slider->GetTrackbarPosition(position)) position = 0;
-    HostRedrawObject(L, name);
-    code = 0;
-  }
-  HostSetLastError(L, code);
+  ActOnSlider(L, name, [&](CSliderObject& slider) {
+    if (!slider.GetTrackbarPosition(position)) position = 0;
+  });
   lua_pushnumber(L, position);
   return 1;
 }

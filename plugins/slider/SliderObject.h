@@ -1,8 +1,9 @@
 #pragma once
 // The Slider plug-in's object: one horizontal trackbar per design object, with a range from
 // Minimum to Maximum. The position lives in the trackbar only.
-#include <wx/weakref.h>
 #include <wx/window.h>
+// After the window header: it needs what that one includes first.
+#include <wx/weakref.h>
 
 #include <cstdint>
 

@@ -2,8 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/generic/msgdlgg.h>
 #include <wx/msgdlg.h>
+// After the message dialog header, on which it builds.
+#include <wx/generic/msgdlgg.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>

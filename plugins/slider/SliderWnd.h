@@ -4,8 +4,9 @@
 // to the host's window (so that the designer selects and drags the object) and neither takes
 // the focus, while the trackbar keeps its normal look.
 #include <wx/slider.h>
-#include <wx/weakref.h>
 #include <wx/window.h>
+// After the window header: it needs what that one includes first.
+#include <wx/weakref.h>
 
 #include <cstdint>
 

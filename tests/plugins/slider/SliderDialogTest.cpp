@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/generic/msgdlgg.h>
 #include <wx/msgdlg.h>
+// After the message dialog header, on which it builds.
+#include <wx/generic/msgdlgg.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/slider.h>
+#include <wx/uiaction.h>
 
 #include <set>
 
@@ -150,6 +151,32 @@ TEST(UiSliderDrawingTest, DesignViewShowsTheTrackbarInItsRectangle) {
   instance->DrawDesign(nullptr, page.view, area, false, true);
   const wxPoint middle = page.view->ClientToScreen(area.GetPosition() + wxSize(100, 20));
   EXPECT_TRUE(kwtest::WaitFor([&] { return kwtest::ScreenPixelAt(middle) == magenta; }));
+}
+
+// A real press on the design-time trackbar reaches the view and leaves the thumb where it was.
+TEST(UiSliderDrawingTest, DesignTrackbarLeavesRealClicksToTheView) {
+  KW_REQUIRE_DISPLAY();
+  SliderHost host;
+  SliderPage page(wxPoint(kwtest::UiWindowLeft(), 60));
+  auto instance = host.NewInstance();
+  ASSERT_TRUE(instance);
+  const wxRect area(40, 40, 200, 40);
+  instance->DrawDesign(nullptr, page.view, area, true, true);
+  wxSlider* trackbar = TrackbarOf(instance->GetPluginObject());
+  ASSERT_NE(trackbar, nullptr);
+  page.frame->Raise();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return trackbar->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return trackbar->GetSize() == area.GetSize(); }));
+
+  int presses = 0;
+  page.view->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++presses; });
+  wxUIActionSimulator sim;
+  const wxPoint target = trackbar->ClientToScreen(wxPoint(area.width - 20, area.height / 2));
+  sim.MouseMove(target);
+  sim.MouseClick();
+  EXPECT_TRUE(kwtest::WaitFor([&] { return presses > 0; }));
+  wxTheApp->Yield(true);
+  EXPECT_EQ(trackbar->GetValue(), 0);
 }
 
 }  // namespace
