@@ -36,8 +36,9 @@ TEST(DesignRulerTicks, LabelsCountFromThePageEdgeAndStopAtTheWindow) {
   EXPECT_EQ(positions, (std::vector<int>{60, 160, 260}));
   const auto wide = r.MajorTicks(200, 250);
   ASSERT_EQ(wide.size(), 2u);
-  EXPECT_EQ(wide[1].label, -100);
-  EXPECT_EQ(wide[1].pos, 150);
+  EXPECT_EQ(wide[0].label, -100);
+  EXPECT_EQ(wide[0].pos, 150);
+  EXPECT_EQ(wide[1].label, -200);
   EXPECT_EQ(CDesignRulers::ThicknessOfDigitHeight(9), 14);
   EXPECT_EQ(CDesignRulers::ThicknessOfDigitHeight(10), 15);
 }

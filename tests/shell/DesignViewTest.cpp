@@ -212,18 +212,27 @@ TEST_F(UiDesignView, DroppedFilesThatCannotBeAddedAreListedInOneMessage) {
     files.push_back(Dir() + "/" + name);
     std::ofstream(files.back()) << "x";
   }
+  // Without the assistant, files of a known type (unknown extensions are documents) go into
+  // the project's resources.
+  view->DropFiles({files[0]}, Client(10, 10));
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_FALSE(doc->m_projectResources.GetResourceTypeForFile(files[0]).empty());
+
+  // The handler decides for each file.
+  std::vector<std::string> added;
+  bool refuseAll = true;
+  view->SetDropHandler([&](const std::string& path, const std::string&, wxPoint) {
+    added.push_back(path);
+    return !refuseAll && path != files[1];
+  });
   view->DropFiles(files, Client(10, 10));
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].caption, "Could Not Add Files");
   EXPECT_EQ(prompt.messages[0].text,
             "The following 3 dropped files could not be added to the project\nbecause they are "
             "unsupported or invalid files:\n\n" + files[0] + "\n" + files[1] + "\n" + files[2]);
-  // The handler decides for each file.
-  std::vector<std::string> added;
-  view->SetDropHandler([&](const std::string& path, const std::string&, wxPoint) {
-    added.push_back(path);
-    return path != files[1];
-  });
+  added.clear();
+  refuseAll = false;
   view->DropFiles(files, Client(10, 10));
   EXPECT_EQ(added.size(), 3u);
   ASSERT_EQ(prompt.messages.size(), 2u);
