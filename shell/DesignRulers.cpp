@@ -9,14 +9,11 @@
 #include <cstdlib>
 
 #include "document/DesignDoc.h"
+#include "objects/ObjectDrawing.h"
 #include "platform/framework/Prompt.h"
 #include "shell/DesignView.h"
 
 namespace {
-
-wxColour ColourOf(uint32_t bgr) {
-  return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 wxFont RulerFont() {
   wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
@@ -111,8 +108,8 @@ bool CDesignRulers::Attach(CDesignView* view) {
   m_pCorner->SetBackgroundStyle(wxBG_STYLE_PAINT);
   m_pCorner->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
     wxPaintDC dc(m_pCorner);
-    dc.SetPen(wxPen(ColourOf(m_clrForeground), 1));
-    dc.SetBrush(wxBrush(ColourOf(m_clrBackground)));
+    dc.SetPen(wxPen(kwobjects::ToWxColour(m_clrForeground), 1));
+    dc.SetBrush(wxBrush(kwobjects::ToWxColour(m_clrBackground)));
     dc.DrawRectangle(0, 0, m_nThickness, m_nThickness);
   });
   m_pHandler = new CInputHandler(*this);
@@ -444,8 +441,8 @@ void CDesignRulers::DrawGuidelineMarker(wxDC& dc, int32_t position, bool horizon
   wxPoint shape[5] = {{c, T - 1}, {c - 4, T - 5}, {c - 4, T - 7}, {c + 4, T - 7}, {c + 4, T - 5}};
   if (!horizontal)
     for (wxPoint& pt : shape) pt = wxPoint(pt.y, pt.x);
-  dc.SetPen(wxPen(ColourOf(0x5C5C5C), 1));
-  dc.SetBrush(wxBrush(ColourOf(m_clrBackground)));
+  dc.SetPen(wxPen(kwobjects::ToWxColour(0x5C5C5C), 1));
+  dc.SetBrush(wxBrush(kwobjects::ToWxColour(m_clrBackground)));
   dc.DrawPolygon(5, shape);
 }
 
@@ -459,15 +456,15 @@ void CDesignRulers::PaintRuler(wxDC& dc, bool horizontal, int length) const {
   auto rect = [&](int a, int c, int along, int across) {
     horizontal ? dc.DrawRectangle(a, c, along, across) : dc.DrawRectangle(c, a, across, along);
   };
-  const wxColour fg = ColourOf(m_clrForeground), bg = ColourOf(m_clrBackground);
+  const wxColour fg = kwobjects::ToWxColour(m_clrForeground), bg = kwobjects::ToWxColour(m_clrBackground);
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(bg));
   rect(0, 0, length, T);
   dc.SetPen(wxPen(fg, 1));
   line(0, T - 1, length, T - 1);
 
-  dc.SetPen(wxPen(ColourOf(m_clrMarkers), 1));
-  dc.SetBrush(wxBrush(ColourOf(m_clrMarkers)));
+  dc.SetPen(wxPen(kwobjects::ToWxColour(m_clrMarkers), 1));
+  dc.SetBrush(wxBrush(kwobjects::ToWxColour(m_clrMarkers)));
   for (const STrackerRect& m : m_markers) {
     const int a1 = (horizontal ? m.left : m.top) + origin;
     const int a2 = (horizontal ? m.right : m.bottom) + origin;

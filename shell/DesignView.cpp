@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "document/DesignDoc.h"
+#include "objects/ObjectDrawing.h"
 #include "document/DesignPageAdapter.h"
 #include "document/ObjectGroupOps.h"
 #include "foundation/OffscreenDC.h"
@@ -30,10 +31,6 @@
 CDesignView* g_pDesignView = nullptr;
 
 namespace {
-
-wxColour ColourOf(uint32_t bgr) {
-  return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 bool IsDrawnFirst(int32_t kind) { return (kind >= 0 && kind <= 12 && kind != DOT_FLASH) || kind == DOT_PLUGIN; }
 bool IsInheritedFirst(int32_t kind) {
@@ -253,7 +250,7 @@ void CDesignView::OnPaint(wxPaintEvent&) {
   wxPaintDC paint(this);
   DoPrepareDC(paint);
   const uint32_t area = g_pDesignDoc ? g_pDesignDoc->m_preferences.PageAreaBackground : 0x808080;
-  paint.SetTextBackground(ColourOf(area));
+  paint.SetTextBackground(kwobjects::ToWxColour(area));
   wxRect clip = GetUpdateRegion().GetBox();
   clip.Offset(ScrollPosition());
   {
@@ -379,9 +376,9 @@ void CDesignView::DrawGuidelines(wxDC& dc, const CDesignDoc& doc, const CKivraMe
   const CAppPreferences& p = doc.m_preferences;
   auto drawOwner = [&](const CQXGuidelineManager& m, uint32_t normal, uint32_t locked) {
     auto penFor = [&](const CQXGuidelineItem& g) {
-      if (g.Locked) return wxPen(ColourOf(locked), 1);
-      if (!g.Hot && !g.Moving) return wxPen(ColourOf(normal), 1);
-      return wxPen(ColourOf(normal), 1, wxPENSTYLE_DOT);
+      if (g.Locked) return wxPen(kwobjects::ToWxColour(locked), 1);
+      if (!g.Hot && !g.Moving) return wxPen(kwobjects::ToWxColour(normal), 1);
+      return wxPen(kwobjects::ToWxColour(normal), 1, wxPENSTYLE_DOT);
     };
     for (const auto& g : m.XGuidelines) {
       dc.SetPen(penFor(*g));

@@ -7,16 +7,13 @@
 #include <cstdlib>
 
 #include "document/DesignDoc.h"
+#include "objects/ObjectDrawing.h"
 #include "foundation/ShellHelpers.h"
 #include "objects/KivraComboBoxObject.h"
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
 
 namespace {
-
-wxColour ColourOf(uint32_t bgr) {
-  return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 bool DragsLeft(int handle) { return handle == 0 || handle == 3 || handle == 7; }
 bool DragsRight(int handle) { return handle == 1 || handle == 2 || handle == 5; }
@@ -36,7 +33,7 @@ STrackerRect RectOfObject(const CKivraBaseObject& object) {
 
 // ---- CColorRectTracker ----
 
-void CColorRectTracker::SetColor(uint32_t bgr) { m_colour = ColourOf(bgr); }
+void CColorRectTracker::SetColor(uint32_t bgr) { m_colour = kwobjects::ToWxColour(bgr); }
 
 unsigned CColorRectTracker::GetHandleMask() const {
   unsigned mask = 0x0F;
