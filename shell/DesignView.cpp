@@ -639,6 +639,12 @@ void CDesignView::EndBandTrack(bool changed) {
     const STrackerRect band = m_band.m_rect.Normalized().Offset(scroll.x, scroll.y);
     designview::SelectObjectsInRect(*doc, band, release, m_bBandToggle, m_nSelectedCount,
                                     m_nSelectedUnlockedCount);
+    // The page's selection also reports each object it selects to the view: count once.
+    std::vector<CKivraBaseObject*> selected;
+    doc->GetCurrentPage()->GetSelectedObjects(selected);
+    m_nSelectedCount = int(selected.size());
+    m_nSelectedUnlockedCount = int(std::count_if(
+        selected.begin(), selected.end(), [](const CKivraBaseObject* o) { return !o->Locked; }));
     UpdateScrollSizes();
     m_bGroupFlag = doc->GetPrimarySelectedObject(-1) != nullptr;
   }
