@@ -150,6 +150,12 @@ class CDesignDoc {
   // Newest step first.
   const std::deque<std::unique_ptr<CCheckPointInfo>>& GetUndoList() const { return m_undoList; }
   const std::deque<std::unique_ptr<CCheckPointInfo>>& GetRedoList() const { return m_redoList; }
+  // The design view takes back the step of a drag that changed nothing, and frees the redo
+  // list once a drag did change something.
+  void DiscardNewestUndoStep() {
+    if (!m_undoList.empty()) m_undoList.pop_front();
+  }
+  void ClearRedoList() { m_redoList.clear(); }
 
   // ---- Guidelines (xAxis: the guideline lies at an x position) ----
   void AddGuideline(int32_t position, bool xAxis, uint32_t locked, bool project, bool record,

@@ -10,7 +10,7 @@
 #include "shell/CommandIds.h"
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
-#include "shell/PageView.h"
+#include "shell/DesignView.h"
 #include "shell/ShellEvents.h"
 
 namespace {
@@ -107,12 +107,7 @@ void CShellProjectDocument::ShowTitle() {
 
 // ---- CShellFrameServices ----
 
-CPageView* CShellFrameServices::View() const {
-  CMainFrame* frame = Frame();
-  return frame && frame->GetViewSlot()
-             ? dynamic_cast<CPageView*>(frame->GetViewSlot()->GetContent())
-             : nullptr;
-}
+CDesignView* CShellFrameServices::View() const { return Frame() ? g_pDesignView : nullptr; }
 
 void CShellFrameServices::SetStatusText(const std::string& text) {
   if (CMainFrame* frame = Frame(); frame && frame->GetStatusBar())
@@ -161,7 +156,7 @@ void CShellFrameServices::StartProjectThreads(const std::string& baseFolder) {
 }
 
 void CShellFrameServices::ResetDesignView() {
-  if (CPageView* view = View()) view->ResetView();
+  if (CDesignView* view = View()) view->ResetView();
 }
 
 void CShellFrameServices::SetAutoSaveTimer(int minutes) {
@@ -178,15 +173,31 @@ void CShellFrameServices::RestartWorkerThreads() {
 
 void CShellFrameServices::InvalidateView(bool) {
   // The view paints everything into a buffer, so an erase is never needed.
-  if (CPageView* view = View()) {
+  if (CDesignView* view = View()) {
     view->UpdateScrollSizes();
     view->Refresh(false);
   }
 }
 
+void CShellFrameServices::InvertViewLine(int32_t position, bool xAxis) {
+  if (CDesignView* view = View()) view->InvertViewLine(position, xAxis);
+}
+
+void CShellFrameServices::InvalidateViewLine(int32_t position, bool xAxis) {
+  if (CDesignView* view = View()) view->InvalidateViewLine(position, xAxis);
+}
+
+void CShellFrameServices::OnObjectSelected(bool unlocked) {
+  if (CDesignView* view = View()) view->OnObjectSelected(unlocked);
+}
+
+void CShellFrameServices::ResetSelectionCounters() {
+  if (CDesignView* view = View()) view->ResetSelectionCounters();
+}
+
 void CShellFrameServices::InvalidatePageRect(int32_t left, int32_t top, int32_t right,
                                              int32_t bottom) {
-  CPageView* view = View();
+  CDesignView* view = View();
   if (!view) return;
   int x = 0, y = 0;
   view->CalcScrolledPosition(m_doc.m_pageOriginX + left, m_doc.m_pageOriginY + top, &x, &y);
@@ -262,7 +273,7 @@ CDocumentBridge::~CDocumentBridge() {
 }
 
 void CDocumentBridge::AttachFrame(CMainFrame& frame) {
-  frame.GetViewSlot()->SetContent(new CPageView(frame.GetViewSlot()));
+  frame.GetViewSlot()->SetContent(CDesignView::CreateInArea(frame.GetViewSlot()));
 
   CMainFrame::Hooks& h = frame.GetHooks();
   CDesignDoc& doc = m_doc;

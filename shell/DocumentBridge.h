@@ -14,7 +14,7 @@
 
 class CDesignDoc;
 class CMainFrame;
-class CPageView;
+class CDesignView;
 
 // What the bridge needs of the application object.
 struct CShellAppHooks {
@@ -70,10 +70,14 @@ class CShellFrameServices : public CDocFrameServices {
   void InvalidateView(bool erase) override;
   void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void PostSelectionChanged(CKivraMenuPage* page, int mode) override;
+  void InvertViewLine(int32_t position, bool xAxis) override;
+  void InvalidateViewLine(int32_t position, bool xAxis) override;
+  void OnObjectSelected(bool unlocked) override;
+  void ResetSelectionCounters() override;
 
  private:
   CMainFrame* Frame() const { return m_frame ? m_frame() : nullptr; }
-  CPageView* View() const;
+  CDesignView* View() const;
 
   CDesignDoc& m_doc;
   std::function<CMainFrame*()> m_frame;

@@ -287,6 +287,30 @@ TEST(GridSettingsXml, RoundTripDecimalColoursAndMissingElement) {
   EXPECT_EQ(g.Show, 1);
 }
 
+TEST(GridSettingsDraw, LinesCoverThePageAndSmallSizesBecomeTen) {
+  CGridSettings grid;
+  auto count = [](const std::vector<CGridSettings::SLine>& lines, bool block, bool vertical) {
+    int n = 0, last = -1;
+    for (const auto& l : lines)
+      if (l.block == block && (l.x1 == l.x2) == vertical) ++n, last = vertical ? l.x1 : l.y1;
+    return std::pair(n, last);
+  };
+  // 630 wide: cell lines at x = 0 .. 630, block lines at x = 0 .. 600.
+  const auto lines = grid.Lines(630, 425);
+  EXPECT_EQ(count(lines, false, true), std::pair(64, 630));
+  EXPECT_EQ(count(lines, true, true), std::pair(7, 600));
+  EXPECT_EQ(count(lines, false, false), std::pair(43, 420));
+  // Block lines come after the cell lines, so they are drawn over them.
+  EXPECT_FALSE(lines.front().block);
+  EXPECT_TRUE(lines.back().block);
+  // Sizes below 2 are corrected, and the record keeps the correction.
+  grid.CellSize = 0;
+  grid.BlockSize = 1;
+  EXPECT_EQ(count(grid.Lines(100, 100), false, true).first, 11);
+  EXPECT_EQ(grid.CellSize, 10);
+  EXPECT_EQ(grid.BlockSize, 10);
+}
+
 TEST(GuidelineManager, KeepsOrderThroughXmlAndBinary) {
   KW_REQUIRE_XML();
   CQXGuidelineManager m;

@@ -15,7 +15,7 @@
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
 #include "shell/PageTabBar.h"
-#include "shell/PageView.h"
+#include "shell/DesignView.h"
 #include "shell/ShellEvents.h"
 #include "shell/StatusTextPane.h"
 #include "shell/WelcomeDlg.h"
@@ -104,8 +104,9 @@ TEST_F(UiShellProject, CommandLineProjectShowsItsFirstPageInTheDefaultFrame) {
     EXPECT_EQ(item->GetItemLabelText().ToStdString(wxConvUTF8), plugins.GetAt(i).Name);
   }
 
-  auto* view = dynamic_cast<CPageView*>(frame->GetViewSlot()->GetContent());
+  CDesignView* view = g_pDesignView;
   ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(frame->GetViewSlot()->GetContent()->IsDescendant(view));
   frame->Raise();
   auto pageCentre = [&] {
     return ScreenPixel(view, wxPoint(Doc().m_pageOriginX + 200, Doc().m_pageOriginY + 150));
@@ -211,7 +212,7 @@ TEST_F(UiShellProject, ScreenshotForReview) {
   CMainFrame* frame = StartWithProject();
   ASSERT_TRUE(frame);
   frame->Raise();
-  auto* view = frame->GetViewSlot()->GetContent();
+  wxWindow* view = g_pDesignView;
   ASSERT_TRUE(kwtest::WaitFor([&] {
     return ScreenPixel(view, wxPoint(Doc().m_pageOriginX + 200, Doc().m_pageOriginY + 150)) ==
            Rgb(kwtest::kMainPageColour);

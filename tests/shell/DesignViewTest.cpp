@@ -1,0 +1,287 @@
+// The design view in a frame of its own: what it paints (read back from the display), and
+// its mouse, key, menu and drop handling driven through the view's handlers. The suites hold
+// the display, so they are Ui suites.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/stdpaths.h>
+#include <wx/settings.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/DesignView.h"
+#include "tests/common/GuiTest.h"
+#include "tests/shell/DesignViewFixture.h"
+#include "tests/shell/ScreenGrab.h"
+
+namespace {
+
+constexpr uint32_t Rgb(uint32_t bgr) {
+  return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+class UiDesignView : public kwtest::DesignViewDoc {
+ protected:
+  void SetUp() override {
+    DesignViewDoc::SetUp();
+    if (!kwtest::HaveDisplay()) return;
+    frame = new wxFrame(nullptr, wxID_ANY, "Design view", wxPoint(kwtest::UiWindowLeft(), 60),
+                        wxSize(500, 430));
+    area = CDesignView::CreateInArea(frame);
+    view = g_pDesignView;
+    view->SetClock([this] { return now; });
+    frame->Show();
+    frame->Raise();
+    ASSERT_TRUE(kwtest::WaitFor([&] { return PagePixel(200, 150) == Rgb(kwtest::kMainPageColour); }));
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    kwtest::WaitFor([] { return g_pDesignView == nullptr; });
+    DesignViewDoc::TearDown();
+  }
+  // The client point of a page point.
+  wxPoint Client(int x, int y) const {
+    return wxPoint(x + doc->m_pageOriginX, y + doc->m_pageOriginY) - view->ScrollPosition();
+  }
+  uint32_t PagePixel(int x, int y) const {
+    return kwtest::ScreenPixelAt(view->ClientToScreen(Client(x, y)));
+  }
+  // Repaints and waits until the page point shows the colour.
+  bool Shows(int x, int y, uint32_t rgb) {
+    view->Refresh(false);
+    return kwtest::WaitFor([&] { return PagePixel(x, y) == rgb; });
+  }
+
+  wxFrame* frame = nullptr;
+  wxWindow* area = nullptr;
+  CDesignView* view = nullptr;
+  int64_t now = 1000;
+};
+
+TEST_F(UiDesignView, PaintsPageFramesGridGuidelinesAndMenuStrip) {
+  KW_REQUIRE_DISPLAY();
+  const CAppPreferences& p = doc->m_preferences;
+  EXPECT_EQ(g_pDesignView, view);
+  EXPECT_EQ(PagePixel(-4, 150), Rgb(p.PageAreaBackground));
+  // The rulers take the top and left band of the area.
+  EXPECT_EQ(view->GetPosition(), wxPoint(view->Rulers().Thickness(), view->Rulers().Thickness()));
+
+  CKivraBaseObject* a = Add("A", 100, 100, 200, 150);
+  CKivraBaseObject* locked = Add("Locked", 250, 100, 300, 150);
+  doc->SetPrimarySelection("A", -1);
+  locked->Locked = 1;
+  doc->SelectObject(locked, -1);
+  // The frame lies one pixel outside the object; the handle is white inside its border.
+  EXPECT_TRUE(Shows(99, 125, Rgb(p.SelectedObjectBorderColor)));
+  EXPECT_EQ(PagePixel(96, 96), 0xFFFFFFu);
+  EXPECT_EQ(PagePixel(249, 125), Rgb(kwtest::kMainPageColour));
+  // A pinned primary object: a solid frame without handles in the locked colour.
+  a->Pin = 1;
+  EXPECT_TRUE(Shows(99, 125, Rgb(p.LockedObjectBorderColor)));
+  EXPECT_EQ(PagePixel(96, 96), Rgb(kwtest::kMainPageColour));
+
+  // Grid: block lines over cell lines.
+  doc->m_preferences.GridSettings.Show = 1;
+  EXPECT_TRUE(Shows(20, 5, Rgb(p.GridSettings.CellColor)));
+  EXPECT_EQ(PagePixel(100, 5), Rgb(p.GridSettings.BlockColor));
+
+  // Guidelines over the objects with DrawOnTop (A's dotted edge lies on x = 100 and is black
+  // at y = 101); none at all while hidden, whatever DrawOnTop says.
+  doc->AddGuideline(100, true, 0, false, false);
+  EXPECT_TRUE(Shows(100, 101, Rgb(p.PageGuidelineNormalColor)));
+  doc->m_preferences.GuidelinesDrawOnTop = 0;
+  EXPECT_TRUE(Shows(100, 101, 0x000000u));
+  EXPECT_EQ(PagePixel(100, 60), Rgb(p.PageGuidelineNormalColor));
+  doc->m_preferences.GuidelinesDrawOnTop = 1;
+  doc->m_preferences.GuidelinesVisible = 0;
+  doc->m_preferences.GridSettings.Show = 0;
+  EXPECT_TRUE(Shows(100, 60, Rgb(kwtest::kMainPageColour)));
+
+  // The menu strip moves the page down and shows above it.
+  doc->m_projectInfo.MenuBar.Enabled = 1;
+  view->Refresh(false);
+  ASSERT_TRUE(kwtest::WaitFor(
+      [&] { return doc->m_pageOriginY >= CDesignView::GetMenuBarStripHeight() + 10; }));
+  const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE);
+  EXPECT_TRUE(Shows(10, -5, (uint32_t(face.Red()) << 16) | (face.Green() << 8) | face.Blue()));
+}
+
+TEST_F(UiDesignView, ShortQuickDragsAreTakenBackButHeldOnesAndResizesStay) {
+  KW_REQUIRE_DISPLAY();
+  CKivraBaseObject* a = Add("A", 100, 100, 200, 150);
+  view->Refresh(false);
+  view->Update();
+  const size_t steps = doc->GetUndoList().size();
+
+  view->LeftDown(Client(150, 125), false, false);
+  view->MouseMove(Client(160, 125), false, false);
+  now += 200;
+  view->LeftUp(Client(160, 125));
+  EXPECT_EQ(a->Left, 100);
+  EXPECT_EQ(doc->GetUndoList().size(), steps);
+  EXPECT_EQ(doc->GetPrimarySelectedName(-1), "A");
+
+  view->LeftDown(Client(150, 125), false, false);
+  view->MouseMove(Client(160, 125), false, false);
+  now += 300;
+  view->LeftUp(Client(160, 125));
+  EXPECT_EQ(a->Left, 110);
+  ASSERT_EQ(doc->GetUndoList().size(), steps + 1);
+  EXPECT_EQ(doc->GetUndoList().front()->UndoName, "object move/resize");
+  EXPECT_TRUE(doc->IsModified());
+
+  // A resize by the bottom-right handle stays however short.
+  view->LeftDown(Client(211, 151), false, false);
+  view->MouseMove(Client(216, 153), false, false);
+  view->LeftUp(Client(216, 153));
+  EXPECT_EQ(a->Right, 215);
+  EXPECT_EQ(a->Bottom, 152);
+
+  // Escape (or the right button) ends a drag with everything back.
+  view->LeftDown(Client(150, 125), false, false);
+  view->MouseMove(Client(190, 165), false, false);
+  view->CancelTracking();
+  EXPECT_EQ(a->Left, 110);
+  EXPECT_FALSE(view->IsTracking());
+}
+
+TEST_F(UiDesignView, ClicksToggleAndTheBandSelects) {
+  KW_REQUIRE_DISPLAY();
+  Add("A", 100, 100, 200, 150);
+  Add("B", 250, 100, 300, 150);
+  view->LeftDown(Client(150, 125), false, false);
+  view->LeftUp(Client(150, 125));
+  // Ctrl+click adds B as the new primary; Ctrl+Shift+click is a plain click.
+  view->LeftDown(Client(275, 125), true, false);
+  view->LeftUp(Client(275, 125));
+  EXPECT_EQ(Page().Selected.size(), 2u);
+  EXPECT_EQ(doc->GetPrimarySelectedName(-1), "B");
+  view->LeftDown(Client(275, 125), false, true);
+  EXPECT_FALSE(doc->IsObjectNameSelected("B", -1));
+  view->LeftDown(Client(150, 125), true, true);
+  view->LeftUp(Client(150, 125));
+  EXPECT_EQ(Page().Selected, std::vector<std::string>{"A"});
+
+  // A band from empty space over both.
+  view->LeftDown(Client(50, 50), false, false);
+  view->MouseMove(Client(310, 160), false, false);
+  view->LeftUp(Client(310, 160));
+  EXPECT_EQ(Page().Selected.size(), 2u);
+  EXPECT_EQ(doc->GetPrimarySelectedName(-1), "B");
+  EXPECT_EQ(view->GetSelectedCount(), 2);
+}
+
+TEST_F(UiDesignView, ArrowKeysNudgeAsOneStepPerPress) {
+  KW_REQUIRE_DISPLAY();
+  CKivraBaseObject* a = Add("A", 100, 100, 200, 150);
+  doc->SelectObject(a, -1);
+  const size_t steps = doc->GetUndoList().size();
+  EXPECT_TRUE(view->KeyDown(WXK_RIGHT, false, true));
+  EXPECT_TRUE(view->KeyDown(WXK_RIGHT, false, true));
+  EXPECT_EQ(a->Left, 120);
+  EXPECT_EQ(doc->GetUndoList().size(), steps + 1);
+  view->KeyUp();
+  EXPECT_TRUE(view->KeyDown(WXK_UP, false, false));
+  EXPECT_EQ(a->Top, 99);
+  EXPECT_EQ(doc->GetUndoList().size(), steps + 2);
+  // Ctrl leaves the keys to the accelerators; other keys end the run.
+  EXPECT_FALSE(view->KeyDown(WXK_UP, true, false));
+  EXPECT_EQ(a->Top, 99);
+  EXPECT_FALSE(view->KeyDown('A', false, false));
+  EXPECT_FALSE(view->m_bNudgeStepOpen);
+}
+
+TEST_F(UiDesignView, RightClicksChooseTheMenuAndThePendingInsertPoint) {
+  KW_REQUIRE_DISPLAY();
+  CKivraBaseObject* locked = Add("Locked", 100, 100, 200, 150);
+  locked->Locked = 1;
+  doc->SelectObject(locked, -1);
+  EXPECT_EQ(view->RightDown(Client(150, 125), false), 1);
+  EXPECT_FALSE(doc->IsObjectNameSelected("Locked", -1));
+  EXPECT_EQ(view->RightDown(Client(30, 40), false), 0);
+  EXPECT_EQ(doc->m_bPendingInsert, 1);
+  EXPECT_EQ(wxPoint(doc->m_pendingInsertX, doc->m_pendingInsertY), wxPoint(30, 40));
+  EXPECT_EQ(view->RightDown(Client(-5, 40), false), 5);
+}
+
+TEST_F(UiDesignView, DroppedFilesThatCannotBeAddedAreListedInOneMessage) {
+  KW_REQUIRE_DISPLAY();
+  std::vector<std::string> files;
+  for (const char* name : {"a.xyz", "b.xyz", "c.xyz"}) {
+    files.push_back(Dir() + "/" + name);
+    std::ofstream(files.back()) << "x";
+  }
+  // Without the assistant, files of a known type (unknown extensions are documents) go into
+  // the project's resources.
+  view->DropFiles({files[0]}, Client(10, 10));
+  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_FALSE(doc->m_projectResources.GetResourceTypeForFile(files[0]).empty());
+
+  // The handler decides for each file.
+  std::vector<std::string> added;
+  bool refuseAll = true;
+  view->SetDropHandler([&](const std::string& path, const std::string&, wxPoint) {
+    added.push_back(path);
+    return !refuseAll && path != files[1];
+  });
+  view->DropFiles(files, Client(10, 10));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].caption, "Could Not Add Files");
+  EXPECT_EQ(prompt.messages[0].text,
+            "The following 3 dropped files could not be added to the project\nbecause they are "
+            "unsupported or invalid files:\n\n" + files[0] + "\n" + files[1] + "\n" + files[2]);
+  added.clear();
+  refuseAll = false;
+  view->DropFiles(files, Client(10, 10));
+  EXPECT_EQ(added.size(), 3u);
+  ASSERT_EQ(prompt.messages.size(), 2u);
+  EXPECT_EQ(prompt.messages[1].text,
+            "The following dropped file could not be added to the project\nbecause it is an "
+            "unsupported or invalid file:\n\n" + files[1]);
+}
+
+// The pointer drags an object and clicks the top ruler; leaves the view with a selection and
+// the rulers in out/tests/artifacts/design_view.png for review.
+TEST_F(UiDesignView, PointerDragsAnObjectAndClicksARuler) {
+  KW_REQUIRE_DISPLAY();
+  CKivraBaseObject* a = Add("A", 100, 100, 200, 150);
+  Add("B", 230, 60, 330, 200);
+  view->Refresh(false);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return view->GetSelectedCount() == 0; }));
+  view->SetClock([] { return int64_t(wxGetLocalTimeMillis().GetValue()); });
+  wxUIActionSimulator sim;
+  auto screen = [&](int x, int y) { return view->ClientToScreen(Client(x, y)); };
+  sim.MouseMove(screen(150, 125));
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(50));
+  sim.MouseDown();
+  for (int i = 1; i <= 8; ++i) {
+    sim.MouseMove(screen(150 + 5 * i, 125 + 2 * i));
+    kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(20));
+  }
+  sim.MouseUp();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return !view->IsTracking() && a->Left == 140; }))
+      << a->Left << "," << a->Top;
+  EXPECT_EQ(a->Top, 116);
+
+  // A click on the top ruler above page x 60 adds a vertical guideline there.
+  wxWindow* top = view->Rulers().GetTopRuler();
+  const wxPoint onRuler = top->ClientToScreen(wxPoint(doc->m_pageOriginX + 60 - view->ScrollPosition().x, 6));
+  sim.MouseMove(onRuler);
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(50));
+  sim.MouseClick();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Page().Guidelines.Exists(60, true); }));
+
+  doc->SelectObject(Page().FindObjectByName("B"), -1);
+  EXPECT_TRUE(Shows(139, 120, Rgb(doc->m_preferences.SelectedObjectBorderColor)));
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(100));
+  const wxImage shot = kwtest::GrabScreen(area->GetScreenRect());
+  ASSERT_TRUE(shot.IsOk());
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const std::filesystem::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
+  const std::filesystem::path dir = exe.parent_path() / "artifacts";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8((dir / "design_view.png").string()), wxBITMAP_TYPE_PNG));
+}
+
+}  // namespace
