@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "build/BuildDlg.h"
 #include "document/DesignDoc.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
@@ -309,4 +310,8 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
     m_frameServices.RebuildPageTabs();
   });
   r.SetHandler(cmd::kRevert, [&doc](int) { doc.RevertToSaved(); });
+  InstallBuildDialog();
+  r.SetHandler(cmd::kPreview, [](int) { RunPreviewCommand(); });
+  r.SetHandler(cmd::kPagePreview,
+               [&doc](int) { RunPagePreviewCommand(doc.GetCurrentPageIndex()); });
 }
