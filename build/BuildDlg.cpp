@@ -66,12 +66,7 @@ int CBuildDlg::ShowModal() {
 
 void CBuildDlg::OnInitDialog(wxInitDialogEvent& event) {
   event.Skip();
-  CentreOnParent();
-  wxRect rect;
-  bool maximized = false;
-  if (ParsePlacement(platform::profile::GetString(kPlacementKey, "WindowPlacement", ""), &rect,
-                     &maximized))
-    SetSize(rect);
+  RestoreDialogPlacement(*this, kPlacementKey);
   if (wxTopLevelWindow* main = MainWindow(); main && main != this && main->GetIcons().GetIconCount())
     SetIcons(main->GetIcons());
   CallAfter(&CBuildDlg::OnStartBuild);
@@ -80,8 +75,7 @@ void CBuildDlg::OnInitDialog(wxInitDialogEvent& event) {
 void CBuildDlg::SavePlacement() {
   if (m_placementSaved) return;
   m_placementSaved = true;
-  platform::profile::WriteString(kPlacementKey, "WindowPlacement",
-                                 FormatPlacement(GetRect(), IsMaximized()));
+  SaveDialogPlacement(*this, kPlacementKey);
 }
 
 void CBuildDlg::OnClose(wxCloseEvent& event) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "build/BuildFileMap.h"
@@ -319,38 +320,33 @@ void CBuildDriver::Run() {
   }
 
   // 15, 16. Icon and version resource.
-  char message[kReplaceErrorBufferSize];
-  const char* unsupported = "WARNING: Skipped - operation not supported on build operating system.";
-  if (s && exeInfo.ReplaceIcon) {
-    log.AppendFormat("Inserting custom icon into runtime engine...");
-    if (IsResourceReplaceSupported(exePath)) {
-      message[0] = '\0';
-      const std::string icon = doc.m_projectResources.GetAbsolutePath(exeInfo.IconFilename);
-      if (ReplaceExeIcon(exePath, icon, kExeIconResourceId, message, sizeof message) != 0) {
-        log.AppendFormat("%s", message);
-        ++errors;
-        s = false;
-      }
-    } else {
-      log.AppendFormat("%s", unsupported);
+  auto stamp = [&](const char* heading, const std::function<int(char*, int)>& replace) {
+    log.AppendFormat("%s", heading);
+    if (!IsResourceReplaceSupported(exePath)) {
+      log.AppendFormat("WARNING: Skipped - operation not supported on build operating system.");
       ++warnings;
+      return;
     }
+    char message[kReplaceErrorBufferSize] = "";
+    if (replace(message, sizeof message) != 0) {
+      log.AppendFormat("%s", message);
+      ++errors;
+      s = false;
+    }
+  };
+  if (s && exeInfo.ReplaceIcon) {
+    const std::string icon = doc.m_projectResources.GetAbsolutePath(exeInfo.IconFilename);
+    stamp("Inserting custom icon into runtime engine...", [&](char* message, int size) {
+      return ReplaceExeIcon(exePath, icon, kExeIconResourceId, message, size);
+    });
   }
   if (s && exeInfo.ReplaceVersionInfo) {
-    log.AppendFormat("Inserting custom version resource information into runtime engine...");
-    if (IsResourceReplaceSupported(exePath)) {
-      ExeVersionRecord record;
-      FillExeVersionRecord(record, exeInfo, kRuntimeInternalName, exeName);
-      message[0] = '\0';
-      if (ReplaceExeVersionInfo(exePath, &record, message, sizeof message) != 0) {
-        log.AppendFormat("%s", message);
-        ++errors;
-        s = false;
-      }
-    } else {
-      log.AppendFormat("%s", unsupported);
-      ++warnings;
-    }
+    ExeVersionRecord record;
+    FillExeVersionRecord(record, exeInfo, kRuntimeInternalName, exeName);
+    stamp("Inserting custom version resource information into runtime engine...",
+          [&](char* message, int size) {
+            return ReplaceExeVersionInfo(exePath, &record, message, size);
+          });
   }
 
   // 17. Fonts.

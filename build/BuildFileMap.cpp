@@ -34,6 +34,40 @@ bool IsTypeFolder(const std::string& name) {
   return false;
 }
 
+// The file properties of a kind that the map rewrites.
+std::vector<std::string*> FileFields(CKivraBaseObject& o) {
+  switch (o.Type) {
+    case DOT_BUTTON:
+      if (auto* b = dynamic_cast<CKivraButtonObject*>(&o))
+        return {&b->Filename, &b->MouseOverSound, &b->MouseClickSound};
+      break;
+    case DOT_LABEL:
+      if (auto* l = dynamic_cast<CKivraTextObject*>(&o)) return {&l->MouseOverSound, &l->MouseClickSound};
+      break;
+    case DOT_PARAGRAPH:
+      if (auto* p = dynamic_cast<CKivraParagraphObject*>(&o))
+        return {&p->SBSkin, &p->MouseOverSound, &p->MouseClickSound};
+      break;
+    case DOT_IMAGE:
+      if (auto* i = dynamic_cast<CKivraImageObject*>(&o))
+        return {&i->Filename, &i->MouseOverSound, &i->MouseClickSound};
+      break;
+    case DOT_FLASH:
+      if (auto* f = dynamic_cast<CKivraFlashObject*>(&o)) return {&f->Filename};
+      break;
+    case DOT_VIDEO:
+      if (auto* v = dynamic_cast<CKivraVideoObject*>(&o))
+        return {&v->MovieFile, &v->SkinFile, &v->MouseOverSound, &v->MouseClickSound};
+      break;
+    case DOT_WEB:
+      if (auto* w = dynamic_cast<CKivraWebObject*>(&o)) return {&w->InitialPage};
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
 std::string Escape(const std::string& path) {
   return CStringUtil().ReplaceAll(path, "\\", "\\\\", true);
 }
@@ -154,51 +188,6 @@ void CBuildFileMapList::ReplaceInPage(CKivraMenuPage& page) const {
   ReplaceInEvents(page.Events);
   for (auto& object : page.Objects) {
     ReplaceInEvents(object->Events);
-    CKivraBaseObject* o = object.get();
-    switch (o->Type) {
-      case DOT_BUTTON:
-        if (auto* b = dynamic_cast<CKivraButtonObject*>(o)) {
-          Replace(b->Filename, false);
-          Replace(b->MouseOverSound, false);
-          Replace(b->MouseClickSound, false);
-        }
-        break;
-      case DOT_LABEL:
-        if (auto* l = dynamic_cast<CKivraTextObject*>(o)) {
-          Replace(l->MouseOverSound, false);
-          Replace(l->MouseClickSound, false);
-        }
-        break;
-      case DOT_PARAGRAPH:
-        if (auto* p = dynamic_cast<CKivraParagraphObject*>(o)) {
-          Replace(p->SBSkin, false);
-          Replace(p->MouseOverSound, false);
-          Replace(p->MouseClickSound, false);
-        }
-        break;
-      case DOT_IMAGE:
-        if (auto* i = dynamic_cast<CKivraImageObject*>(o)) {
-          Replace(i->Filename, false);
-          Replace(i->MouseOverSound, false);
-          Replace(i->MouseClickSound, false);
-        }
-        break;
-      case DOT_FLASH:
-        if (auto* f = dynamic_cast<CKivraFlashObject*>(o)) Replace(f->Filename, false);
-        break;
-      case DOT_VIDEO:
-        if (auto* v = dynamic_cast<CKivraVideoObject*>(o)) {
-          Replace(v->MovieFile, false);
-          Replace(v->SkinFile, false);
-          Replace(v->MouseOverSound, false);
-          Replace(v->MouseClickSound, false);
-        }
-        break;
-      case DOT_WEB:
-        if (auto* w = dynamic_cast<CKivraWebObject*>(o)) Replace(w->InitialPage, false);
-        break;
-      default:
-        break;
-    }
+    for (std::string* field : FileFields(*object)) Replace(*field, false);
   }
 }

@@ -19,6 +19,8 @@
 
 namespace fs = std::filesystem;
 
+using File = CSfxExeWriter::File;
+
 namespace {
 
 bool Exists(const std::string& path) {
@@ -31,11 +33,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   return Exists(a) && Exists(b) && fs::equivalent(a, b, ec);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Closes the output and tells whether every byte reached the file (a full disk is a failure).
 bool Finish(File& out, bool written) {
   std::FILE* f = out.release();
@@ -47,6 +44,12 @@ bool Finish(File& out, bool written) {
 bool CSfxExeWriter::Write() {
   return CheckInputs() && CopyStub() && ApplySfxIconAndVersion(*this) && WriteMarker() &&
          WriteSettingsBlock() && AppendZip();
+}
+
+File CSfxExeWriter::OpenOutput() {
+  File out(std::fopen(m_strOutputPath.c_str(), "ab"));
+  if (!out) m_strLastError = "Failed to open file \"" + m_strOutputPath + "\" for writing.";
+  return out;
 }
 
 bool CSfxExeWriter::WriteFailed() {
@@ -94,11 +97,8 @@ bool CSfxExeWriter::CopyStub() {
 }
 
 bool CSfxExeWriter::WriteMarker() {
-  File out(std::fopen(m_strOutputPath.c_str(), "ab"));
-  if (!out) {
-    m_strLastError = "Failed to open file \"" + m_strOutputPath + "\" for writing.";
-    return false;
-  }
+  File out = OpenOutput();
+  if (!out) return false;
   const bool written = std::fwrite(kSfxMarker.data(), 1, kSfxMarker.size(), out.get()) ==
                        kSfxMarker.size();
   if (!Finish(out, written)) return WriteFailed();
@@ -118,11 +118,8 @@ std::string CSfxExeWriter::BuildSettingsText() const {
 
 bool CSfxExeWriter::WriteSettingsBlock() {
   const std::string text = BuildSettingsText();
-  File out(std::fopen(m_strOutputPath.c_str(), "ab"));
-  if (!out) {
-    m_strLastError = "Failed to open file \"" + m_strOutputPath + "\" for writing.";
-    return false;
-  }
+  File out = OpenOutput();
+  if (!out) return false;
   const uint32_t length = uint32_t(text.size());
   const uint8_t prefix[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
                              uint8_t(length >> 24)};
@@ -133,11 +130,8 @@ bool CSfxExeWriter::WriteSettingsBlock() {
 }
 
 bool CSfxExeWriter::AppendZip() {
-  File out(std::fopen(m_strOutputPath.c_str(), "ab"));
-  if (!out) {
-    m_strLastError = "Failed to open file \"" + m_strOutputPath + "\" for writing.";
-    return false;
-  }
+  File out = OpenOutput();
+  if (!out) return false;
   struct stat st {};
   if (m_pProgress && ::stat(m_strZipPath.c_str(), &st) == 0)
     m_pProgress->SetRange(int(std::min<off_t>(st.st_size, INT32_MAX)));

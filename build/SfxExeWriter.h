@@ -5,6 +5,8 @@
 // The stub gets the project's icon and version resource before anything is appended.
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 class wxGauge;
@@ -40,6 +42,15 @@ class CSfxExeWriter {
   std::string m_strLastError;
 
  private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+
+ public:
+  using File = std::unique_ptr<std::FILE, FileCloser>;
+
+ private:
+  File OpenOutput();
   bool WriteFailed();
 };
 
