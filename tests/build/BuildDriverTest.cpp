@@ -359,6 +359,30 @@ TEST_F(BuildDriverTest, ObscuredBuildCarriesTheMappedNames) {
             "Kivra\\Images\\logo.png");
 }
 
+// The preview runs: the runtime engine's stand-in, copied as the project's executable, finds its
+// data archive and reads the whole data stream.
+TEST_F(BuildDriverTest, StandInRuntimeReadsWhatTheBuildWrote) {
+  const std::string standIn = std::string(KW_APP_DIR) + "/Data/win32rt.dat";
+  if (!fs::exists(standIn)) GTEST_SKIP() << "runtime stand-in not built";
+  fs::copy_file(standIn, install / "Data/win32rt.dat", fs::copy_options::overwrite_existing);
+  auto image = std::make_unique<CKivraImageObject>();
+  image->Name = "Logo";
+  doc->GetPage(1)->Objects.push_back(std::move(image));
+  request.RunAfterBuild = 1;
+  request.IsPreview = 1;
+  ASSERT_NE(Build().find("Build completed successfully."), std::string::npos) << log.GetText();
+  std::string output;
+  FILE* run = popen(("'" + driver->m_strProgramToRun + "' 2>&1").c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, run)) output += buffer;
+  EXPECT_EQ(pclose(run), 0) << output;
+  EXPECT_NE(output.find("Window: 630 x 425, data folder \"Kivra\", preview\nPages: 2\n"
+                        "Page \"A\": 0 objects\nPage \"B\": 1 objects\n  Logo (kind 3)\n"),
+            std::string::npos)
+      << output;
+}
+
 TEST_F(BuildDriverTest, ProfileEntriesReplaceTheirKeyAndKeepOtherLines) {
   const std::string path = root + "/x.inf";
   WriteFile(path, "; note\r\n[autorun]\r\nopen=old.exe\r\nlabel=Disc\r\n\r\n[Other]\r\nA=1\r\n");
