@@ -323,24 +323,24 @@ std::vector<uint8_t> SerializeTree(const ResourceTree& tree, uint32_t sectionRva
     nextDir += dirSize(children.size());
     return at;
   };
+  auto putEntry = [&](std::size_t& slot, const ResourceKey& key, uint32_t target) {
+    Put32(out, slot, writeName(key));
+    Put32(out, slot + 4, target);
+    slot += 8;
+  };
+  constexpr uint32_t kSubdirectory = 0x80000000u;
   const std::size_t root = openDirectory(tree);
   std::size_t typeSlot = root + 16;
   for (const auto& [type, names] : tree) {
     const std::size_t typeDir = openDirectory(names);
-    Put32(out, typeSlot, writeName(type));
-    Put32(out, typeSlot + 4, 0x80000000u | uint32_t(typeDir));
-    typeSlot += 8;
+    putEntry(typeSlot, type, kSubdirectory | uint32_t(typeDir));
     std::size_t nameSlot = typeDir + 16;
     for (const auto& [name, languages] : names) {
       const std::size_t nameDir = openDirectory(languages);
-      Put32(out, nameSlot, writeName(name));
-      Put32(out, nameSlot + 4, 0x80000000u | uint32_t(nameDir));
-      nameSlot += 8;
+      putEntry(nameSlot, name, kSubdirectory | uint32_t(nameDir));
       std::size_t languageSlot = nameDir + 16;
       for (const auto& [language, leaf] : languages) {
-        Put32(out, languageSlot, writeName(language));
-        Put32(out, languageSlot + 4, uint32_t(nextEntry));
-        languageSlot += 8;
+        putEntry(languageSlot, language, uint32_t(nextEntry));
         Put32(out, nextEntry, sectionRva + uint32_t(out.size()));
         Put32(out, nextEntry + 4, uint32_t(leaf.data.size()));
         Put32(out, nextEntry + 8, leaf.codePage);

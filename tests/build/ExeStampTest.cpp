@@ -13,19 +13,15 @@
 #include "platform/resedit/PeVersion.h"
 #include "tests/common/PeFixture.h"
 #include "tests/common/TempConfigHome.h"
+#include "tests/document/DesignDocTestSupport.h"
 
 namespace fs = std::filesystem;
 namespace re = platform::resedit;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-void Write(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+std::string Read(const fs::path& p) { return kwtest::ReadFile(p.string()); }
+void Write(const fs::path& p, const std::string& bytes) { kwtest::WriteFile(p.string(), bytes); }
 
 void Put16(std::string& s, uint16_t v) {
   s += char(v & 0xFF);

@@ -7,18 +7,14 @@
 
 #include "build/SfxExeWriter.h"
 #include "tests/common/TempConfigHome.h"
+#include "tests/document/DesignDocTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-void Write(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+std::string Read(const fs::path& p) { return kwtest::ReadFile(p.string()); }
+void Write(const fs::path& p, const std::string& bytes) { kwtest::WriteFile(p.string(), bytes); }
 std::string Le32(uint32_t v) {
   std::string s;
   for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
