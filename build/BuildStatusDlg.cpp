@@ -38,12 +38,7 @@ CBuildStatusDlg::CBuildStatusDlg(wxWindow* parent)
   top->Add(m_log, 1, wxEXPAND | wxALL, 8);
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(top);
-  CentreOnParent();
-  wxRect rect;
-  bool maximized = false;
-  if (ParsePlacement(platform::profile::GetString(kPlacementKey, "WindowPlacement", ""), &rect,
-                     &maximized))
-    SetSize(rect);
+  RestoreDialogPlacement(*this, kPlacementKey);
 
   Bind(wxEVT_BUTTON, &CBuildStatusDlg::OnAbort, this, kIdAbort);
   Bind(wxEVT_BUTTON, &CBuildStatusDlg::OnSaveAs, this, kIdSaveAs);
@@ -60,8 +55,7 @@ CBuildStatusDlg::~CBuildStatusDlg() {
 void CBuildStatusDlg::SavePlacement() {
   if (m_placementSaved) return;
   m_placementSaved = true;
-  platform::profile::WriteString(kPlacementKey, "WindowPlacement",
-                                 FormatPlacement(GetRect(), IsMaximized()));
+  SaveDialogPlacement(*this, kPlacementKey);
 }
 
 void CBuildStatusDlg::OnAbort(wxCommandEvent&) {

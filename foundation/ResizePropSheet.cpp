@@ -38,6 +38,20 @@ std::string FormatPlacement(const wxRect& rect, bool maximized) {
   return text;
 }
 
+void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section) {
+  window.CentreOnParent();
+  wxRect rect;
+  bool maximized = false;
+  if (ParsePlacement(platform::profile::GetString(section, "WindowPlacement", ""), &rect,
+                     &maximized))
+    window.SetSize(rect);
+}
+
+void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section) {
+  platform::profile::WriteString(section, "WindowPlacement",
+                                 FormatPlacement(window.GetRect(), window.IsMaximized()));
+}
+
 bool ParsePlacement(const std::string& text, wxRect* rect, bool* maximized) {
   int x, y, w, h, m;
   if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &m) != 5) return false;

@@ -87,3 +87,7 @@ class CBitmapPropertySheet : public wxPropertySheetDialog {
 // The placement text kept in the profile: "x,y,width,height,maximized".
 std::string FormatPlacement(const wxRect& rect, bool maximized);
 bool ParsePlacement(const std::string& text, wxRect* rect, bool* maximized);
+// A dialog's placement under the profile section's "WindowPlacement": restoring centres the
+// window on its parent first, so a missing or damaged entry leaves it there.
+void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section);
+void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "build/BuildDlg.h"
 #include "document/DesignDoc.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
@@ -327,4 +328,8 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   });
   r.SetHandler(cmd::kRevert, [&doc](int) { doc.RevertToSaved(); });
   InstallEditCommands(frame, doc);
+  InstallBuildDialog();
+  r.SetHandler(cmd::kPreview, [](int) { RunPreviewCommand(); });
+  r.SetHandler(cmd::kPagePreview,
+               [&doc](int) { RunPagePreviewCommand(doc.GetCurrentPageIndex()); });
 }

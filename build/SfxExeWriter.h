@@ -1,0 +1,59 @@
+#pragma once
+// The compressed-executable publish target's file: a stub program followed by a marker, a
+// settings block for the stub and the project's zip archive, byte for byte:
+//   stub | 0B 0B AF AF 0B 0B | int32 settings length | settings XML "QX_ZCD" | zip
+// The stub gets the project's icon and version resource before anything is appended.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class wxGauge;
+
+inline constexpr std::array<uint8_t, 6> kSfxMarker = {0x0B, 0x0B, 0xAF, 0xAF, 0x0B, 0x0B};
+inline constexpr std::size_t kSfxCopyBlock = 65536;
+
+class CSfxExeWriter {
+ public:
+  virtual ~CSfxExeWriter() = default;
+
+  // Runs the steps in order and stops at the first that fails; the last error then says why.
+  // An output already begun stays on disk as far as it got.
+  bool Write();
+
+  bool CheckInputs();
+  bool CopyStub();
+  bool WriteMarker();
+  bool WriteSettingsBlock();
+  bool AppendZip();
+  // The settings block's XML text.
+  std::string BuildSettingsText() const;
+
+  std::string m_strStubPath;
+  std::string m_strZipPath;
+  std::string m_strOutputPath;
+  std::string Message;
+  std::string Title;
+  std::string Run;
+  int Prog = 1;
+  int UsePW = 0;
+  wxGauge* m_pProgress = nullptr;
+  std::string m_strLastError;
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+
+ public:
+  using File = std::unique_ptr<std::FILE, FileCloser>;
+
+ private:
+  File OpenOutput();
+  bool WriteFailed();
+};
+
+// Stamps the document's icon and version resource (internal name "kws60_launch") into the
+// writer's output when the project asks for them; problems are ignored. Always true.
+bool ApplySfxIconAndVersion(CSfxExeWriter& writer);

@@ -1,0 +1,77 @@
+// Stands in for the Windows runtime engine so that a build can be previewed here: it opens the
+// data archive beside itself (Kivra/<name>.cdd) with the archive password, reads the whole data
+// stream as the engine would, and prints what it found. Any inconsistency ends it with exit
+// code 1 and a line on stderr.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "build/DataArchive.h"
+#include "document/KivraMenuPage.h"
+#include "document/KivraProjectInfo.h"
+#include "foundation/UnzipJob.h"
+#include "objects/DesignObjectFactory.h"
+#include "objects/KivraBaseObject.h"
+#include "platform/framework/Archive.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "kivra runtime: %s\n", message.c_str());
+  return 1;
+}
+
+std::filesystem::path SelfPath(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::absolute(argv0) : self;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterDesignObjectClasses();
+  const std::filesystem::path self = SelfPath(argc > 0 ? argv[0] : "autorun.exe");
+  const std::string archive =
+      kwbuild::GetDataArchivePath(self.parent_path().string(), self.filename().string());
+  std::string stream;
+  CZipBufferExtractor extractor;
+  if (extractor.ExtractMemberToString(archive, "_proj.dat", stream,
+                                      kwbuild::GetDataArchivePassword().c_str()) != 0)
+    return Fail("cannot read \"_proj.dat\" from \"" + archive + "\"");
+
+  platform::Archive ar(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t*>(stream.data()), stream.size()));
+  if (ar.ReadInt32() != 1) return Fail("unknown data stream version");
+  ar.ReadString();  // the global constants script
+  const int32_t preview = ar.ReadInt32();
+  const int32_t singlePage = ar.ReadInt32();
+  const std::string designer = ar.ReadString();
+  ar.ReadUInt32();  // build time
+  ar.ReadInt32();
+  if (ar.ReadString() != kwbuild::kDataStreamFormatId) return Fail("unknown data stream format");
+  const std::string dataFolder = ar.ReadString();
+  ar.ReadInt32();  // debug flag
+  CKivraProjectInfo settings;
+  settings.Serialize(ar);
+  const int32_t pageCount = ar.ReadInt32();
+  if (!ar.IsOk() || pageCount < 0) return Fail("damaged project settings: " + ar.GetErrorText());
+
+  std::printf("Kivra runtime stand-in (designer %s)\n", designer.c_str());
+  std::printf("Window: %d x %d, data folder \"%s\"%s%s\n", settings.Width, settings.Height,
+              dataFolder.c_str(), preview ? ", preview" : "", singlePage ? ", one page" : "");
+  std::printf("Pages: %d\n", pageCount);
+  for (int32_t i = 0; i < pageCount; ++i) {
+    CKivraMenuPage page;
+    page.Serialize(ar);
+    if (!ar.IsOk()) return Fail("damaged page " + std::to_string(i + 1) + ": " + ar.GetErrorText());
+    std::printf("Page \"%s\": %zu objects\n", page.Name.c_str(), page.Objects.size());
+    for (const auto& object : page.Objects)
+      std::printf("  %s (kind %d)\n", object->Name.c_str(), int(object->Type));
+  }
+  if (ar.ReadInt32() != 0 || !ar.IsOk() || !ar.IsAtEnd())
+    return Fail("unexpected data after the pages");
+  return 0;
+}
