@@ -1,5 +1,7 @@
 #include "import/KivraImportServices.h"
 
+#include "document/DesignDoc.h"
+#include "import/ImportV3StatusDlg.h"
 #include "import/ImportV4Dialogs.h"
 #include "import/ProjectConverterV5.h"
 
@@ -13,6 +15,16 @@ bool CKivraImportServices::ConvertVersion4(const std::string& path, std::string&
   CProjectConverterV4 converter;
   if (!converter.Convert(path)) return false;
   newPath = converter.m_strNewProjectPath;
+  return true;
+}
+
+bool CKivraImportServices::ImportVersion3(const std::string& path, std::string& newPath) {
+  if (!g_pDesignDoc) return false;
+  CImportV3StatusDlg dlg(nullptr);
+  dlg.Conversion().m_strSourcePath = path;
+  dlg.ShowModal();
+  if (!dlg.Conversion().m_bResult) return false;
+  newPath = dlg.Conversion().m_strNewProjectPath;
   return true;
 }
 

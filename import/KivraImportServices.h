@@ -6,6 +6,7 @@ class CKivraImportServices : public CImportServices {
  public:
   bool RunImportPrompt(const std::string& caption) override;
   bool ConvertVersion4(const std::string& path, std::string& newPath) override;
+  bool ImportVersion3(const std::string& path, std::string& newPath) override;
   void UpgradePluginScripts(CXmlDocument& doc, const std::vector<std::string>& comboBoxes,
                             const std::vector<std::string>& progressObjects) override;
 };

@@ -75,11 +75,12 @@ bool AddImageAsPng(const std::string& archive, const std::string& imagePath, int
         p[3] = 0;
     }
   }
-  const size_t size = CRasterImage::CalcBufferSize(uint32_t(image.GetWidth()),
-                                                   uint32_t(image.GetHeight()),
-                                                   image.m_nBitsPerPixel) *
-                      2;
-  if (size == 0) return false;
+  const size_t pixels = CRasterImage::CalcBufferSize(uint32_t(image.GetWidth()),
+                                                     uint32_t(image.GetHeight()),
+                                                     image.m_nBitsPerPixel);
+  if (pixels == 0) return false;
+  // Twice the pixels, plus room for the PNG's own chunks, which outweigh a tiny picture.
+  const size_t size = pixels * 2 + 4096;
   std::vector<uint8_t> buffer(size);
   size_t written = 0;
   if (image.SaveToMemory(buffer.data(), buffer.size(), alpha ? IMGFMT_PNG_ALPHA : IMGFMT_UNKNOWN,
