@@ -142,12 +142,17 @@ bool WriteLogFile(const std::string& path, const std::string& text) {
   return bool(out.flush());
 }
 
+bool RunImportStatusDialog(CImportStatusDlg& dlg, const std::string& sourcePath,
+                           std::string& newPath) {
+  dlg.Run().m_strSourcePath = sourcePath;
+  dlg.ShowModal();
+  if (!dlg.Run().m_bResult) return false;
+  newPath = dlg.Run().m_strNewProjectPath;
+  return true;
+}
+
 bool CProjectConverterV4::Convert(const std::string& sourcePath) {
   if (!g_pDesignDoc) return false;
   CImportV4StatusDlg dlg(nullptr);
-  dlg.Conversion().m_strSourcePath = sourcePath;
-  dlg.ShowModal();
-  if (!dlg.Conversion().m_bResult) return false;
-  m_strNewProjectPath = dlg.Conversion().m_strNewProjectPath;
-  return true;
+  return RunImportStatusDialog(dlg, sourcePath, m_strNewProjectPath);
 }

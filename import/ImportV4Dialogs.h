@@ -68,5 +68,10 @@ class CProjectConverterV4 {
   std::string m_strNewProjectPath;
 };
 
+// Runs the dialog on the old project file; newPath receives the new project file when every
+// step succeeded.
+bool RunImportStatusDialog(CImportStatusDlg& dlg, const std::string& sourcePath,
+                           std::string& newPath);
+
 // Creates or truncates the file and writes the text; false when it cannot be written.
 bool WriteLogFile(const std::string& path, const std::string& text);

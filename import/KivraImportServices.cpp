@@ -21,11 +21,7 @@ bool CKivraImportServices::ConvertVersion4(const std::string& path, std::string&
 bool CKivraImportServices::ImportVersion3(const std::string& path, std::string& newPath) {
   if (!g_pDesignDoc) return false;
   CImportV3StatusDlg dlg(nullptr);
-  dlg.Conversion().m_strSourcePath = path;
-  dlg.ShowModal();
-  if (!dlg.Conversion().m_bResult) return false;
-  newPath = dlg.Conversion().m_strNewProjectPath;
-  return true;
+  return RunImportStatusDialog(dlg, path, newPath);
 }
 
 void CKivraImportServices::UpgradePluginScripts(CXmlDocument& doc,

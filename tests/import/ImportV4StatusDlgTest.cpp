@@ -1,29 +1,19 @@
 #include <wx/button.h>
 
 #include "build/LogEdit.h"
-#include "document/NewProjectServices.h"
 #include "import/ImportV4Dialogs.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
+#include "tests/import/ImportTestSupport.h"
 
 namespace {
-
-class CNameDialog : public CNewProjectServices {
- public:
-  explicit CNameDialog(std::string folder) : parent(std::move(folder)) { SetNewProjectServices(this); }
-  ~CNameDialog() override { SetNewProjectServices(nullptr); }
-  bool RunImportProjectDlg(const std::string&, bool, std::string&, std::string& folder) override {
-    folder = parent;
-    return true;
-  }
-  std::string parent;
-};
 
 class ImportV4StatusDlg : public kwtest::DesignDocTest {};
 
 TEST_F(ImportV4StatusDlg, RunsOnceShownThenOffersFinishAndTheLog) {
   KW_REQUIRE_DISPLAY();
-  CNameDialog names(projects / "New");
+  kwtest::CFakeNameDialog names;
+  names.parent = projects / "New";
   const std::string source = std::string(projects / "Old") + "/Menu.kw4";
   kwtest::WriteFile(source, "<KivraWorkshopDocument><Page><Name>P</Name></Page></KivraWorkshopDocument>");
   auto* dlg = new CImportV4StatusDlg(nullptr);

@@ -1,9 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/NewProjectServices.h"
 #include "foundation/BuildLog.h"
-#include "foundation/RasterImage.h"
 #include "import/ImportStatusRun.h"
 #include "import/ProjectConverterV3.h"
 #include "objects/KivraButtonObject.h"
@@ -12,6 +10,7 @@
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
 #include "tests/document/DesignDocTestSupport.h"
+#include "tests/import/ImportTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -19,24 +18,7 @@ namespace {
 
 using kwtest::ReadFile;
 using kwtest::WriteFile;
-
-class CNames : public CNewProjectServices {
- public:
-  CNames() { SetNewProjectServices(this); }
-  ~CNames() override { SetNewProjectServices(nullptr); }
-  bool RunImportProjectDlg(const std::string&, bool, std::string& n, std::string& folder) override {
-    folder = parent;
-    return true;
-  }
-  std::string parent;
-};
-
-void WritePng(const std::string& path) {
-  fs::create_directories(fs::path(path).parent_path());
-  CRasterImage image;
-  ASSERT_EQ(KITERR_NONE, image.Allocate(2, 2, 24));
-  ASSERT_EQ(KITERR_NONE, image.SaveToFile(path, IMGFMT_PNG));
-}
+using kwtest::WritePng;
 
 std::unique_ptr<CActionData> Action(int32_t type) {
   auto a = std::make_unique<CActionData>();
@@ -75,7 +57,7 @@ class V3Import : public kwtest::DesignDocTest {
     run.m_strSourcePath = source;
     return run.Run();
   }
-  CNames names;
+  kwtest::CFakeNameDialog names;
   CStringBuildLog log;
   std::string old, source;
 };
@@ -144,8 +126,9 @@ CV3Project Menu(const std::string& oldFolder) {
 
 TEST_F(V3Import, ConvertsSettingsPagesObjectsAndActionBlocks) {
   WritePng(old + "/Resources/splash.png");
-  WritePng(old + "/files/logo.png");
-  WritePng(old + "/files/lit.png");
+  // Pictures so small that their PNG outweighs twice their pixels.
+  WritePng(old + "/files/logo.png", 0, 1);
+  WritePng(old + "/files/lit.png", 0, 1);
   WriteFile(old + "/files/intro.avi", "RIFF");
   WriteFile(old + "/files/readme.txt", "Read me");
   CV3Project project = Menu(old + "/files\\");

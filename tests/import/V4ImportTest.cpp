@@ -1,9 +1,7 @@
 #include <filesystem>
 
-#include "document/NewProjectServices.h"
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
-#include "foundation/RasterImage.h"
 #include "foundation/XmlDocument.h"
 #include "import/ImportV4Conversion.h"
 #include "import/V4Xml.h"
@@ -15,6 +13,7 @@
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
 #include "tests/document/DesignDocTestSupport.h"
+#include "tests/import/ImportTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -22,36 +21,7 @@ namespace {
 
 using kwtest::ReadFile;
 using kwtest::WriteFile;
-
-class CFakeNameDialog : public CNewProjectServices {
- public:
-  CFakeNameDialog() { SetNewProjectServices(this); }
-  ~CFakeNameDialog() override { SetNewProjectServices(nullptr); }
-  bool RunImportProjectDlg(const std::string& location, bool, std::string& n,
-                           std::string& folder) override {
-    offered = n;
-    if (!confirm) return false;
-    if (!name.empty()) n = name;
-    folder = parent;
-    return true;
-  }
-  bool confirm = true;
-  std::string name, parent, offered;
-};
-
-void WritePng(const std::string& path, uint32_t colour) {
-  fs::create_directories(fs::path(path).parent_path());
-  CRasterImage image;
-  ASSERT_EQ(KITERR_NONE, image.Allocate(4, 4, 24));
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      uint8_t* p = image.GetPixels() + y * image.GetRowBytes() + x * 3;
-      p[0] = colour & 0xFF;
-      p[1] = (colour >> 8) & 0xFF;
-      p[2] = (colour >> 16) & 0xFF;
-    }
-  ASSERT_EQ(KITERR_NONE, image.SaveToFile(path, IMGFMT_PNG));
-}
+using kwtest::WritePng;
 
 class V4Import : public kwtest::DesignDocTest {
  protected:
@@ -75,7 +45,7 @@ class V4Import : public kwtest::DesignDocTest {
     return steps;
   }
 
-  CFakeNameDialog names;
+  kwtest::CFakeNameDialog names;
   CStringBuildLog log;
   std::string source, newPath;
 };
