@@ -86,3 +86,33 @@ TEST(ProjectConverterV5, DocumentWithoutDocumentDataIsLeftAlone) {
 }
 
 }  // namespace
+
+#include "document/DesignDoc.h"
+#include "document/ImportServices.h"
+#include "import/KivraImportServices.h"
+
+namespace {
+
+// The document's upgrade converts the plug-in objects and, through the installed services,
+// the calls on them.
+TEST(ProjectConverterV5, UpgradeOfTheDocumentRewritesCallsOnConvertedPlugins) {
+  InstallImportServices();
+  CXmlDocument doc;
+  ASSERT_TRUE(doc.SetDocText(
+      "<DocumentData><ProjectInfo/><Page><Name>P</Name>"
+      "<Object><Type>40</Type><Name>Pick</Name><PLUGIN><DLLFile>QXComboBox.kwo</DLLFile>"
+      "<CustomData></CustomData></PLUGIN></Object>"
+      "<Object><Type>40</Type><Name>Meter</Name><PLUGIN><DLLFile>Progress.kwo</DLLFile>"
+      "<CustomData></CustomData></PLUGIN></Object>"
+      "<Event><Name>On Show</Name><Script>Plugin.SetPos(\"Meter\", 5) Plugin.SetPos(\"Other\") "
+      "Plugin.SetEnabled(\"pick\", false)"
+      "</Script></Event></Page></DocumentData>"));
+  UpgradeVersion5Document(doc);
+  SetImportServices(nullptr);
+  EXPECT_NE(doc.DocText().find("Progress.SetPos(\"Meter\", 5) Plugin.SetPos(\"Other\") "
+                               "ComboBox.SetEnabled(\"pick\", false)"),
+            std::string::npos)
+      << doc.DocText();
+}
+
+}  // namespace
