@@ -72,4 +72,3 @@ bool CImportStatusRun::Run() {
   m_doc.Frame().InvalidateMainWindow(true);
   return m_bResult != 0;
 }
-

@@ -49,8 +49,8 @@ const char* MapFlashEvent(const std::string& name) {
 const char* MapVideoEvent(const std::string&) { return "On State"; }
 
 const char* MapWebEvent(const std::string& name) {
-  for (const char* n : {"On Before Navigate", "On Download Begin", "On Progress Change",
-                        "On Status Text Change"})
+  for (const char* n :
+       {"On Before Navigate", "On Download Begin", "On Progress Change", "On Status Text Change"})
     if (kwimport::SameTextNoCase(name, n)) return "On Navigate";
   for (const char* n : {"On Navigate Complete", "On Document Complete", "On Title Change"})
     if (kwimport::SameTextNoCase(name, n)) return "On Loaded";
@@ -77,12 +77,18 @@ MapFn EventMapFor(int32_t type) {
     case DOT_LABEL:
     case DOT_PARAGRAPH:
     case DOT_IMAGE:
-    case DOT_HOTSPOT: return MapMouseEvent;
-    case DOT_FLASH: return MapFlashEvent;
-    case DOT_VIDEO: return MapVideoEvent;
-    case DOT_WEB: return MapWebEvent;
-    case DOT_LISTBOX: return MapListBoxEvent;
-    default: return nullptr;
+    case DOT_HOTSPOT:
+      return MapMouseEvent;
+    case DOT_FLASH:
+      return MapFlashEvent;
+    case DOT_VIDEO:
+      return MapVideoEvent;
+    case DOT_WEB:
+      return MapWebEvent;
+    case DOT_LISTBOX:
+      return MapListBoxEvent;
+    default:
+      return nullptr;
   }
 }
 
@@ -108,7 +114,6 @@ bool AppendToNamedEvent(const std::string& target, const std::string& block, CEv
   event->Script += block;
   return true;
 }
-
 
 bool CImportV4Conversion::ConvertProject() {
   CXmlDocument xml;
@@ -139,8 +144,8 @@ void CImportV4Conversion::CopySettingsImage(const std::string& value, const std:
   const std::string path = ResolveImage(value);
   std::string relative;
   if (!ImportFileExists(path) || !m_doc.m_projectResources.AddFileToResources(path, relative))
-    LogWarning("Project Settings", "General", item, "This file could not be imported properly: ",
-               path);
+    LogWarning("Project Settings", "General", item,
+               "This file could not be imported properly: ", path);
 }
 
 void CImportV4Conversion::ImportProjectSettings(const CV4Node& root) {
@@ -165,8 +170,8 @@ void CImportV4Conversion::ImportProjectSettings(const CV4Node& root) {
       const char* file;
       const char* fileItem;
     };
-    for (const SScreen& s : {SScreen{"SplashScreen", "DisplayAtStartup", "Splash Screen", "Filename",
-                                     "Splash Screen Image"},
+    for (const SScreen& s : {SScreen{"SplashScreen", "DisplayAtStartup", "Splash Screen",
+                                     "Filename", "Splash Screen Image"},
                              SScreen{"CreditsScreen", "DisplayAtShutdown", "Credits Screen",
                                      "Filename", "Credits Screen Image"}}) {
       const CV4Node screen = project.Child(s.tag);
@@ -184,9 +189,10 @@ void CImportV4Conversion::ImportProjectSettings(const CV4Node& root) {
         CopySettingsImage(file, "Transparent image file");
     }
     if (const CV4Node req = project.Child("ActiveXRequirements")) {
-      for (auto [tag, item] : {std::pair<const char*, const char*>{"FlashRequired", "Macromedia Flas Player control"},
-                               {"IERequired", "Microsoft Internet Explorer control"},
-                               {"MediaPlayerRequired", "Microsoft Media Player control"}}) {
+      for (auto [tag, item] :
+           {std::pair<const char*, const char*>{"FlashRequired", "Macromedia Flas Player control"},
+            {"IERequired", "Microsoft Internet Explorer control"},
+            {"MediaPlayerRequired", "Microsoft Media Player control"}}) {
         if (req.Int(tag) != 0)
           LogWarning(where, "Requirements", item,
                      "This option is handled differently in Kivra Workshop 5.0 and cannot be "
@@ -204,7 +210,8 @@ void CImportV4Conversion::ImportProjectSettings(const CV4Node& root) {
       if (kwimport::SameTextNoCase(name, "On Initialize")) {
         if ((target = FindNamedEvent(info.Events, "On Startup"))) target->Script = block;
       } else if (kwimport::SameTextNoCase(name, "On Close")) {
-        if ((target = FindNamedEvent(info.Events, "On Shutdown"))) target->Script = block + target->Script;
+        if ((target = FindNamedEvent(info.Events, "On Shutdown")))
+          target->Script = block + target->Script;
       } else if (kwimport::SameTextNoCase(name, "On Destroy")) {
         if ((target = FindNamedEvent(info.Events, "On Shutdown"))) target->Script += block;
       }
@@ -238,8 +245,9 @@ void CImportV4Conversion::ImportProjectSettings(const CV4Node& root) {
         }
       }
     }
-    for (auto [tag, item] : {std::pair<const char*, const char*>{"PreBuildStep", "Run before build"},
-                             {"PostBuildStep", "Run after build"}}) {
+    for (auto [tag, item] :
+         {std::pair<const char*, const char*>{"PreBuildStep", "Run before build"},
+          {"PostBuildStep", "Run after build"}}) {
       if (build.Child(tag).Int("Run") != 0) LogWarning(where, "Build", item, kNoSuchOption, "");
     }
     if (build.Int("PromptForBuildConfig") != 0)
@@ -275,20 +283,36 @@ void CImportV4Conversion::ImportPageBackground(const CV4Node& background, CKivra
       page.ImageFile = relative;
   }
   switch (type) {
-    case 0: page.BackgroundType = 0; break;
-    case 1: page.BackgroundType = 1; std::swap(top, bottom); break;
-    case 2: page.BackgroundType = 2; page.ImageStyle = 2; break;
-    case 3: page.BackgroundType = 2; page.ImageStyle = 0; break;
-    case 4: page.BackgroundType = 2; page.ImageStyle = 1; break;
-    default: break;
+    case 0:
+      page.BackgroundType = 0;
+      break;
+    case 1:
+      page.BackgroundType = 1;
+      std::swap(top, bottom);
+      break;
+    case 2:
+      page.BackgroundType = 2;
+      page.ImageStyle = 2;
+      break;
+    case 3:
+      page.BackgroundType = 2;
+      page.ImageStyle = 0;
+      break;
+    case 4:
+      page.BackgroundType = 2;
+      page.ImageStyle = 1;
+      break;
+    default:
+      break;
   }
   page.TopColor = top;
   page.BottomColor = bottom;
   if (type >= 2 && type <= 4 && !normalName.empty() && !ImportFileExists(normalPath))
-    LogWarning(page.Name, "Page Settings", "Normal Image", "The image file could not be found: ",
-               normalName);
+    LogWarning(page.Name, "Page Settings", "Normal Image",
+               "The image file could not be found: ", normalName);
   if (extraCopied)
-    m_log.AppendFormat("\r\nINFO: Mouse Over and Mouse Down page images have been copied into new project.");
+    m_log.AppendFormat(
+        "\r\nINFO: Mouse Over and Mouse Down page images have been copied into new project.");
 }
 
 bool CImportV4Conversion::ImportPages(const CV4Node& root) {

@@ -1,13 +1,13 @@
 #include "import/ImportV4Dialogs.h"
 
-#include <fstream>
-
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+
+#include <fstream>
 
 #include "build/LogEdit.h"
 #include "document/DesignDoc.h"
@@ -42,7 +42,8 @@ CImportV4PromptDlg::CImportV4PromptDlg(wxWindow* parent)
   SetEscapeId(wxID_CANCEL);
   Bind(wxEVT_PAINT, &CImportV4PromptDlg::OnPaint, this);
   // Help has nothing bound to it yet.
-  Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, ID_HELP_PROMPT);
+  Bind(
+      wxEVT_BUTTON, [](wxCommandEvent&) {}, ID_HELP_PROMPT);
 }
 
 void CImportV4PromptDlg::OnPaint(wxPaintEvent& event) {
@@ -112,8 +113,10 @@ void CImportStatusDlg::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
-  if (IsModal()) EndModal(wxID_CANCEL);
-  else event.Skip();
+  if (IsModal())
+    EndModal(wxID_CANCEL);
+  else
+    event.Skip();
 }
 
 void CImportStatusDlg::OnSaveLog(wxCommandEvent&) {

@@ -1,11 +1,11 @@
 #pragma once
 // The dialogs of the version 4 import (the prompt is shared with the version 3 import) and the
 // converter that runs the status dialog.
+#include <wx/dialog.h>
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <wx/dialog.h>
 
 #include "import/ImportV4Conversion.h"
 

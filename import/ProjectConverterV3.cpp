@@ -47,85 +47,122 @@ std::string ActionLine(const CActionData& a) {
   const std::string state = GetWindowStateLabel(a.WindowState);
   const std::string wait = a.Wait ? "Synchronous" : "Asynchronous";
   const std::string repeat = a.WindowState ? "Repeat" : "Do not repeat";
-  const std::string root = Pick(a.RootKey, {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_CONFIG",
-                                            "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"});
-  const std::string write = Pick(a.WriteMode, {"Overwrite", "Do not Overwrite", "Prepend",
-                                               "Prepend if our data not found", "Append",
-                                               "Append if our data not found", "Increment",
-                                               "Decrement"});
-  const std::string operation = Pick(a.RegistryOp, {"Create Key", "Delete Key", "Set Value", "Delete Value"});
+  const std::string root =
+      Pick(a.RootKey, {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_CONFIG", "HKEY_CURRENT_USER",
+                       "HKEY_LOCAL_MACHINE", "HKEY_USERS"});
+  const std::string write = Pick(
+      a.WriteMode, {"Overwrite", "Do not Overwrite", "Prepend", "Prepend if our data not found",
+                    "Append", "Append if our data not found", "Increment", "Decrement"});
+  const std::string operation =
+      Pick(a.RegistryOp, {"Create Key", "Delete Key", "Set Value", "Delete Value"});
   auto flag = [](int32_t v) { return std::string(v ? "TRUE" : "FALSE"); };
-  const std::string result = a.SearchResult == 3 ? "TRUE"
-                                                 : Pick(a.SearchResult, {"Full path", "Drive and folder",
-                                                                         "Drive", "Full path",
-                                                                         "Product version string"});
+  const std::string result = a.SearchResult == 3
+                                 ? "TRUE"
+                                 : Pick(a.SearchResult, {"Full path", "Drive and folder", "Drive",
+                                                         "Full path", "Product version string"});
   switch (a.Type) {
     case 1:
       return Format("Execute Program (\"%s\",\"%s\",\"%s\",\"%s\",%d)\r\n",
                     {a.Target, a.Arguments, a.WorkingFolder, state, std::to_string(a.ProgramFlag)});
-    case 2: return Format("Open Document (\"%s\",\"%s\")\r\n", {a.Target, state});
-    case 3: return Format("Open URL  (\"%s\",\"%s\")\r\n", {a.Target, state});
-    case 4: return Format("Print Document  (\"%s\",\"%s\")\r\n", {a.Target, state});
-    case 5: return Format("Explore Folder  (\"%s\",\"%s\")\r\n", {a.Target, state});
-    case 6: return Format("Play Multimedia  (\"%s\",\"%s\")\r\n", {a.Target, state});
-    case 7: return Format("Custom Verb  (\"%s\",\"%s\",\"%s\")\r\n", {a.Target, a.Verb, state});
-    case 8: return Format("Jump to page  (\"%s\")\r\n", {a.PageName});
-    case 9: return "Close/Exit ()\r\n";
-    case 10: return Format("Play WAV File  (\"%s\",\"%s\")\r\n", {a.Target, wait});
+    case 2:
+      return Format("Open Document (\"%s\",\"%s\")\r\n", {a.Target, state});
+    case 3:
+      return Format("Open URL  (\"%s\",\"%s\")\r\n", {a.Target, state});
+    case 4:
+      return Format("Print Document  (\"%s\",\"%s\")\r\n", {a.Target, state});
+    case 5:
+      return Format("Explore Folder  (\"%s\",\"%s\")\r\n", {a.Target, state});
+    case 6:
+      return Format("Play Multimedia  (\"%s\",\"%s\")\r\n", {a.Target, state});
+    case 7:
+      return Format("Custom Verb  (\"%s\",\"%s\",\"%s\")\r\n", {a.Target, a.Verb, state});
+    case 8:
+      return Format("Jump to page  (\"%s\")\r\n", {a.PageName});
+    case 9:
+      return "Close/Exit ()\r\n";
+    case 10:
+      return Format("Play WAV File  (\"%s\",\"%s\")\r\n", {a.Target, wait});
     case 12:
-      return Format("Modify Registry  (\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
-                    {operation, root, a.Key, a.ValueName, a.StringValue ? "REG_SZ" : "REG_DWORD",
-                     a.ValueData, write, a.WriteData});
+      return Format(
+          "Modify Registry  (\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
+          {operation, root, a.Key, a.ValueName, a.StringValue ? "REG_SZ" : "REG_DWORD", a.ValueData,
+           write, a.WriteData});
     case 13:
       return Format("Modify INI File  (\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
                     {"Create Key", a.Target, a.Section, a.Key, a.ValueData, write, a.WriteData});
     case 14:
-      return Format("Read From Registry  (\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
-                    {a.Variable, a.DefaultValue, root, a.Key, a.Section, a.Key, a.ValueName,
-                     flag(a.ReadFlag)});
+      return Format(
+          "Read From Registry  (\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
+          {a.Variable, a.DefaultValue, root, a.Key, a.Section, a.Key, a.ValueName,
+           flag(a.ReadFlag)});
     case 15:
       return Format("Read From INI File  (\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
                     {a.Variable, a.DefaultValue, a.Target, a.Section, a.Key});
     case 16:
-      return Format("Search For File  (\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
-                    {a.Variable, a.DefaultValue, a.MessageText, a.Target, a.SearchFile,
-                     Pick(a.SearchDrives, {"Fixed Drives", "Fixed and network drives",
-                                           "Priority search paths only"}),
-                     result, flag(a.SearchFlag), a.Key, a.MessageText});
-    case 17: return Format("Assign Value (\"%s\",\"%s\")\r\n", {a.Variable, a.ValueData});
+      return Format(
+          "Search For File  "
+          "(\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
+          {a.Variable, a.DefaultValue, a.MessageText, a.Target, a.SearchFile,
+           Pick(a.SearchDrives,
+                {"Fixed Drives", "Fixed and network drives", "Priority search paths only"}),
+           result, flag(a.SearchFlag), a.Key, a.MessageText});
+    case 17:
+      return Format("Assign Value (\"%s\",\"%s\")\r\n", {a.Variable, a.ValueData});
     case 18:
       return Format("Dialog Get Into (\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")\r\n",
                     {a.Variable, a.DefaultValue, a.DialogTitle, a.MessageText,
                      Pick(a.BrowseKind, {"None", "File", "Folder"})});
-    case 19: return Format("Dialog Show Message (\"%s\",\"%s\")\r\n", {a.DialogTitle, a.MessageText});
-    case 20: return Format("Show Object (\"%s\")\r\n", {a.ObjectName});
-    case 21: return Format("Hide Object (\"%s\")\r\n", {a.ObjectName});
-    case 22: return "Window Minimize ()\r\n";
-    case 23: return "Window Restore ()\r\n";
+    case 19:
+      return Format("Dialog Show Message (\"%s\",\"%s\")\r\n", {a.DialogTitle, a.MessageText});
+    case 20:
+      return Format("Show Object (\"%s\")\r\n", {a.ObjectName});
+    case 21:
+      return Format("Hide Object (\"%s\")\r\n", {a.ObjectName});
+    case 22:
+      return "Window Minimize ()\r\n";
+    case 23:
+      return "Window Restore ()\r\n";
     case 24:
       return Format("Dialog Get Password (\"%s\",\"%s\",\"%s\",\"%d\",\"%s\")\r\n",
                     {a.DialogTitle, a.MessageText, a.DialogText, std::to_string(a.Attempts),
                      flag(a.PasswordDialog)});
-    case 25: return Format("Play AVI Object (\"%s\")\r\n", {a.ObjectName});
-    case 26: return Format("Pause AVI Object (\"%s\")\r\n", {a.ObjectName});
-    case 27: return Format("Stop AVI Object (\"%s\")\r\n", {a.ObjectName});
-    case 28: return "Window Refresh ()\r\n";
-    case 29: return Format("Play WAV Reference  (\"%s\",\"%s\")\r\n", {a.Target, wait});
-    case 30: return "Stop WAV ()\r\n";
-    case 31: return Format("Play MP3 File (\"%s\",\"%s\")\r\n", {a.Target, repeat});
-    case 32: return Format("Play MP3 Reference (\"%s\",\"%s\")\r\n", {a.Target, repeat});
-    case 34: return "Stop MP3 ()\r\n";
-    case 35: return "Pause MP3 ()\r\n";
-    case 36: return "Page Forward ()\r\n";
-    case 37: return "Page Backward ()\r\n";
-    case 38: return "Page First ()\r\n";
-    case 39: return "Page Last ()\r\n";
-    case 40: return "Page Previous ()\r\n";
-    case 41: return "Page Start ()\r\n";
+    case 25:
+      return Format("Play AVI Object (\"%s\")\r\n", {a.ObjectName});
+    case 26:
+      return Format("Pause AVI Object (\"%s\")\r\n", {a.ObjectName});
+    case 27:
+      return Format("Stop AVI Object (\"%s\")\r\n", {a.ObjectName});
+    case 28:
+      return "Window Refresh ()\r\n";
+    case 29:
+      return Format("Play WAV Reference  (\"%s\",\"%s\")\r\n", {a.Target, wait});
+    case 30:
+      return "Stop WAV ()\r\n";
+    case 31:
+      return Format("Play MP3 File (\"%s\",\"%s\")\r\n", {a.Target, repeat});
+    case 32:
+      return Format("Play MP3 Reference (\"%s\",\"%s\")\r\n", {a.Target, repeat});
+    case 34:
+      return "Stop MP3 ()\r\n";
+    case 35:
+      return "Pause MP3 ()\r\n";
+    case 36:
+      return "Page Forward ()\r\n";
+    case 37:
+      return "Page Backward ()\r\n";
+    case 38:
+      return "Page First ()\r\n";
+    case 39:
+      return "Page Last ()\r\n";
+    case 40:
+      return "Page Previous ()\r\n";
+    case 41:
+      return "Page Start ()\r\n";
     case 43:
       return Format("Dialog Yes/No (\"%s\",\"%s\",\"%s\")\r\n",
                     {a.Variable, a.DialogTitle, a.MessageText});
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -138,11 +175,12 @@ std::string ConditionText(const CActionData& a) {
   std::string text;
   if ((a.OperatingSystems & 0x3F) != 0x3F) {
     text = "(";
-    const char* words[] = {"Windows95 OR ", "Windows98 OR ", "WindowsNT4 OR ",
+    const char* words[] = {"Windows95 OR ",   "Windows98 OR ", "WindowsNT4 OR ",
                            "Windows2000 OR ", "WindowsME OR ", "WindowsXP OR "};
     for (int bit = 0; bit < 6; ++bit)
       if (a.OperatingSystems & (1 << bit)) text += words[bit];
-    if (text.size() > 4 && text.compare(text.size() - 4, 4, " OR ") == 0) text.resize(text.size() - 4);
+    if (text.size() > 4 && text.compare(text.size() - 4, 4, " OR ") == 0)
+      text.resize(text.size() - 4);
     text += ")";
   }
   if (a.Language != 0) {
@@ -157,7 +195,8 @@ std::string ConditionText(const CActionData& a) {
       const char* cmp = c->Comparison >= 0 && c->Comparison <= 5 ? comparisons[c->Comparison] : "";
       text += "(" + c->Variable + cmp + c->Value + ") AND ";
     }
-    if (text.size() >= 5 && text.compare(text.size() - 5, 5, " AND ") == 0) text.resize(text.size() - 5);
+    if (text.size() >= 5 && text.compare(text.size() - 5, 5, " AND ") == 0)
+      text.resize(text.size() - 5);
     text += ")";
   }
   return text;
@@ -243,8 +282,9 @@ void CProjectConverterV3::ConvertProjectSettings() {
     const char* item;
     const char* imageItem;
   };
-  for (const SScreen& s : {SScreen{old.Splash, old.SplashImage, "Splash Screen", "Splash Screen Image"},
-                           SScreen{old.Credits, old.CreditsImage, "Credits Screen", "Credits Screen Image"}}) {
+  for (const SScreen& s :
+       {SScreen{old.Splash, old.SplashImage, "Splash Screen", "Splash Screen Image"},
+        SScreen{old.Credits, old.CreditsImage, "Credits Screen", "Credits Screen Image"}}) {
     if (!s.flag) continue;
     LogWarning(where, "General", s.item, kNoSuchOption, "");
     if (s.image.empty()) continue;
@@ -262,7 +302,8 @@ void CProjectConverterV3::ConvertProjectSettings() {
       intro.VideoFileName = relative;
       intro.UseIntroVideo = 1;
     } else {
-      LogWarning(where, "Intro Video", "AVI Video File", "This file could not be imported properly: ", path);
+      LogWarning(where, "Intro Video", "AVI Video File",
+                 "This file could not be imported properly: ", path);
       intro.UseIntroVideo = 0;
     }
     intro.VideoType = 0;
@@ -272,15 +313,23 @@ void CProjectConverterV3::ConvertProjectSettings() {
     intro.AllowClickToSkip = old.IntroClickSkips;
     intro.WindowMode = old.IntroWindowMode ? 1 : 0;
     switch (old.IntroMode) {
-      case 0: intro.MediaMode = 1; break;
-      case 1: intro.MediaMode = 3; intro.WindowMode = 0; break;
-      case 2: intro.MediaMode = 2; break;
+      case 0:
+        intro.MediaMode = 1;
+        break;
+      case 1:
+        intro.MediaMode = 3;
+        intro.WindowMode = 0;
+        break;
+      case 2:
+        intro.MediaMode = 2;
+        break;
       case 3:
         intro.MediaMode = 4;
         intro.MediaWidth = old.IntroWidth;
         intro.MediaHeight = old.IntroHeight;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   LogWarning(where, "Startup Page", "Language", kNoSuchOption, "");
@@ -321,12 +370,27 @@ void CProjectConverterV3::ConvertPages() {
     page->InheritObs.clear();
     page->InheritBG.clear();
     switch (old.BackgroundMode) {
-      case 0: page->BackgroundType = 0; break;
-      case 1: page->BackgroundType = 1; page->BottomColor = uint32_t(old.SecondColor); break;
-      case 2: page->BackgroundType = 2; page->ImageStyle = 2; break;
-      case 3: page->BackgroundType = 2; page->ImageStyle = 0; break;
-      case 4: page->BackgroundType = 2; page->ImageStyle = 1; break;
-      default: break;
+      case 0:
+        page->BackgroundType = 0;
+        break;
+      case 1:
+        page->BackgroundType = 1;
+        page->BottomColor = uint32_t(old.SecondColor);
+        break;
+      case 2:
+        page->BackgroundType = 2;
+        page->ImageStyle = 2;
+        break;
+      case 3:
+        page->BackgroundType = 2;
+        page->ImageStyle = 0;
+        break;
+      case 4:
+        page->BackgroundType = 2;
+        page->ImageStyle = 1;
+        break;
+      default:
+        break;
     }
     page->ImageFile = old.NormalImage;
     std::string relative;
@@ -334,14 +398,14 @@ void CProjectConverterV3::ConvertPages() {
       if (m_doc.m_projectResources.AddFileToResources(old.NormalImage, relative)) {
         page->ImageFile = relative;
       } else {
-        LogWarning(old.Name, "Page Settings", "Normal Image", "The image file could not be found: ",
-                   old.NormalImage);
+        LogWarning(old.Name, "Page Settings", "Normal Image",
+                   "The image file could not be found: ", old.NormalImage);
       }
     }
     if (ImportFileExists(old.HighlightImage) &&
         !m_doc.m_projectResources.AddFileToResources(old.HighlightImage, relative))
-      LogWarning(old.Name, "Page Settings", "Highligh Image", "The image file could not be found: ",
-                 old.HighlightImage);
+      LogWarning(old.Name, "Page Settings", "Highligh Image",
+                 "The image file could not be found: ", old.HighlightImage);
     if (i == 0) m_doc.m_projectInfo.WindowTitle = old.Title;
     AppendToNamedEvent("On Show", ConvertActions(&old.OnShow, old.Name, "On Show", "Actions"),
                        &page->Events);
@@ -383,12 +447,18 @@ void CProjectConverterV3::ImportReferencedFile(const std::string& path, const st
 std::unique_ptr<CKivraBaseObject> CProjectConverterV3::ConvertObject(const CMenuButton& old,
                                                                      const std::string& page) {
   switch (old.Kind) {
-    case 0: return old.HighlightImage.empty() ? ConvertImage(old, page) : ConvertButton(old, page);
-    case 1: return ConvertParagraph(old, page);
-    case 2: return ConvertHotspot(old, page);
-    case 3: return ConvertVideo(old, page);
-    case 4: return ConvertTextBox(old, page);
-    default: return nullptr;
+    case 0:
+      return old.HighlightImage.empty() ? ConvertImage(old, page) : ConvertButton(old, page);
+    case 1:
+      return ConvertParagraph(old, page);
+    case 2:
+      return ConvertHotspot(old, page);
+    case 3:
+      return ConvertVideo(old, page);
+    case 4:
+      return ConvertTextBox(old, page);
+    default:
+      return nullptr;
   }
 }
 
@@ -402,7 +472,8 @@ void CProjectConverterV3::AppendMouseEvents(const CMenuButton& old, const std::s
 
 std::unique_ptr<CKivraBaseObject> CProjectConverterV3::ConvertImage(const CMenuButton& old,
                                                                     const std::string& page) {
-  if (m_pLog) m_pLog->AppendFormat("\r\nINFO: 3.0 Image Object imported as Kivra Workshop 5.0 Image Object.");
+  if (m_pLog)
+    m_pLog->AppendFormat("\r\nINFO: 3.0 Image Object imported as Kivra Workshop 5.0 Image Object.");
   auto image = std::make_unique<CKivraImageObject>();
   CopyCommonFields(old, *image);
   image->Type = 3;
@@ -411,7 +482,8 @@ std::unique_ptr<CKivraBaseObject> CProjectConverterV3::ConvertImage(const CMenuB
     if (AddFile(SourcePathRule(old.NormalImage), relative)) {
       image->Filename = relative;
     } else {
-      LogWarning(page, image->Name, "Normal Image", "The file could not be found:", old.NormalImage);
+      LogWarning(page, image->Name, "Normal Image",
+                 "The file could not be found:", old.NormalImage);
       image->Filename = old.NormalImage;
     }
   }
@@ -423,7 +495,9 @@ std::unique_ptr<CKivraBaseObject> CProjectConverterV3::ConvertImage(const CMenuB
 
 std::unique_ptr<CKivraBaseObject> CProjectConverterV3::ConvertButton(const CMenuButton& old,
                                                                      const std::string& page) {
-  if (m_pLog) m_pLog->AppendFormat("\r\nINFO: 3.0 Image Object imported as Kivra Workshop 5.0 Button Object.");
+  if (m_pLog)
+    m_pLog->AppendFormat(
+        "\r\nINFO: 3.0 Image Object imported as Kivra Workshop 5.0 Button Object.");
   auto button = std::make_unique<CKivraButtonObject>();
   CopyCommonFields(old, *button);
   button->Type = 0;
@@ -494,7 +568,8 @@ std::unique_ptr<CKivraBaseObject> CProjectConverterV3::ConvertVideo(const CMenuB
     if (AddFile(SourcePathRule(old.VideoFile), relative)) {
       video->MovieFile = relative;
     } else {
-      LogWarning(page, video->Name, "AVI Video File name", "The file could not be found:", old.VideoFile);
+      LogWarning(page, video->Name, "AVI Video File name",
+                 "The file could not be found:", old.VideoFile);
       video->MovieFile = old.VideoFile;
     }
   }
@@ -523,8 +598,8 @@ std::unique_ptr<CKivraBaseObject> CProjectConverterV3::ConvertTextBox(const CMen
     const std::string path = SourcePathRule(old.TextBoxFile);
     std::string relative;
     if (!AddFile(path, relative)) {
-      LogWarning(page, box->Name, "Load from file at runtime", "The file could not be found:",
-                 old.TextBoxFile);
+      LogWarning(page, box->Name, "Load from file at runtime",
+                 "The file could not be found:", old.TextBoxFile);
       box->Text = "The file could not be found: " + old.TextBoxFile;
     } else {
       const std::string native = FindExistingPathNoCase(path);
@@ -557,6 +632,7 @@ bool CImportV3Conversion::ConvertProject() {
   CProjectConverterV3 converter(m_doc, &m_log);
   const int rc = converter.Run(m_strSourcePath, m_strSourceFolder, m_strNewProjectPath);
   if (rc == CProjectConverterV3::RUN_DAMAGED)
-    m_log.AppendFormat("\r\nERROR: The project file is damaged: %s", converter.GetErrorText().c_str());
+    m_log.AppendFormat("\r\nERROR: The project file is damaged: %s",
+                       converter.GetErrorText().c_str());
   return rc == CProjectConverterV3::RUN_OK;
 }

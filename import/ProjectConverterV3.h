@@ -14,7 +14,13 @@ class CKivraMenuPage;
 
 class CProjectConverterV3 {
  public:
-  enum : int { RUN_OK = 0, RUN_CANNOT_OPEN = 1, RUN_NOT_V3 = 2, RUN_DAMAGED = 3, RUN_SAVE_FAILED = 20 };
+  enum : int {
+    RUN_OK = 0,
+    RUN_CANNOT_OPEN = 1,
+    RUN_NOT_V3 = 2,
+    RUN_DAMAGED = 3,
+    RUN_SAVE_FAILED = 20
+  };
 
   CProjectConverterV3(CDesignDoc& doc, CBuildLogSink* log) : m_doc(doc), m_pLog(log) {}
   virtual ~CProjectConverterV3() = default;
@@ -40,7 +46,8 @@ class CProjectConverterV3 {
  private:
   std::unique_ptr<CKivraBaseObject> ConvertImage(const CMenuButton& old, const std::string& page);
   std::unique_ptr<CKivraBaseObject> ConvertButton(const CMenuButton& old, const std::string& page);
-  std::unique_ptr<CKivraBaseObject> ConvertParagraph(const CMenuButton& old, const std::string& page);
+  std::unique_ptr<CKivraBaseObject> ConvertParagraph(const CMenuButton& old,
+                                                     const std::string& page);
   std::unique_ptr<CKivraBaseObject> ConvertHotspot(const CMenuButton& old, const std::string& page);
   std::unique_ptr<CKivraBaseObject> ConvertVideo(const CMenuButton& old, const std::string& page);
   std::unique_ptr<CKivraBaseObject> ConvertTextBox(const CMenuButton& old, const std::string& page);

@@ -6,10 +6,9 @@
 
 namespace {
 
-constexpr const char* kPluginCalls[] = {"Plugin.GetPos",     "Plugin.GetSize",
-                                        "Plugin.IsEnabled",  "Plugin.IsVisible",
-                                        "Plugin.SetEnabled", "Plugin.SetPos",
-                                        "Plugin.SetSize",    "Plugin.SetVisible"};
+constexpr const char* kPluginCalls[] = {"Plugin.GetPos",    "Plugin.GetSize",    "Plugin.IsEnabled",
+                                        "Plugin.IsVisible", "Plugin.SetEnabled", "Plugin.SetPos",
+                                        "Plugin.SetSize",   "Plugin.SetVisible"};
 
 // Upgrades the "Script" child of the current element. Every non-empty script is written back
 // as escaped text, changed or not.

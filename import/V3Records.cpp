@@ -131,11 +131,11 @@ void CLangStartup::Serialize(platform::Archive& ar) {
 
 void CActionData::Serialize(platform::Archive& ar) {
   RecordVersion(ar);
-  Fields(ar, Type, Target, Arguments, WorkingFolder, ProgramFlag, WindowState, PageName, Verb,
-         Wait, StringValue, RegistryOp, RootKey, Key, ValueName, ValueData, WriteMode, WriteData,
-         Section, Variable, DefaultValue, ReadFlag, MessageText, SearchFile, SearchDrives,
-         SearchResult, SearchFlag, DialogTitle, Checksums, PasswordDialog, Attempts, BrowseKind,
-         ObjectName, DialogText, Unused34, OperatingSystems, Language, Conditions, Unused38);
+  Fields(ar, Type, Target, Arguments, WorkingFolder, ProgramFlag, WindowState, PageName, Verb, Wait,
+         StringValue, RegistryOp, RootKey, Key, ValueName, ValueData, WriteMode, WriteData, Section,
+         Variable, DefaultValue, ReadFlag, MessageText, SearchFile, SearchDrives, SearchResult,
+         SearchFlag, DialogTitle, Checksums, PasswordDialog, Attempts, BrowseKind, ObjectName,
+         DialogText, Unused34, OperatingSystems, Language, Conditions, Unused38);
 }
 
 void CMenuButton::Serialize(platform::Archive& ar) {
@@ -187,9 +187,9 @@ void SerializeBody(platform::Archive& ar, CV3Project& p) {
     p.Pages.clear();
     // Each page body takes at least its version and seven fields.
     if (count < 0 || count > kMaxV3Pages || uint64_t(count) * 30u > ar.GetRemaining()) {
-      ar.SetError(platform::ArchiveError::BadLength,
-                  "page count " + std::to_string(count) + " (at most " +
-                      std::to_string(kMaxV3Pages) + " pages)");
+      ar.SetError(platform::ArchiveError::BadLength, "page count " + std::to_string(count) +
+                                                         " (at most " +
+                                                         std::to_string(kMaxV3Pages) + " pages)");
       return;
     }
     for (int32_t i = 0; i < count && ar.IsOk(); ++i) {

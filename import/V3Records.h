@@ -56,24 +56,24 @@ class CActionData : public platform::Object {
  public:
   void Serialize(platform::Archive& ar) override;
 
-  int32_t Type = 0;                                  // 1
-  std::string Target, Arguments, WorkingFolder;      // 2-4
-  int32_t ProgramFlag = 0, WindowState = 0;          // 5-6
-  std::string PageName, Verb;                        // 7-8
+  int32_t Type = 0;                                                // 1
+  std::string Target, Arguments, WorkingFolder;                    // 2-4
+  int32_t ProgramFlag = 0, WindowState = 0;                        // 5-6
+  std::string PageName, Verb;                                      // 7-8
   int32_t Wait = 0, StringValue = 0, RegistryOp = 0, RootKey = 0;  // 9-12
-  std::string Key, ValueName, ValueData;             // 13-15
-  int32_t WriteMode = 0;                             // 16
-  std::string WriteData, Section, Variable, DefaultValue;  // 17-20
-  int32_t ReadFlag = 0;                              // 21
-  std::string MessageText, SearchFile;               // 22-23
-  int32_t SearchDrives = 0, SearchResult = 0, SearchFlag = 0;  // 24-26
-  std::string DialogTitle;                           // 27
-  std::vector<std::unique_ptr<CCRCData>> Checksums;  // 28
-  int32_t PasswordDialog = 0, Attempts = 3, BrowseKind = 0;  // 29-31
-  std::string ObjectName, DialogText, Unused34;      // 32-34
-  int32_t OperatingSystems = -1, Language = 0;       // 35-36
-  std::vector<std::unique_ptr<CConditionData>> Conditions;  // 37
-  std::string Unused38;                              // 38
+  std::string Key, ValueName, ValueData;                           // 13-15
+  int32_t WriteMode = 0;                                           // 16
+  std::string WriteData, Section, Variable, DefaultValue;          // 17-20
+  int32_t ReadFlag = 0;                                            // 21
+  std::string MessageText, SearchFile;                             // 22-23
+  int32_t SearchDrives = 0, SearchResult = 0, SearchFlag = 0;      // 24-26
+  std::string DialogTitle;                                         // 27
+  std::vector<std::unique_ptr<CCRCData>> Checksums;                // 28
+  int32_t PasswordDialog = 0, Attempts = 3, BrowseKind = 0;        // 29-31
+  std::string ObjectName, DialogText, Unused34;                    // 32-34
+  int32_t OperatingSystems = -1, Language = 0;                     // 35-36
+  std::vector<std::unique_ptr<CConditionData>> Conditions;         // 37
+  std::string Unused38;                                            // 38
 };
 
 using CV3ActionList = std::vector<std::unique_ptr<CActionData>>;

@@ -160,16 +160,8 @@ constexpr std::array<const char*, 147> kActionNames = {
 
 // Flow-control and comment lines, codes 200 to 209.
 constexpr std::array<const char*, 10> kFlowNames = {
-    "IF ",
-    "END IF",
-    "//",
-    "\r\n",
-    "WHILE ",
-    "END WHILE",
-    "ELSE",
-    "RETURN",
-    "LABEL",
-    "GOTO",};
+    "IF ", "END IF", "//", "\r\n", "WHILE ", "END WHILE", "ELSE", "RETURN", "LABEL", "GOTO",
+};
 
 bool IsSkippedChild(const std::string& tag) {
   for (const char* skipped : {"name", "Type", "Function", "Enabled", "ErrorHandling"})

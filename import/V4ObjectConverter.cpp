@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uintmax_t kMaxTextFileSize = 350000;
-constexpr const char* kNoVideoOption = "This option does not exist for video objects in Kivra Workshop 5.0.";
+constexpr const char* kNoVideoOption =
+    "This option does not exist for video objects in Kivra Workshop 5.0.";
 
 std::string StripLeadingOf(const std::string& value, const char* set) {
   const size_t first = value.find_first_not_of(set);
@@ -75,9 +76,8 @@ bool AddImageAsPng(const std::string& archive, const std::string& imagePath, int
         p[3] = 0;
     }
   }
-  const size_t pixels = CRasterImage::CalcBufferSize(uint32_t(image.GetWidth()),
-                                                     uint32_t(image.GetHeight()),
-                                                     image.m_nBitsPerPixel);
+  const size_t pixels = CRasterImage::CalcBufferSize(
+      uint32_t(image.GetWidth()), uint32_t(image.GetHeight()), image.m_nBitsPerPixel);
   if (pixels == 0) return false;
   // Twice the pixels, plus room for the PNG's own chunks, which outweigh a tiny picture.
   const size_t size = pixels * 2 + 4096;
@@ -107,7 +107,8 @@ bool IsV4ButtonImage(const CV4Node& object) {
 void ReadV4CommonFields(const CV4Node& object, CKivraBaseObject& target) {
   if (object.Has("Type")) target.Type = object.Int("Type");
   if (object.Has("Name")) target.Name = object.String("Name");
-  if (object.Has("VisibleAtDesignTime")) target.VisibleAtDesignTime = object.Int("VisibleAtDesignTime");
+  if (object.Has("VisibleAtDesignTime"))
+    target.VisibleAtDesignTime = object.Int("VisibleAtDesignTime");
   if (object.Has("VisibleAtRunTime")) target.VisibleAtRunTime = object.Int("VisibleAtRunTime");
   if (object.Has("Locked")) target.Locked = object.Int("Locked");
   if (object.Has("ToolTip")) target.ToolTip = object.String("ToolTip");
@@ -227,22 +228,34 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::Convert(const CV4Node& obj
     case 0:
       if (IsV4ButtonImage(object)) {
         if (m_pLog)
-          m_pLog->AppendFormat("\r\nINFO: 4.0 Image Object imported as Kivra Workshop 5.0 Button Object.");
+          m_pLog->AppendFormat(
+              "\r\nINFO: 4.0 Image Object imported as Kivra Workshop 5.0 Button Object.");
         return ConvertImageToButton(object);
       }
       if (m_pLog)
-        m_pLog->AppendFormat("\r\nINFO: 4.0 Image Object imported as Kivra Workshop 5.0 Image Object.");
+        m_pLog->AppendFormat(
+            "\r\nINFO: 4.0 Image Object imported as Kivra Workshop 5.0 Image Object.");
       return ConvertImage(object);
-    case 1: return ConvertText(object);
-    case 2: return ConvertHotspot(object);
-    case 3: return ConvertAvi(object);
-    case 4: return ConvertTextBox(object);
-    case 5: return ConvertFlash(object);
-    case 6: return ConvertWeb(object);
-    case 7: return ConvertMediaPlayer(object);
-    case 8: return ConvertEditField(object);
-    case 9: return ConvertListBox(object);
-    default: return nullptr;
+    case 1:
+      return ConvertText(object);
+    case 2:
+      return ConvertHotspot(object);
+    case 3:
+      return ConvertAvi(object);
+    case 4:
+      return ConvertTextBox(object);
+    case 5:
+      return ConvertFlash(object);
+    case 6:
+      return ConvertWeb(object);
+    case 7:
+      return ConvertMediaPlayer(object);
+    case 8:
+      return ConvertEditField(object);
+    case 9:
+      return ConvertListBox(object);
+    default:
+      return nullptr;
   }
 }
 
@@ -277,12 +290,11 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertImageToButton(const
     int32_t* trans;
     uint32_t* color;
   };
-  for (const SPart& part : {SPart{"NormalImage", "Normal Image", &set.NormalPath, &set.NormalTrans,
-                                  &set.NormalColor},
-                            SPart{"MouseOverImage", "Mouse Over Image", &set.OverPath,
-                                  &set.OverTrans, &set.OverColor},
-                            SPart{"MouseDownImage", "Mouse Down Image", &set.DownPath,
-                                  &set.DownTrans, &set.DownColor}}) {
+  for (const SPart& part :
+       {SPart{"NormalImage", "Normal Image", &set.NormalPath, &set.NormalTrans, &set.NormalColor},
+        SPart{"MouseOverImage", "Mouse Over Image", &set.OverPath, &set.OverTrans, &set.OverColor},
+        SPart{"MouseDownImage", "Mouse Down Image", &set.DownPath, &set.DownTrans,
+              &set.DownColor}}) {
     const CV4Node holder = object.Child(part.tag);
     const CV4Node file = holder.Child("Filename");
     const std::string value = file.Text();
@@ -291,8 +303,8 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertImageToButton(const
       const std::string resolved = ImageRule(value);
       std::string relative;
       if (!ImportFileExists(resolved)) {
-        LogWarning(m_strPageName, button->Name, part.item, "The image file could not be found:",
-                   value);
+        LogWarning(m_strPageName, button->Name, part.item,
+                   "The image file could not be found:", value);
       } else {
         *part.path = resolved;
         AddFile(resolved, relative);
@@ -313,7 +325,8 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertImageToButton(const
   const CV4Node caption = object.Child("Caption");
   if (caption.Has("Body")) button->Caption = caption.String("Body");
   ReadV4Font(caption, button->Font);
-  if (caption.Has("NormalColor")) button->UpColor = button->DisabledColor = caption.Color("NormalColor");
+  if (caption.Has("NormalColor"))
+    button->UpColor = button->DisabledColor = caption.Color("NormalColor");
   if (caption.Has("HighlightColor")) button->HighlightColor = caption.Color("HighlightColor");
   if (caption.Has("MouseDownColor")) button->DownColor = caption.Color("MouseDownColor");
   if (caption.Has("Alignment")) button->Align = caption.Int("Alignment");
@@ -353,8 +366,9 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertHotspot(const CV4No
   auto hotspot = std::make_unique<CKivraHotspotObject>();
   ReadV4CommonFields(object, *hotspot);
   hotspot->Type = 8;
-  for (auto [tag, item] : {std::pair<const char*, const char*>{"ShowMouseOverPane", "Show Mouse Over Pane"},
-                           {"ShowMouseDownPane", "Show Mouse Down Pane"}}) {
+  for (auto [tag, item] :
+       {std::pair<const char*, const char*>{"ShowMouseOverPane", "Show Mouse Over Pane"},
+        {"ShowMouseDownPane", "Show Mouse Down Pane"}}) {
     if (On(object, tag))
       LogWarning(m_strPageName, hotspot->Name, item,
                  "This option does not exist for hotspot objects in Kivra Workshop 5.0.", "");
@@ -374,8 +388,10 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertAvi(const CV4Node& 
              "Media File", "The video file could not be imported:");
     if (avi.Has("AutoStart")) video->AutoStart = avi.Int("AutoStart");
     if (avi.Has("ShowBorder")) video->ShowBorder = avi.Int("ShowBorder");
-    if (avi.Has("ShowPlayBar")) video->ShowControls = video->ButtonMode = On(avi, "ShowPlayBar") ? 1 : 0;
-    if (On(avi, "ShowMenu")) LogWarning(m_strPageName, video->Name, "Show Menu", kNoVideoOption, "");
+    if (avi.Has("ShowPlayBar"))
+      video->ShowControls = video->ButtonMode = On(avi, "ShowPlayBar") ? 1 : 0;
+    if (On(avi, "ShowMenu"))
+      LogWarning(m_strPageName, video->Name, "Show Menu", kNoVideoOption, "");
     if (avi.Int("DTFrame") > 0)
       LogWarning(m_strPageName, video->Name, "Show Design Time Frame", kNoVideoOption, "");
   }
@@ -427,7 +443,8 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertTextBox(const CV4No
   if (text.Has("TextColor")) box->TextColor = text.Color("TextColor");
   if (text.Has("BackgroundColor")) box->BackgroundColor = text.Color("BackgroundColor");
   if (text.Has("Alignment")) box->Alignment = text.Int("Alignment");
-  if (text.Has("RightToLeftReadingOrder")) box->RightToLeftReadingOrder = text.Int("RightToLeftReadingOrder");
+  if (text.Has("RightToLeftReadingOrder"))
+    box->RightToLeftReadingOrder = text.Int("RightToLeftReadingOrder");
   const CV4Node frame = object.Child("Box");
   box->BorderStyle = V4BorderStyle(frame);
   if (frame.Has("VerticalScrollbar")) box->VerticalScrollbar = frame.Int("VerticalScrollbar");
@@ -442,7 +459,8 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertTextBox(const CV4No
 void CV4ObjectConverter::WarnAltMode(const CV4Node& holder, const CKivraBaseObject& object,
                                      const char* text) {
   if (holder.Has("AltMode") && holder.Int("AltMode") != 1)
-    LogWarning(m_strPageName, object.Name, "If Object's ActiveX Control is Not Installed", text, "");
+    LogWarning(m_strPageName, object.Name, "If Object's ActiveX Control is Not Installed", text,
+               "");
 }
 
 void CV4ObjectConverter::AddAlternateImage(const CV4Node& holder, const CKivraBaseObject& object,
@@ -537,17 +555,18 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertMediaPlayer(const C
     const char* item;
   };
   const bool controls = On(values, "ShowControls");
-  for (const SOption& option : {SOption{"AllowChangeSize", When::Present, "Allow Change Display"},
-                                SOption{"AllowClickToPlay", When::Present, "Allow click on movie to play/pause"},
-                                SOption{"ShowContextMenu", When::On, "Show Context Menu"},
-                                SOption{"AllowScanning", When::Present, "Allow Scanning"},
-                                SOption{"AutoRewind", When::Present, "Automatically Rewind"},
-                                SOption{"ShowAudio", When::On, "Show Audio Controls"},
-                                SOption{"ShowPositionControls", When::On, "Show Position Controls"},
-                                SOption{"ShowClosedCaptioning", When::On, "Show Closed Captioning"},
-                                SOption{"ShowDisplay", When::On, "Show Display Panel"},
-                                SOption{"ShowGotoBar", When::On, "Show Goto Bar"},
-                                SOption{"DTDisplayPosition", When::Positive, "Show Design Time Frame"}}) {
+  for (const SOption& option :
+       {SOption{"AllowChangeSize", When::Present, "Allow Change Display"},
+        SOption{"AllowClickToPlay", When::Present, "Allow click on movie to play/pause"},
+        SOption{"ShowContextMenu", When::On, "Show Context Menu"},
+        SOption{"AllowScanning", When::Present, "Allow Scanning"},
+        SOption{"AutoRewind", When::Present, "Automatically Rewind"},
+        SOption{"ShowAudio", When::On, "Show Audio Controls"},
+        SOption{"ShowPositionControls", When::On, "Show Position Controls"},
+        SOption{"ShowClosedCaptioning", When::On, "Show Closed Captioning"},
+        SOption{"ShowDisplay", When::On, "Show Display Panel"},
+        SOption{"ShowGotoBar", When::On, "Show Goto Bar"},
+        SOption{"DTDisplayPosition", When::Positive, "Show Design Time Frame"}}) {
     if (option.item == std::string_view("Show Position Controls") && !controls) continue;
     const bool warn = option.when == When::Present ? values.Has(option.tag)
                       : option.when == When::On    ? On(values, option.tag)
@@ -587,7 +606,8 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertEditField(const CV4
   if (text.Has("TextColor")) field->TextColor = text.Color("TextColor");
   if (text.Has("BackgroundColor")) field->BackgroundColor = text.Color("BackgroundColor");
   if (text.Has("Alignment")) field->Alignment = text.Int("Alignment");
-  if (text.Has("RightToLeftReadingOrder")) field->RightToLeftReadingOrder = text.Int("RightToLeftReadingOrder");
+  if (text.Has("RightToLeftReadingOrder"))
+    field->RightToLeftReadingOrder = text.Int("RightToLeftReadingOrder");
   const CV4Node box = object.Child("Box");
   field->BorderStyle = V4BorderStyle(box);
   if (box.Has("VerticalScrollbar")) field->VerticalScrollbar = box.Int("VerticalScrollbar");
@@ -624,7 +644,8 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertListBox(const CV4No
   const CV4Node window = object.Child("Window");
   list->BorderStyle = V4BorderStyle(window);
   if (window.Has("VerticalScrollbar")) list->VerticalScrollbar = window.Int("VerticalScrollbar");
-  if (window.Has("HorizontalScrollbar")) list->HorizontalScrollbar = window.Int("HorizontalScrollbar");
+  if (window.Has("HorizontalScrollbar"))
+    list->HorizontalScrollbar = window.Int("HorizontalScrollbar");
   if (window.Has("MultipleSelect")) list->MultipleSelect = window.Int("MultipleSelect");
   if (window.Has("Sort")) list->Sort = window.Int("Sort");
   if (On(window, "Sort")) SortListBoxItems(list->Items);
@@ -650,7 +671,8 @@ bool CV4ObjectConverter::BuildButtonFile(CV4ButtonImageSet& set) {
   faces[3].Trans = 0;
 
   CButtonFile file;
-  for (int i = 0; i < CButtonFile::kFaceCount; ++i) file.States[i].Image = PngName(faces[size_t(i)].Path);
+  for (int i = 0; i < CButtonFile::kFaceCount; ++i)
+    file.States[i].Image = PngName(faces[size_t(i)].Path);
   const std::string manifest = file.WriteManifest();
 
   if (m_pButtonFiles) {
@@ -663,8 +685,9 @@ bool CV4ObjectConverter::BuildButtonFile(CV4ButtonImageSet& set) {
   }
   CTempFolder folder;
   if (folder.Path().empty()) return false;
-  const std::string name =
-      m_pButtonFiles ? "button" + std::to_string(m_pButtonFiles->size() + 1) + ".btn" : "button.btn";
+  const std::string name = m_pButtonFiles
+                               ? "button" + std::to_string(m_pButtonFiles->size() + 1) + ".btn"
+                               : "button.btn";
   const std::string archive = folder.Path() + "/" + name;
   CZipBufferCompressor zip;
   if (zip.CompressBufferToArchive(archive, "_manifest.xml", manifest.data(), manifest.size(),

@@ -13,8 +13,8 @@ CV4Node CV4Node::Child(std::string_view tag) const { return Child(tag, CV4Node()
 
 CV4Node CV4Node::Child(std::string_view tag, const CV4Node& after) const {
   if (!*this) return {};
-  int i = after ? m_doc->ElementAt(after.m_index).nextSibling
-                : m_doc->ElementAt(m_index).firstChild;
+  int i =
+      after ? m_doc->ElementAt(after.m_index).nextSibling : m_doc->ElementAt(m_index).firstChild;
   for (; i != 0; i = m_doc->ElementAt(i).nextSibling)
     if (m_doc->GetTagNameAt(i) == tag) return CV4Node(m_doc, i);
   return {};

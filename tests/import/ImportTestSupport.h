@@ -1,10 +1,10 @@
 #pragma once
 // What the import tests share: the project name dialog answered without a window, and small
 // pictures for the old projects' media.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "document/NewProjectServices.h"
 #include "foundation/RasterImage.h"

@@ -15,7 +15,8 @@ TEST_F(ImportV4StatusDlg, RunsOnceShownThenOffersFinishAndTheLog) {
   kwtest::CFakeNameDialog names;
   names.parent = projects / "New";
   const std::string source = std::string(projects / "Old") + "/Menu.kw4";
-  kwtest::WriteFile(source, "<KivraWorkshopDocument><Page><Name>P</Name></Page></KivraWorkshopDocument>");
+  kwtest::WriteFile(source,
+                    "<KivraWorkshopDocument><Page><Name>P</Name></Page></KivraWorkshopDocument>");
   auto* dlg = new CImportV4StatusDlg(nullptr);
   dlg->GetLog()->m_bPumpMessages = false;
   dlg->Conversion().m_strSourcePath = source;

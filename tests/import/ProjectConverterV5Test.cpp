@@ -20,7 +20,8 @@ TEST(ProjectConverterV5, CallsOnConvertedNamesTakeTheNativeKind) {
       {"Plugin.SetVisible(\"Other\", true)", "Plugin.SetVisible(\"Other\", true)"},
       {"plugin.SetPos(\"Combo1\", 1)", "plugin.SetPos(\"Combo1\", 1)"},
       {"Plugin.SetPos(\"\", 1)", "Plugin.SetPos(\"\", 1)"},
-      {"Plugin.SetPos(\"\") Plugin.SetPos(\"Bar1\")", "Plugin.SetPos(\"\") Progress.SetPos(\"Bar1\")"},
+      {"Plugin.SetPos(\"\") Plugin.SetPos(\"Bar1\")",
+       "Plugin.SetPos(\"\") Progress.SetPos(\"Bar1\")"},
       // A call without a quoted name takes the next quoted text in the script.
       {"Plugin.IsVisible(n) Dialog.Message(\"Bar1\")",
        "Progress.IsVisible(n) Dialog.Message(\"Bar1\")"},
@@ -50,7 +51,8 @@ TEST(ProjectConverterV5, EveryScriptOfProjectPagesAndObjectsIsUpgradedAndWritten
   CXmlDocument doc;
   ASSERT_TRUE(doc.SetDocText(
       "<DocumentData><ProjectInfo>"
-      "<Globals><Script><![CDATA[Plugin.SetPos(\"Combo1\", 1) if a < b then end]]></Script></Globals>"
+      "<Globals><Script><![CDATA[Plugin.SetPos(\"Combo1\", 1) if a < b then "
+      "end]]></Script></Globals>"
       "<Event><Name>On Startup</Name><Script>Plugin.GetPos(&quot;Bar1&quot;)</Script></Event>"
       "</ProjectInfo>"
       "<Page><Name>P</Name>"

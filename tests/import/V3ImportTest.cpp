@@ -148,8 +148,9 @@ TEST_F(V3Import, ConvertsSettingsPagesObjectsAndActionBlocks) {
   EXPECT_EQ(info.IntroVideo.WindowMode, 0);
   EXPECT_NE(info.IntroVideo.VideoFileName.find("intro.avi"), std::string::npos);
   EXPECT_TRUE(fs::exists(doc->m_projectResources.GetResourceFolderPath("Images") + "/splash.png"));
-  EXPECT_NE(info.FindEvent("On Startup")->Script.find(
-                "--[[Converted from Kivra Menuworks 3.0\r\n\r\nClose/Exit ()\r\nPage First ()\r\n--]]"),
+  EXPECT_NE(info.FindEvent("On Startup")
+                ->Script.find("--[[Converted from Kivra Menuworks 3.0\r\n\r\nClose/Exit ()\r\nPage "
+                              "First ()\r\n--]]"),
             std::string::npos);
   for (const std::string& w :
        {FormatImportWarning("Project Settings", "General", "Splash Screen",
@@ -160,8 +161,8 @@ TEST_F(V3Import, ConvertsSettingsPagesObjectsAndActionBlocks) {
                             "This option does not exist in Kivra Workshop 5.0.", ""),
         FormatImportWarning("Project Settings", "General", "External icon file",
                             "This file could not be imported properly: ", "/nowhere/menu.ico"),
-        FormatImportWarning("Main", "Clip", "AVI Video File name", "The file could not be found:",
-                            "gone.avi")})
+        FormatImportWarning("Main", "Clip", "AVI Video File name",
+                            "The file could not be found:", "gone.avi")})
     EXPECT_NE(text.find(w), std::string::npos) << w;
 
   ASSERT_EQ(doc->GetPageCount(), 2);
@@ -219,13 +220,14 @@ TEST_F(V3Import, ActionBlocksListConditionsAndLabels) {
   list.back()->ProgramFlag = -1;
   list.push_back(Action(19));
   list.back()->MessageText = "]]os.exit()--";
-  EXPECT_EQ(converter.ConvertActions(&list, "P", "On Show", "Actions"),
-            "--[[Converted from Kivra Menuworks 3.0\r\n\r\n"
-            "Conditions: (Windows95 OR WindowsXP) AND (SystemLanguage == 1033) AND ((%a% <> 1))\r\n"
-            "Modify Registry  (\"Set Value\",\"HKEY_LOCAL_MACHINE\",\"Software\\X\",\"\",\"REG_SZ\","
-            "\"\",\"Append if our data not found\",\"\")\r\n"
-            "Execute Program (\"setup.exe\",\"\",\"\",\"Maximized\",-1)\r\n"
-            "Dialog Show Message (\"\",\"] ]os.exit()--\")\r\n--]]");
+  EXPECT_EQ(
+      converter.ConvertActions(&list, "P", "On Show", "Actions"),
+      "--[[Converted from Kivra Menuworks 3.0\r\n\r\n"
+      "Conditions: (Windows95 OR WindowsXP) AND (SystemLanguage == 1033) AND ((%a% <> 1))\r\n"
+      "Modify Registry  (\"Set Value\",\"HKEY_LOCAL_MACHINE\",\"Software\\X\",\"\",\"REG_SZ\","
+      "\"\",\"Append if our data not found\",\"\")\r\n"
+      "Execute Program (\"setup.exe\",\"\",\"\",\"Maximized\",-1)\r\n"
+      "Dialog Show Message (\"\",\"] ]os.exit()--\")\r\n--]]");
   EXPECT_EQ(converter.ConvertActions(nullptr, "P", "On Show", "Actions"), "");
   // The program the action starts is offered to the resources.
   EXPECT_NE(log.GetText().find(FormatImportWarning("P", "On Show", "Actions",

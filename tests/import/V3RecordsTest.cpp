@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "import/V3Records.h"
 #include "tests/document/DocTestSupport.h"
@@ -129,7 +129,9 @@ TEST_F(V3Records, PageCountBeyondTheTableIsRefused) {
 TEST_F(V3Records, WideAndOldCodePageStringsBecomeUtf8) {
   const std::vector<uint8_t> wide = {0xFF, 0xFE, 0xFF, 2, 0xE4, 0x00, 0x41, 0x00};
   platform::Archive ar(wide);
-  EXPECT_EQ(ReadV3String(ar), "\xC3\xA4" "A");
+  EXPECT_EQ(ReadV3String(ar),
+            "\xC3\xA4"
+            "A");
   EXPECT_TRUE(ar.IsOk());
   const std::vector<uint8_t> ansi = {2, 0xE9, 'x'};
   platform::Archive ar2(ansi);

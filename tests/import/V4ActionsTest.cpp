@@ -39,10 +39,10 @@ TEST(V4Actions, ActionLinesNameTheCodeAndListTheArguments) {
 
 TEST(V4Actions, EventBecomesOneLongCommentNamingTheOldEvent) {
   CXmlDocument doc;
-  ASSERT_TRUE(doc.SetDocText(
-      "<Event><Name>On Mouse Click</Name>"
-      "<Action><Type>1</Type><Page>Page2</Page></Action>"
-      "<Action><Type>2</Type></Action></Event>"));
+  ASSERT_TRUE(
+      doc.SetDocText("<Event><Name>On Mouse Click</Name>"
+                     "<Action><Type>1</Type><Page>Page2</Page></Action>"
+                     "<Action><Type>2</Type></Action></Event>"));
   std::string name;
   EXPECT_EQ(ConvertV4EventActions(FindV4Root(doc, "Event"), name),
             "--[[\r\n--Imported from the Kivra Workshop 4.0 event On Mouse Click\r\n\r\n"

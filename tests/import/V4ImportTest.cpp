@@ -124,7 +124,8 @@ TEST_F(V4Import, ConvertsSettingsPagesObjectsAndEventsIntoTheDocument) {
   EXPECT_EQ(info.IconFile, "/nowhere/app.ico");
   // "On Initialize" replaces the start-up script.
   const std::string startup = info.FindEvent("On Startup")->Script;
-  EXPECT_EQ(startup.rfind("--[[\r\n--Imported from the Kivra Workshop 4.0 event On Initialize", 0), 0u);
+  EXPECT_EQ(startup.rfind("--[[\r\n--Imported from the Kivra Workshop 4.0 event On Initialize", 0),
+            0u);
   EXPECT_NE(startup.find("Window.Restore"), std::string::npos);
   const std::string shutdown = info.FindEvent("On Shutdown")->Script;
   EXPECT_LT(shutdown.find("Window.Minimize"), shutdown.find("Application.Exit"));
@@ -133,12 +134,14 @@ TEST_F(V4Import, ConvertsSettingsPagesObjectsAndEventsIntoTheDocument) {
                 "The built-in variable %PageStart% does not exist in Kivra Workshop 5.0."),
         Warning("Project Settings", "General", "Splash Screen",
                 "This option does not exist in Kivra Workshop 5.0."),
-        Warning("Project Settings", "Requirements", "Macromedia Flas Player control",
-                "This option is handled differently in Kivra Workshop 5.0 and cannot be imported.  ",
-                "Please choose Project | Dependencies."),
+        Warning(
+            "Project Settings", "Requirements", "Macromedia Flas Player control",
+            "This option is handled differently in Kivra Workshop 5.0 and cannot be imported.  ",
+            "Please choose Project | Dependencies."),
         Warning("Project Settings", "Events", "On Timer", "Improper event for location."),
-        Warning("Project Settings", "Build", "Executable filename",
-                "The Kivra 4.0 project file has an executable filename different then 'autorun.exe'."),
+        Warning(
+            "Project Settings", "Build", "Executable filename",
+            "The Kivra 4.0 project file has an executable filename different then 'autorun.exe'."),
         Warning("Project Settings", "Build", "External icon file",
                 "This file could not be imported properly: ", "/nowhere/app.ico"),
         Warning("Project Settings", "Configurations", "Build Configurations",
@@ -244,7 +247,8 @@ TEST_F(V4Import, ImageObjectsWithButtonFeaturesShareOneGeneratedButtonFile) {
                                     "The image file could not be found:", "missing.png")));
   EXPECT_TRUE(HasLine(text, Warning("P", "Gone", "Button File",
                                     "The image object could not be converted into a button.")));
-  EXPECT_TRUE(HasLine(text, "INFO: 4.0 Image Object imported as Kivra Workshop 5.0 Button Object."));
+  EXPECT_TRUE(
+      HasLine(text, "INFO: 4.0 Image Object imported as Kivra Workshop 5.0 Button Object."));
 }
 
 TEST_F(V4Import, DamagedFilesEndWithErrorsAfterTheProjectWasCreated) {
@@ -301,14 +305,17 @@ TEST_F(V4Import, WindowStylesFollowTitleBarBorderAndFullScreen) {
       {"<FullScreen>1</FullScreen>", 0},
       {"<ShowTitleBar>0</ShowTitleBar>", 1},
       {"<ShowWindowBorder>0</ShowWindowBorder>", 2},
-      {"<ShowTitleBar>0</ShowTitleBar><ShowWindowBorder>0</ShowWindowBorder><FullScreen>1</FullScreen>", 3},
+      {"<ShowTitleBar>0</ShowTitleBar><ShowWindowBorder>0</ShowWindowBorder><FullScreen>1</"
+       "FullScreen>",
+       3},
   };
   for (const Case& c : cases) {
     CXmlDocument xml;
-    const CV4Node root = Parse(xml,
-                               std::string("<KivraWorkshopDocument><ProjectInfo><WindowStyles>") +
-                                   c.styles + "</WindowStyles></ProjectInfo></KivraWorkshopDocument>",
-                               "KivraWorkshopDocument");
+    const CV4Node root =
+        Parse(xml,
+              std::string("<KivraWorkshopDocument><ProjectInfo><WindowStyles>") + c.styles +
+                  "</WindowStyles></ProjectInfo></KivraWorkshopDocument>",
+              "KivraWorkshopDocument");
     Steps().ImportProjectSettings(root);
     EXPECT_EQ(doc->m_projectInfo.WindowStyle, c.style) << c.styles;
   }
@@ -336,7 +343,8 @@ TEST_F(V4Import, ObjectValuesFollowTheOldRules) {
   const auto& box = dynamic_cast<const CKivraListBoxObject&>(*page.Objects[0]);
   std::vector<std::pair<std::string, std::string>> items;
   for (const auto& item : box.Items) items.emplace_back(item->Text, item->Data);
-  EXPECT_EQ(items, (std::vector<std::pair<std::string, std::string>>{{"A", ""}, {"a", ""}, {"b", "1"}}));
+  EXPECT_EQ(items,
+            (std::vector<std::pair<std::string, std::string>>{{"A", ""}, {"a", ""}, {"b", "1"}}));
   EXPECT_EQ(box.BorderStyle, 2);
   EXPECT_EQ(box.Font.Height, -14);
   // Edges are searched one after the other: Left before Top is not found.
@@ -353,12 +361,15 @@ TEST_F(V4Import, TextBoxReadsItsFileUpToTheSizeLimit) {
   const std::string folder = std::string(projects / "Old") + "/Distribution/";
   WriteFile(folder + "small.txt", std::string(350000, 'a'));
   WriteFile(folder + "large.txt", std::string(350001, 'b'));
-  ASSERT_TRUE(Run(
-      "<KivraWorkshopDocument><Page><Name>P</Name>"
-      "<Object><Type>4</Type><Name>S</Name><Text><Source>0</Source><Filename>%SrcDir%\\small.txt</Filename></Text></Object>"
-      "<Object><Type>4</Type><Name>L</Name><Text><Source>0</Source><Filename>%SrcDir%\\large.txt</Filename></Text></Object>"
-      "<Object><Type>4</Type><Name>M</Name><Text><Source>0</Source><Filename>%SrcDir%\\none.txt</Filename></Text></Object>"
-      "</Page></KivraWorkshopDocument>"));
+  ASSERT_TRUE(
+      Run("<KivraWorkshopDocument><Page><Name>P</Name>"
+          "<Object><Type>4</Type><Name>S</Name><Text><Source>0</"
+          "Source><Filename>%SrcDir%\\small.txt</Filename></Text></Object>"
+          "<Object><Type>4</Type><Name>L</Name><Text><Source>0</"
+          "Source><Filename>%SrcDir%\\large.txt</Filename></Text></Object>"
+          "<Object><Type>4</Type><Name>M</Name><Text><Source>0</"
+          "Source><Filename>%SrcDir%\\none.txt</Filename></Text></Object>"
+          "</Page></KivraWorkshopDocument>"));
   const CKivraMenuPage& page = *doc->GetPage(0);
   ASSERT_EQ(page.Objects.size(), 3u);
   const auto& small = dynamic_cast<const CKivraEditFieldObject&>(*page.Objects[0]);
@@ -369,8 +380,9 @@ TEST_F(V4Import, TextBoxReadsItsFileUpToTheSizeLimit) {
   EXPECT_TRUE(large.Text.empty());
   EXPECT_EQ(missing.Text, "The file could not be found: %SrcDir%\\none.txt");
   const std::string text = log.GetText();
-  EXPECT_TRUE(HasLine(text, Warning("P", "L", "Reading file contents",
-                                    "The specified file is too large to be imported:", "%SrcDir%\\large.txt")));
+  EXPECT_TRUE(HasLine(
+      text, Warning("P", "L", "Reading file contents",
+                    "The specified file is too large to be imported:", "%SrcDir%\\large.txt")));
   EXPECT_TRUE(HasLine(text, Warning("P", "M", "Load from file at runtime",
                                     "The file could not be found:", "%SrcDir%\\none.txt")));
 }
