@@ -107,6 +107,16 @@ bool ImportFileExists(const std::string& path) {
   return !native.empty() && fs::is_regular_file(native, ec);
 }
 
+bool SetOldBackgroundKind(CKivraMenuPage& page, int32_t mode) {
+  static constexpr struct {
+    int32_t type, style;
+  } kKinds[] = {{0, -1}, {1, -1}, {2, 2}, {2, 0}, {2, 1}};
+  if (mode < 0 || mode > 4) return false;
+  page.BackgroundType = kKinds[mode].type;
+  if (kKinds[mode].style >= 0) page.ImageStyle = kKinds[mode].style;
+  return mode == 1;
+}
+
 bool AppendToNamedEvent(const std::string& target, const std::string& block, CEventList* events) {
   if (!events) return false;
   CQXEvent* event = FindNamedEvent(*events, target);
@@ -282,29 +292,7 @@ void CImportV4Conversion::ImportPageBackground(const CV4Node& background, CKivra
         m_doc.m_projectResources.AddFileToResources(normalPath, relative))
       page.ImageFile = relative;
   }
-  switch (type) {
-    case 0:
-      page.BackgroundType = 0;
-      break;
-    case 1:
-      page.BackgroundType = 1;
-      std::swap(top, bottom);
-      break;
-    case 2:
-      page.BackgroundType = 2;
-      page.ImageStyle = 2;
-      break;
-    case 3:
-      page.BackgroundType = 2;
-      page.ImageStyle = 0;
-      break;
-    case 4:
-      page.BackgroundType = 2;
-      page.ImageStyle = 1;
-      break;
-    default:
-      break;
-  }
+  if (SetOldBackgroundKind(page, type)) std::swap(top, bottom);
   page.TopColor = top;
   page.BottomColor = bottom;
   if (type >= 2 && type <= 4 && !normalName.empty() && !ImportFileExists(normalPath))

@@ -37,5 +37,8 @@ class CImportV4Conversion : public CImportStatusRun {
 
 // Whether a stored or native path names an existing file.
 bool ImportFileExists(const std::string& path);
+// The page background of an older project's mode (0 solid, 1 gradient, 2 to 4 image drawn in
+// style 2, 0 or 1; others change nothing); true for the gradient.
+bool SetOldBackgroundKind(CKivraMenuPage& page, int32_t mode);
 // Appends the block to the script of the first event of that name (case ignored).
 bool AppendToNamedEvent(const std::string& target, const std::string& block, CEventList* events);

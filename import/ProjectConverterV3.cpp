@@ -369,29 +369,8 @@ void CProjectConverterV3::ConvertPages() {
     page->TopColor = page->BottomColor = uint32_t(old.Color);
     page->InheritObs.clear();
     page->InheritBG.clear();
-    switch (old.BackgroundMode) {
-      case 0:
-        page->BackgroundType = 0;
-        break;
-      case 1:
-        page->BackgroundType = 1;
-        page->BottomColor = uint32_t(old.SecondColor);
-        break;
-      case 2:
-        page->BackgroundType = 2;
-        page->ImageStyle = 2;
-        break;
-      case 3:
-        page->BackgroundType = 2;
-        page->ImageStyle = 0;
-        break;
-      case 4:
-        page->BackgroundType = 2;
-        page->ImageStyle = 1;
-        break;
-      default:
-        break;
-    }
+    if (SetOldBackgroundKind(*page, old.BackgroundMode))
+      page->BottomColor = uint32_t(old.SecondColor);
     page->ImageFile = old.NormalImage;
     std::string relative;
     if (ImportFileExists(old.NormalImage)) {
