@@ -129,6 +129,8 @@ class CDesignDoc {
   void DuplicatePages(const std::vector<int>& indices);
   // Takes the page on success (page is then null); on failure the caller keeps it.
   bool InsertPageAt(std::unique_ptr<CKivraMenuPage>& page, int position, bool before);
+  // Importers: the page goes into the first free slot, no undo step; false when full.
+  bool AppendImportedPage(std::unique_ptr<CKivraMenuPage>& page);
   void RemovePage();
   void FindInheritingPages(std::vector<std::string>* list, const std::string& name) const;
   bool ConfirmDeletePage(int index);

@@ -430,6 +430,14 @@ bool CDesignDoc::ConvertVersion5Project(const std::string& path, std::string& ne
   return ok;
 }
 
+bool CDesignDoc::AppendImportedPage(std::unique_ptr<CKivraMenuPage>& page) {
+  const int count = GetPageCount();
+  if (!page || count >= kMaxPages) return false;
+  m_pages[size_t(count)] = std::move(page);
+  SetModifiedFlag();
+  return true;
+}
+
 bool CDesignDoc::OpenOlderOrArchive(const std::string& path, std::string& openedPath,
                                     bool& handled, bool& result) {
   handled = false;

@@ -10,6 +10,7 @@
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
+#include "import/KivraImportServices.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "scripting/AutorunAction.h"
@@ -143,6 +144,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   // 6. The single document, then the main frame that shows it. Object XML creates quick
   // actions from here on; they check their files against the open project's CD_Root.
   InstallQuickActionFactory();
+  InstallImportServices();
   if (m_bCreateDocument) {
     m_pDocument = std::make_unique<CDesignDoc>(InstallFolder());
     m_pBridge = std::make_unique<CDocumentBridge>(
