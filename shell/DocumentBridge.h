@@ -70,6 +70,8 @@ class CShellFrameServices : public CDocFrameServices {
   void InvalidateView(bool erase) override;
   void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void PostSelectionChanged(CKivraMenuPage* page, int mode) override;
+  void UpdateProjectExplorer(int mode) override;
+  void RefreshObjectBrowser() override;
 
  private:
   CMainFrame* Frame() const { return m_frame ? m_frame() : nullptr; }
@@ -98,6 +100,7 @@ class CShellEditServices : public CDesignEditServices {
   void SetAddPageJumpAction(int value) override;
   bool HasMainFrame() override;
   wxWindow* GetMainWindow() override;
+  void RefreshObjectBrowser() override;
 
  private:
   CDesignDoc& m_doc;
