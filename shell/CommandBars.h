@@ -103,6 +103,7 @@ void ResetKeyBindings();
 // its id. Loading starts from the defaults.
 void LoadKeyBindings();
 void SaveKeyBindings();
+void NotifyKeyBindingsChanged();
 
 // Shortcut lookup for windows that receive keys themselves (the Object Browser's list).
 class CAcceleratorLookup {
