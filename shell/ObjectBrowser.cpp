@@ -220,7 +220,9 @@ void CObjectBrowserList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n
 }
 
 void CObjectBrowserList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-  if (n >= m_rows.size()) return;
+  // A row whose object left the page without a refill gets nothing drawn.
+  const CKivraMenuPage* page = m_doc.GetCurrentPage();
+  if (n >= m_rows.size() || !page || !page->ContainsObject(m_rows[n])) return;
   const CKivraBaseObject* object = m_rows[n];
   const bool focus = HasFocus();
   const bool selected = IsSelected(n);

@@ -12,6 +12,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CustomizeSheet.h"
 #include "tests/common/GuiTest.h"
+#include "tests/shell/PaneTestWindow.h"
 #include "tests/common/TempConfigHome.h"
 
 namespace {
@@ -95,7 +96,7 @@ class CustomizeSheetPages : public ShortcutEditing {
     prefs.Load();
   }
   void TearDown() override {
-    if (window) window->Destroy();
+    kwtest::DestroyNow(window);
     ShortcutEditing::TearDown();
   }
   wxFrame* window = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/InstallFolder.h"
 #include "shell/ObjectBrowser.h"
 #include "tests/common/GuiTest.h"
+#include "tests/shell/PaneTestWindow.h"
 #include "tests/document/DesignDocTestSupport.h"
 
 namespace {
@@ -102,7 +103,7 @@ class ObjectBrowserPaneTest : public ObjectBrowserRowsTest {
     List().trackMenu = [this](wxMenu&, const wxPoint&) { ++menus; };
   }
   void TearDown() override {
-    if (window) window->Destroy();
+    kwtest::DestroyNow(window);
     ObjectBrowserRowsTest::TearDown();
   }
   CObjectBrowserList& List() { return *pane->GetList(); }

@@ -11,6 +11,7 @@
 #include "shell/CommandIds.h"
 #include "shell/ProjectExplorer.h"
 #include "tests/common/GuiTest.h"
+#include "tests/shell/PaneTestWindow.h"
 #include "tests/document/DesignDocTestSupport.h"
 
 namespace {
@@ -111,7 +112,7 @@ class ExplorerPane : public ExplorerContent {
     window->Show();
   }
   void TearDown() override {
-    if (window) window->Destroy();
+    kwtest::DestroyNow(window);
     ExplorerContent::TearDown();
   }
   CKWSProjectExplorerTree& Tree() { return *pane->GetTree(); }

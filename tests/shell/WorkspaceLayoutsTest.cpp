@@ -14,6 +14,7 @@
 #include "shell/InstallFolder.h"
 #include "shell/WorkspaceLayouts.h"
 #include "tests/common/GuiTest.h"
+#include "tests/shell/PaneTestWindow.h"
 #include "tests/common/TempConfigHome.h"
 
 namespace reg = platform::registry;
@@ -125,10 +126,8 @@ class LayoutPanes : public LayoutStore {
     window->Show();
   }
   void TearDown() override {
-    if (window) {
-      aui.UnInit();
-      window->Destroy();
-    }
+    if (window) aui.UnInit();
+    kwtest::DestroyNow(window);
     LayoutStore::TearDown();
   }
   wxAuiPaneInfo& Pane(const char* name) { return aui.GetPane(name); }
