@@ -373,3 +373,4 @@ bool CAcceleratorLookup::MatchesKeyState(int keyCode, int modifiers,
   const int mask = wxACCEL_CTRL | wxACCEL_SHIFT | wxACCEL_ALT;
   return keyCode == entry.GetKeyCode() && (modifiers & mask) == (entry.GetFlags() & mask);
 }
+

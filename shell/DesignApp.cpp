@@ -16,6 +16,7 @@
 #include "scripting/AutorunAction.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
+#include "shell/CustomizeSheet.h"
 #include "shell/DocumentBridge.h"
 #include "shell/ErrorReport.h"
 #include "shell/InstallFolder.h"
@@ -24,6 +25,7 @@
 #include "shell/SoundKit.h"
 #include "shell/SplashWnd.h"
 #include "shell/WelcomeDlg.h"
+#include "shell/WorkspaceLayouts.h"
 
 namespace {
 
@@ -184,6 +186,8 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     // at once while the flag is set); otherwise the document starts empty.
     if (!m_bOpenAtStartup) m_pDocument->OnNewDocument();
   }
+  InstallWorkspaceLayouts(*m_pFrame);
+  InstallCustomizeSheet(*m_pFrame, m_pDocument ? &m_pDocument->m_preferences : nullptr);
   m_pFrame->ShowFrame();
   m_pFrame->DragAcceptFiles(false);
   if (splash) {

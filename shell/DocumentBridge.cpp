@@ -12,6 +12,8 @@
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/DesignView.h"
+#include "shell/ObjectBrowser.h"
+#include "shell/ProjectExplorer.h"
 #include "shell/ShellEvents.h"
 
 namespace {
@@ -214,6 +216,16 @@ void CShellFrameServices::PostSelectionChanged(CKivraMenuPage* page, int mode) {
   wxQueueEvent(frame, event);
 }
 
+void CShellFrameServices::UpdateProjectExplorer(int mode) {
+  if (CMainFrame* frame = Frame())
+    if (CKWSProjectExplorerdWnd* pane = GetProjectExplorer(*frame)) pane->UpdateProjectExplorer(mode);
+}
+
+void CShellFrameServices::RefreshObjectBrowser() {
+  if (CMainFrame* frame = Frame())
+    if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
+}
+
 // ---- CShellEditServices ----
 
 void CShellEditServices::CreateCheckpoint(int kind, const std::string& undoName, bool toRedoList,
@@ -253,6 +265,11 @@ void CShellEditServices::SetAddPageJumpAction(int value) {
 bool CShellEditServices::HasMainFrame() { return m_frame && m_frame(); }
 
 wxWindow* CShellEditServices::GetMainWindow() { return m_frame ? m_frame() : nullptr; }
+
+void CShellEditServices::RefreshObjectBrowser() {
+  if (CMainFrame* frame = m_frame ? m_frame() : nullptr)
+    if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
+}
 
 // ---- CDocumentBridge ----
 
@@ -301,11 +318,16 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
     l = o->Left, t = o->Top, w = o->Right - o->Left, ht = o->Bottom - o->Top;
     return true;
   };
-  h.refreshPanes = [this](void* page, int mode) {
+  h.refreshPanes = [this, &frame](void* page, int mode) {
     // Only a page the document still holds.
     if (!IsDocumentPage(m_doc, page)) return;
     if (mode == 1) m_frameServices.InvalidateView(true);
+    if (mode == 0 || mode == 1)
+      if (CObjectBrowserPane* pane = GetObjectBrowser(frame)) pane->GetList()->UpdateItemStates();
+    if (mode == 0 || mode == 2) m_frameServices.UpdateProjectExplorer(2);
   };
+  InstallProjectExplorer(frame, m_doc);
+  InstallObjectBrowser(frame, m_doc);
 
   h.galleryFolder = [&doc](const std::string& type) {
     return doc.m_galleryResources.GetResourceFolderPath(type);

@@ -74,6 +74,8 @@ class CShellFrameServices : public CDocFrameServices {
   void InvalidateViewLine(int32_t position, bool xAxis) override;
   void OnObjectSelected(bool unlocked) override;
   void ResetSelectionCounters() override;
+  void UpdateProjectExplorer(int mode) override;
+  void RefreshObjectBrowser() override;
 
  private:
   CMainFrame* Frame() const { return m_frame ? m_frame() : nullptr; }
@@ -102,6 +104,7 @@ class CShellEditServices : public CDesignEditServices {
   void SetAddPageJumpAction(int value) override;
   bool HasMainFrame() override;
   wxWindow* GetMainWindow() override;
+  void RefreshObjectBrowser() override;
 
  private:
   CDesignDoc& m_doc;

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <optional>
+#include <string>
+
+#include "document/DesignDoc.h"
+#include "objects/DesignObjectFactory.h"
+#include "platform/framework/Prompt.h"
+#include "shell/CommandBars.h"
+#include "shell/CommandIds.h"
+#include "shell/CustomizeSheet.h"
+#include "shell/ObjectBrowser.h"
+#include "shell/ProjectExplorer.h"
+#include "shell/WelcomeDlg.h"
+#include "shell/WorkspaceLayouts.h"
+#include "tests/common/GuiTest.h"
+#include "tests/shell/ProjectFixture.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+// kws60's start-up with a project of pages "Main" and "Second" on the command line.
+class UiPanesInFrame : public kwtest::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
+    project = kwtest::WriteProjectFixture(Dir() + "/Demo", "Demo",
+                                          {{"Main", kwtest::kMainPageColour},
+                                           {"Second", kwtest::kSecondPageColour}});
+  }
+  void TearDown() override {
+    LayoutDialogs() = saved;
+    CustomizeSheetRunner() = savedSheet;
+    ResetKeyBindings();
+    ShellFixture::TearDown();
+  }
+  CMainFrame* Start() {
+    EXPECT_TRUE(shell.Start({project}));
+    CMainFrame* frame = shell.GetFrame();
+    EXPECT_TRUE(frame && kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
+    if (frame) frame->SetSize(kwtest::UiWindowLeft(), 40, 510, 700);
+    return frame;
+  }
+  CDesignDoc& Doc() { return *shell.GetDocument(); }
+  bool Enabled(CMainFrame* frame, int id) {
+    return EvaluateCommand(*FindCommand(id), frame->GatherCommandState()).enabled;
+  }
+
+  std::string project;
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped{prompt};
+  SLayoutDialogs saved = LayoutDialogs();
+  std::function<int(CCustomizeSheet&)> savedSheet = CustomizeSheetRunner();
+};
+
+TEST_F(UiPanesInFrame, PanesFollowTheDocumentAndAClickInTheTreeChangesThePage) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  CKWSProjectExplorerdWnd* explorer = GetProjectExplorer(*frame);
+  CObjectBrowserPane* objects = GetObjectBrowser(*frame);
+  ASSERT_TRUE(explorer && objects);
+  CKWSProjectExplorerTree& tree = *explorer->GetTree();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return tree.FindPageItem("Second").IsOk(); }));
+
+  // An object added through the document shows in both panes.
+  auto button = CreateObjectOfType(DOT_BUTTON);
+  button->Name = "Play";
+  Doc().GetPage(0)->Objects.push_back(std::move(button));
+  Doc().Frame().UpdateProjectExplorer(3);
+  Doc().Frame().RefreshObjectBrowser();
+  EXPECT_TRUE(tree.FindItem(tree.GetRootItem(), "Play", kNodeObject).IsOk());
+  EXPECT_EQ(objects->GetList()->GetItemCount(), 1u);
+
+  // Selecting in the page reaches the tree through the frame's pane refresh.
+  Doc().SetPrimarySelection("Play", -1);
+  EXPECT_TRUE(kwtest::WaitFor([&] {
+    return tree.GetSelection().IsOk() && tree.GetItemText(tree.GetSelection()) == "Play";
+  }));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return objects->GetList()->IsSelected(0); }));
+
+  // A click on the second page's item makes that page current.
+  frame->Raise();
+  const wxTreeItemId second = tree.FindPageItem("Second");
+  tree.EnsureVisible(second);
+  wxRect r;
+  ASSERT_TRUE(kwtest::WaitFor([&] { return tree.GetBoundingRect(second, r, true); }));
+  wxUIActionSimulator sim;
+  const wxPoint target = tree.ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  sim.MouseMove(target);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return wxGetMousePosition() == target; }));
+  sim.MouseClick();
+  EXPECT_TRUE(kwtest::WaitFor([&] { return Doc().GetCurrentPageIndex() == 1; }));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return objects->GetList()->GetItemCount() == 0; }));
+
+  // Showing the explorer again refills its tree.
+  frame->ShowPane(pane::kProjectExplorer, false);
+  Doc().GetPage(1)->Name = "Renamed";
+  frame->ShowPane(pane::kProjectExplorer, true);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return tree.FindPageItem("Renamed").IsOk(); }));
+}
+
+TEST_F(UiPanesInFrame, LayoutCommandsSaveListAndRemoveCustomLayouts) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(Enabled(frame, cmd::kRemoveLayout));
+  LayoutDialogs().runSave = [](CSaveLayoutDlg& dlg) {
+    EXPECT_EQ(dlg.m_strName, "My Layout");
+    dlg.m_strName = "Wide & Tall";
+    return int(wxID_OK);
+  };
+  frame->Router().Dispatch(cmd::kSaveLayout);
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(cmd::kLayoutCustomFirst);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabelText(), "Wide & Tall");
+  EXPECT_TRUE(Enabled(frame, cmd::kRemoveLayout));
+
+  // A built-in layout moves the panes; the custom one brings them back.
+  frame->Router().Dispatch(cmd::kLayoutV3);
+  EXPECT_FALSE(frame->IsPaneShown(pane::kProjectExplorer));
+  frame->Router().Dispatch(cmd::kLayoutCustomFirst);
+  EXPECT_TRUE(frame->IsPaneShown(pane::kProjectExplorer));
+
+  // Removing asks first; No keeps the layout.
+  LayoutDialogs().runRemove = [](CRemoveLayoutDlg& dlg) {
+    return dlg.Validate() ? int(wxID_OK) : int(wxID_CANCEL);
+  };
+  prompt.answers = {platform::MessageAnswer::No};
+  frame->Router().Dispatch(cmd::kRemoveLayout);
+  EXPECT_TRUE(Enabled(frame, cmd::kRemoveLayout));
+  prompt.answers = {platform::MessageAnswer::Yes};
+  frame->Router().Dispatch(cmd::kRemoveLayout);
+  EXPECT_FALSE(Enabled(frame, cmd::kRemoveLayout));
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(cmd::kLayoutCustomFirst), nullptr);
+  ASSERT_GE(prompt.messages.size(), 2u);
+  EXPECT_EQ(prompt.messages.back().caption, "Confirm Remove");
+}
+
+TEST_F(UiPanesInFrame, CustomizeCommandsRunTheSheet) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  int runs = 0;
+  CustomizeSheetRunner() = [&](CCustomizeSheet& sheet) {
+    ++runs;
+    sheet.GetShortcutsPage()->SelectCommand(cmd::kPreferences);
+    sheet.GetShortcutsPage()->SetPendingKeys("Ctrl+Alt+P");
+    sheet.GetShortcutsPage()->OnAssign();
+    return runs == 1 ? int(wxID_CANCEL) : int(wxID_OK);
+  };
+  frame->Router().Dispatch(cmd::kCustomizeTools);
+  EXPECT_EQ(KeysOf(cmd::kPreferences), "");
+  frame->Router().Dispatch(cmd::kCustomizeKeys);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(KeysOf(cmd::kPreferences), "Ctrl+Alt+P");
+}
+
+}  // namespace

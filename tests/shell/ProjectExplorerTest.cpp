@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/DesignObjectFactory.h"
+#include "shell/CommandIds.h"
+#include "shell/ProjectExplorer.h"
+#include "tests/common/GuiTest.h"
+#include "tests/shell/PaneTestWindow.h"
+#include "tests/document/DesignDocTestSupport.h"
+
+namespace {
+
+// Pages "A" and "B"; A holds (back to front) Button1, a hidden Label1 and an Input1.
+class ExplorerContent : public kwtest::DesignDocTest {
+ protected:
+  void SetUp() override {
+    DesignDocTest::SetUp();
+    MakePages("AB");
+    Add("Button1", DOT_BUTTON);
+    Add("Label1", DOT_LABEL)->VisibleAtDesignTime = 0;
+    Add("Input1", DOT_INPUT);
+  }
+  CKivraBaseObject* Add(const std::string& name, int kind, int page = 0) {
+    auto object = CreateObjectOfType(kind);
+    object->Name = name;
+    CKivraBaseObject* added = object.get();
+    doc->GetPage(page)->Objects.push_back(std::move(object));
+    return added;
+  }
+  // "label(kind)" of the nodes below node, depth first, children in brackets.
+  static std::string Outline(const SExplorerNode& node) {
+    std::string out = node.label + "(" + std::to_string(node.kind) + ")";
+    if (node.children.empty()) return out;
+    out += "[";
+    for (size_t i = 0; i < node.children.size(); ++i)
+      out += (i ? " " : "") + Outline(node.children[i]);
+    return out + "]";
+  }
+};
+
+TEST_F(ExplorerContent, PagesListObjectsFrontMostFirstWithoutEvents) {
+  const SExplorerNode root = BuildProjectNodes(*doc, {});
+  EXPECT_EQ(Outline(root), "Project(1)[A(16)[Input1(32) Label1(32) Button1(32)] B(16)]");
+  // A hidden object keeps its item with the hidden variant of its kind's image.
+  const auto& objects = root.children[0].children;
+  EXPECT_EQ(objects[1].image, ObjectImage(DOT_LABEL, false));
+  EXPECT_EQ(objects[2].image, ObjectImage(DOT_BUTTON, true));
+  EXPECT_NE(ObjectImage(DOT_LABEL, false), ObjectImage(DOT_LABEL, true));
+}
+
+TEST_F(ExplorerContent, EventsAndQuickActionsFollowTheirFlags) {
+  doc->m_projectInfo.Events.push_back(std::make_unique<CQXEvent>("On Startup", ""));
+  CKivraBaseObject* plugin = Add("Plugin1", DOT_PLUGIN, 1);
+  plugin->Events.push_back(std::make_unique<CQXEvent>("On Click", ""));
+  CQXEvent globals("Global Functions", "", "function f() end");
+
+  struct Case {
+    bool events, quick;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::to_string(c.events) + std::to_string(c.quick));
+    const SExplorerNode root = BuildProjectNodes(*doc, {c.events, c.quick, &globals});
+    if (c.events) {
+      EXPECT_EQ(root.children[0].kind, kNodeGlobalFunctions);
+      EXPECT_EQ(root.children[0].image, kImageGlobals);
+      EXPECT_EQ(root.children[1].kind, kNodeEvent);
+    }
+    const auto child = [](const SExplorerNode& n, const std::string& label) {
+      for (const auto& k : n.children)
+        if (k.label == label) return &k;
+      return static_cast<const SExplorerNode*>(nullptr);
+    };
+    const SExplorerNode* pageA = child(root, "A");
+    const SExplorerNode* pageB = child(root, "B");
+    ASSERT_TRUE(pageA && pageB);
+    const auto hasQuick = [](const SExplorerNode* n) {
+      return !n->children.empty() && n->children.back().kind == kNodeQuickAction;
+    };
+    const SExplorerNode* button = child(*pageA, "Button1");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(hasQuick(button), c.quick);
+    EXPECT_EQ(button->children.size() > 1, c.events);
+    // An input object has no click event, and a plug-in object never gets a quick action.
+    EXPECT_FALSE(hasQuick(child(*pageA, "Input1")));
+    EXPECT_FALSE(hasQuick(child(*pageB, "Plugin1")));
+  }
+  // Empty global functions show the empty variant.
+  globals.Script.clear();
+  EXPECT_EQ(BuildProjectNodes(*doc, {true, true, &globals}).children[0].image,
+            kImageGlobalsEmpty);
+}
+
+// The pane on a window of its own, over the fixture's document.
+class ExplorerPane : public ExplorerContent {
+ protected:
+  void SetUp() override {
+    ExplorerContent::SetUp();
+    if (!kwtest::HaveDisplay()) GTEST_SKIP() << "needs a display";
+    window = new wxFrame(nullptr, wxID_ANY, "explorer", wxPoint(20, 20), wxSize(300, 500));
+    pane = new CKWSProjectExplorerdWnd(window, *doc, nullptr);
+    pane->trackMenu = [this](wxMenu& menu, const wxPoint&, bool) {
+      ++menus;
+      lastMenuItems = int(menu.GetMenuItemCount());
+      return 0;
+    };
+    window->Show();
+  }
+  void TearDown() override {
+    kwtest::DestroyNow(window);
+    ExplorerContent::TearDown();
+  }
+  CKWSProjectExplorerTree& Tree() { return *pane->GetTree(); }
+  wxTreeItemId Item(const std::string& label, int kind) {
+    return Tree().FindItem(Tree().GetRootItem(), label, kind);
+  }
+  std::string Label(const wxTreeItemId& item) { return Tree().GetItemText(item).ToStdString(); }
+
+  wxFrame* window = nullptr;
+  CKWSProjectExplorerdWnd* pane = nullptr;
+  int menus = 0, lastMenuItems = 0;
+};
+
+TEST_F(ExplorerPane, ShowEventsBoxRebuildsTheTreeAndStoresThePreference) {
+  EXPECT_FALSE(Item("Global Functions", kNodeGlobalFunctions).IsOk());
+  pane->ToggleShowEvents();
+  EXPECT_TRUE(pane->GetShowEventsBox()->GetValue());
+  EXPECT_TRUE(pane->IsShowEventsChecked());
+  EXPECT_EQ(doc->m_preferences.ShowEventsInPE, 1);
+  EXPECT_TRUE(Item("Global Functions", kNodeGlobalFunctions).IsOk());
+  EXPECT_TRUE(Item("Quick Action", kNodeQuickAction).IsOk());
+  pane->GetShowEventsBox()->SetValue(false);
+  pane->OnShowEventsClicked();
+  EXPECT_EQ(doc->m_preferences.ShowEventsInPE, 0);
+  EXPECT_FALSE(Item("On Click", kNodeEvent).IsOk());
+}
+
+TEST_F(ExplorerPane, LabelEditsFollowTheNamingRules) {
+  Add("Other", DOT_HOTSPOT, 1);
+  const size_t steps = doc->GetUndoList().size();
+  struct Case {
+    const char* item;
+    int kind;
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Button1", kNodeObject, "", false},
+      {"Button1", kNodeObject, "label1", false},  // objects compare without case
+      {"Button1", kNodeObject, "Other", true},    // another page's name is free
+      {"A", kNodePage, "B", false},
+      {"A", kNodePage, "b", true},                // pages compare with case
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " -> " + c.text);
+    const wxTreeItemId item = Item(c.item, c.kind);
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_EQ(pane->OnItemLabelEdited(item, c.text), c.accepted);
+    Tree().Rebuild();
+  }
+  EXPECT_TRUE(doc->GetPage(0)->FindObjectByName("Other"));
+  EXPECT_EQ(doc->GetPage(0)->Name, "b");
+  // The object's step goes through the edit services, which the test leaves out.
+  EXPECT_EQ(doc->GetUndoList().size(), steps + 1);
+  EXPECT_EQ(doc->GetUndoList().front()->UndoName, "Page Properties");
+}
+
+TEST_F(ExplorerPane, RenamingThePrimaryObjectKeepsItSelected) {
+  doc->SetPrimarySelection("Button1", 0);
+  ASSERT_TRUE(pane->OnItemLabelEdited(Item("Button1", kNodeObject), "Start"));
+  EXPECT_EQ(doc->GetPage(0)->GetPrimarySelectedName(), "Start");
+}
+
+TEST_F(ExplorerPane, SelectingItemsCarriesTheSelectionIntoTheDocument) {
+  doc->SetPrimarySelection("Input1", 0);
+  pane->SyncViewToItem(Item("Label1", kNodeObject));
+  EXPECT_EQ(doc->GetPage(0)->GetPrimarySelectedName(), "Label1");
+  EXPECT_EQ(doc->GetPage(0)->Selected, std::vector<std::string>{"Label1"});
+  pane->SyncViewToItem(Item("B", kNodePage));
+  EXPECT_EQ(doc->GetCurrentPageIndex(), 1);
+  pane->SyncViewToItem(Tree().GetRootItem());
+  EXPECT_TRUE(doc->GetPage(1)->Selected.empty());
+}
+
+TEST_F(ExplorerPane, DraggingAnObjectOntoItsOwnPageMovesNothingButCtrlCopies) {
+  const std::string before = doc->GetPage(0)->Objects.front()->Name;
+  pane->OnItemDropped(Item("Button1", kNodeObject), Item("A", kNodePage), 0);
+  EXPECT_EQ(doc->GetPage(0)->Objects.size(), 3u);
+  EXPECT_EQ(doc->GetPage(0)->Objects.front()->Name, before);
+
+  pane->OnItemDropped(Item("Button1", kNodeObject), Item("A", kNodePage), 8);
+  ASSERT_EQ(doc->GetPage(0)->Objects.size(), 4u);
+  std::string copy;
+  for (const auto& o : doc->GetPage(0)->Objects)
+    if (o->Name != "Button1" && o->Name != "Label1" && o->Name != "Input1") copy = o->Name;
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(Label(Tree().GetSelection()), copy);
+  EXPECT_EQ(Tree().GetItemKind(Tree().GetSelection()), kNodeObject);
+}
+
+TEST_F(ExplorerPane, DraggingAnObjectToAnotherPageMovesIt) {
+  pane->OnItemDropped(Item("Label1", kNodeObject), Item("B", kNodePage), 0);
+  EXPECT_FALSE(doc->GetPage(0)->FindObjectByName("Label1"));
+  EXPECT_TRUE(doc->GetPage(1)->FindObjectByName("Label1"));
+  // Both branches show the move, and the moved object's item is selected.
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId pageA = Item("A", kNodePage);
+  for (wxTreeItemId c = Tree().GetFirstChild(pageA, cookie); c.IsOk();
+       c = Tree().GetNextChild(pageA, cookie))
+    EXPECT_NE(Label(c), "Label1");
+  EXPECT_EQ(Tree().GetItemParent(Tree().GetSelection()), Item("B", kNodePage));
+  EXPECT_EQ(Label(Tree().GetSelection()), "Label1");
+}
+
+TEST_F(ExplorerPane, DraggingAPageOntoAPageMovesItWithAnUndoStep) {
+  MakePages("C");
+  Tree().Rebuild();
+  pane->OnItemDropped(Item("C", kNodePage), Item("A", kNodePage), 0);
+  EXPECT_EQ(PageNames(), "CAB");
+  ASSERT_FALSE(doc->GetUndoList().empty());
+  EXPECT_EQ(doc->GetUndoList().front()->UndoName, "Page Move");
+  EXPECT_EQ(Label(Tree().GetSelection()), "C");
+}
+
+TEST_F(ExplorerPane, RightClickingALockedObjectLeavesItUnselected) {
+  doc->GetPage(0)->FindObjectByName("Input1")->Locked = 1;
+  pane->OnItemContextMenu(Item("Input1", kNodeObject), wxPoint(0, 0));
+  EXPECT_EQ(menus, 1);
+  EXPECT_FALSE(doc->GetPage(0)->IsNameSelected("Input1"));
+  pane->OnItemContextMenu(Item("Button1", kNodeObject), wxPoint(0, 0));
+  EXPECT_TRUE(doc->GetPage(0)->IsNameSelected("Button1"));
+  // The project's own menu.
+  pane->OnItemContextMenu(Tree().GetRootItem(), wxPoint(0, 0));
+  EXPECT_EQ(menus, 3);
+  EXPECT_GT(lastMenuItems, 10);
+  EXPECT_FALSE(pane->IsMenuTracking());
+}
+
+TEST_F(ExplorerPane, OpeningAnEventFromItsMenuSelectsTheFirstNamesake) {
+  // The event menu returns its command instead of sending it.
+  int opened = 0;
+  pane->ToggleShowEvents();
+  pane->trackMenu = [&](wxMenu&, const wxPoint&, bool returnCommand) {
+    EXPECT_TRUE(pane->IsMenuTracking());
+    ++opened;
+    return returnCommand ? 33252 : 0;
+  };
+  CQXEvent* click = doc->GetPage(0)->FindObjectByName("Button1")->FindEvent("On Click");
+  click->Script = "x = 1";
+  pane->OnItemContextMenu(Tree().FindItem(Item("Button1", kNodeObject), "On Click", kNodeEvent),
+                          wxPoint(0, 0));
+  EXPECT_EQ(opened, 1);
+  // After the edit the selection is on the first "On Click" of the whole tree: the label's,
+  // which lies in front of the button.
+  EXPECT_EQ(Label(Tree().GetSelection()), "On Click");
+  EXPECT_EQ(Label(Tree().GetItemParent(Tree().GetSelection())), "Label1");
+}
+
+TEST_F(ExplorerPane, ActivatingTheRootOnlyTogglesIt) {
+  const wxTreeItemId root = Tree().GetRootItem();
+  const bool expanded = Tree().IsExpanded(root);
+  pane->OnItemActivate(root);
+  EXPECT_NE(Tree().IsExpanded(root), expanded);
+  EXPECT_EQ(doc->m_explorerItemStates[0] & 0x20, Tree().IsExpanded(root) ? 0x20u : 0u);
+}
+
+TEST_F(ExplorerPane, ExpandedPagesStayExpandedAcrossRebuilds) {
+  Tree().Expand(Item("A", kNodePage));
+  EXPECT_NE(doc->GetPage(0)->TreeStates[0] & 0x20, 0u);
+  Tree().Rebuild();
+  EXPECT_TRUE(Tree().IsExpanded(Item("A", kNodePage)));
+  EXPECT_FALSE(Tree().IsExpanded(Item("B", kNodePage)));
+  Tree().SelectItem(Item("A", kNodePage));
+  ASSERT_TRUE(pane->ExpandSelectedBranch(false));
+  EXPECT_FALSE(Tree().IsExpanded(Item("A", kNodePage)));
+}
+
+TEST_F(ExplorerPane, HidingFromTheTreeRecordsAStepAndChangesTheIcon) {
+  Tree().SelectItem(Item("Button1", kNodeObject));
+  EXPECT_EQ(pane->HideChecked(), false);
+  pane->ToggleHideSelectedObject();
+  EXPECT_EQ(doc->GetPage(0)->FindObjectByName("Button1")->VisibleAtDesignTime, 0);
+  EXPECT_EQ(doc->GetUndoList().front()->UndoName, "hide object(s)");
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(Tree().GetItemImage(Item("Button1", kNodeObject)), ObjectImage(DOT_BUTTON, false));
+  EXPECT_EQ(pane->HideChecked(), true);
+
+  pane->ToggleLockSelectedObject();
+  EXPECT_EQ(pane->LockChecked(), true);
+  EXPECT_EQ(pane->PinState(), (std::pair<bool, bool>{false, false}));
+  EXPECT_TRUE(doc->GetPage(0)->Selected.empty());
+}
+
+TEST_F(ExplorerPane, FrameUpdatesSelectThePageOrItsObjectAndFallBackToARebuild) {
+  doc->SetPrimarySelection("Label1", 0);
+  pane->UpdateProjectExplorer(2);
+  EXPECT_EQ(Label(Tree().GetSelection()), "Label1");
+  pane->UpdateProjectExplorer(4);
+  EXPECT_EQ(Label(Tree().GetSelection()), "A");
+  // A page the tree does not show yet: the tree is filled again.
+  doc->GetPage(0)->Name = "Renamed";
+  pane->UpdateProjectExplorer(1);
+  EXPECT_TRUE(Item("Renamed", kNodePage).IsOk());
+}
+
+TEST_F(ExplorerPane, StaleItemsTurnOperationsIntoNothing) {
+  const wxTreeItemId item = Item("Label1", kNodeObject);
+  // The object goes behind the tree's back: its item no longer names a live object.
+  doc->GetPage(0)->Objects.erase(doc->GetPage(0)->Objects.begin() + 1);
+  EXPECT_EQ(Tree().GetObjectOfItem(item), nullptr);
+  EXPECT_TRUE(pane->OnItemLabelEdited(item, "X"));
+  pane->SyncViewToItem(item);
+  pane->OnItemDropped(item, Item("B", kNodePage), 0);
+  EXPECT_TRUE(doc->GetPage(1)->Objects.empty());
+}
+
+}  // namespace
