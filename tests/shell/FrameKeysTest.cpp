@@ -128,7 +128,9 @@ TEST_F(UiFrameKeys, AnEditBoxKeepsItsKeysElsewhereTheyRunCommands) {
   text->SetInsertionPoint(0);
   sim.Char(WXK_DELETE);
   ASSERT_TRUE(kwtest::WaitFor([&] { return text->GetValue() == "ello"; }));
+  Focus(text);
   sim.Char('a', wxMOD_CONTROL);  // the edit box selects its text
+  ASSERT_TRUE(kwtest::WaitFor([&] { return text->GetStringSelection() == "ello"; }));
   sim.Char(WXK_DELETE);
   ASSERT_TRUE(kwtest::WaitFor([&] { return text->GetValue().empty(); }));
   // A key the edit box has no use for does not reach the menu's accelerator either.
