@@ -68,6 +68,9 @@ class CDesignDoc::CDocServicesImpl : public CDocumentServices, public IDocumentF
   int GetShowPageShadow() override { return m_doc.m_preferences.ShowPageShadow; }
   uint32_t GetPageAreaShadow() override { return m_doc.m_preferences.PageAreaShadow; }
   int GetWindowStyle() override { return m_doc.m_projectInfo.WindowStyle; }
+  int GetMenuStripHeight() override {
+    return m_doc.m_projectInfo.MenuBar.Enabled ? m_doc.Frame().GetMenuStripHeight() : 0;
+  }
   wxRegion GetWindowMaskRegion() override {
     const wxRegion* region = m_doc.m_windowMask.GetRegion();
     return region ? *region : wxRegion();

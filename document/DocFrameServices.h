@@ -55,6 +55,8 @@ class CDocFrameServices {
   virtual void InvertViewLine(int32_t position, bool xAxis) {}
   virtual void InvalidateViewLine(int32_t position, bool xAxis) {}
   virtual void InvalidateView(bool erase) {}
+  // Height of the project's menu-bar strip as the design view draws it above the page.
+  virtual int GetMenuStripHeight() { return 0; }
   virtual void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {}
   // The view's selection counters and the frame's pane refresh after a selection change.
   virtual void OnObjectSelected(bool unlocked) {}

@@ -186,6 +186,8 @@ void CShellFrameServices::InvertViewLine(int32_t position, bool xAxis) {
   if (CDesignView* view = View()) view->InvertViewLine(position, xAxis);
 }
 
+int CShellFrameServices::GetMenuStripHeight() { return CDesignView::GetMenuBarStripHeight(); }
+
 void CShellFrameServices::InvalidateViewLine(int32_t position, bool xAxis) {
   if (CDesignView* view = View()) view->InvalidateViewLine(position, xAxis);
 }

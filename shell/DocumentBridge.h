@@ -68,6 +68,7 @@ class CShellFrameServices : public CDocFrameServices {
   void StopWorkerThreads() override;
   void RestartWorkerThreads() override;
   void InvalidateView(bool erase) override;
+  int GetMenuStripHeight() override;
   void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void PostSelectionChanged(CKivraMenuPage* page, int mode) override;
   void InvertViewLine(int32_t position, bool xAxis) override;

@@ -27,6 +27,7 @@ class CFakeFrame : public CDocFrameServices {
   void StopWorkerThreads() override { ++stops; }
   void RestartWorkerThreads() override { ++restarts; }
   void HidePageTabs() override { ++tabsHidden; }
+  int GetMenuStripHeight() override { return 21; }
 
   bool hasFrame = false;
   int tabRebuilds = 0, stops = 0, restarts = 0, tabsHidden = 0;

@@ -133,5 +133,14 @@ TEST_F(VideoFrameSizeTest, NativeSizeWithRoomForTheControls) {
   }
 }
 
+// The page shadow grows by the menu strip only while the project shows its menu bar.
+TEST_F(WindowMaskTest, MenuStripHeightFollowsTheProjectsMenuBar) {
+  ASSERT_TRUE(doc->OnNewDocument());
+  for (auto [enabled, height] : {std::pair{0, 0}, {1, 21}}) {
+    doc->m_projectInfo.MenuBar.Enabled = enabled;
+    EXPECT_EQ(DocServices().GetMenuStripHeight(), height) << enabled;
+  }
+}
+
 }  // namespace
 }  // namespace kwtest
