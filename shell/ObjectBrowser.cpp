@@ -182,7 +182,14 @@ CObjectBrowserList::CObjectBrowserList(wxWindow* parent, CDesignDoc& doc, CMainF
     RightClickAt(e.GetPosition());
   });
   // A key of one of the object commands belongs to the list, so the frame does not run the
-  // command as well; it runs once the key is released.
+  // command as well; it runs once the key is released. The frame's key hook sees a key before
+  // the list's key-down: the list keeps such keys from it and still gets their key events.
+  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& e) {
+    if (IsKeyCommand(e.GetKeyCode(), ModifiersOf(e)))
+      e.DoAllowNextEvent();
+    else
+      e.Skip();
+  });
   Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& e) {
     if (!IsKeyCommand(e.GetKeyCode(), ModifiersOf(e))) e.Skip();
   });

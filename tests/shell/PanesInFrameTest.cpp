@@ -103,6 +103,36 @@ TEST_F(UiPanesInFrame, PanesFollowTheDocumentAndAClickInTheTreeChangesThePage) {
   EXPECT_TRUE(kwtest::WaitFor([&] { return tree.FindPageItem("Renamed").IsOk(); }));
 }
 
+// The list runs its object commands' keys itself, once released: the frame must not run them
+// on the press as well.
+TEST_F(UiPanesInFrame, AnObjectCommandKeyInTheObjectBrowserRunsOnce) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  CObjectBrowserPane* objects = GetObjectBrowser(*frame);
+  ASSERT_TRUE(objects);
+  frame->ShowPane(pane::kObjectBrowser, true);
+  auto button = CreateObjectOfType(DOT_BUTTON);
+  button->Name = "Play";
+  Doc().GetPage(0)->Objects.push_back(std::move(button));
+  Doc().Frame().RefreshObjectBrowser();
+  Doc().SetPrimarySelection("Play", -1);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return objects->GetList()->IsSelected(0); }));
+  int deletes = 0, selectAlls = 0;
+  frame->Router().SetHandler(cmd::kDelete, [&](int) { ++deletes; });
+  frame->Router().SetHandler(cmd::kSelectAll, [&](int) { ++selectAlls; });
+
+  frame->Raise();
+  objects->GetList()->SetFocus();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return objects->GetList()->HasFocus(); }));
+  wxUIActionSimulator sim;
+  sim.Char(WXK_DELETE);
+  // Select All is no list command: the frame runs it, after the Delete key is released.
+  sim.Char('a', wxMOD_CONTROL);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return selectAlls == 1; }));
+  EXPECT_EQ(deletes, 1);
+}
+
 TEST_F(UiPanesInFrame, LayoutCommandsSaveListAndRemoveCustomLayouts) {
   KW_REQUIRE_DISPLAY();
   CMainFrame* frame = Start();
