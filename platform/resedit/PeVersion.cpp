@@ -1,16 +1,15 @@
 #include "platform/resedit/PeVersion.h"
 
+#include "platform/resedit/PeResources.h"
+
 #include <cstdio>
 #include <algorithm>
-#include <fstream>
 #include <strings.h>
 
-#include <sys/stat.h>
 
 namespace platform::resedit {
 namespace {
 
-constexpr uint16_t kResourceTypeVersion = 16;
 constexpr uint32_t kFixedSignature = 0xFEEF04BD;
 
 // A bounded view of bytes; every read checks its range.
@@ -24,42 +23,6 @@ struct Bytes {
            (static_cast<uint32_t>(data[off + 2]) << 16) | (static_cast<uint32_t>(data[off + 3]) << 24);
   }
 };
-
-struct Section {
-  uint32_t virtualAddress, virtualSize, rawSize, rawOffset;
-};
-
-std::optional<std::size_t> RvaToOffset(const std::vector<Section>& sections, uint32_t rva, uint32_t length) {
-  for (const Section& s : sections) {
-    const uint32_t span = std::max(s.virtualSize, s.rawSize);
-    if (rva >= s.virtualAddress && rva - s.virtualAddress < span) {
-      const uint64_t inSection = rva - s.virtualAddress;
-      if (inSection + length > s.rawSize) return std::nullopt;
-      return static_cast<std::size_t>(s.rawOffset + inSection);
-    }
-  }
-  return std::nullopt;
-}
-
-// The first entry's target of a resource directory at dirOff (relative to the resource base),
-// or of the entry with the given id when id is set.
-std::optional<uint32_t> DirectoryEntry(const Bytes& b, std::size_t base, uint32_t dirOff,
-                                       std::optional<uint16_t> id, bool wantSubdirectory) {
-  const std::size_t off = base + dirOff;
-  if (!b.Has(off, 16)) return std::nullopt;
-  const uint32_t count = static_cast<uint32_t>(b.U16(off + 12)) + b.U16(off + 14);
-  for (uint32_t i = 0; i < count; ++i) {
-    const std::size_t e = off + 16 + static_cast<std::size_t>(i) * 8;
-    if (!b.Has(e, 8)) return std::nullopt;
-    const uint32_t name = b.U32(e);
-    const uint32_t target = b.U32(e + 4);
-    if (id && ((name & 0x80000000u) || (name & 0xFFFF) != *id)) continue;
-    const bool sub = (target & 0x80000000u) != 0;
-    if (sub != wantSubdirectory) return std::nullopt;
-    return target & 0x7FFFFFFFu;
-  }
-  return std::nullopt;
-}
 
 std::string Utf16ToUtf8(const Bytes& b, std::size_t off, std::size_t chars) {
   std::string out;
@@ -165,59 +128,14 @@ std::optional<std::string> VersionInfo::String(uint16_t language, uint16_t codeP
 }
 
 std::optional<std::vector<uint8_t>> ReadVersionResource(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) > kMaxPeFileSize)
+  ResourceTree tree;
+  std::string error;
+  if (!ReadResourceTree(path, tree, error)) return std::nullopt;
+  const auto type = tree.find(ResourceKey{{}, kResourceTypeVersion});
+  if (type == tree.end() || type->second.empty() || type->second.begin()->second.empty())
     return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> file(static_cast<std::size_t>(st.st_size));
-  if (!in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size())))
-    return std::nullopt;
-  const Bytes b{file.data(), file.size()};
-
-  if (!b.Has(0, 64) || b.data[0] != 'M' || b.data[1] != 'Z') return std::nullopt;
-  const std::size_t pe = b.U32(0x3C);
-  if (!b.Has(pe, 24) || b.U32(pe) != 0x00004550) return std::nullopt;
-  const uint16_t sectionCount = b.U16(pe + 6);
-  const uint16_t optionalSize = b.U16(pe + 20);
-  const std::size_t opt = pe + 24;
-  if (!b.Has(opt, optionalSize) || optionalSize < 2) return std::nullopt;
-  const uint16_t magic = b.U16(opt);
-  std::size_t dirs = 0, countOff = 0;
-  if (magic == 0x10B) dirs = 96, countOff = 92;
-  else if (magic == 0x20B) dirs = 112, countOff = 108;
-  else return std::nullopt;
-  if (optionalSize < dirs) return std::nullopt;
-  const uint32_t dirCount = b.U32(opt + countOff);
-  if (dirCount < 3 || optionalSize < dirs + 3 * 8) return std::nullopt;
-  const uint32_t resRva = b.U32(opt + dirs + 16);
-  const uint32_t resSize = b.U32(opt + dirs + 20);
-  if (resRva == 0 || resSize == 0) return std::nullopt;
-
-  std::vector<Section> sections;
-  const std::size_t table = opt + optionalSize;
-  for (uint16_t i = 0; i < sectionCount; ++i) {
-    const std::size_t s = table + static_cast<std::size_t>(i) * 40;
-    if (!b.Has(s, 40)) return std::nullopt;
-    sections.push_back({b.U32(s + 12), b.U32(s + 8), b.U32(s + 16), b.U32(s + 20)});
-  }
-  for (const Section& s : sections)
-    if (!b.Has(s.rawOffset, s.rawSize)) return std::nullopt;
-  const auto base = RvaToOffset(sections, resRva, 16);
-  if (!base) return std::nullopt;
-
-  const auto names = DirectoryEntry(b, *base, 0, kResourceTypeVersion, true);
-  if (!names) return std::nullopt;
-  const auto languages = DirectoryEntry(b, *base, *names, std::nullopt, true);
-  if (!languages) return std::nullopt;
-  const auto dataEntry = DirectoryEntry(b, *base, *languages, std::nullopt, false);
-  if (!dataEntry || !b.Has(*base + *dataEntry, 16)) return std::nullopt;
-  const uint32_t dataRva = b.U32(*base + *dataEntry);
-  const uint32_t dataSize = b.U32(*base + *dataEntry + 4);
-  const auto dataOff = RvaToOffset(sections, dataRva, dataSize);
-  if (!dataOff || !b.Has(*dataOff, dataSize)) return std::nullopt;
-  return std::vector<uint8_t>(file.begin() + static_cast<long>(*dataOff),
-                              file.begin() + static_cast<long>(*dataOff + dataSize));
+  // The first name, then its first language, as the resource directories order them.
+  return type->second.begin()->second.begin()->second.data;
 }
 
 std::optional<VersionInfo> ParseVersionInfo(const std::vector<uint8_t>& block) {
