@@ -337,8 +337,7 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
 }
 
 void CMainFrame::InitGalleryCategories() {
-  CPaneSlot* slot = GetPaneSlot(pane::kGallery);
-  auto* gallery = slot ? dynamic_cast<IGalleryPane*>(slot->GetContent()) : nullptr;
+  auto* gallery = GetPaneContent<IGalleryPane>(pane::kGallery);
   if (!gallery || !m_hooks.galleryFolder) return;
   const int count = int(std::size(kGalleryCategories));
   for (int i = 0; i < count; ++i)

@@ -86,6 +86,12 @@ class CMainFrame : public wxFrame, public IShellServices {
   bool IsPaneShown(int paneId) const;
   void ShowPane(int paneId, bool show);
   CPaneSlot* GetPaneSlot(int paneId) const;
+  // The window its owner put into a pane's slot, when it is a T.
+  template <class T>
+  T* GetPaneContent(int paneId) const {
+    CPaneSlot* slot = GetPaneSlot(paneId);
+    return slot ? dynamic_cast<T*>(slot->GetContent()) : nullptr;
+  }
   CPaneSlot* GetViewSlot() const { return m_pViewSlot; }
   CProjectSizeMeter* GetSizeMeter() const { return m_pSizeMeter; }
   CStatusTextPane* GetStatusPane(int id) const;

@@ -413,8 +413,7 @@ void CObjectBrowserPane::SetKindFilter(int32_t kind) {
 }
 
 CObjectBrowserPane* GetObjectBrowser(CMainFrame& frame) {
-  CPaneSlot* slot = frame.GetPaneSlot(pane::kObjectBrowser);
-  return slot ? dynamic_cast<CObjectBrowserPane*>(slot->GetContent()) : nullptr;
+  return frame.GetPaneContent<CObjectBrowserPane>(pane::kObjectBrowser);
 }
 
 void InstallObjectBrowser(CMainFrame& frame, CDesignDoc& doc) {

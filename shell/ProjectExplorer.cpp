@@ -528,8 +528,7 @@ std::optional<bool> CKWSProjectExplorerdWnd::HideChecked() const {
 // ---- frame side ----
 
 CKWSProjectExplorerdWnd* GetProjectExplorer(CMainFrame& frame) {
-  CPaneSlot* slot = frame.GetPaneSlot(pane::kProjectExplorer);
-  return slot ? dynamic_cast<CKWSProjectExplorerdWnd*>(slot->GetContent()) : nullptr;
+  return frame.GetPaneContent<CKWSProjectExplorerdWnd>(pane::kProjectExplorer);
 }
 
 void InstallProjectExplorer(CMainFrame& frame, CDesignDoc& doc) {
