@@ -18,8 +18,7 @@ class DesignViewDoc : public TempConfigHome {
     TempConfigHome::SetUp();
     doc = std::make_unique<CDesignDoc>(KW_APP_DIR);
     doc->SetUndoLevels(20);
-    project = WriteProjectFixture(Dir() + "/Demo", "Demo",
-                                  {{"Main", kMainPageColour}, {"Second", kSecondPageColour}});
+    project = WriteDemoProject(Dir());
     ASSERT_TRUE(doc->OnOpenDocument(project));
     doc->m_pageOriginX = 50;
     doc->m_pageOriginY = 40;

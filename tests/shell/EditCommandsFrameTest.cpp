@@ -21,9 +21,7 @@ class UiEditCommandsFrame : public kwtest::ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
-    project = kwtest::WriteProjectFixture(Dir() + "/Demo", "Demo",
-                                          {{"Main", kwtest::kMainPageColour},
-                                           {"Second", kwtest::kSecondPageColour}});
+    project = kwtest::WriteDemoProject(Dir());
   }
   CDesignDoc& Doc() { return *shell.GetDocument(); }
   CCommandUi Ui(CMainFrame& frame, int id) {

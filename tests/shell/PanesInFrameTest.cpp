@@ -27,9 +27,7 @@ class UiPanesInFrame : public kwtest::ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
-    project = kwtest::WriteProjectFixture(Dir() + "/Demo", "Demo",
-                                          {{"Main", kwtest::kMainPageColour},
-                                           {"Second", kwtest::kSecondPageColour}});
+    project = kwtest::WriteDemoProject(Dir());
   }
   void TearDown() override {
     LayoutDialogs() = saved;

@@ -35,6 +35,12 @@ inline std::string WriteProjectFixture(const std::string& folder, const std::str
   return path;
 }
 
+// The two-page "Demo" project (pages "Main" and "Second") in root/Demo, as most shell tests use.
+inline std::string WriteDemoProject(const std::string& root) {
+  return WriteProjectFixture(root + "/Demo", "Demo",
+                             {{"Main", kMainPageColour}, {"Second", kSecondPageColour}});
+}
+
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -52,9 +52,7 @@ class UiShellProject : public kwtest::ShellFixture {
     shell.chooseProjectFile = [this](const std::string&) -> std::optional<std::string> {
       return pick;
     };
-    project = kwtest::WriteProjectFixture(
-        Dir() + "/Demo", "Demo",
-        {{"Main", kwtest::kMainPageColour}, {"Second", kwtest::kSecondPageColour}});
+    project = kwtest::WriteDemoProject(Dir());
     other = kwtest::WriteProjectFixture(Dir() + "/Other", "Other",
                                         {{"Only", kwtest::kSecondPageColour}});
   }
