@@ -192,7 +192,6 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
     return false;
   }
   CreatePanes();
-  InitGalleryCategories();
   // Keys are routed by OnCharHook, which lets an edit box keep its own keys; an accelerator
   // table would take them before the edit box sees them.
   SetKeyBindingsListener([this] { ApplyKeyBindings(); });

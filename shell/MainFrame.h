@@ -124,7 +124,8 @@ class CMainFrame : public wxFrame, public IShellServices {
 
   void ApplyThemes();
   // Hands the gallery pane its category folders and shows the last category; nothing while
-  // the gallery's slot holds no gallery pane (its owner calls it again once it has put one in).
+  // the gallery's slot holds no gallery pane or no folder hook is set. The document bridge
+  // calls it once it has set the hook, the pane's owner once it has put its window in.
   void InitGalleryCategories();
   const CThemeSelection& GetTheme() const { return m_theme; }
   void PostStartupAction(int startupFlag);
