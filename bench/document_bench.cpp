@@ -1,6 +1,8 @@
-// Opening, saving and one-page undo checkpoints of a generated 2500-page project (about 16 MB
-// of project XML), with pugixml parsing the same file in the same run as the reference. The
-// peak memory of the process after opening is reported as "PeakMB".
+// Opening, saving and one-page undo checkpoints of generated projects of 250, 1000 and 2500
+// pages (the largest about 16 MB of project XML). The references, in the same run: pugixml
+// parsing the same file and reading every value out of its tree (open), and building a pugixml
+// tree of the same elements and writing it (save). The peak memory of the process after opening
+// is reported as "PeakMB".
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,13 +37,12 @@ struct SBenchFolders {
         << "<ResourceTypes>\r\n<Resource>\r\n<Name>Images</Name>\r\n<Default>1</Default>\r\n"
            "</Resource>\r\n</ResourceTypes>\r\n";
     std::filesystem::create_directories(root + "/Bench");
-    project = root + "/Bench/Bench.kw6";
   }
   ~SBenchFolders() {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
-  std::string root, project;
+  std::string root;
 };
 
 SBenchFolders& Folders() {
@@ -61,12 +63,16 @@ std::unique_ptr<CDesignDoc> NewDoc() {
   return doc;
 }
 
-// The generated project, written once.
-const std::string& ProjectFile() {
-  static const std::string path = [] {
+// The generated project of state.range(0) pages, written once per size.
+const std::string& ProjectFile(const benchmark::State& state) {
+  static std::map<int, std::string> files;
+  const int pages = static_cast<int>(state.range(0));
+  if (auto it = files.find(pages); it != files.end()) return it->second;
+  const std::string path = [pages] {
+    const std::string file = Folders().root + "/Bench/Bench" + std::to_string(pages) + ".kw6";
     auto doc = NewDoc();
     const int32_t kinds[kObjectsPerPage] = {0, 1, 3};
-    for (int p = 0; p < kMaxPages; ++p) {
+    for (int p = 0; p < pages; ++p) {
       auto page = std::make_unique<CKivraMenuPage>();
       page->Name = "Page" + std::to_string(p + 1);
       for (int o = 0; o < kObjectsPerPage; ++o) {
@@ -83,14 +89,53 @@ const std::string& ProjectFile() {
       const int count = doc->GetPageCount();
       doc->InsertPageAt(page, count, false);
     }
-    doc->SaveProjectXml(Folders().project, true);
-    return Folders().project;
+    doc->SaveProjectXml(file, true);
+    return file;
   }();
-  return path;
+  return files.emplace(pages, path).first->second;
 }
 
-double FileMB() {
-  return static_cast<double>(std::filesystem::file_size(ProjectFile())) / (1 << 20);
+double FileMB(const benchmark::State& state) {
+  return static_cast<double>(std::filesystem::file_size(ProjectFile(state))) / (1 << 20);
+}
+
+void PerPage(benchmark::State& state) {
+  state.counters["MB"] = FileMB(state);
+  state.counters["us_per_page"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 1e6 / static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// pugixml keeping whitespace-only text and CR LF line ends, as the project reader does.
+constexpr unsigned kPugiOptions =
+    (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+
+// Reads every attribute and every element's text, as filling the model does.
+size_t ReadEveryValue(const pugi::xml_node& node) {
+  size_t bytes = 0;
+  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) continue;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      bytes += std::string(a.value()).size();
+    bytes += std::string(n.child_value()).size();
+    bytes += ReadEveryValue(n);
+  }
+  return bytes;
+}
+
+// Builds the elements of `from` into `to` one by one from their names and texts, as the
+// project writer builds its tree from the model.
+void BuildSameElements(const pugi::xml_node& from, pugi::xml_node to) {
+  for (pugi::xml_node n = from.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_element) {
+      pugi::xml_node e = to.append_child(std::string(n.name()).c_str());
+      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+        e.append_attribute(std::string(a.name()).c_str()).set_value(std::string(a.value()).c_str());
+      BuildSameElements(n, e);
+    } else {
+      to.append_child(n.type()).set_value(std::string(n.value()).c_str());
+    }
+  }
 }
 
 // VmHWM of the process in MB.
@@ -103,83 +148,89 @@ double PeakMB() {
 }
 
 void BM_OpenProject(benchmark::State& state) {
-  const std::string& path = ProjectFile();
+  const std::string& path = ProjectFile(state);
   auto doc = NewDoc();
   for (auto _ : state) {
-    if (!doc->OnOpenDocument(path) || doc->GetPageCount() != kMaxPages)
+    if (!doc->OnOpenDocument(path) || doc->GetPageCount() != state.range(0))
       state.SkipWithError("open failed");
   }
-  state.counters["MB"] = FileMB();
+  PerPage(state);
   state.counters["PeakMB"] = PeakMB();
 }
 
 // The parse alone, without building the model.
 void BM_OpenProject_XmlParseOnly(benchmark::State& state) {
-  const std::string& path = ProjectFile();
+  const std::string& path = ProjectFile(state);
   for (auto _ : state) {
     CXmlDocument xml;
     if (!xml.LoadFromFile(path)) state.SkipWithError("parse failed");
   }
 }
 
-void BM_OpenProject_PugixmlParse(benchmark::State& state) {
-  const std::string& path = ProjectFile();
+void BM_OpenProject_PugixmlParseAndRead(benchmark::State& state) {
+  const std::string& path = ProjectFile(state);
   for (auto _ : state) {
     pugi::xml_document xml;
-    if (!xml.load_file(path.c_str())) state.SkipWithError("parse failed");
-    benchmark::DoNotOptimize(xml.first_child());
+    if (!xml.load_file(path.c_str(), kPugiOptions)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(ReadEveryValue(xml));
   }
-  state.counters["MB"] = FileMB();
+  PerPage(state);
 }
 
 void BM_SaveProject(benchmark::State& state) {
   auto doc = NewDoc();
-  doc->OnOpenDocument(ProjectFile());
+  doc->OnOpenDocument(ProjectFile(state));
   const std::string target = Folders().root + "/Bench/Saved.kw6";
   for (auto _ : state) {
     if (!doc->SaveProjectXml(target, true)) state.SkipWithError("save failed");
   }
-  state.counters["MB"] = FileMB();
+  PerPage(state);
 }
 
 // The same tree built in memory, without the file.
 void BM_WriteProjectXml(benchmark::State& state) {
   auto doc = NewDoc();
-  doc->OnOpenDocument(ProjectFile());
+  doc->OnOpenDocument(ProjectFile(state));
   for (auto _ : state) {
     CXmlDocument xml;
     if (!doc->WriteProjectXml(xml)) state.SkipWithError("write failed");
   }
 }
 
-void BM_SaveProject_PugixmlWrite(benchmark::State& state) {
-  pugi::xml_document xml;
-  xml.load_file(ProjectFile().c_str());
+void BM_SaveProject_PugixmlBuildAndWrite(benchmark::State& state) {
+  pugi::xml_document source;
+  source.load_file(ProjectFile(state).c_str(), kPugiOptions);
   const std::string target = Folders().root + "/Bench/Pugi.kw6";
   for (auto _ : state) {
-    if (!xml.save_file(target.c_str(), "", pugi::format_raw)) state.SkipWithError("save failed");
+    pugi::xml_document xml;
+    BuildSameElements(source, xml);
+    if (!xml.save_file(target.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
+      state.SkipWithError("save failed");
   }
+  PerPage(state);
 }
 
 void BM_PageCheckpoint(benchmark::State& state) {
   auto doc = NewDoc();
-  doc->OnOpenDocument(ProjectFile());
+  doc->OnOpenDocument(ProjectFile(state));
+  const int pages = static_cast<int>(state.range(0));
   int page = 0;
   for (auto _ : state) {
     doc->CreateCheckpoint(CP_PAGE, "Edit Object", false, page, true);
-    page = (page + 1) % kMaxPages;
+    page = (page + 1) % pages;
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject_XmlParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject_PugixmlParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteProjectXml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveProject_PugixmlWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageCheckpoint)->Unit(benchmark::kMicrosecond);
+#define KW_PAGES ->Arg(250)->Arg(1000)->Arg(2500)
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond) KW_PAGES;
+BENCHMARK(BM_OpenProject_XmlParseOnly)->Unit(benchmark::kMillisecond) KW_PAGES;
+BENCHMARK(BM_OpenProject_PugixmlParseAndRead)->Unit(benchmark::kMillisecond) KW_PAGES;
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond) KW_PAGES;
+BENCHMARK(BM_WriteProjectXml)->Unit(benchmark::kMillisecond) KW_PAGES;
+BENCHMARK(BM_SaveProject_PugixmlBuildAndWrite)->Unit(benchmark::kMillisecond) KW_PAGES;
+BENCHMARK(BM_PageCheckpoint)->Unit(benchmark::kMicrosecond) KW_PAGES;
 
 int main(int argc, char** argv) {
   wxInitializer wx;  // the preferences ask wx for the user's folders

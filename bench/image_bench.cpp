@@ -1,5 +1,6 @@
-// Decoding a 4000 x 3000 JPEG and resizing it to 800 x 600 with the highest-quality mode,
-// beside libjpeg-turbo's bare decode plus wxImage's high-quality rescale in the same run.
+// Decoding a 4000 x 3000 JPEG and resizing it to 800 x 600 with the highest-quality mode, as a
+// preview does (decoded at the DCT scale that still covers the target), and as a full decode,
+// beside libjpeg-turbo's bare full decode plus wxImage's high-quality rescale in the same run.
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -49,6 +50,18 @@ void BM_RasterImageDecodeAndResize(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterImageDecodeAndResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_RasterImagePreviewDecodeAndResize(benchmark::State& state) {
+  const auto& jpeg = TestJpeg();
+  for (auto _ : state) {
+    CRasterImage img;
+    if (img.LoadFromMemoryForSize(jpeg.data(), jpeg.size(), {800, 600}) != 0)
+      state.SkipWithError("load");
+    if (img.Resize({800, 600}, RESAMPLE_LANCZOS) != 0) state.SkipWithError("resize");
+    benchmark::DoNotOptimize(img.GetPixels());
+  }
+}
+BENCHMARK(BM_RasterImagePreviewDecodeAndResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 struct JpegError {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
@@ -96,14 +109,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    double ours = 0, ref = 0;
+    double full = 0, preview = 0, ref = 0;
     for (const auto& [name, t] : m_times) {
-      if (name.find("BM_RasterImageDecodeAndResize") == 0) ours = t;
+      if (name.find("BM_RasterImageDecodeAndResize") == 0) full = t;
+      if (name.find("BM_RasterImagePreviewDecodeAndResize") == 0) preview = t;
       if (name.find("BM_ReferenceLibjpegPlusWxImage") == 0) ref = t;
     }
-    if (ours > 0 && ref > 0)
-      std::printf("image_bench: ours %.1f ms, reference %.1f ms, ratio %.2f (goal <= 1.50)\n", ours,
-                  ref, ours / ref);
+    if (preview > 0 && full > 0 && ref > 0)
+      std::printf("image_bench: preview %.1f ms, full decode %.1f ms, reference %.1f ms; "
+                  "preview/reference %.2f (goal <= 1.00), full/reference %.2f\n",
+                  preview, full, ref, preview / ref, full / ref);
   }
 
  private:

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -116,6 +117,13 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/kw-bench-XXXXXX";
   setenv("XDG_CONFIG_HOME", mkdtemp(tmpl), 1);
   SetInstallFolder(KW_APP_DIR);
+  // --make_project=FOLDER writes the generated project for the whole-process timing and ends.
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--make_project=", 15) == 0) {
+      wxInitializer wx;
+      std::printf("%s\n", GenerateProject(argv[i] + 15).c_str());
+      return 0;
+    }
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
   if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp || !wxTheApp->CallOnInit()) {

@@ -1,28 +1,28 @@
-// Parsing and rewriting a project-sized XML text (2500 pages, about 16 MB), with pugixml parsing
-// and rewriting the same text in the same run as the reference.
+// Parsing and rewriting project-sized XML texts (250, 1000 and 2500 pages; the largest about
+// 16 MB), with pugixml parsing and rewriting the same text in the same run as the reference.
+// pugixml keeps whitespace-only text and CR LF line ends, as we do, so both write the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
 
+#include <map>
 #include <string>
 
 #include "foundation/XmlDocument.h"
 
 namespace {
 
-constexpr int kPages = 2500;
 constexpr int kObjectsPerPage = 12;
 constexpr int kEditEvery = 10;  // pages between two edited values
 
 // A project-like text: pages of objects, each object a run of value elements, in the layout the
 // program writes (CRLF lines, no indentation), with attributes, escaped text and a CDATA script.
-const std::string& ProjectText() {
-  static const std::string text = [] {
+std::string MakeProjectText(int pages) {
     std::string t;
-    t.reserve(17u << 20);
+    t.reserve(size_t(pages) * 7000 + 4096);
     t += "<DocumentData version=\"6\">\r\n<ProjectInfo>\r\n<Title>Bench &amp; Co</Title>\r\n"
          "</ProjectInfo>\r\n";
-    for (int p = 0; p < kPages; ++p) {
+    for (int p = 0; p < pages; ++p) {
       t += "<Page name=\"Page" + std::to_string(p) + "\" kind=\"1\">\r\n";
       t += "<BackgroundColor format=\"hex\">ffffff</BackgroundColor>\r\n<Objects>\r\n";
       for (int o = 0; o < kObjectsPerPage; ++o) {
@@ -43,18 +43,32 @@ const std::string& ProjectText() {
     }
     t += "</DocumentData>\r\n";
     return t;
-  }();
-  return text;
 }
 
+// The text of a project of state.range(0) pages, made once per size.
+const std::string& ProjectText(const benchmark::State& state) {
+  static std::map<int, std::string> texts;
+  const int pages = static_cast<int>(state.range(0));
+  auto it = texts.find(pages);
+  if (it == texts.end()) it = texts.emplace(pages, MakeProjectText(pages)).first;
+  return it->second;
+}
+
+constexpr unsigned kPugiOptions =
+    (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+
 void SetBytes(benchmark::State& state) {
+  const std::string& text = ProjectText(state);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(ProjectText().size()));
-  state.counters["MB"] = static_cast<double>(ProjectText().size()) / (1 << 20);
+                          static_cast<int64_t>(text.size()));
+  state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+  state.counters["us_per_page"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 1e6 / static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Parse_Kivra(benchmark::State& state) {
-  const std::string& text = ProjectText();
+  const std::string& text = ProjectText(state);
   for (auto _ : state) {
     CXmlDocument doc;  // a new document per load, as when a project is opened
     if (!doc.SetDocText(text)) state.SkipWithError(doc.GetErrorText().c_str());
@@ -64,10 +78,10 @@ void BM_Parse_Kivra(benchmark::State& state) {
 }
 
 void BM_Parse_Pugixml(benchmark::State& state) {
-  const std::string& text = ProjectText();
+  const std::string& text = ProjectText(state);
   for (auto _ : state) {
     pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size())) state.SkipWithError("pugixml failed");
+    if (!doc.load_buffer(text.data(), text.size(), kPugiOptions)) state.SkipWithError("pugixml failed");
     benchmark::DoNotOptimize(doc.first_child());
   }
   SetBytes(state);
@@ -76,7 +90,7 @@ void BM_Parse_Pugixml(benchmark::State& state) {
 // Parse, change the "Left" of the first object on every tenth page and the name attribute of
 // that page, and write the whole text back out.
 void BM_Rewrite_Kivra(benchmark::State& state) {
-  const std::string& text = ProjectText();
+  const std::string& text = ProjectText(state);
   size_t written = 0;
   for (auto _ : state) {
     CXmlDocument doc;
@@ -109,11 +123,11 @@ struct StringWriter : pugi::xml_writer {
 };
 
 void BM_Rewrite_Pugixml(benchmark::State& state) {
-  const std::string& text = ProjectText();
+  const std::string& text = ProjectText(state);
   size_t written = 0;
   for (auto _ : state) {
     pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size());
+    doc.load_buffer(text.data(), text.size(), kPugiOptions);
     int page = 0;
     for (pugi::xml_node p : doc.child("DocumentData").children("Page")) {
       if (page++ % kEditEvery != 0) continue;
@@ -122,7 +136,7 @@ void BM_Rewrite_Pugixml(benchmark::State& state) {
     }
     StringWriter w;
     w.out.reserve(text.size() + 4096);
-    doc.save(w, "", pugi::format_raw);
+    doc.save(w, "", pugi::format_raw | pugi::format_no_declaration);
     written = w.out.size();
     benchmark::DoNotOptimize(w.out.data());
   }
@@ -132,8 +146,8 @@ void BM_Rewrite_Pugixml(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Parse_Kivra)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Parse_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rewrite_Kivra)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rewrite_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse_Kivra)->Unit(benchmark::kMillisecond)->Arg(250)->Arg(1000)->Arg(2500);
+BENCHMARK(BM_Parse_Pugixml)->Unit(benchmark::kMillisecond)->Arg(250)->Arg(1000)->Arg(2500);
+BENCHMARK(BM_Rewrite_Kivra)->Unit(benchmark::kMillisecond)->Arg(250)->Arg(1000)->Arg(2500);
+BENCHMARK(BM_Rewrite_Pugixml)->Unit(benchmark::kMillisecond)->Arg(250)->Arg(1000)->Arg(2500);
 BENCHMARK_MAIN();

@@ -277,14 +277,17 @@ bool CRasterImage::ReadIptcText(const std::string& path, std::vector<std::string
 // ------------------------------------------------------------------ loading
 
 int CRasterImage::ReadFromSource(const std::uint8_t* data, std::size_t size,
-                                 std::uint32_t format, std::uint32_t tiffPage) {
+                                 std::uint32_t format, std::uint32_t tiffPage,
+                                 RasterSize atLeast) {
   // Metafiles and Photo CD have no reader here; unknown codes read nothing. Neither is a
   // success: the picture would be empty.
   if (format == IMGFMT_WMF || format == IMGFMT_EMF) return KITERR_BAD_METAFILE;
   const std::uint32_t bits = ReadDepth(format);
   if (bits == 0) return KITERR_BAD_PARAM;
   platform::DecodedImage dec;
-  const int rc = platform::DecodeImage(TypeOfFormat(format), data, size, bits, tiffPage, dec);
+  const int rc = platform::DecodeImage(TypeOfFormat(format), data, size, bits, tiffPage, dec,
+                                       std::uint32_t(std::max(atLeast.cx, 0)),
+                                       std::uint32_t(std::max(atLeast.cy, 0)));
   if (rc != 0) return rc;
 
   // Resolution as this class keeps it.
@@ -355,6 +358,38 @@ int CRasterImage::LoadFromFile(const std::string& path, bool keepAlpha, std::uin
   if (!keepAlpha && format == IMGFMT_PNG_ALPHA) format = IMGFMT_PNG;
   const int read = ReadFromSource(data.data(), data.size(), format, tiffPage);
   m_strSourceName = path;
+  if (read != KITERR_NONE) Free();
+  return read;
+}
+
+int CRasterImage::LoadFromFileForSize(const std::string& path, RasterSize atLeast,
+                                      bool keepAlpha) {
+  Free();
+  m_nTransparentIndex = -1;
+  if (path.empty()) return KITERR_FILE_OPEN;
+  std::vector<std::uint8_t> data;
+  const int rc = platform::ReadWholeFile(path, data);
+  if (rc != 0) return rc;
+  std::uint32_t format = DetectFormat(data.data(), data.size(), path);
+  if (format == IMGFMT_UNKNOWN) return KITERR_BAD_PARAM;
+  if (!keepAlpha && format == IMGFMT_PNG_ALPHA) format = IMGFMT_PNG;
+  const int read = ReadFromSource(data.data(), data.size(), format, 0, atLeast);
+  m_strSourceName = path;
+  if (read != KITERR_NONE) Free();
+  return read;
+}
+
+int CRasterImage::LoadFromMemoryForSize(const void* data, std::size_t size, RasterSize atLeast,
+                                        bool keepAlpha) {
+  Free();
+  m_nTransparentIndex = -1;
+  if (!data || size == 0) return KITERR_BAD_PARAM;
+  const auto* d = static_cast<const std::uint8_t*>(data);
+  std::uint32_t format = DetectFormat(d, size, std::string());
+  if (format == IMGFMT_UNKNOWN) return KITERR_BAD_PARAM;
+  if (!keepAlpha && format == IMGFMT_PNG_ALPHA) format = IMGFMT_PNG;
+  const int read = ReadFromSource(d, size, format, 0, atLeast);
+  m_strSourceName = "memory";
   if (read != KITERR_NONE) Free();
   return read;
 }

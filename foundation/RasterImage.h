@@ -160,6 +160,12 @@ class CRasterImage {
                    std::uint32_t format = IMGFMT_UNKNOWN, std::uint32_t tiffPage = 0);
   int LoadFromMemory(const void* data, std::size_t size, bool keepAlpha = true,
                      std::uint32_t format = IMGFMT_UNKNOWN, std::uint32_t tiffPage = 0);
+  // For a picture that will be shown at about `atLeast`: a JPEG may come back decoded at a
+  // half, quarter or eighth of its size, never smaller than `atLeast` on either side; resample
+  // it to the shown size afterwards. Other formats load at full size.
+  int LoadFromFileForSize(const std::string& path, RasterSize atLeast, bool keepAlpha = true);
+  int LoadFromMemoryForSize(const void* data, std::size_t size, RasterSize atLeast,
+                            bool keepAlpha = true);
   static std::uint32_t FormatFromFile(const std::string& path);
   // Format of content (data, size), falling back to the extension of name.
   static std::uint32_t DetectFormat(const void* data, std::size_t size, const std::string& name);
@@ -255,7 +261,7 @@ class CRasterImage {
 
  private:
   int ReadFromSource(const std::uint8_t* data, std::size_t size, std::uint32_t format,
-                     std::uint32_t tiffPage);
+                     std::uint32_t tiffPage, RasterSize atLeast = {0, 0});
   int Encode(std::uint32_t format, std::vector<std::uint8_t>& out, bool toMemory);
   int Save8Bit(std::uint32_t format, std::vector<std::uint8_t>& out) const;
   int Save1Bit(std::uint32_t format, std::vector<std::uint8_t>& out) const;

@@ -38,7 +38,9 @@ void CKivraImageObject::LoadImage() {
   FreeImage();
   if (Filename.empty()) return;
   const std::string path = DesignDoc().GetAbsolutePath(Filename);
-  if (DisplayImage.LoadFromFile(path, true, IMGFMT_UNKNOWN, 0) != KITERR_NONE) {
+  // Shown at the object's size: a large JPEG need not be decoded at full size first.
+  const RasterSize shown{std::max(Right - Left, 1), std::max(Bottom - Top, 1)};
+  if (DisplayImage.LoadFromFileForSize(path, shown, true) != KITERR_NONE) {
     DisplayImage.Free();
     return;
   }

@@ -116,7 +116,10 @@ class Writer {
 
 // Per-format entry points.
 bool JpegHeader(const std::uint8_t* d, std::size_t n, ImageHeader& h);
-int JpegDecode(const std::uint8_t* d, std::size_t n, bool grey, Natural& out);
+// minWidth/minHeight: the decoder may return a picture scaled down by 2, 4 or 8 as long as it
+// stays at least this large (0: full size).
+int JpegDecode(const std::uint8_t* d, std::size_t n, bool grey, Natural& out,
+               std::uint32_t minWidth = 0, std::uint32_t minHeight = 0);
 int JpegEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
 
 bool PngHeader(const std::uint8_t* d, std::size_t n, ImageHeader& h);

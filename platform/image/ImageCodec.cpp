@@ -185,13 +185,14 @@ int Finish(Natural& nat, std::uint32_t bits, DecodedImage& out) {
 }  // namespace codec
 
 int DecodeImage(ImageType type, const std::uint8_t* d, std::size_t n, std::uint32_t bits,
-                std::uint32_t page, DecodedImage& out) {
+                std::uint32_t page, DecodedImage& out, std::uint32_t minWidth,
+                std::uint32_t minHeight) {
   out = DecodedImage();
   if (!d || n == 0) return kImgBadParam;
   codec::Natural nat;
   int rc = kImgBadParam;
   switch (type) {
-    case ImageType::Jpeg: rc = codec::JpegDecode(d, n, bits == 8, nat); break;
+    case ImageType::Jpeg: rc = codec::JpegDecode(d, n, bits == 8, nat, minWidth, minHeight); break;
     case ImageType::Png: rc = codec::PngDecode(d, n, bits == 32, nat); break;
     case ImageType::Tiff: rc = codec::TiffDecode(d, n, page, bits <= 8, nat); break;
     case ImageType::Bmp: rc = codec::BmpDecode(d, n, nat); break;

@@ -115,8 +115,12 @@ struct DecodedImage {
 
 // bits: 24 (RGB), 32 (RGBA), 8 (palette indexes with palette; for JPEG a grey ramp) or
 // 1 (packed, sources of 1 bit only). page: TIFF directory.
+// minWidth/minHeight (0: full size): a picture that will be shown smaller may come back scaled
+// down while it stays at least this large on both sides (JPEG's DCT scaling; other formats
+// always decode at full size).
 int DecodeImage(ImageType type, const std::uint8_t* data, std::size_t size, std::uint32_t bits,
-                std::uint32_t page, DecodedImage& out);
+                std::uint32_t page, DecodedImage& out, std::uint32_t minWidth = 0,
+                std::uint32_t minHeight = 0);
 std::uint32_t TiffPageCount(const std::uint8_t* data, std::size_t size);
 
 struct EncodeParams {

@@ -75,7 +75,21 @@ bool JpegHeader(const std::uint8_t* d, std::size_t n, ImageHeader& h) {
   return true;
 }
 
-int JpegDecode(const std::uint8_t* d, std::size_t n, bool grey, Natural& out) {
+// The largest DCT scale-down (8, 4, 2) whose result still covers the wanted size on both sides.
+// Only scales that divide both sides: a partial last block would stretch the picture a little
+// when it is resampled to its shown size.
+unsigned ScaleDenominator(std::uint32_t width, std::uint32_t height, std::uint32_t minWidth,
+                          std::uint32_t minHeight) {
+  if (minWidth == 0 && minHeight == 0) return 1;
+  for (unsigned denom : {8u, 4u, 2u}) {
+    if (width % denom != 0 || height % denom != 0) continue;
+    if (width / denom >= minWidth && height / denom >= minHeight) return denom;
+  }
+  return 1;
+}
+
+int JpegDecode(const std::uint8_t* d, std::size_t n, bool grey, Natural& out,
+               std::uint32_t minWidth, std::uint32_t minHeight) {
   Decompressor dec;
   // Volatile: survives the longjmp back here.
   Natural* volatile result = &out;
@@ -88,6 +102,8 @@ int JpegDecode(const std::uint8_t* d, std::size_t n, bool grey, Natural& out) {
   jpeg_decompress_struct& ci = dec.cinfo;
   if (!SizeAllowed(ci.image_width, ci.image_height)) return kImgBadJpeg;
   ci.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  ci.scale_num = 1;
+  ci.scale_denom = ScaleDenominator(ci.image_width, ci.image_height, minWidth, minHeight);
   jpeg_start_decompress(&ci);
   if (!out.Alloc(grey ? Natural::Indexed : Natural::Rgb, ci.output_width, ci.output_height))
     return kImgNoMemory;

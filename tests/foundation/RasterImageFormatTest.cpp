@@ -1,4 +1,5 @@
 // Loading, detection and saving of CRasterImage, with fixtures made by the tests.
+#include <cmath>
 #include <cstdlib>
 
 #include <png.h>
@@ -422,3 +423,82 @@ INSTANTIATE_TEST_SUITE_P(Formats, RasterDamagedInput,
                                            DamageCase{IMGFMT_TGA, "tga"},
                                            DamageCase{IMGFMT_PSD, "psd"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A preview loads a JPEG at the DCT scale that still covers the size it will be shown at; after
+// resampling to that size it must look like the full decode resampled the same way.
+TEST(RasterImageForSize, ScaledJpegDecodeCoversTheTargetAndLooksTheSame) {
+  CRasterImage src;
+  ASSERT_EQ(src.Allocate(1600, 1200, 24), 0);
+  std::uint8_t* p = src.GetPixels();
+  for (std::uint32_t y = 0; y < 1200; ++y)
+    for (std::uint32_t x = 0; x < 1600; ++x, p += 3) {
+      p[0] = std::uint8_t(x * 255 / 1600);
+      p[1] = std::uint8_t(y * 255 / 1200);
+      // Photo-like: smooth gradients with a little detail, no hard edges.
+      p[2] = std::uint8_t(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.07));
+    }
+  src.m_nJpegQuality = 90;
+  std::vector<std::uint8_t> jpeg(8u << 20);
+  std::size_t n = 0;
+  ASSERT_EQ(src.SaveToMemory(jpeg.data(), jpeg.size(), IMGFMT_JPEG, "", &n), 0);
+  jpeg.resize(n);
+
+  struct Case {
+    RasterSize target;
+    RasterSize decoded;
+  };
+  const Case cases[] = {
+      {{200, 150}, {200, 150}},    // an eighth
+      {{300, 150}, {400, 300}},    // the wider side decides: a quarter
+      {{700, 500}, {800, 600}},    // a half
+      {{1000, 100}, {1600, 1200}},  // more than half on one side: full size
+      {{0, 0}, {1600, 1200}},
+  };
+  for (const Case& c : cases) {
+    CRasterImage scaled;
+    ASSERT_EQ(scaled.LoadFromMemoryForSize(jpeg.data(), jpeg.size(), c.target), 0);
+    EXPECT_EQ(scaled.GetWidth(), c.decoded.cx) << c.target.cx;
+    EXPECT_EQ(scaled.GetHeight(), c.decoded.cy) << c.target.cx;
+    if (c.target.cx == 0) continue;
+    CRasterImage full;
+    ASSERT_EQ(full.LoadFromMemory(jpeg.data(), jpeg.size()), 0);
+    ASSERT_EQ(full.Resize(c.target, RESAMPLE_LANCZOS), 0);
+    ASSERT_EQ(scaled.Resize(c.target, RESAMPLE_LANCZOS), 0);
+    double sum = 0;
+    for (int y = 0; y < c.target.cy; ++y)
+      for (int x = 0; x < c.target.cx; ++x) {
+        const Rgb a = At(full, x, y), b = At(scaled, x, y);
+        sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      }
+    // Within 1.5 of 255 on average per channel.
+    EXPECT_LT(sum / (3.0 * c.target.cx * c.target.cy), 1.5) << c.target.cx;
+  }
+}
+
+TEST(RasterImageForSize, OtherFormatsLoadAtFullSize) {
+  CRasterImage src;
+  Quadrants(src, 64, 48);
+  std::vector<std::uint8_t> png = SaveMem(src, IMGFMT_PNG);
+  CRasterImage img;
+  ASSERT_EQ(img.LoadFromMemoryForSize(png.data(), png.size(), {8, 6}), 0);
+  EXPECT_EQ(img.GetWidth(), 64);
+  EXPECT_EQ(img.GetHeight(), 48);
+}
+
+TEST(RasterImageForSize, OnlyScalesThatDivideBothSides) {
+  struct Case {
+    RasterSize picture, decoded;
+  };
+  const Case cases[] = {{{1602, 1200}, {801, 600}}, {{1603, 1200}, {1603, 1200}}};
+  for (const Case& c : cases) {
+    CRasterImage src;
+    ASSERT_EQ(src.Allocate(std::uint32_t(c.picture.cx), std::uint32_t(c.picture.cy), 24), 0);
+    std::vector<std::uint8_t> jpeg(4u << 20);
+    std::size_t n = 0;
+    ASSERT_EQ(src.SaveToMemory(jpeg.data(), jpeg.size(), IMGFMT_JPEG, "", &n), 0);
+    CRasterImage img;
+    ASSERT_EQ(img.LoadFromMemoryForSize(jpeg.data(), n, {200, 150}), 0);
+    EXPECT_EQ(img.GetWidth(), c.decoded.cx) << c.picture.cx;
+    EXPECT_EQ(img.GetHeight(), c.decoded.cy) << c.picture.cx;
+  }
+}
