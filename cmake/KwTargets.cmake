@@ -22,7 +22,7 @@ endfunction()
 # kw_add_test(NAME DIR <folder> LIBS ...)
 # One GoogleTest program per test folder; every .cpp in it is a part of that program.
 function(kw_add_test name)
-  cmake_parse_arguments(A "PCH" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -31,9 +31,8 @@ function(kw_add_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock kw_test_main)
   target_compile_definitions(${name} PRIVATE
     KW_TEST_DATA_DIR="${A_DIR}/data" KW_APP_DIR="${KW_APP_DIR}")
-  if(A_PCH)
-    target_precompile_headers(${name} PRIVATE <wx/wx.h>)
-  endif()
+  # Test programs include wx and GoogleTest nearly everywhere: one precompiled header each.
+  target_precompile_headers(${name} PRIVATE <wx/wx.h> <gtest/gtest.h>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                        TEST_FILTER "-Ui*"
                        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
