@@ -19,7 +19,8 @@
 namespace kwbuild {
 
 std::string GetDataArchivePassword() {
-  return platform::profile::GetString("Settings", "DataArchivePassword", "k8Wm2Qx7Tz4Hn9Rb6Jc1Y");
+  return platform::profile::GetString(kDataArchivePasswordSection, kDataArchivePasswordEntry,
+                                      kDefaultDataArchivePassword);
 }
 
 std::string GetDataArchivePath(const std::string& root, const std::string& exeName) {

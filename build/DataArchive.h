@@ -18,6 +18,9 @@ namespace kwbuild {
 // The password shared with the runtime engine: the setting "DataArchivePassword" (section
 // "Settings"). Never logged or shown.
 std::string GetDataArchivePassword();
+inline constexpr const char* kDataArchivePasswordSection = "Settings";
+inline constexpr const char* kDataArchivePasswordEntry = "DataArchivePassword";
+inline constexpr const char* kDefaultDataArchivePassword = "k8Wm2Qx7Tz4Hn9Rb6Jc1Y";
 
 // root + "\\Kivra\\" + the executable name, the name's extension replaced by "cdd" (a name
 // without an extension gets ".cdd"). Stored (backslash) form when root is stored, native form

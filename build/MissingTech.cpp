@@ -12,6 +12,7 @@
 #include "document/DocumentServices.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
+#include "foundation/TextCodec.h"
 #include "foundation/UnzipJob.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
@@ -88,7 +89,8 @@ bool CDetectorModuleInfo::LoadFromModule(const std::string& path) {
   if (!ReadModuleMember(path, "_config.xml", text)) return false;
   text.resize(std::strlen(text.c_str()));
   CXmlDocument doc;
-  if (!doc.SetDocText(text) || !doc.FindElement("MissingTechConfig"))
+  if (!doc.SetDocText(textcodec::ToModelText(std::move(text))) ||
+      !doc.FindElement("MissingTechConfig"))
     return false;
   XmlReadString(doc, "Name", Name);
   XmlReadString(doc, "ScriptFile", ScriptFile);

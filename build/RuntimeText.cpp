@@ -5,31 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/profile/Profile.h"
+#include "foundation/TextCodec.h"
 
 namespace kwbuild {
 
-int GetRuntimeCodePage() {
-  const int cp = platform::profile::GetInt("Settings", "RuntimeCodePage", kDefaultRuntimeCodePage);
-  return cp > 0 ? cp : kDefaultRuntimeCodePage;
-}
+// The designer's files and the runtime share the one ANSI code page setting.
+int GetRuntimeCodePage() { return textcodec::GetAnsiCodePage(); }
 
 namespace {
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-    if (n == 9 || (n && c < 0xC2) || i + n >= s.size() + (n == 0 ? 1 : 0)) {
-      if (n != 0) return false;
-    }
-    for (size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 size_t Utf8SequenceLength(unsigned char c) {
   return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
 }
@@ -51,7 +34,7 @@ std::string CRuntimeTextConverter::Convert(std::string_view utf8, bool& lost) co
       ascii = false;
       break;
     }
-  if (ascii || !IsAvailable() || !IsValidUtf8(utf8)) return std::string(utf8);
+  if (ascii || !IsAvailable() || !textcodec::IsValidUtf8(utf8)) return std::string(utf8);
 
   const auto cd = static_cast<iconv_t>(m_cd);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);

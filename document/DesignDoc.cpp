@@ -12,6 +12,7 @@
 #include "foundation/ComponentInfo.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
+#include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/DesignDocServices.h"
@@ -210,9 +211,11 @@ void CDesignDoc::DeleteContents() {
   m_publishSettings.SetDefaults();
   m_docInfo.SetDefaults();
   m_missingTech.SetDefaultTexts();
+  m_nFileCodePage = textcodec::kUtf8CodePage;
 }
 
 bool CDesignDoc::OnNewDocument() {
+  m_nFileCodePage = textcodec::kUtf8CodePage;
   m_preferences.Load();
   m_publishSettings.SetDefaults();
   if (m_bStartupActionPending) {

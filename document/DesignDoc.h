@@ -231,6 +231,9 @@ class CDesignDoc {
   // openedPath is always left empty.
   bool LoadProjectXml(const std::string& path, std::string& openedPath);
   bool ReadProjectXml(CXmlDocument& doc);
+  // The code page the project file was read in (textcodec::kUtf8CodePage for UTF-8 and for a
+  // new project); saving writes it back in it while it can hold every character.
+  int GetFileCodePage() const { return m_nFileCodePage; }
 
   // ---- Older files ----
   bool ConvertVersion5Project(const std::string& path, std::string& newPath);
@@ -384,6 +387,7 @@ class CDesignDoc {
   std::string m_strPathName;
   std::string m_strTitle = "Untitled";
   bool m_bModified = false;
+  int m_nFileCodePage = 65001;
 
   std::string m_strProgramVersion;
   std::string m_strProgramFolder;

@@ -4,6 +4,7 @@
 
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
+#include "foundation/TextCodec.h"
 #include "foundation/TextFile.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
@@ -32,6 +33,7 @@ bool AppendMessageTable(const std::string& path, const char* table, const std::s
     LogError(log, errors, "ERROR: Could not load " + what + " file: " + Quoted(path));
     return false;
   }
+  content = textcodec::ToModelText(std::move(content));
   if (content.find(table) == std::string::npos) {
     LogError(log, errors, "ERROR: Invalid " + what + " file: " + Quoted(path));
     return false;

@@ -5,6 +5,7 @@
 #include "document/DesignDoc.h"
 #include "document/ObjectGroupOps.h"
 #include "foundation/StringUtil.h"
+#include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/DesignEditServices.h"
@@ -83,7 +84,7 @@ void CDesignDoc::BuildGroupIdMapOfText(const std::string& text,
                                        std::vector<CGroupIdMapEntry>& list) {
   if (!GetCurrentPage() || !IsXmlTextOfType(text, kObjectClipboardTag)) return;
   CXmlDocument doc;
-  if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return;
+  if (!doc.SetDocText(textcodec::ToModelText(text)) || !doc.FindElement(kObjectClipboardTag)) return;
   for (const auto& object : ReadClipboardObjects(doc)) {
     if (object->Group == 0) continue;
     const bool known = std::any_of(list.begin(), list.end(), [&](const CGroupIdMapEntry& e) {
@@ -109,7 +110,7 @@ void CDesignDoc::PasteObjectsText(int pageIndex, const std::string& text) {
   if (!current || !target || !IsXmlTextOfType(text, kObjectClipboardTag)) return;
   ClearSelection(pageIndex);
   CXmlDocument doc;
-  if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return;
+  if (!doc.SetDocText(textcodec::ToModelText(text)) || !doc.FindElement(kObjectClipboardTag)) return;
 
   std::string sourcePage, sourceProject;
   if (XmlReadString(doc, "SourcePageName", sourcePage) && !SameNoCase(sourcePage, current->Name))

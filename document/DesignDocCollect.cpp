@@ -10,6 +10,7 @@
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
+#include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/DesignObjectType.h"
@@ -156,7 +157,9 @@ void AddFontOf(CEmbeddedFontList& fonts, const CKivraBaseObject& object) {
 // "PluginFonts" with one "Font" per font; a font without a face name names nothing to embed.
 void AddPluginFonts(CEmbeddedFontList& fonts, const std::string& text) {
   CXmlDocument xml;
-  if (text.empty() || !xml.SetDocText(text) || !xml.FindElement("PluginFonts")) return;
+  if (text.empty() || !xml.SetDocText(textcodec::ToModelText(text)) ||
+      !xml.FindElement("PluginFonts"))
+    return;
   while (xml.FindChildElement("Font")) {
     if (!xml.EnterElement()) break;
     CQXTTFInfo wanted;

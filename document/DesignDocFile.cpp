@@ -10,6 +10,7 @@
 #include "document/ModelXml.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
+#include "foundation/TextCodec.h"
 #include "foundation/TextFile.h"
 #include "foundation/XmlDocument.h"
 #include "platform/framework/Prompt.h"
@@ -26,20 +27,6 @@ bool WriteTopLevel(CXmlDocument& doc, const std::string& version) {
   XmlWriteString(doc, "QXProductName", kProductName);
   XmlWriteString(doc, "ProductType", "Commercial");
   return true;
-}
-
-// The whole file read in one block sized from the file, then parsed: a large project is read
-// without growing its text step by step.
-bool LoadXmlFile(const std::string& path, CXmlDocument& doc) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  struct stat st {};
-  if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize)
-    return false;
-  std::string text(static_cast<size_t>(st.st_size), '\0');
-  const size_t read = std::fread(text.data(), 1, text.size(), f.get());
-  if (read != text.size() || std::ferror(f.get())) return false;
-  return doc.SetDocText(std::move(text));
 }
 
 }  // namespace
@@ -130,12 +117,25 @@ bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
   const bool frame = Frame().HasMainFrame();
   if (frame) Frame().SetStatusText("Saving document...");
   bool written = false;
-  const std::string text = BuildProjectText(written);
+  std::string text = BuildProjectText(written);
+  // The file keeps the code page it was read in until the project holds a character that code
+  // page cannot hold; then it becomes UTF-8 rather than lose that character.
+  const int codePage =
+      textcodec::EncodeFileText(text, m_nFileCodePage) ? m_nFileCodePage : textcodec::kUtf8CodePage;
   // The file is replaced only once the new text is complete on disk, and only then is the
   // project no longer modified.
   const bool saved = WriteTextFile(path, text) == 0;
   if (saved && clearModified) SetModifiedFlag(false);
   if (frame) Frame().ShowIdlePrompt();
+  if (saved && clearModified && codePage != m_nFileCodePage) {
+    platform::ShowMessageBox(
+        "This project now holds characters that code page " + std::to_string(m_nFileCodePage) +
+            ", in which it was saved until now, cannot hold. It has been saved as UTF-8 so that "
+            "nothing is lost; older versions of Kivra Workshop may show some of its characters "
+            "differently.",
+        platform::MessageButtons::Ok, platform::MessageIcon::Information, "Notice");
+    m_nFileCodePage = codePage;
+  }
   return written && saved;
 }
 
@@ -160,7 +160,8 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
     if (!Frame().IsDeferredOpen()) Frame().ShowIdlePrompt();
   };
   const std::string file = FindExistingPathNoCase(path);
-  if (file.empty() || !LoadXmlFile(file, doc) || !doc.HasRootElement()) {
+  int codePage = textcodec::kUtf8CodePage;
+  if (file.empty() || !textcodec::LoadXmlFile(file, doc, &codePage) || !doc.HasRootElement()) {
     platform::ShowMessageBox("Error: couldn't load " + path);
     idle();
     return false;
@@ -177,6 +178,7 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
     return false;
   }
   if (!ReadProjectXml(doc)) return false;
+  m_nFileCodePage = codePage;
   Frame().ShowIdlePrompt();
   return true;
 }

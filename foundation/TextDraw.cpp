@@ -11,12 +11,19 @@
 
 #include <wx/dc.h>
 
+#include "foundation/TextCodec.h"
+
 namespace {
 
 // Fitting stops growing a font here, so that a huge target cannot keep it growing for ever.
 constexpr int32_t kMaxFitMagnitude = 1000;
 
-wxString ToWx(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+// Text that is not UTF-8 would convert to nothing and draw nothing: the codec decodes it instead.
+wxString ToWx(std::string_view s) {
+  const wxString text = wxString::FromUTF8(s.data(), s.size());
+  if (!text.empty() || s.empty()) return text;
+  return wxString::FromUTF8(textcodec::DisplayText(s));
+}
 
 struct SHardLine {
   std::string text;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "foundation/TextCodec.h"
+
 namespace {
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -191,6 +193,7 @@ bool CXmlDocument::LoadFromFile(const std::string& path) {
     SetDocText(nullptr);
     return false;
   }
+  textcodec::DecodeFileText(text);
   return SetDocText(std::move(text));
 }
 

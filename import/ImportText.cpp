@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/StringUtil.h"
+#include "foundation/TextCodec.h"
 
 namespace kwimport {
 
@@ -34,11 +35,6 @@ int32_t ParseOldInt(std::string_view text) {
 
 namespace kwimport {
 
-std::string DecodeOldText(std::string text) {
-  if (text.empty() || !wxString::FromUTF8(text.data(), text.size()).empty()) return text;
-  const wxString decoded(text.data(), wxCSConv(wxFONTENCODING_CP1252), text.size());
-  const wxScopedCharBuffer utf8 = decoded.utf8_str();
-  return std::string(utf8.data(), utf8.length());
-}
+std::string DecodeOldText(std::string text) { return textcodec::ToModelText(std::move(text)); }
 
 }  // namespace kwimport

@@ -17,7 +17,8 @@ int32_t ParseOldInt(std::string_view text);
 
 namespace kwimport {
 
-// Text of an older file: kept when it is UTF-8, else decoded from Windows-1252.
+// Text of an older file: kept when it is UTF-8, else decoded from the ANSI code page setting
+// (default Windows-1252).
 std::string DecodeOldText(std::string text);
 
 }  // namespace kwimport

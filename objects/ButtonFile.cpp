@@ -7,6 +7,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
+#include "foundation/TextCodec.h"
 #include "foundation/UnzipJob.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
@@ -99,7 +100,7 @@ bool CButtonFile::Load(const std::string& path) {
 
 bool CButtonFile::ParseManifest(const std::string& text) {
   CXmlDocument doc;
-  if (text.empty() || !doc.SetDocText(text)) {
+  if (text.empty() || !doc.SetDocText(textcodec::ToModelText(text))) {
     ErrorText = "Could not set XML data.";
     return false;
   }

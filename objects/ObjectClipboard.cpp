@@ -10,6 +10,7 @@
 
 #include "foundation/FileEntry.h"
 #include "foundation/Paths.h"
+#include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/DesignDocServices.h"
@@ -180,7 +181,7 @@ std::string BuildObjectClipboardText(const std::string& pageName, const std::str
 void MapClipboardGroupsOfText(const std::string& text, std::vector<ClipboardGroupMapEntry>& map) {
   if (!IsXmlTextOfType(text, kObjectClipboardTag)) return;
   CXmlDocument doc;
-  if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return;
+  if (!doc.SetDocText(textcodec::ToModelText(text)) || !doc.FindElement(kObjectClipboardTag)) return;
   std::vector<uint32_t> seen;
   doc.ResetChildPosition();
   while (doc.FindChildElement("Object")) {
@@ -223,7 +224,8 @@ int PasteObjectClipboardText(IDesignPage& page, const std::string& text, const w
   if (!IsXmlTextOfType(text, kObjectClipboardTag)) return 0;
   page.ClearSelection();
   CXmlDocument doc;
-  if (!doc.SetDocText(text) || !doc.FindElement(kObjectClipboardTag)) return 0;
+  if (!doc.SetDocText(textcodec::ToModelText(text)) || !doc.FindElement(kObjectClipboardTag))
+    return 0;
 
   std::string sourcePage, sourceProject;
   XmlReadString(doc, "SourcePageName", sourcePage);

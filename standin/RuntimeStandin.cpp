@@ -15,6 +15,7 @@
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraBaseObject.h"
 #include "platform/framework/Archive.h"
+#include "platform/profile/ProfileFile.h"
 
 namespace {
 
@@ -38,8 +39,11 @@ int main(int argc, char** argv) {
       kwbuild::GetDataArchivePath(self.parent_path().string(), self.filename().string());
   std::string stream;
   CZipBufferExtractor extractor;
-  if (extractor.ExtractMemberToString(archive, "_proj.dat", stream,
-                                      kwbuild::GetDataArchivePassword().c_str()) != 0)
+  // The setting is read from the profile's file: the toolkit's config wants an application.
+  const std::string password = platform::profile::ReadStringFromFile(
+      kwbuild::kDataArchivePasswordSection, kwbuild::kDataArchivePasswordEntry,
+      kwbuild::kDefaultDataArchivePassword);
+  if (extractor.ExtractMemberToString(archive, "_proj.dat", stream, password.c_str()) != 0)
     return Fail("cannot read \"_proj.dat\" from \"" + archive + "\"");
 
   platform::Archive ar(std::span<const uint8_t>(

@@ -12,6 +12,7 @@
 #include "foundation/UnzipJob.h"
 #include "objects/KivraImageObject.h"
 #include "platform/framework/Archive.h"
+#include "platform/profile/Profile.h"
 #include "platform/resedit/PeVersion.h"
 #include "platform/zip/Zip.h"
 #include "tests/common/PeFixture.h"
@@ -370,6 +371,9 @@ TEST_F(BuildDriverTest, StandInRuntimeReadsWhatTheBuildWrote) {
   doc->GetPage(1)->Objects.push_back(std::move(image));
   request.RunAfterBuild = 1;
   request.IsPreview = 1;
+  // A password of the setting's own, which the stand-in reads without the toolkit's config.
+  platform::profile::WriteString(kwbuild::kDataArchivePasswordSection,
+                                 kwbuild::kDataArchivePasswordEntry, " own \"pass\" \\ word ");
   ASSERT_NE(Build().find("Build completed successfully."), std::string::npos) << log.GetText();
   std::string output;
   FILE* run = popen(("'" + driver->m_strProgramToRun + "' 2>&1").c_str(), "r");
@@ -377,6 +381,7 @@ TEST_F(BuildDriverTest, StandInRuntimeReadsWhatTheBuildWrote) {
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, run)) output += buffer;
   EXPECT_EQ(pclose(run), 0) << output;
+  EXPECT_EQ(output.find("ssert"), std::string::npos) << output;
   EXPECT_NE(output.find("Window: 630 x 425, data folder \"Kivra\", preview\nPages: 2\n"
                         "Page \"A\": 0 objects\nPage \"B\": 1 objects\n  Logo (kind 3)\n"),
             std::string::npos)

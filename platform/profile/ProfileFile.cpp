@@ -1,0 +1,99 @@
+#include "platform/profile/ProfileFile.h"
+
+#include <fstream>
+
+#include "platform/profile/Registry.h"
+
+namespace platform::profile {
+namespace {
+
+bool SameAsciiNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// A group or entry name as the file writes it: a backslash quotes the next character.
+std::string UnquoteName(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) ++i;
+    out += s[i];
+  }
+  return out;
+}
+
+// A value as the file writes it: optionally in double quotes, with \n \r \t \\ \" escapes.
+std::string UnquoteValue(const std::string& s) {
+  size_t i = 0, end = s.size();
+  const bool quoted = !s.empty() && s[0] == '"';
+  if (quoted) {
+    i = 1;
+    if (end > 1 && s[end - 1] == '"') --end;
+  }
+  std::string out;
+  for (; i < end; ++i) {
+    if (s[i] != '\\' || i + 1 >= end) {
+      out += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    out += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+  }
+  return out;
+}
+
+std::string Trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The first unquoted occurrence of c, or npos.
+size_t FindUnquoted(const std::string& s, char c) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\') {
+      ++i;
+    } else if (s[i] == c) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::string ReadStringFromFile(const std::string& section, const std::string& entry,
+                               const std::string& defaultValue) {
+  std::ifstream in(registry::StoreFolder() + "/profile.ini", std::ios::binary);
+  if (!in) return defaultValue;
+  std::string line, group;
+  while (std::getline(in, line)) {
+    line = Trim(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      const size_t close = FindUnquoted(line, ']');
+      group = UnquoteName(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+      continue;
+    }
+    const size_t eq = FindUnquoted(line, '=');
+    if (eq == std::string::npos || !SameAsciiNoCase(group, section) ||
+        !SameAsciiNoCase(UnquoteName(Trim(line.substr(0, eq))), entry))
+      continue;
+    const std::string value = UnquoteValue(Trim(line.substr(eq + 1)));
+    // The store's type prefixes; a value without one is a plain string.
+    for (const char* prefix : {"sz:", "expand:"})
+      if (value.rfind(prefix, 0) == 0) return value.substr(std::string(prefix).size());
+    for (const char* prefix : {"hex:", "dword:", "multi:"})
+      if (value.rfind(prefix, 0) == 0) return defaultValue;
+    return value;
+  }
+  return defaultValue;
+}
+
+}  // namespace platform::profile
