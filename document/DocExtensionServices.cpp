@@ -11,6 +11,7 @@ CNewProjectServices& NewProjectServices() {
   return g_newProject ? *g_newProject : defaults;
 }
 void SetNewProjectServices(CNewProjectServices* services) { g_newProject = services; }
+bool HasNewProjectServices() { return g_newProject != nullptr; }
 
 CImportServices& ImportServices() {
   static CImportServices defaults;

@@ -26,3 +26,5 @@ class CNewProjectServices {
 CNewProjectServices& NewProjectServices();
 // Installs the services (null restores the defaults). The caller keeps ownership.
 void SetNewProjectServices(CNewProjectServices* services);
+// Whether services were installed (callers with a fallback of their own use it in their place).
+bool HasNewProjectServices();

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
@@ -68,6 +71,32 @@ void ForEachProcess(Visit visit) {
 }
 
 }  // namespace
+
+// The reaper waits without reaping (WNOWAIT) and reaps under the lock, so that while the lock
+// is held and `reaped` is false the pid still names our child and may be signalled.
+struct CPreviewProcess::SChild {
+  std::mutex lock;
+  std::condition_variable done;
+  bool reaped = false;
+  int status = -1;
+
+  static void Watch(std::shared_ptr<SChild> child, pid_t pid) {
+    std::thread([child = std::move(child), pid] {
+      siginfo_t info{};
+      while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 &&
+             errno == EINTR) {
+      }
+      std::lock_guard<std::mutex> hold(child->lock);
+      int status = 0;
+      pid_t r;
+      while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+      }
+      child->status = r == pid ? status : -1;
+      child->reaped = true;
+      child->done.notify_all();
+    }).detach();
+  }
+};
 
 std::string CPreviewProcess::FindLauncher() {
   const std::string launcher = platform::profile::GetString("Settings", "PreviewLauncher", "wine");
@@ -143,28 +172,28 @@ bool CPreviewProcess::Start(const std::string& program, const std::vector<std::s
   }
   m_pid = pid;
   m_program = native;
+  m_child = std::make_shared<SChild>();
+  SChild::Watch(m_child, pid);
   return true;
 }
 
 bool CPreviewProcess::IsRunning() {
-  if (m_pid <= 0) return false;
-  int status = 0;
-  const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
-  if (r == 0) return true;
-  if (r == m_pid || (r < 0 && errno == ECHILD && ::kill(m_pid, 0) != 0)) {
-    m_pid = -1;
-    return false;
-  }
-  return r < 0 && ::kill(m_pid, 0) == 0;
+  if (m_pid <= 0 || !m_child) return false;
+  std::lock_guard<std::mutex> hold(m_child->lock);
+  return !m_child->reaped;
+}
+
+int CPreviewProcess::GetExitStatus() const {
+  if (!m_child) return -1;
+  std::lock_guard<std::mutex> hold(m_child->lock);
+  return m_child->reaped ? m_child->status : -1;
 }
 
 bool CPreviewProcess::Terminate() {
-  if (!IsRunning()) return true;
-  if (::kill(m_pid, SIGKILL) != 0) return false;
-  int status = 0;
-  while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  m_pid = -1;
+  if (m_pid <= 0 || !m_child) return true;
+  std::unique_lock<std::mutex> hold(m_child->lock);
+  if (!m_child->reaped && ::kill(m_pid, SIGKILL) != 0) return false;
+  m_child->done.wait(hold, [this] { return m_child->reaped; });
   return true;
 }
 

@@ -5,6 +5,7 @@
 // an argv array, never through a shell.
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class CPreviewProcess {
   bool Terminate();
   pid_t GetProcessId() const { return m_pid; }
   const std::string& GetProgram() const { return m_program; }
+  // The exit status of the process started last once it has ended (as waitpid reports it),
+  // -1 while it runs or when none was started.
+  int GetExitStatus() const;
 
   // The argv that starts the program: [program, args...] for a native executable,
   // [launcher, program, args...] for a Windows one. False with a message when a Windows
@@ -35,8 +39,13 @@ class CPreviewProcess {
   static std::string FindLauncher();
 
  private:
+  struct SChild;
+
   pid_t m_pid = -1;
   std::string m_program;
+  // Shared with the thread that reaps the process as soon as it ends, so that an ended preview
+  // never lingers as a zombie while the designer runs.
+  std::shared_ptr<SChild> m_child;
 };
 
 // The preview started by the program's Preview command.

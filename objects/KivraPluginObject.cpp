@@ -60,9 +60,22 @@ void CKivraPluginObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     if (dc) DrawPlaceholder(dc, pageRect);
     return;
   }
-  // A windowed plug-in places a child window of the view.
-  const wxRect rect = Instance->HasWindow() ? DesignViewClientRect(*this) : pageRect;
+  if (!Instance->HasWindow()) {
+    Instance->DrawDesign(dc, viewWnd, pageRect, VisibleAtDesignTime != 0, Enabled != 0);
+    return;
+  }
+  // A windowed plug-in places a child window of the view by its client rectangle; so that it
+  // may paint there instead (and stay in the view's z-order), the DC takes the same
+  // coordinates while it draws.
+  const wxRect rect = DesignViewClientRect(*this);
+  wxPoint saved;
+  if (dc) {
+    saved = dc->GetDeviceOrigin();
+    const wxPoint shift = rect.GetPosition() - pageRect.GetPosition();
+    dc->SetDeviceOrigin(saved.x - shift.x, saved.y - shift.y);
+  }
   Instance->DrawDesign(dc, viewWnd, rect, VisibleAtDesignTime != 0, Enabled != 0);
+  if (dc) dc->SetDeviceOrigin(saved.x, saved.y);
 }
 
 void CKivraPluginObject::ReloadResources() {

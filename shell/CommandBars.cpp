@@ -117,10 +117,21 @@ bool ParseKeys(const std::string& keys, int& flags, int& keyCode) {
   return keyCode != 0;
 }
 
+bool MenuCanShowKeys(const std::string& keys) {
+  int flags = 0, keyCode = 0;
+  if (!ParseKeys(keys, flags, keyCode)) return false;
+  // GTK refuses these as menu accelerators (with a warning each time a menu is built); the
+  // frame's key routing runs their commands all the same.
+  if (keyCode == WXK_TAB) return false;
+  const bool arrow = keyCode == WXK_LEFT || keyCode == WXK_RIGHT || keyCode == WXK_UP ||
+                     keyCode == WXK_DOWN;
+  return !(arrow && (flags & ~wxACCEL_SHIFT) == 0);
+}
+
 std::string MenuLabel(const CCommandEntry& entry) {
   std::string label = entry.label;
   const std::string keys = KeysOf(entry.id);
-  if (!keys.empty()) label += "\t" + keys;
+  if (!keys.empty() && MenuCanShowKeys(keys)) label += "\t" + keys;
   return label;
 }
 

@@ -61,8 +61,10 @@ constexpr int kLastWxCommandId = 26400;
 
 // The accelerator entry for a key text such as "Ctrl+Shift+Up"; false when it cannot be read.
 bool ParseKeys(const std::string& keys, int& flags, int& keyCode);
-// Menu text of a command with its shortcut after a tab.
+// Menu text of a command with its shortcut after a tab, unless the toolkit's menus cannot take
+// that key (MenuCanShowKeys); the tool tip still names it.
 std::string MenuLabel(const CCommandEntry& entry);
+bool MenuCanShowKeys(const std::string& keys);
 
 // The insert commands of the object plug-ins (ids from 20300), in the plug-in list's order;
 // every "Plugins" place of the menus shows them. The shell sets them once the document has

@@ -338,9 +338,9 @@ void CDesignShell::RunStartupAction(int startupFlag) {
 bool CDesignShell::SaveModifiedBeforeLeaving() {
   IShellDocument* doc = GetShellDocument();
   if (!doc || !doc->IsModified()) return true;
-  const std::string path = doc->GetPathName();
-  const auto slash = path.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+  // The question names the project, also one that has no file yet.
+  std::string name = NameOfPath(doc->GetPathName());
+  if (name.empty()) name = "Untitled";
   const MessageAnswer answer =
       platform::ShowMessageBox("Save changes to " + name + "?", MessageButtons::YesNoCancel,
                                MessageIcon::Question, "Confirm", m_pFrame);

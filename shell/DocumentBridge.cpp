@@ -3,17 +3,21 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "build/BuildDlg.h"
 #include "document/DesignDoc.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
+#include "platform/framework/Prompt.h"
 #include "shell/CommandIds.h"
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/DesignView.h"
 #include "shell/ObjectBrowser.h"
 #include "shell/ProjectExplorer.h"
+#include "shell/ProjectSaveAs.h"
 #include "shell/ShellEvents.h"
 
 namespace {
@@ -46,9 +50,26 @@ std::string CShellProjectDocument::GetPathName() const { return m_doc.GetPathNam
 
 bool CShellProjectDocument::SaveProject() {
   const std::string& path = m_doc.GetPathName();
-  // A project always has its file; "Untitled" is what a failed open leaves.
-  if (path.empty() || path == "Untitled") return false;
+  // A project without its file ("Untitled" is also what a failed open leaves) is saved as a
+  // new one and never over a file of that name.
+  if (path.empty() || path == "Untitled") return SaveAsNewProject();
   return m_doc.OnSaveDocument(path);
+}
+
+bool CShellProjectDocument::SaveAsNewProject() {
+  const std::optional<std::string> chosen =
+      ChooseNewProjectFile(m_frame ? m_frame() : nullptr, m_doc.GetTitle());
+  if (!chosen) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(*chosen).parent_path(), ec);
+  if (!m_doc.SaveProjectXml(*chosen, true)) {
+    platform::ShowMessageBox("The project could not be saved:\r\n" + *chosen,
+                             platform::MessageButtons::Ok, platform::MessageIcon::Error,
+                             "Save Project As");
+    return false;
+  }
+  // The saved file becomes the open project, with its resource folder beside it.
+  return OpenDocument(*chosen);
 }
 
 bool CShellProjectDocument::OpenDocument(const std::string& path) {
@@ -144,7 +165,11 @@ void CShellFrameServices::InvalidateMainWindow(bool erase) {
 }
 
 void CShellFrameServices::FocusMainWindow() {
-  if (CMainFrame* frame = Frame()) frame->SetFocus();
+  // The main window's focus is its design view's.
+  if (CMainFrame* frame = Frame()) {
+    frame->SetFocus();
+    if (CDesignView* view = View(); view && view->IsShownOnScreen()) view->SetFocus();
+  }
 }
 
 void CShellFrameServices::AddToRecentFileList(const std::string& path) {

@@ -42,6 +42,7 @@ class CShellProjectDocument : public IShellDocument {
 
  private:
   void ShowTitle();
+  bool SaveAsNewProject();
 
   CDesignDoc& m_doc;
   std::function<CMainFrame*()> m_frame;

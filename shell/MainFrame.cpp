@@ -19,6 +19,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "shell/CommandIds.h"
+#include "shell/DesignView.h"
 #include "shell/GalleryPane.h"
 #include "shell/PageTabBar.h"
 #include "shell/ShellEvents.h"
@@ -31,6 +32,19 @@ wxDEFINE_EVENT(KW_EVT_PAGE_CHOSEN, wxThreadEvent);
 wxDEFINE_EVENT(KW_EVT_REFRESH_PANES, wxThreadEvent);
 
 CMainFrame* g_pMainFrame = nullptr;
+
+namespace {
+
+// Gives the focus to the frame's design view; onlyUnfocused leaves a focused pane alone.
+void FocusDesignView(wxWindow* frame, bool onlyUnfocused) {
+  CDesignView* view = g_pDesignView;
+  if (!view || wxGetTopLevelParent(view) != frame || !view->IsShownOnScreen()) return;
+  wxWindow* focus = wxWindow::FindFocus();
+  if (onlyUnfocused && focus && focus != frame) return;
+  if (focus != view) view->SetFocus();
+}
+
+}  // namespace
 
 namespace {
 
@@ -210,6 +224,23 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
 
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, kFirstWxCommandId, kLastWxCommandId);
   Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
+  // The design view is the frame's active view: the focus that would go to the frame itself
+  // (a page tab's click, the end of a dialog, the frame's activation) goes on to the view, so
+  // that its keys work without a click on the page first.
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    if (e.GetEventObject() == this) CallAfter([this] { FocusDesignView(this, false); });
+  });
+  // Toolbars take no focus of their own (a click on a button would leave the view's keys
+  // with the toolbar).
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& e) {
+    e.Skip();
+    if (dynamic_cast<wxAuiToolBar*>(wxWindow::FindFocus())) FocusDesignView(this, false);
+  });
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+    e.Skip();
+    if (e.GetActive()) CallAfter([this] { FocusDesignView(this, true); });
+  });
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, kFirstWxCommandId, kLastWxCommandId);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdleEvent, this);
@@ -537,6 +568,7 @@ void CMainFrame::OnPageChosen(wxThreadEvent& event) {
   const int current = m_hooks.currentPage ? m_hooks.currentPage() : -1;
   if (index != current && m_hooks.setCurrentPage) m_hooks.setCurrentPage(index);
   SetFocus();
+  FocusDesignView(this, false);
 }
 
 void CMainFrame::OnRefreshPanes(wxThreadEvent& event) {

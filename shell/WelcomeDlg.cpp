@@ -1,8 +1,11 @@
 #include "shell/WelcomeDlg.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/dcbuffer.h>
+#include <wx/display.h>
+#include <wx/sizer.h>
 
 #include "foundation/HoverButton.h"
 #include "platform/framework/Prompt.h"
@@ -25,26 +28,72 @@ void Fail(const char* format, const std::string& member) {
 }  // namespace
 
 CWelcomeDlg::CWelcomeDlg(wxWindow* parent)
-    : wxDialog(parent, IDD, "Welcome", wxDefaultPosition, wxSize(502, 320), wxBORDER_NONE) {
+    : wxDialog(parent, IDD, "Welcome", wxDefaultPosition, wxSize(kTemplateWidth, kTemplateHeight),
+               wxBORDER_NONE) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   for (int i = 0; i < 4; ++i) {
-    m_buttons[i] = new CImageHoverButton(this, kButtonIds[i], wxDefaultPosition, wxSize(464, 42));
+    m_buttons[i] = new CImageHoverButton(this, kButtonIds[i], wxPoint(19, 81 + 54 * i),
+                                         wxSize(464, 42));
     const int action = i;
     m_buttons[i]->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) { Choose(action); });
   }
+  // The size comes from a sizer: GTK gives a window without caption or border the size its
+  // content asks for, which absolutely placed buttons alone leave at one pixel. Without a
+  // picture the dialog keeps the template's size and layout.
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  m_pSizeItem = sizer->Add(kTemplateWidth, kTemplateHeight);
+  SetSizer(sizer);
+  Fit();
   Bind(wxEVT_PAINT, &CWelcomeDlg::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &CWelcomeDlg::OnLeftDown, this);
   Bind(wxEVT_MOTION, &CWelcomeDlg::OnMotion, this);
   Bind(wxEVT_LEFT_UP, &CWelcomeDlg::OnLeftUp, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bDragging = false; });
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_ESCAPE) {
-      m_nAction = kCancelled;
-      EndModal(wxID_CANCEL);
-    } else {
-      e.Skip();
-    }
+  Bind(wxEVT_CHAR_HOOK, &CWelcomeDlg::OnCharHook, this);
+  // Alt+F4 or the window manager's close: the action stays what it is (Create).
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+    if (IsModal()) EndModal(wxID_CANCEL);
   });
+}
+
+void CWelcomeDlg::OnCharHook(wxKeyEvent& e) {
+  switch (e.GetKeyCode()) {
+    case WXK_ESCAPE:
+      EndModal(wxID_CANCEL);
+      return;
+    case WXK_TAB:
+      MoveKeyboardButton(e.ShiftDown() ? -1 : 1);
+      return;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: case WXK_RIGHT: case WXK_NUMPAD_RIGHT:
+      MoveKeyboardButton(1);
+      return;
+    case WXK_UP: case WXK_NUMPAD_UP: case WXK_LEFT: case WXK_NUMPAD_LEFT:
+      MoveKeyboardButton(-1);
+      return;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: case WXK_SPACE:
+      if (m_buttons[m_nKeyButton]->IsEnabled()) Choose(m_nKeyButton);
+      return;
+    default:
+      e.Skip();
+  }
+}
+
+void CWelcomeDlg::MoveKeyboardButton(int step) {
+  int next = m_nKeyButton;
+  for (int tries = 0; tries < 4; ++tries) {
+    next = (next + step + 4) % 4;
+    if (m_buttons[next]->IsEnabled()) break;
+  }
+  if (m_buttons[m_nKeyButton]->GetState() == CImageHoverStates::kHover)
+    m_buttons[m_nKeyButton]->SetState(CImageHoverStates::kNormal);
+  m_nKeyButton = next;
+  ShowKeyboardButton();
+}
+
+void CWelcomeDlg::ShowKeyboardButton() {
+  CImageHoverButton* b = m_buttons[m_nKeyButton];
+  if (b->IsEnabled() && b->GetState() == CImageHoverStates::kNormal)
+    b->SetState(CImageHoverStates::kHover);
 }
 
 std::string CWelcomeDlg::ArchivePassword() {
@@ -52,32 +101,43 @@ std::string CWelcomeDlg::ArchivePassword() {
 }
 
 int CWelcomeDlg::ShowModal() {
-  if (LoadImages()) Arrange();
+  LoadImages();
   if (m_bRestoreDisabled) {
     m_buttons[kRestore]->SetState(CImageHoverStates::kDisabled);
     m_buttons[kRestore]->Enable(false);
   } else if (!m_strRestoreTooltip.empty()) {
     m_buttons[kRestore]->SetToolTip(wxString::FromUTF8(m_strRestoreTooltip));
   }
+  Arrange();
+  ShowKeyboardButton();
   return wxDialog::ShowModal();
 }
 
 void CWelcomeDlg::Arrange() {
-  if (m_background.IsEmpty()) return;
-  SetClientSize(m_background.GetWidth(), m_background.GetHeight());
+  if (!m_background.IsEmpty()) {
+    m_pSizeItem->SetMinSize(wxSize(m_background.GetWidth(), m_background.GetHeight()));
+    Fit();
+  }
   for (int i = 0; i < 4; ++i) m_buttons[i]->SetSize(19, 81 + 54 * i, 464, 42);
+  const wxSize size = GetSize();
   wxWindow* owner = GetParent();
-  if (owner) {
+  wxPoint place;
+  if (owner && owner->IsShown()) {
     // Over the main window, offset from its top-left corner by half the dialog's size.
     const wxPoint at = owner->GetPosition();
-    const wxSize size = GetSize();
-    int x = at.x + size.x / 2, y = at.y + size.y / 2;
-    if (x < 0) x = at.x;
-    if (y < 0) y = at.y;
-    Move(x, y);
+    place = {at.x + size.x / 2, at.y + size.y / 2};
+    if (place.x < 0) place.x = at.x;
+    if (place.y < 0) place.y = at.y;
   } else {
     CentreOnScreen();
+    place = GetPosition();
   }
+  // Never partly off the screen that shows it: the buttons must stay reachable.
+  const int index = wxDisplay::GetFromPoint(place);
+  const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+  place.x = std::max(screen.x, std::min(place.x, screen.GetRight() + 1 - size.x));
+  place.y = std::max(screen.y, std::min(place.y, screen.GetBottom() + 1 - size.y));
+  Move(place);
 }
 
 bool CWelcomeDlg::LoadImages() {

@@ -1,6 +1,8 @@
 #pragma once
 // The picture-only start screen shown when the designer starts without a project: Create,
-// Open, Restore (the most recent project) and Exit. Escape cancels it.
+// Open, Restore (the most recent project) and Exit. Escape or closing the window ends it with
+// the action still Create. Tab and the arrow keys move between the buttons (the current one
+// shows its hover picture); Enter and Space press it.
 #include <string>
 
 #include <wx/dialog.h>
@@ -12,7 +14,11 @@ class CImageHoverButton;
 class CWelcomeDlg : public wxDialog {
  public:
   enum { IDD = 276, IDC_CREATE = 1018, IDC_OPEN = 1169, IDC_RESTORE = 1651, IDC_EXIT = 1171 };
+  // kCancelled is never the dialog's own answer: a replaced run (tests) returns it to end the
+  // flow without a choice.
   enum Action { kCancelled = -1, kCreate = 0, kOpen = 1, kRestore = 2, kExit = 3 };
+  // The template's size, kept when the background cannot be loaded.
+  static constexpr int kTemplateWidth = 502, kTemplateHeight = 320;
 
   explicit CWelcomeDlg(wxWindow* parent);
 
@@ -27,6 +33,8 @@ class CWelcomeDlg : public wxDialog {
   bool LoadImages();
   bool LoadArchiveImage(const std::string& member, CRasterImage& target);
   CImageHoverButton* GetButton(int index) const { return m_buttons[index]; }
+  // The button Enter or Space presses (index 0..3).
+  int GetKeyboardButton() const { return m_nKeyButton; }
   const CRasterImage& GetBackground() const { return m_background; }
   // The archive's password: the setting "IntroArchivePassword" (section "Settings").
   static std::string ArchivePassword();
@@ -34,14 +42,20 @@ class CWelcomeDlg : public wxDialog {
  private:
   void Choose(int action);
   void Arrange();
+  void OnCharHook(wxKeyEvent& event);
+  // Moves the keyboard's button by step (+1, -1) over the enabled buttons, wrapping.
+  void MoveKeyboardButton(int step);
+  void ShowKeyboardButton();
   void OnPaint(wxPaintEvent&);
   void OnLeftDown(wxMouseEvent&);
   void OnMotion(wxMouseEvent&);
   void OnLeftUp(wxMouseEvent&);
 
   CRasterImage m_background;
+  class wxSizerItem* m_pSizeItem = nullptr;
   CImageHoverButton* m_buttons[4] = {};
   int m_nAction = kCreate;
+  int m_nKeyButton = kCreate;
   bool m_bImagesLoaded = false;
   bool m_bDragging = false;
   wxPoint m_dragStart;

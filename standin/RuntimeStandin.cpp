@@ -1,12 +1,16 @@
 // Stands in for the Windows runtime engine so that a build can be previewed here: it opens the
 // data archive beside itself (Kivra/<name>.cdd) with the archive password, reads the whole data
 // stream as the engine would, and prints what it found. Any inconsistency ends it with exit
-// code 1 and a line on stderr.
+// code 1 and a line on stderr. Then it shows the pages in a window (StandinWindow.h); with the
+// argument "/check", or without a display, it ends after printing.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "build/DataArchive.h"
 #include "document/KivraMenuPage.h"
@@ -16,6 +20,7 @@
 #include "objects/KivraBaseObject.h"
 #include "platform/framework/Archive.h"
 #include "platform/profile/ProfileFile.h"
+#include "standin/StandinWindow.h"
 
 namespace {
 
@@ -67,8 +72,9 @@ int main(int argc, char** argv) {
   std::printf("Window: %d x %d, data folder \"%s\"%s%s\n", settings.Width, settings.Height,
               dataFolder.c_str(), preview ? ", preview" : "", singlePage ? ", one page" : "");
   std::printf("Pages: %d\n", pageCount);
+  StandinPages pages;
   for (int32_t i = 0; i < pageCount; ++i) {
-    CKivraMenuPage page;
+    auto& page = *pages.emplace_back(std::make_unique<CKivraMenuPage>());
     page.Serialize(ar);
     if (!ar.IsOk()) return Fail("damaged page " + std::to_string(i + 1) + ": " + ar.GetErrorText());
     std::printf("Page \"%s\": %zu objects\n", page.Name.c_str(), page.Objects.size());
@@ -77,5 +83,9 @@ int main(int argc, char** argv) {
   }
   if (ar.ReadInt32() != 0 || !ar.IsOk() || !ar.IsAtEnd())
     return Fail("unexpected data after the pages");
-  return 0;
+  std::fflush(stdout);
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "/check") == 0) return 0;
+  const int shown = RunStandinWindow(argc, argv, settings, pages, self.parent_path().string());
+  return shown < 0 ? 0 : shown;
 }

@@ -1,6 +1,7 @@
 #include "plugins/slider/SliderObject.h"
 
 #include <wx/app.h>
+#include <wx/dc.h>
 
 #include <climits>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "plugins/sdk/QXPluginLua.h"
+#include "plugins/slider/SliderLook.h"
 #include "plugins/slider/SliderLua.h"
 #include "plugins/slider/SliderPropertiesDlg.h"
 #include "plugins/slider/SliderWnd.h"
@@ -82,6 +84,21 @@ void CSliderObject::DrawDesign(wxDC* dc, wxWindow* parent, PluginRect rect, QXBO
                                QXBOOL enabled) {
   if (!visible) {
     DestroySliderWnd();
+    return;
+  }
+  if (dc && dc->IsOk()) {
+    DestroySliderWnd();
+    const wxSize size(rect.right - rect.left, rect.bottom - rect.top);
+    if (size.x <= 0 || size.y <= 0) return;
+    if (!m_designLook.IsOk() || m_designLook.GetWidth() != size.x ||
+        m_designLook.GetHeight() != size.y || m_nLookMinimum != m_nMinimum ||
+        m_nLookMaximum != m_nMaximum) {
+      // The position lives in the trackbar, which starts at 0 moved into the range.
+      m_designLook = RenderTrackbarLook(size, m_nMinimum, m_nMaximum, 0, true);
+      m_nLookMinimum = m_nMinimum;
+      m_nLookMaximum = m_nMaximum;
+    }
+    if (m_designLook.IsOk()) dc->DrawBitmap(m_designLook, rect.left, rect.top, false);
     return;
   }
   if (!PlaceWindow(parent, rect, true, true, true)) DestroySliderWnd();

@@ -1,6 +1,7 @@
 #pragma once
 // The Slider plug-in's object: one horizontal trackbar per design object, with a range from
 // Minimum to Maximum. The position lives in the trackbar only.
+#include <wx/bitmap.h>
 #include <wx/window.h>
 // After the window header: it needs what that one includes first.
 #include <wx/weakref.h>
@@ -26,6 +27,9 @@ class CSliderObject : public CQXPluginObject {
   PluginSize GetDefaultSize() override { return {100, 50}; }
   QXBOOL HasWindow() override { return 1; }
   wxWindow* GetWindowHandle() override;
+  // With the view's DC the trackbar's look is painted into it (in the DC's coordinates, which
+  // the host maps to the view's client area) and no window is placed; without one, an inert
+  // trackbar window is placed on the view.
   void DrawDesign(wxDC* dc, wxWindow* parent, PluginRect rect, QXBOOL visible,
                   QXBOOL enabled) override;
   void DrawRuntime(wxDC* dc, wxWindow* parent, PluginRect rect, QXBOOL visible,
@@ -66,6 +70,11 @@ class CSliderObject : public CQXPluginObject {
   // window could not be created.
   bool PlaceWindow(wxWindow* parent, const PluginRect& rect, bool designMode, bool visible,
                    bool enabled);
+
+  // The painted look, kept while size and range stay.
+  wxBitmap m_designLook;
+  int32_t m_nLookMinimum = 0;
+  int32_t m_nLookMaximum = 0;
 
   PluginEventInfo m_events[kEventCount];
   char m_szProperties[kPropertiesBufferSize];

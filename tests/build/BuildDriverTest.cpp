@@ -376,7 +376,7 @@ TEST_F(BuildDriverTest, StandInRuntimeReadsWhatTheBuildWrote) {
                                  kwbuild::kDataArchivePasswordEntry, " own \"pass\" \\ word ");
   ASSERT_NE(Build().find("Build completed successfully."), std::string::npos) << log.GetText();
   std::string output;
-  FILE* run = popen(("'" + driver->m_strProgramToRun + "' 2>&1").c_str(), "r");
+  FILE* run = popen(("'" + driver->m_strProgramToRun + "' /check 2>&1").c_str(), "r");
   ASSERT_NE(run, nullptr);
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, run)) output += buffer;

@@ -56,6 +56,19 @@ TEST_F(PreviewProcessTest, StartsSeesAndEndsThePreview) {
   EXPECT_EQ(prompt.messages[0].caption, "Preview Running");
 }
 
+// Nobody asks after the ended preview: it must still not linger as a zombie.
+TEST_F(PreviewProcessTest, AnEndedPreviewIsReapedWithoutBeingAsked) {
+  const std::string exe = BuildPreview("Done");
+  std::string error;
+  CPreviewProcess& preview = GetPreviewProcess();
+  ASSERT_TRUE(preview.Start(exe, {"0"}, error)) << error;
+  const std::string proc = "/proc/" + std::to_string(preview.GetProcessId());
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(proc); })) << "left as a zombie";
+  EXPECT_EQ(preview.GetExitStatus(), 0);
+  EXPECT_FALSE(preview.IsRunning());
+  EXPECT_TRUE(preview.Terminate());
+}
+
 TEST_F(PreviewProcessTest, AProgramOfTheSameNameElsewhereIsNotThePreview) {
   BuildPreview("Show");
   const std::string other = projects / "Copy/CD_Root/autorun.exe";

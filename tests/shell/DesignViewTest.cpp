@@ -10,7 +10,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/dcmemory.h>
+#include <wx/weakref.h>
+
+#include <set>
+
+#include "document/KivraProjectInfo.h"
+#include "platform/framework/Archive.h"
+#include "objects/KivraImageObject.h"
+#include "objects/KivraPluginObject.h"
 #include "shell/DesignView.h"
+#include "standin/StandinWindow.h"
 #include "tests/common/GuiTest.h"
 #include "tests/shell/DesignViewFixture.h"
 #include "tests/shell/ScreenGrab.h"
@@ -282,6 +292,147 @@ TEST_F(UiDesignView, PointerDragsAnObjectAndClicksARuler) {
   const std::filesystem::path dir = exe.parent_path() / "artifacts";
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8((dir / "design_view.png").string()), wxBITMAP_TYPE_PNG));
+}
+
+// An image of one colour, in the project's CD_Root, for an image object at the rectangle.
+CKivraImageObject* AddSolidImage(const std::string& cdRoot, CKivraMenuPage& page,
+                                 const std::string& name, const wxRect& r, unsigned char red,
+                                 unsigned char green, unsigned char blue) {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const std::string folder = cdRoot + "/Images";
+  std::filesystem::create_directories(folder);
+  wxImage picture(r.width, r.height);
+  picture.SetRGB(wxRect(0, 0, r.width, r.height), red, green, blue);
+  picture.SaveFile(wxString::FromUTF8(folder + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+  auto image = std::make_unique<CKivraImageObject>();
+  image->Name = name;
+  image->Filename = "Images\\" + name + ".png";
+  image->Left = r.x, image->Top = r.y, image->Right = r.GetRight() + 1,
+  image->Bottom = r.GetBottom() + 1;
+  CKivraImageObject* raw = image.get();
+  page.Objects.push_back(std::move(image));
+  return raw;
+}
+
+// The design view keeps its order over a plug-in object: an image in front of a Slider and
+// the image's selection handles are drawn over the trackbar, which is painted, not a window.
+TEST_F(UiDesignView, ObjectsInFrontOfASliderAndTheirHandlesStayVisible) {
+  KW_REQUIRE_DISPLAY();
+  const CObjectPluginFile* slider = nullptr;
+  for (size_t i = 0; i < doc->m_objectPluginFiles.GetCount(); ++i)
+    if (doc->m_objectPluginFiles.GetAt(i).Name == "Slider") slider = &doc->m_objectPluginFiles.GetAt(i);
+  ASSERT_NE(slider, nullptr) << "the Slider plug-in is not installed in " << KW_APP_DIR;
+  auto plugin = std::make_unique<CKivraPluginObject>();
+  plugin->Name = "Slider1";
+  plugin->DLLFile = slider->DllFile;
+  plugin->Left = 40, plugin->Top = 60, plugin->Right = 340, plugin->Bottom = 110;
+  Page().Objects.push_back(std::move(plugin));
+  CKivraImageObject* front = AddSolidImage(doc->m_projectResources.GetBaseFolder(), Page(), "Front", wxRect(150, 70, 60, 80), 0xE0, 0x10, 0x80);
+  doc->SelectObject(front, -1);
+
+  const uint32_t image = 0xE01080;
+  ASSERT_TRUE(Shows(180, 80, image)) << std::hex << PagePixel(180, 80);
+  for (wxWindow* child : view->GetChildren()) EXPECT_FALSE(child->IsShown()) << child->GetName();
+  // The handle at the image's top-left corner is white inside its border.
+  EXPECT_EQ(PagePixel(147, 67), 0xFFFFFFu);
+  EXPECT_EQ(PagePixel(180, 100), image);
+  // Left of the image the trackbar shows: trough and thumb, not one flat colour and not the
+  // page showing through.
+  const wxImage shot = kwtest::GrabScreen(
+      wxRect(view->ClientToScreen(Client(40, 60)), wxSize(100, 50)));
+  ASSERT_TRUE(shot.IsOk());
+  std::set<uint32_t> colours;
+  int page = 0;
+  for (int y = 0; y < shot.GetHeight(); ++y)
+    for (int x = 0; x < shot.GetWidth(); ++x) {
+      const uint32_t rgb = (uint32_t(shot.GetRed(x, y)) << 16) |
+                           (uint32_t(shot.GetGreen(x, y)) << 8) | shot.GetBlue(x, y);
+      colours.insert(rgb);
+      page += rgb == Rgb(kwtest::kMainPageColour);
+    }
+  EXPECT_GE(colours.size(), 3u);
+  EXPECT_EQ(page, 0);
+}
+
+// The runtime stand-in draws a page with the designer's own object drawing: what it draws is
+// what the design view shows of the page, point for point.
+TEST_F(UiDesignView, StandinDrawsThePageWhereTheViewDrawsIt) {
+  KW_REQUIRE_DISPLAY();
+  AddSolidImage(doc->m_projectResources.GetBaseFolder(), Page(), "Back", wxRect(30, 40, 200, 120), 0x10, 0xA0, 0x30);
+  AddSolidImage(doc->m_projectResources.GetBaseFolder(), Page(), "Over", wxRect(150, 100, 120, 100), 0xF0, 0xD0, 0x20);
+  Add("Spot", 300, 200, 380, 280);
+  ASSERT_TRUE(Shows(200, 150, 0xF0D020u));
+
+  const int W = doc->m_projectInfo.Width, H = doc->m_projectInfo.Height;
+  const wxImage viewShot = kwtest::GrabScreen(wxRect(view->ClientToScreen(Client(0, 0)), wxSize(W, H)));
+  ASSERT_TRUE(viewShot.IsOk());
+  StandinPages pages;
+  pages.push_back(std::make_unique<CKivraMenuPage>());
+  {
+    // Through the binary record, as the built data stream carries it.
+    platform::Archive out;
+    Page().Serialize(out);
+    platform::Archive in(out.TakeBuffer());
+    pages[0]->Serialize(in);
+    ASSERT_TRUE(in.IsOk());
+  }
+  ASSERT_EQ(pages[0]->Objects.size(), 3u);
+  wxBitmap bitmap(W, H);
+  {
+    wxMemoryDC dc(bitmap);
+    DrawStandinPage(dc, nullptr, doc->m_projectInfo, pages, 0);
+  }
+  const wxImage drawn = bitmap.ConvertToImage();
+  int same = 0, total = 0;
+  for (int y = 0; y < H; y += 4)
+    for (int x = 0; x < W; x += 4) {
+      ++total;
+      same += viewShot.GetRed(x, y) == drawn.GetRed(x, y) &&
+              viewShot.GetGreen(x, y) == drawn.GetGreen(x, y) &&
+              viewShot.GetBlue(x, y) == drawn.GetBlue(x, y);
+    }
+  EXPECT_GE(same, total * 99 / 100) << same << " of " << total;
+  EXPECT_EQ(drawn.GetRed(200, 150), 0xF0);   // the object in front
+  EXPECT_EQ(drawn.GetGreen(60, 60), 0xA0);   // the one behind it
+}
+
+// The stand-in's window: the project's size, the first page; Page Down and Page Up move
+// between the pages and stop at the ends; Escape closes it.
+TEST_F(UiDesignView, StandinWindowPagesAndCloses) {
+  KW_REQUIRE_DISPLAY();
+  CKivraProjectInfo settings;
+  settings.Width = 320, settings.Height = 200;
+  settings.WindowTitle = "Menu";
+  StandinPages pages;
+  for (const char* name : {"One", "Two"}) {
+    pages.push_back(std::make_unique<CKivraMenuPage>());
+    pages.back()->Name = name;
+  }
+  wxFrame* standin = CreateStandinFrame(settings, pages);
+  standin->Move(kwtest::UiWindowLeft(), 560);
+  standin->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return standin->IsShownOnScreen(); }));
+  EXPECT_EQ(standin->GetClientSize(), wxSize(320, 200));
+  EXPECT_EQ(standin->GetTitle(), "Menu - One");
+  wxWindow* canvas = standin->GetChildren().front();
+  auto press = [&](int code) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = code;
+    key.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(key);
+  };
+  const struct {
+    int key;
+    const char* title;
+  } steps[] = {{WXK_PAGEDOWN, "Menu - Two"}, {WXK_PAGEDOWN, "Menu - Two"},
+               {WXK_PAGEUP, "Menu - One"},   {WXK_PAGEUP, "Menu - One"}};
+  for (const auto& s : steps) {
+    press(s.key);
+    EXPECT_EQ(standin->GetTitle(), s.title);
+  }
+  wxWeakRef<wxFrame> alive(standin);
+  press(WXK_ESCAPE);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return !alive; }));
 }
 
 }  // namespace

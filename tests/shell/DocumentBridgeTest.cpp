@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "document/DesignDoc.h"
 #include "document/DesignPageAdapter.h"
@@ -8,6 +10,7 @@
 #include "objects/DesignObjectHelper.h"
 #include "platform/framework/Prompt.h"
 #include "shell/DocumentBridge.h"
+#include "shell/ProjectSaveAs.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/shell/ProjectFixture.h"
 
@@ -67,9 +70,60 @@ TEST_F(DocumentBridge, ShellOpensSavesAndPagesThroughTheDocument) {
   EXPECT_FALSE(shellDoc->IsModified());
   EXPECT_NE(kwtest::ReadText(project).find("<Name>Renamed</Name>"), std::string::npos);
 
-  // A failed open leaves "Untitled", which is never written over.
+  // A failed open leaves "Untitled", which is never written over: Save asks for a new file.
   EXPECT_FALSE(shellDoc->OpenDocument(Dir() + "/missing.kw6"));
+  int asked = 0;
+  SetProjectFileChooser([&](wxWindow*, const std::string& title) -> std::optional<std::string> {
+    ++asked;
+    EXPECT_EQ(title, "Untitled");
+    return std::nullopt;
+  });
   EXPECT_FALSE(shellDoc->SaveProject());
+  EXPECT_EQ(asked, 1);
+  SetProjectFileChooser(nullptr);
+}
+
+// Save of a project that has no file yet is Save As: the chosen file is written, in a folder
+// made for it, and becomes the open project; a cancelled or failed choice keeps the changes.
+TEST_F(DocumentBridge, SavingAnUntitledProjectAsksForItsFileAndOpensIt) {
+  IShellDocument* shellDoc = GetShellDocument();
+  ASSERT_EQ(doc->GetPathName(), "");
+  doc->AddPage();
+  ASSERT_EQ(doc->GetPageCount(), 1);
+  doc->GetPage(0)->Name = "Intro";
+  shellDoc->SetModified(true);
+  std::optional<std::string> answer;
+  SetProjectFileChooser([&](wxWindow*, const std::string&) { return answer; });
+
+  EXPECT_FALSE(shellDoc->SaveProject());
+  EXPECT_TRUE(shellDoc->IsModified());
+  // A file that cannot be written (its folder is a file) is reported; the changes stay.
+  std::ofstream(Dir() + "/blocked") << "";
+  answer = Dir() + "/blocked/Menu.kw6";
+  EXPECT_FALSE(shellDoc->SaveProject());
+  EXPECT_TRUE(shellDoc->IsModified());
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_NE(prompt.messages[0].text.find("could not be saved"), std::string::npos);
+
+  answer = Dir() + "/New/Menu/Menu.kw6";
+  ASSERT_TRUE(shellDoc->SaveProject());
+  EXPECT_FALSE(shellDoc->IsModified());
+  EXPECT_EQ(shellDoc->GetPathName(), *answer);
+  EXPECT_NE(kwtest::ReadText(*answer).find("<Name>Intro</Name>"), std::string::npos);
+  EXPECT_EQ(shellDoc->ResourceBaseFolder(), Dir() + "/New/Menu/CD_Root");
+  EXPECT_EQ(recent, std::vector<std::string>{*answer});
+  SetProjectFileChooser(nullptr);
+}
+
+TEST(ProjectSaveAs, LocationDialogNamesAFolderOfItsOwn) {
+  const struct {
+    const char* parent;
+    const char* name;
+    const char* file;
+  } cases[] = {{"/p", "Demo2", "/p/Demo2/Demo2.kw6"},
+               {"/p/", "Demo2.kw6", "/p/Demo2/Demo2.kw6"},
+               {"/p", "Demo.KW6", "/p/Demo.KW6/Demo.KW6.kw6"}};
+  for (const auto& c : cases) EXPECT_EQ(ProjectFileInFolder(c.parent, c.name), c.file) << c.name;
 }
 
 TEST_F(DocumentBridge, ObjectHelperWorksOnDocumentPagesThroughTheAdapter) {

@@ -64,6 +64,16 @@ TEST(FrameKeys, ChordsFindTheirCommandByKeyAndModifiers) {
     EXPECT_EQ(FindKeyCommand(c.key, c.modifiers), c.command) << c.key << "/" << c.modifiers;
 }
 
+// Keys GTK menus refuse stay out of the menu's accelerator text (and so out of its warnings).
+TEST(FrameKeys, MenusShowOnlyKeysTheToolkitTakes) {
+  const struct {
+    const char* keys;
+    bool shown;
+  } cases[] = {{"Tab", false}, {"Shift+Tab", false}, {"Left", false}, {"Shift+Up", false},
+               {"Ctrl+Up", true}, {"PageDown", true},   {"Ctrl+S", true},  {"Delete", true}};
+  for (const auto& c : cases) EXPECT_EQ(MenuCanShowKeys(c.keys), c.shown) << c.keys;
+}
+
 class UiFrameKeys : public kwtest::TempConfigHome {
  protected:
   void SetUp() override {

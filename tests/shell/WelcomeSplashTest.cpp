@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -93,27 +94,36 @@ TEST_F(WelcomeDialog, MissingOrUnreadablePicturesAreNamed) {
   }
 }
 
-TEST_F(WelcomeDialog, EscapeCancelsAndButtonsChoose) {
+// Escape ends the dialog with the action still Create; the keys walk over the enabled buttons.
+TEST_F(WelcomeDialog, KeysAndButtonsChoose) {
   KW_REQUIRE_DISPLAY();
   const std::string archive = MakeArchive("quabrix");
   struct Case {
-    int button;  // -1: Escape
+    std::vector<int> keys;  // empty: a click on `button`
+    int button;
     int action;
     int result;
   };
-  const Case cases[] = {{-1, CWelcomeDlg::kCancelled, wxID_CANCEL},
-                        {1, CWelcomeDlg::kOpen, wxID_OK},
-                        {3, CWelcomeDlg::kExit, wxID_OK}};
+  const Case cases[] = {{{WXK_ESCAPE}, -1, CWelcomeDlg::kCreate, wxID_CANCEL},
+                        {{}, 1, CWelcomeDlg::kOpen, wxID_OK},
+                        {{}, 3, CWelcomeDlg::kExit, wxID_OK},
+                        {{WXK_RETURN}, -1, CWelcomeDlg::kCreate, wxID_OK},
+                        {{WXK_TAB, WXK_SPACE}, -1, CWelcomeDlg::kOpen, wxID_OK},
+                        // Restore is disabled: skipped both ways.
+                        {{WXK_DOWN, WXK_DOWN, WXK_RETURN}, -1, CWelcomeDlg::kExit, wxID_OK},
+                        {{WXK_UP, WXK_UP, WXK_RETURN}, -1, CWelcomeDlg::kOpen, wxID_OK}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
     CWelcomeDlg dlg(nullptr);
     dlg.m_strArchivePath = archive;
     dlg.m_bRestoreDisabled = true;
     dlg.CallAfter([&dlg, &c] {
-      if (c.button < 0) {
+      for (int code : c.keys) {
         wxKeyEvent key(wxEVT_CHAR_HOOK);
-        key.m_keyCode = WXK_ESCAPE;
+        key.m_keyCode = code;
         dlg.GetEventHandler()->ProcessEvent(key);
-      } else {
+      }
+      if (c.button >= 0) {
         wxCommandEvent click(wxEVT_BUTTON, dlg.GetButton(c.button)->GetId());
         dlg.GetButton(c.button)->GetEventHandler()->ProcessEvent(click);
       }
