@@ -12,7 +12,9 @@
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/DesignView.h"
+#include "shell/DragDropAssistant.h"
 #include "shell/ObjectBrowser.h"
+#include "shell/ProjectCommands.h"
 #include "shell/ProjectExplorer.h"
 #include "shell/ShellEvents.h"
 
@@ -273,6 +275,11 @@ void CShellEditServices::RefreshObjectBrowser() {
     if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
 }
 
+int CShellEditServices::AskDropQuestion(const std::string& text, int& answer,
+                                        bool& dontAskAgain) {
+  return RunDropQuestion(m_frame ? m_frame() : nullptr, text, answer, dontAskAgain);
+}
+
 // ---- CDocumentBridge ----
 
 CDocumentBridge::CDocumentBridge(CDesignDoc& doc, std::function<CMainFrame*()> frame,
@@ -356,4 +363,5 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   r.SetHandler(cmd::kPreview, [](int) { RunPreviewCommand(); });
   r.SetHandler(cmd::kPagePreview,
                [&doc](int) { RunPagePreviewCommand(doc.GetCurrentPageIndex()); });
+  InstallProjectCommands(frame, doc);
 }
