@@ -4,6 +4,8 @@
 // implementation at start-up; until then the defaults answer as a user who cancels.
 #include <string>
 
+struct STemplateInfo;
+
 class CNewProjectServices {
  public:
   virtual ~CNewProjectServices() = default;
@@ -20,6 +22,9 @@ class CNewProjectServices {
                                    std::string& name, std::string& parentFolder) {
     return false;
   }
+  // CTemplateInfoDlg: the template information of an export, prefilled with values; false on
+  // Cancel.
+  virtual bool RunTemplateInfoDlg(STemplateInfo& values) { return false; }
 };
 
 // The installed services, or a default instance; never null.

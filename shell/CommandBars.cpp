@@ -13,6 +13,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
 #include "shell/CommandIds.h"
+#include "shell/WaitingCommands.h"
 
 namespace {
 std::vector<CPluginMenuEntry>& PluginEntries() {
@@ -27,7 +28,10 @@ void SetPluginMenuEntries(std::vector<CPluginMenuEntry> entries) {
 const std::vector<CPluginMenuEntry>& GetPluginMenuEntries() { return PluginEntries(); }
 
 void PendingHandler(CmdOwner owner, int id) {
-  wxLogTrace("kwcommands", "command %d waits for its %s handler", id, OwnerName(owner));
+  if (const CWaitingCommand* w = FindWaitingCommand(id))
+    wxLogTrace("kwcommands", "command %d waits for the %s (issue %d)", id, w->window, w->issue);
+  else
+    wxLogTrace("kwcommands", "command %d waits for its %s handler", id, OwnerName(owner));
 }
 
 void CCommandRouter::InstallPendingHandlers() {

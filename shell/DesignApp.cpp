@@ -291,6 +291,24 @@ void CDesignShell::GetRecentProjects(std::vector<std::string>& list) const {
 
 void CDesignShell::RunStartupAction(int startupFlag) {
   IShellDocument* doc = GetShellDocument();
+  // File New: the save question, then the New Project flow; no Welcome screen.
+  if (!startupFlag && !m_bOpenAtStartup) {
+    if (doc && SaveModifiedBeforeLeaving()) doc->NewProject();
+    return;
+  }
+  if (startupFlag && m_pDocument) {
+    // The start-up action runs once per start, whatever its project does.
+    if (!m_pDocument->m_bStartupActionPending) return;
+    m_pDocument->m_bStartupActionPending = 0;
+    if (m_pDocument->m_preferences.StartupOption == 1 && !m_bOpenAtStartup) {
+      std::vector<std::string> recent;
+      GetRecentProjects(recent);
+      if (!recent.empty() && doc && doc->OpenDocument(recent.front())) {
+        AddRecentFile(recent.front());
+        return;
+      }
+    }
+  }
   if (m_bOpenAtStartup) {
     m_bOpenAtStartup = 0;
     if (doc && doc->OpenDocument(m_strStartupPath)) AddRecentFile(m_strStartupPath);
@@ -363,7 +381,8 @@ int CDesignShell::PromptOpenProject(std::string& chosenPath, bool& cancelled) {
   cancelled = false;
   IShellDocument* doc = GetShellDocument();
   const bool wasModified = doc && doc->IsModified();
-  const std::string initial = platform::profile::GetString("OpenDocument", "LastFolder", "");
+  const std::string initial = platform::profile::GetString(
+      "OpenDocument", "LastFolder", g_pDesignDoc ? g_pDesignDoc->m_preferences.ProjectBaseFolder : "");
   if (wasModified) {
     if (!SaveModifiedBeforeLeaving()) {
       cancelled = true;

@@ -15,7 +15,9 @@
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/DesignView.h"
+#include "shell/DragDropAssistant.h"
 #include "shell/ObjectBrowser.h"
+#include "shell/ProjectCommands.h"
 #include "shell/ProjectExplorer.h"
 #include "shell/ProjectSaveAs.h"
 #include "shell/ShellEvents.h"
@@ -298,6 +300,11 @@ void CShellEditServices::RefreshObjectBrowser() {
     if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
 }
 
+int CShellEditServices::AskDropQuestion(const std::string& text, int& answer,
+                                        bool& dontAskAgain) {
+  return RunDropQuestion(m_frame ? m_frame() : nullptr, text, answer, dontAskAgain);
+}
+
 // ---- CDocumentBridge ----
 
 CDocumentBridge::CDocumentBridge(CDesignDoc& doc, std::function<CMainFrame*()> frame,
@@ -381,4 +388,5 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   r.SetHandler(cmd::kPreview, [](int) { RunPreviewCommand(); });
   r.SetHandler(cmd::kPagePreview,
                [&doc](int) { RunPagePreviewCommand(doc.GetCurrentPageIndex()); });
+  InstallProjectCommands(frame, doc);
 }

@@ -107,6 +107,7 @@ class CShellEditServices : public CDesignEditServices {
   bool HasMainFrame() override;
   wxWindow* GetMainWindow() override;
   void RefreshObjectBrowser() override;
+  int AskDropQuestion(const std::string& text, int& answer, bool& dontAskAgain) override;
 
  private:
   CDesignDoc& m_doc;

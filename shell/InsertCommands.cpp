@@ -45,6 +45,9 @@ constexpr SKindCommand kKinds[] = {
 };
 
 // The caption settings a button takes from its file.
+
+}  // namespace
+
 void TakeButtonCaption(CKivraButtonObject& button) {
   const CButtonFile& file = button.ButtonFile;
   button.Caption = file.Text;
@@ -61,8 +64,6 @@ void TakeButtonCaption(CKivraButtonObject& button) {
   button.DownColor = file.States[3].FontColor;
   button.Cursor = 1;
 }
-
-}  // namespace
 
 void FitFlashObjectSize(bool opened, int& width, int& height) {
   if (!opened) width = height = 0;

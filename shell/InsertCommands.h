@@ -11,6 +11,7 @@
 class CCommandRouter;
 class CDesignDoc;
 class CKivraBaseObject;
+class CKivraButtonObject;
 class wxWindow;
 
 // The sizes the media kinds take from their files (width by height).
@@ -26,6 +27,8 @@ void FitResetVideoSize(int& width, int& height);
 // size then) and for a button file that cannot be loaded when inserting.
 bool MeasureNaturalSize(CDesignDoc& doc, CKivraBaseObject& object, bool inserting, int& width,
                         int& height);
+// The caption, its font and colours and the hand cursor from the button's loaded file.
+void TakeButtonCaption(CKivraButtonObject& button);
 // WidthRatio = width / height, HeightRatio = height / width; -1 (not set) for a zero side.
 void SetAspectRatios(CKivraBaseObject& object);
 

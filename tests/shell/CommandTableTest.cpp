@@ -7,6 +7,7 @@
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
+#include "shell/WaitingCommands.h"
 
 namespace {
 
@@ -19,19 +20,10 @@ std::vector<int> MenuIds(const std::vector<CMenuNode>& items) {
   return ids;
 }
 
-TEST(CommandTable, EveryCommandHasAHandlerAndAnEnablingRule) {
-  CCommandRouter router;
-  router.InstallPendingHandlers();
+TEST(CommandTable, EveryCommandHasAnEnablingRuleAndItsOwnIds) {
   for (const auto& e : CommandTable()) {
     SCOPED_TRACE(e.id);
     EXPECT_LE(e.id, e.idLast);
-    if (e.owner == CmdOwner::kUpdateOnly) {
-      EXPECT_FALSE(router.HasHandler(e.id));
-      continue;
-    }
-    EXPECT_TRUE(router.HasHandler(e.id));
-    EXPECT_TRUE(router.HasHandler(e.idLast));
-    EXPECT_TRUE(router.Dispatch(e.id));
     // The rule decides something for the "nothing open" state without failing.
     (void)EvaluateCommand(e, CCommandState{});
   }
@@ -40,6 +32,24 @@ TEST(CommandTable, EveryCommandHasAHandlerAndAnEnablingRule) {
   for (const auto& e : CommandTable()) spans.emplace_back(e.id, e.idLast);
   std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i) EXPECT_LT(spans[i - 1].second, spans[i].first);
+}
+
+// Whether each command really is connected is the frame's test (EveryCommandIsConnectedOrWaits);
+// here the list itself: single commands of the table, each once, each with its later issue.
+TEST(CommandTable, WaitingCommandsAreTableCommandsOfLaterIssues) {
+  std::set<int> seen;
+  for (const auto& w : WaitingCommands()) {
+    SCOPED_TRACE(w.id);
+    EXPECT_TRUE(seen.insert(w.id).second);
+    const CCommandEntry* e = FindCommand(w.id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->id, e->idLast);
+    EXPECT_NE(e->owner, CmdOwner::kUpdateOnly);
+    EXPECT_GT(w.issue, 24);
+    EXPECT_STRNE(w.window, "");
+    EXPECT_EQ(FindWaitingCommand(w.id), &w);
+  }
+  EXPECT_EQ(FindWaitingCommand(cmd::kFileOpen), nullptr);
 }
 
 TEST(CommandTable, InstalledHandlersReplaceThePendingOnes) {

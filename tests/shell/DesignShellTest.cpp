@@ -248,8 +248,10 @@ TEST_F(ShellStartup, FileNewCancelledKeepsTheProgramAndClosingAsksAboutChanges) 
   ASSERT_TRUE(shell.Start({}));
   ASSERT_TRUE(kwtest::WaitFor([&] { return doc.newProjects == 1; }));
   CMainFrame* frame = shell.GetFrame();
-  frame->Router().Dispatch(57600);  // File New
-  ASSERT_TRUE(kwtest::WaitFor([&] { return welcomes == 2; }));
+  // File New goes to the New Project flow, not to the Welcome screen.
+  frame->Router().Dispatch(57600);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return doc.newProjects == 2; }));
+  EXPECT_EQ(welcomes, 1);
   kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_NE(g_pMainFrame, nullptr);
 

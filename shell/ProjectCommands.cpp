@@ -1,0 +1,485 @@
+#include "shell/ProjectCommands.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <wx/utils.h>
+
+#include "document/CleanResourcesDlg.h"
+#include "document/DesignDoc.h"
+#include "document/DesignPageAdapter.h"
+#include "document/DocUtils.h"
+#include "document/NewProjectServices.h"
+#include "foundation/FileJobs.h"
+#include "foundation/Paths.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/ResizePropSheet.h"
+#include "foundation/ShellServices.h"
+#include "foundation/StringUtil.h"
+#include "objects/DesignEditServices.h"
+#include "platform/framework/Prompt.h"
+#include "platform/profile/Profile.h"
+#include "shell/CommandBars.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandTable.h"
+#include "shell/DesignView.h"
+#include "shell/DragDropAssistant.h"
+#include "shell/HelpCommands.h"
+#include "shell/MainFrame.h"
+#include "shell/PageDialogs.h"
+#include "shell/ShellDialogs.h"
+#include "shell/ShellDocument.h"
+
+namespace fs = std::filesystem;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+constexpr const char* kExportSection = "ProjTemplateDefaults";
+
+std::string TitleOf(const std::string& path) {
+  std::string name = NameOfPath(path);
+  if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+    name.erase(dot);
+  return name;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether child lies in folder or is folder (both absolute, compared by their parts).
+bool IsInside(const fs::path& child, const fs::path& folder) {
+  const fs::path c = child.lexically_normal(), f = folder.lexically_normal();
+  auto ci = c.begin(), fi = f.begin();
+  for (; fi != f.end(); ++fi, ++ci) {
+    if (fi->empty()) continue;  // the trailing separator's empty part
+    if (ci == c.end() || *ci != *fi) return false;
+  }
+  return true;
+}
+
+// The frame's progress dialog for a Save As copy; the job reads its Cancel.
+class CSaveAsCopyJob : public CFileCopyJob {
+ public:
+  explicit CSaveAsCopyJob(CProgressDialog* dlg) : m_pDlg(dlg) {
+    if (dlg) m_pAbortFlag = &dlg->m_nCancel;
+  }
+  void OnProgressText(const std::string& text) override {
+    if (m_pDlg) m_pDlg->SetDetailText(wxString::FromUTF8(text));
+  }
+
+ private:
+  CProgressDialog* m_pDlg;
+};
+
+}  // namespace
+
+CProjectCommandHooks& ProjectCommandHooks() {
+  static CProjectCommandHooks hooks;
+  return hooks;
+}
+
+std::string PlanSaveAs(const std::string& projectPath, const std::string& enteredName,
+                       const std::string& parentFolder, SSaveAsPlan& plan) {
+  std::string name = enteredName;
+  if (EndsWith(name, ".kw6")) name.erase(name.size() - 4);
+  // The name becomes one folder and one file name: nothing that leads elsewhere.
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("\\/") != std::string::npos)
+    return "The project name cannot be used as a folder name.";
+  if (parentFolder.empty()) return "Choose a folder for the project.";
+  const fs::path parent = fs::absolute(StoredToNativePath(parentFolder));
+  const fs::path folder = parent / name;
+  const fs::path source = fs::absolute(StoredToNativePath(FolderOfPath(projectPath)));
+  if (IsInside(folder, source))
+    return "The copy cannot be placed inside the project's own folder.";
+  plan.newFolder = folder.string();
+  plan.newProject = (folder / (name + ".kw6")).string();
+  plan.copiedSource = (folder / NameOfPath(projectPath)).string();
+  std::error_code ec;
+  if (fs::exists(plan.newProject, ec)) return "A project of that name exists in that folder.";
+  return {};
+}
+
+std::vector<std::string> SplitTemplateCategories(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::string part = text.substr(start, end - start);
+    const auto first = part.find_first_not_of(" \t");
+    const auto last = part.find_last_not_of(" \t");
+    if (first != std::string::npos) out.push_back(part.substr(first, last - first + 1));
+    start = end + 1;
+  }
+  return out;
+}
+
+bool IsTemplateFileName(const std::string& path) {
+  return EndsWith(AsciiLower(path), "kwt");
+}
+
+// ---- Commands ----
+
+wxWindow* CProjectCommands::Parent() const { return m_pFrame; }
+
+void CProjectCommands::InvalidateView() { m_doc.Frame().InvalidateView(true); }
+
+void CProjectCommands::SaveAs() {
+  const std::string path = m_doc.GetPathName();
+  if (path.empty() || path.find_first_of("\\/") == std::string::npos) return;
+  const std::string title = TitleOf(path);
+  const std::string folder = RemoveTrailingSeparators(FolderOfPath(path));
+  std::string name = "Copy of " + title, parent;
+  if (!NewProjectServices().RunImportProjectDlg(folder, true, name, parent)) return;
+  SSaveAsPlan plan;
+  if (const std::string refusal = PlanSaveAs(path, name, parent, plan); !refusal.empty()) {
+    platform::ShowMessageBox(refusal, MessageButtons::Ok, MessageIcon::Warning, "Save Project As",
+                             Parent());
+    return;
+  }
+
+  IShellServices* shell = m_doc.Frame().HasMainFrame() ? GetShellServices() : nullptr;
+  CProgressDialog* dlg = nullptr;
+  if (shell) {
+    shell->ShowProgressDialog();
+    dlg = shell->GetProgressDialog();
+  }
+  if (dlg) {
+    dlg->SetTitle("Saving Project");
+    dlg->SetMainText(wxString());
+    dlg->SetDetailText(wxString());
+    dlg->SetRange(0, 100);
+    dlg->SetPos(0);
+    dlg->SetMainText("Saving project file...");
+  }
+  auto hide = [&] {
+    if (shell) shell->HideProgressDialog();
+  };
+
+  std::error_code ec;
+  const bool madeFolder = !fs::exists(plan.newFolder, ec);
+  fs::create_directories(plan.newFolder, ec);
+  m_doc.Frame().StopWorkerThreads();
+  CSaveAsCopyJob job(dlg);
+  job.m_strSource = folder + "/*";
+  job.m_strDestination = plan.newFolder;
+  job.m_bRecurse = 1;
+  const int code = job.Run();
+  m_doc.Frame().RestartWorkerThreads();
+  if (code != 0) {
+    // A half copy is no project: what this command made goes again.
+    if (madeFolder) fs::remove_all(plan.newFolder, ec);
+    hide();
+    platform::ShowMessageBox("Error copying files: Code = " + std::to_string(code) +
+                                 "\nDetails: " + job.m_strErrorPath,
+                             MessageButtons::Ok, MessageIcon::Error, "Save Project As", Parent());
+    return;
+  }
+  if (plan.copiedSource != plan.newProject && fs::exists(plan.copiedSource, ec))
+    fs::rename(plan.copiedSource, plan.newProject, ec);
+  if (!m_doc.SaveProjectXml(plan.newProject, true)) {
+    hide();
+    platform::ShowMessageBox("Failed to save the project as " + plan.newProject + ".",
+                             MessageButtons::Ok, MessageIcon::Error, "Save Project As", Parent());
+    return;
+  }
+  hide();
+  if (IShellDocument* doc = GetShellDocument())
+    doc->OpenDocument(plan.newProject);
+  else
+    m_doc.OnOpenDocument(plan.newProject);
+}
+
+bool CProjectCommands::ChooseUnusedFiles(bool confirmOption, std::vector<std::string>& files,
+                                         bool& reviewed) {
+  reviewed = false;
+  CCleanResourcesDlg clean(Parent());
+  if (auto* box = clean.GetCheck(CCleanResourcesDlg::IDC_CONFIRM)) box->SetValue(confirmOption);
+  if (clean.ShowModal() != wxID_OK) return false;
+  SCleanResourcesOptions options;
+  clean.GetOptions(options);
+  files.clear();
+  // A cancelled search removes nothing.
+  if (!m_doc.FindUnusedResources(files, options, true)) {
+    files.clear();
+    return true;
+  }
+  if (!options.ConfirmDeletion) return true;
+  reviewed = true;
+  std::vector<std::string> relative;
+  for (const std::string& f : files) {
+    std::string r;
+    if (m_doc.m_projectResources.MakeRelativePath(f, r) && !r.empty()) relative.push_back(r);
+  }
+  if (relative.empty())
+    platform::ShowMessageBox("There are no unused resources in the current project.",
+                             MessageButtons::Ok, MessageIcon::Information, "Optimize Resources",
+                             Parent());
+  CConfirmDeleteFilesDlg confirm(Parent(), relative);
+  if (confirm.ShowModal() != wxID_OK) return false;
+  files.clear();
+  for (const std::string& r : confirm.GetCheckedNames())
+    files.push_back(m_doc.m_projectResources.GetAbsolutePath(r));
+  return true;
+}
+
+void CProjectCommands::ExportProject() {
+  if (m_doc.IsModified()) {
+    platform::ShowMessageBox(
+        "Warning: Your project has unsaved changes, please save your project and reselect the "
+        "'Project Export' option.",
+        MessageButtons::Ok, MessageIcon::Warning, "Warning: Unsaved Project", Parent());
+    return;
+  }
+  STemplateInfo values = m_doc.m_projectInfo.TemplateInfo;
+  if (values.Name.empty()) values.Name = m_doc.m_docInfo.Title;
+  if (values.Copyright.empty()) values.Copyright = m_doc.m_docInfo.Copyright;
+
+  SExportFileChoice choice;
+  const std::string folder =
+      platform::profile::GetString(kExportSection, "LastFolder", GetMyDocumentsFolder());
+  choice.filterIndex = platform::profile::GetInt(kExportSection, "LastFilter", 1);
+  choice.path = (fs::path(folder) / (TitleOf(m_doc.GetPathName()) + ".kwz")).string();
+  if (ProjectCommandHooks().chooseExportFile) {
+    if (!ProjectCommandHooks().chooseExportFile(Parent(), choice)) return;
+  } else {
+    CExportProjectFileDlg dlg(Parent(), folder, TitleOf(m_doc.GetPathName()), choice.filterIndex);
+    dlg.m_bCleanResources = choice.clean ? 1 : 0;
+    if (dlg.DoModal() != wxID_OK) return;
+    choice.path = dlg.GetPathName();
+    choice.filterIndex = dlg.GetFilterIndex();
+    choice.clean = dlg.m_bCleanResources != 0;
+  }
+
+  const bool asTemplate = IsTemplateFileName(choice.path);
+  if (asTemplate && !NewProjectServices().RunTemplateInfoDlg(values)) return;
+
+  if (choice.clean) {
+    std::vector<std::string> files;
+    bool reviewed = false;
+    if (!ChooseUnusedFiles(true, files, reviewed)) return;
+    if (!files.empty()) DeleteUnusedResources(files, true, !reviewed);
+  }
+
+  std::string descriptor;
+  bool templateChanged = false;
+  if (asTemplate) {
+    CProjectTemplateInfo info;
+    info.Name = values.Name;
+    info.Author = values.Author;
+    info.Contact = values.Contact;
+    info.Web = values.Web;
+    info.Copyright = values.Copyright;
+    info.Description = values.Desc;
+    info.Thumbnail = values.Picture;
+    info.Categories = SplitTemplateCategories(values.Categories);
+    descriptor = m_doc.GetTemplateInfoXml(info);
+    const STemplateInfo& kept = m_doc.m_projectInfo.TemplateInfo;
+    templateChanged = kept.Name != values.Name || kept.Author != values.Author ||
+                      kept.Contact != values.Contact || kept.Web != values.Web ||
+                      kept.Copyright != values.Copyright || kept.Desc != values.Desc ||
+                      kept.Categories != values.Categories || kept.Picture != values.Picture;
+    m_doc.m_projectInfo.TemplateInfo = values;
+  }
+
+  m_doc.Frame().FocusMainWindow();
+  if (m_doc.ExportProject(choice.path, descriptor, asTemplate ? values.Picture : std::string())) {
+    platform::profile::WriteString(kExportSection, "LastFolder", FolderOfPath(choice.path));
+    platform::profile::WriteInt(kExportSection, "LastFilter", choice.filterIndex);
+  } else {
+    platform::ShowMessageBox("Failed to export project.", MessageButtons::Ok,
+                             MessageIcon::Warning, "Export Error", Parent());
+  }
+  if (templateChanged) m_doc.SetModifiedFlag();
+}
+
+void CProjectCommands::DocumentProperties() {
+  CQXResizePropSheet sheet("Document Properties", Parent(), m_nDocumentPropertiesPage);
+  sheet.m_strPlacementName = "FileProperties";
+  auto* general = new CFilePropGeneral(sheet.GetBookCtrl());
+  auto* stats = new CFilePropStats(sheet.GetBookCtrl());
+  CDocumentInfo& info = m_doc.m_docInfo;
+  general->m_strFileName = m_doc.GetPathName();
+  general->m_strTitle = info.Title;
+  general->m_strAuthor = info.Author;
+  general->m_strCompany = info.Company;
+  general->m_strCopyright = info.Copyright;
+  general->m_strURL = info.URL;
+  general->m_strEmail = info.Email;
+  general->m_strComments = info.Comments;
+  FillFileStats(m_doc, *stats);
+  // The book between sheet and pages does not pass the transfer on.
+  general->TransferDataToWindow();
+  stats->TransferDataToWindow();
+  sheet.GetBookCtrl()->AddPage(general, "General");
+  sheet.GetBookCtrl()->AddPage(stats, "Statistics");
+  sheet.CreateSheetButtons(wxOK | wxCANCEL);
+  sheet.SetMinSize(wxSize(460, 420));
+  sheet.Fit();
+  sheet.CentreOnParent();
+  const int result = sheet.ShowModal();
+  m_nDocumentPropertiesPage = sheet.m_nLastActivePage;
+  if (result != wxID_OK) return;
+  general->TransferDataFromWindow();
+  bool changed = false;
+  // These five are the defaults of the author's next projects as well.
+  const std::pair<std::string CDocumentInfo::*, std::pair<const char*, std::string*>> shared[] = {
+      {&CDocumentInfo::Author, {"Author", &general->m_strAuthor}},
+      {&CDocumentInfo::Company, {"Company", &general->m_strCompany}},
+      {&CDocumentInfo::Copyright, {"Copyright", &general->m_strCopyright}},
+      {&CDocumentInfo::Email, {"Email", &general->m_strEmail}},
+      {&CDocumentInfo::URL, {"URL", &general->m_strURL}}};
+  for (const auto& [member, entry] : shared) {
+    if (info.*member == *entry.second) continue;
+    info.*member = *entry.second;
+    platform::profile::WriteString("UserInfo", entry.first, *entry.second);
+    changed = true;
+  }
+  for (auto [member, text] : {std::pair{&CDocumentInfo::Title, &general->m_strTitle},
+                              std::pair{&CDocumentInfo::Comments, &general->m_strComments}}) {
+    if (info.*member == *text) continue;
+    info.*member = *text;
+    changed = true;
+  }
+  if (changed) m_doc.SetModifiedFlag();
+}
+
+bool CProjectCommands::OptimizeResources() {
+  std::vector<std::string> files;
+  bool reviewed = false;
+  if (!ChooseUnusedFiles(true, files, reviewed)) return false;
+  // Without the review the removal still asks: the files go to the removed-resources folder.
+  if (!files.empty()) DeleteUnusedResources(files, true, !reviewed);
+  if (m_pFrame) m_pFrame->StartProjectSizeThread();
+  return true;
+}
+
+void CProjectCommands::ProjectActions() {
+  m_doc.EditProjectActions(m_doc.m_projectInfo.Events, m_nProjectActionsPage, true);
+}
+
+void CProjectCommands::Publish() {
+  if (!ClosePreviewIfRunning()) return;
+  if (m_doc.m_preferences.CleanResourcesAtPublish) OptimizeResources();
+  ShowPublishWizard();
+}
+
+void CProjectCommands::PageProperties() {
+  CKivraMenuPage* page = m_doc.GetCurrentPage();
+  if (!page) return;
+  m_doc.ClearSelection(-1);
+  InvalidateView();
+  CDesignPageAdapter adapter(*page);
+  DesignEdit().ShowPageProperties(adapter, 0, 0);
+  InvalidateView();
+}
+
+void CProjectCommands::ObjectProperties() {
+  // The view decides at the mouse position, in its own client coordinates.
+  if (CDesignView* view = g_pDesignView)
+    view->OpenPropertiesAt(view->ScreenToClient(wxGetMousePosition()));
+}
+
+void CProjectCommands::ToggleGrid() {
+  CGridSettings& grid = m_doc.m_preferences.GridSettings;
+  grid.Show = grid.Show ? 0 : 1;
+  m_doc.m_preferences.Save();
+  InvalidateView();
+}
+
+void CProjectCommands::ToggleSnapToGrid() {
+  CGridSettings& grid = m_doc.m_preferences.GridSettings;
+  grid.Snap = grid.Snap ? 0 : 1;
+  m_doc.m_preferences.Save();
+}
+
+void CProjectCommands::ToggleGuidelines() {
+  m_doc.m_preferences.GuidelinesVisible = m_doc.m_preferences.GuidelinesVisible ? 0 : 1;
+  m_doc.m_preferences.Save();
+  InvalidateView();
+}
+
+void CProjectCommands::ToggleRulers() {
+  CDesignView* view = g_pDesignView;
+  const bool show = view ? !view->Rulers().IsVisible() : !m_doc.m_preferences.RulerVisible;
+  if (view) {
+    view->Rulers().SetVisible(show, show);
+    view->UpdateScrollSizes();
+  }
+  m_doc.m_preferences.RulerVisible = show ? 1 : 0;
+  m_doc.m_preferences.Save();
+}
+
+void CProjectCommands::FillCommandState(CCommandState& state) const {
+  const CAppPreferences& p = m_doc.m_preferences;
+  state.gridShown = p.GridSettings.Show != 0;
+  state.snapToGrid = p.GridSettings.Snap != 0;
+  state.guidelinesVisible = p.GuidelinesVisible != 0;
+  state.rulersVisible = g_pDesignView ? g_pDesignView->Rulers().IsVisible() : p.RulerVisible != 0;
+}
+
+void CProjectCommands::Install(CCommandRouter& r, std::shared_ptr<void> keepAlive) {
+  static constexpr std::pair<int, void (CProjectCommands::*)()> kCommands[] = {
+      {cmd::kSaveAs, &CProjectCommands::SaveAs},
+      {cmd::kExportProject, &CProjectCommands::ExportProject},
+      {cmd::kDocumentProperties, &CProjectCommands::DocumentProperties},
+      {cmd::kProjectActions, &CProjectCommands::ProjectActions},
+      {cmd::kPublish, &CProjectCommands::Publish},
+      {cmd::kPageProperties, &CProjectCommands::PageProperties},
+      {cmd::kAppPageProperties, &CProjectCommands::PageProperties},
+      {cmd::kProperties, &CProjectCommands::ObjectProperties},
+      {cmd::kGridToggle, &CProjectCommands::ToggleGrid},
+      {cmd::kSnapToGrid, &CProjectCommands::ToggleSnapToGrid},
+      {cmd::kGuidelinesToggle, &CProjectCommands::ToggleGuidelines},
+      {cmd::kRulersToggle, &CProjectCommands::ToggleRulers},
+  };
+  for (const auto& [id, fn] : kCommands)
+    r.SetHandler(id, [this, fn = fn, keepAlive](int) { (this->*fn)(); });
+  r.SetHandler(cmd::kOptimizeResources, [this, keepAlive](int) { OptimizeResources(); });
+  // File New ends a running preview first (asking); the start-up action does the rest.
+  r.SetHandler(cmd::kFileNew, [this, keepAlive](int) {
+    if (m_pFrame && ClosePreviewIfRunning()) m_pFrame->PostStartupAction(0);
+  });
+}
+
+// ---- Installation ----
+
+namespace {
+
+CShellEditCommandHooks g_editHooks;
+
+bool RunGuidelineDialog(CDesignRulers::SGuidelineEdit& edit) {
+  CGuidelineDlg dlg(g_pMainFrame, edit.add);
+  dlg.m_nPosition = edit.position;
+  dlg.m_bProject = edit.project ? 1 : 0;
+  dlg.m_bLocked = edit.locked ? 1 : 0;
+  if (dlg.ShowModal() != wxID_OK) return false;
+  edit.position = dlg.m_nPosition;
+  edit.project = dlg.m_bProject != 0;
+  edit.locked = dlg.m_bLocked ? 1 : 0;
+  return true;
+}
+
+}  // namespace
+
+void InstallProjectCommands(CMainFrame& frame, CDesignDoc& doc) {
+  SetEditCommandHooks(&g_editHooks);
+  auto commands = std::make_shared<CProjectCommands>(doc, &frame);
+  commands->Install(frame.Router(), commands);
+  CMainFrame::Hooks& hooks = frame.GetHooks();
+  hooks.fillCommandState = [before = hooks.fillCommandState, commands](CCommandState& state) {
+    if (before) before(state);
+    commands->FillCommandState(state);
+  };
+  if (CDesignView* view = g_pDesignView) {
+    view->Rulers().m_guidelineDialog = &RunGuidelineDialog;
+    view->SetDropHandler([&doc](const std::string& path, const std::string& type, wxPoint client) {
+      return CDragDropAssistant(doc).Drop(type, path, client);
+    });
+  }
+  InstallHelpCommands(frame, doc);
+}

@@ -1,0 +1,33 @@
+#include "shell/WaitingCommands.h"
+
+#include "shell/CommandIds.h"
+
+namespace {
+
+// One line per command, so that connecting one removes one line.
+const CWaitingCommand kWaiting[] = {
+    {cmd::kProjectSettings, 40, "project settings sheet"},
+    {cmd::kAudioSettings, 40, "audio settings sheet"},
+    {cmd::kStartupMovie, 40, "startup movie sheet"},
+    {cmd::kDependencies, 40, "dependencies sheet"},
+    {cmd::kMenuBarEditor, 41, "menu bar editor"},
+    {cmd::kActionPlugins, 41, "action plug-ins dialog"},
+    {cmd::kGlobalFunctions, 31, "global functions script page"},
+    {cmd::kScriptScratchpad, 31, "script scratchpad page"},
+    {cmd::kScriptExplorer, 33, "script explorer"},
+    {cmd::kActionsReport, 27, "actions report"},
+    {cmd::kFileLayout, 38, "File Layout window"},
+    {cmd::kPreferences, 39, "Preferences dialog"},
+    {cmd::kGridPreferences, 39, "Preferences dialog"},
+    {cmd::kSizePanePreferences, 39, "Preferences dialog"},
+};
+
+}  // namespace
+
+std::span<const CWaitingCommand> WaitingCommands() { return kWaiting; }
+
+const CWaitingCommand* FindWaitingCommand(int id) {
+  for (const auto& w : kWaiting)
+    if (w.id == id) return &w;
+  return nullptr;
+}
