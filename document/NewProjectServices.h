@@ -4,6 +4,8 @@
 // implementation at start-up; until then the defaults answer as a user who cancels.
 #include <string>
 
+struct STemplateInfo;
+
 class CNewProjectServices {
  public:
   virtual ~CNewProjectServices() = default;
@@ -20,6 +22,8 @@ class CNewProjectServices {
                                    std::string& name, std::string& parentFolder) {
     return false;
   }
+  // CTemplateInfoDlg: edits the template information of a template export; false on Cancel.
+  virtual bool RunTemplateInfoDlg(STemplateInfo& info) { return false; }
 };
 
 // The installed services, or a default instance; never null.
