@@ -146,9 +146,8 @@ void CNewProjectDlg::Prepare() {
   LoadSkinImages();
   const int width = m_background.IsEmpty() ? kDefaultWidth : m_background.GetWidth();
   const int height = m_background.IsEmpty() ? kDefaultHeight : m_background.GetHeight();
-  m_pSizeItem->AssignSpacer(wxSize(width, height));
+  m_pSizeItem->SetMinSize(wxSize(width, height));
   Fit();
-  SetClientSize(width, height);
   if (wxWindow* owner = GetParent()) {
     CentreOnParent();
     wxPoint at = GetPosition();

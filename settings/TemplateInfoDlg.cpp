@@ -111,6 +111,7 @@ void CTemplateInfoDlg::SetFrom(const STemplateInfo& info) {
   m_fields[kCopyright] = info.Copyright;
   m_fields[kWeb] = info.Web;
   m_fields[kDescription] = info.Desc;
+  ShowFields();
 }
 
 void CTemplateInfoDlg::CopyTo(STemplateInfo& info) const {

@@ -119,6 +119,9 @@ void WriteThumbnail(const std::string& path, const TemplateSpec& t, const std::s
     }
   }
   wxImage small = bitmap.ConvertToImage().Scale(108, 81, wxIMAGE_QUALITY_HIGH);
+  // A frame, so that a white page stands out on the white list.
+  for (int x = 0; x < 108; ++x) small.SetRGB(x, 0, 160, 160, 160), small.SetRGB(x, 80, 160, 160, 160);
+  for (int y = 0; y < 81; ++y) small.SetRGB(0, y, 160, 160, 160), small.SetRGB(107, y, 160, 160, 160);
   small.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
@@ -138,8 +141,9 @@ void WriteTemplate(const std::string& root, const TemplateSpec& t, const std::st
     auto page = std::make_unique<CKivraMenuPage>();
     page->Name = p.name;
     page->BackgroundType = 1;
-    page->TopColor = p.top;
-    page->BottomColor = p.bottom;
+    // A page's gradient runs from BottomColor at its top edge to TopColor at its bottom edge.
+    page->BottomColor = p.top;
+    page->TopColor = p.bottom;
     for (const Picture& pic : p.pictures) {
       WriteSlide(media + "/" + pic.file, slide++ % 3);
       auto image = std::make_unique<CKivraImageObject>();

@@ -4,8 +4,12 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include "platform/zip/Zip.h"
+#include "settings/NewProjectServicesImpl.h"
+#include "settings/TemplateInfoDlg.h"
+#include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +159,56 @@ TEST_F(ShippedTemplates, EachTemplateUnpacksAndOpensAsAProject) {
     EXPECT_TRUE(doc->OnSaveDocument(projectFile));
     fs::remove_all(projects / "Mine");
   }
+}
+
+// Export as a template: the information dialog's values become the descriptor, and the New
+// Project dialog's scan finds the template with its categories and screenshot.
+TEST_F(ShippedTemplates, ExportedTemplateCarriesTheInformationEnteredInTheDialog) {
+  KW_REQUIRE_DISPLAY();
+  MakePages("AB");
+  const std::string project = SaveAndOpenProject("Kiosk/Kiosk.kw6");
+  wxImage shot(320, 240);
+  shot.SetRGB(wxRect(0, 0, 320, 240), 10, 120, 200);
+  const std::string shotPath = projects / "shot.png";
+  ASSERT_TRUE(shot.SaveFile(shotPath, wxBITMAP_TYPE_PNG));
+
+  CSettingsNewProjectServices services(*doc, {});
+  services.runTemplateInfoDialog = [&](CTemplateInfoDlg& dlg) {
+    dlg.Show();
+    dlg.GetEdit(CTemplateInfoDlg::kName)->ChangeValue("Kiosk Menu");
+    dlg.GetEdit(CTemplateInfoDlg::kCategories)->ChangeValue(" Menus , Kiosk,");
+    dlg.GetEdit(CTemplateInfoDlg::kScreenshot)->ChangeValue(shotPath);
+    dlg.GetEdit(CTemplateInfoDlg::kDescription)->ChangeValue("Two pages.\nFor kiosks.");
+    return dlg.Accept() ? wxID_OK : wxID_CANCEL;
+  };
+  STemplateInfo& info = doc->m_projectInfo.TemplateInfo;
+  info.Author = "Ann";
+  ASSERT_TRUE(services.RunTemplateInfoDlg(info));
+  EXPECT_EQ(info.Author, "Ann");  // what the author left alone stays
+  const std::string archive = projects / "out/Kiosk Menu.kwt";
+  fs::create_directories(projects / "out");
+  ASSERT_TRUE(doc->ExportProject(
+      archive, doc->GetTemplateInfoXml(TemplateDescriptorFrom(info)), info.Picture));
+
+  CProjectTemplateList found;
+  ScanTemplates(projects / "out", DefaultTemplatePicture(), found);
+  ASSERT_EQ(found.templates.size(), 1u);
+  const CProjectTemplateInfo& t = *found.templates[0];
+  EXPECT_EQ(t.Name, "Kiosk Menu");
+  EXPECT_EQ(t.Author, "Ann");
+  EXPECT_EQ(t.Description, "Two pages.\nFor kiosks.");
+  EXPECT_EQ(t.ProjectFile, "Kiosk.kw6");
+  EXPECT_EQ(t.Categories, (std::vector<std::string>{"Menus", "Kiosk"}));
+  EXPECT_EQ(t.InAllCategories, 0);
+  EXPECT_EQ(t.ImageIndex, 1);
+  EXPECT_EQ(found.thumbnails[1].GetBlue(50, 40), 200);
+  EXPECT_EQ(FilterTemplates(found, "kiosk").size(), 1u);
+  EXPECT_TRUE(FilterTemplates(found, "Games").empty());
+  std::string unpacked;
+  ASSERT_TRUE(UnpackProjectArchive(archive, "Again", projects.Path(), unpacked));
+  ASSERT_TRUE(doc->OnOpenDocument(unpacked));
+  EXPECT_EQ(PageNames(), "AB");
+  (void)project;
 }
 
 }  // namespace
