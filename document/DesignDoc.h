@@ -39,12 +39,23 @@ class CEmbeddedFontList;
 class CObjectGroupOps;
 struct CGroupIdMapEntry;
 
-// What a project template says about itself ("_template.xml").
+// What a project template says about itself ("_template.xml"). The export writes it from
+// these fields (Thumbnail then names the picture file to pack); the New Project dialog reads it
+// back (Thumbnail then names the picture's member in the archive).
 struct CProjectTemplateInfo {
   std::string Name, Author, Contact, Web, Copyright, Description;
-  std::string Thumbnail;  // full path of an image file
+  std::string Thumbnail;
   std::vector<std::string> Categories;
   int32_t InAllCategories = 0;
+  // Read only: the window size as "%dx%d", the project file's name in the archive, the
+  // thumbnail's place in the dialog's picture list (0: the default picture) and the archive.
+  std::string Dims, ProjectFile, ArchivePath;
+  int32_t ImageIndex = 0;
+
+  void Reset() { *this = CProjectTemplateInfo(); }
+  // Reads a descriptor (root "KWS60_ProjTemplate" or the older "KWS50_ProjTemplate"); false
+  // without the root, "TemplateName" or "ProjectFile". "InAllCategories" is 1 when absent.
+  bool ReadXml(CXmlDocument& doc);
 };
 
 // Which resource folders unused-resource cleaning scans, and whether deleting asks first.

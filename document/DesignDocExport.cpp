@@ -131,6 +131,30 @@ std::string CDesignDoc::GetTemplateInfoXml(const CProjectTemplateInfo& info) con
   return doc.GetDocText();
 }
 
+bool CProjectTemplateInfo::ReadXml(CXmlDocument& doc) {
+  if (!doc.FindElement("KWS60_ProjTemplate") && !doc.FindElement("KWS50_ProjTemplate"))
+    return false;
+  // Each value is looked up from the first child, so the order of the children does not matter.
+  const auto read = [&doc](const char* name, std::string& value) {
+    doc.ResetChildPosition();
+    return XmlReadString(doc, name, value);
+  };
+  if (!read("TemplateName", Name) || !read("ProjectFile", ProjectFile)) return false;
+  read("Author", Author);
+  read("Contact", Contact);
+  read("Web", Web);
+  read("Copyright", Copyright);
+  read("Description", Description);
+  read("Dims", Dims);
+  read("Thumbnail", Thumbnail);
+  std::string all;
+  InAllCategories = read("InAllCategories", all) ? int32_t(XmlParseUInt32(all)) : 1;
+  doc.ResetChildPosition();
+  Categories.clear();
+  XmlReadStringList(doc, &Categories, "Categories", "Category");
+  return true;
+}
+
 int CompareTemplateNames(const std::string& first, const std::string& second) {
   const std::string blank = "Blank Project";
   const bool firstBlank = first == blank, secondBlank = second == blank;

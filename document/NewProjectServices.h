@@ -22,9 +22,8 @@ class CNewProjectServices {
                                    std::string& name, std::string& parentFolder) {
     return false;
   }
-  // CTemplateInfoDlg: the template information of an export, prefilled with values; false on
-  // Cancel.
-  virtual bool RunTemplateInfoDlg(STemplateInfo& values) { return false; }
+  // CTemplateInfoDlg: edits the template information of a template export; false on Cancel.
+  virtual bool RunTemplateInfoDlg(STemplateInfo& info) { return false; }
 };
 
 // The installed services, or a default instance; never null.

@@ -14,6 +14,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "scripting/AutorunAction.h"
+#include "settings/NewProjectServicesImpl.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CustomizeSheet.h"
@@ -153,6 +154,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
         *m_pDocument, [this] { return m_pFrame; },
         CShellAppHooks{[this] { return m_bOpenAtStartup != 0; },
                        [this](const std::string& path) { AddRecentFile(path); }});
+    InstallNewProjectServices();
     SetQuickActionRootFolder([] {
       return g_pDesignDoc ? g_pDesignDoc->m_projectResources.GetBaseFolder() : std::string();
     });
@@ -209,6 +211,10 @@ void CDesignShell::Stop() {
   if (!m_bStarted) return;
   m_bStarted = false;
   SaveRecentFiles();
+  if (m_pNewProject) {
+    SetNewProjectServices(nullptr);
+    m_pNewProject.reset();
+  }
   m_pBridge.reset();
   m_pDocument.reset();
   SetQuickActionRootFolder(nullptr);
@@ -289,6 +295,80 @@ void CDesignShell::GetRecentProjects(std::vector<std::string>& list) const {
   }
 }
 
+void CDesignShell::InstallNewProjectServices() {
+  SNewProjectShellHooks hooks;
+  hooks.showWelcome = [this](const std::string& last, bool noLast, const std::string& archive) {
+    CWelcomeDlg dlg(m_pFrame);
+    dlg.m_strArchivePath = archive;
+    dlg.m_bRestoreDisabled = noLast;
+    dlg.m_strRestoreTooltip = last;
+    int action;
+    if (runWelcome) {
+      action = runWelcome(dlg);
+    } else {
+      dlg.ShowModal();
+      action = dlg.GetAction();
+    }
+    // Escape at start-up leaves the program, as Exit does.
+    return action == CWelcomeDlg::kCancelled ? int(CWelcomeDlg::kExit) : action;
+  };
+  hooks.promptOpenProject = [this](std::string& path) {
+    std::string chosen;
+    bool cancelled = false;
+    const int result = PromptOpenProject(chosen, cancelled);
+    IShellDocument* doc = GetShellDocument();
+    path = doc ? doc->GetPathName() : std::string();
+    std::error_code ec;
+    // An archive whose location dialog was cancelled also answers 1, with nothing open.
+    return result == 1 && !cancelled && !path.empty() && path != "Untitled" &&
+           std::filesystem::exists(path, ec);
+  };
+  hooks.recentProjects = [this] {
+    std::vector<std::string> list;
+    GetRecentProjects(list);
+    return list;
+  };
+  hooks.openDocument = [this](const std::string& path) {
+    IShellDocument* doc = GetShellDocument();
+    if (!doc || !doc->OpenDocument(path)) return false;
+    AddRecentFile(path);
+    return true;
+  };
+  hooks.parentWindow = [this]() -> wxWindow* { return m_pFrame; };
+  m_pNewProject = std::make_unique<CSettingsNewProjectServices>(*m_pDocument, std::move(hooks));
+  SetNewProjectServices(m_pNewProject.get());
+}
+
+void CDesignShell::RunNewProjectFlow(int startupFlag) {
+  auto* doc = dynamic_cast<CShellProjectDocument*>(GetShellDocument());
+  if (!doc) return;
+  m_pDocument->m_bStartupActionPending = 0;
+  // The changes of the open project are dropped only once another project replaces it.
+  bool keptChanges = false;
+  if (!startupFlag) {
+    if (!SaveModifiedBeforeLeaving()) return;
+    keptChanges = doc->IsModified();
+    doc->SetModified(false);
+  }
+  std::string path;
+  const int result = m_pDocument->RunWelcomeDialog(path, startupFlag != 0);
+  if (result == 0) doc->OpenCreatedProject(path);
+  if (result == 2 && keptChanges) doc->SetModified(true);
+  if (result == 2 && startupFlag) {
+    m_pFrame->CallAfter([this] {
+      if (m_pFrame) m_pFrame->Close();
+    });
+    return;
+  }
+  // A failed open leaves no project and asks for the start-up action again.
+  const std::string opened = doc->GetPathName();
+  if (m_pDocument->m_bStartupActionPending && (opened.empty() || opened == "Untitled")) {
+    m_pDocument->m_bStartupActionPending = 0;
+    m_pFrame->PostStartupAction(1);
+  }
+  m_pDocument->m_bStartupActionPending = 0;
+}
+
 void CDesignShell::RunStartupAction(int startupFlag) {
   IShellDocument* doc = GetShellDocument();
   // File New: the save question, then the New Project flow; no Welcome screen.
@@ -314,6 +394,12 @@ void CDesignShell::RunStartupAction(int startupFlag) {
     if (doc && doc->OpenDocument(m_strStartupPath)) AddRecentFile(m_strStartupPath);
     return;
   }
+  if (m_pNewProject) {
+    RunNewProjectFlow(startupFlag);
+    return;
+  }
+  // Without the project document (tests that bring their own) the shell runs the Welcome
+  // screen itself.
   CWelcomeDlg dlg(m_pFrame);
   dlg.m_strArchivePath = DataFile("intro.qzp");
   std::vector<std::string> recent;

@@ -11,6 +11,7 @@
 
 class CDesignDoc;
 class CDocumentBridge;
+class CSettingsNewProjectServices;
 class CMainFrame;
 class CSplashWnd;
 class wxFileHistory;
@@ -71,15 +72,21 @@ class CDesignShell {
   bool m_bCreateDocument = true;
   // The one project document, made at start-up; null when a test brings its own.
   CDesignDoc* GetDocument() const { return m_pDocument.get(); }
+  // The new-project services installed with the document (tests set their dialog runs).
+  CSettingsNewProjectServices* GetNewProjectServices() const { return m_pNewProject.get(); }
 
  private:
   void LoadRecentFiles();
   void SaveRecentFiles() const;
   void InstallFrameHandlers();
+  void InstallNewProjectServices();
+  // The Welcome flow (at start-up) or File New through the document's new-project services.
+  void RunNewProjectFlow(int startupFlag);
 
   std::unique_ptr<wxFileHistory> m_pRecent;
   std::unique_ptr<CDesignDoc> m_pDocument;
   std::unique_ptr<CDocumentBridge> m_pBridge;
+  std::unique_ptr<CSettingsNewProjectServices> m_pNewProject;
   CMainFrame* m_pFrame = nullptr;
   bool m_bStarted = false;
   bool m_bServerStart = false;

@@ -96,6 +96,10 @@ void CShellProjectDocument::NewProject() {
   std::string path;
   bool created = false;
   if (NewProjectServices().RunNewProject(path, created) == -1) return;
+  OpenCreatedProject(path);
+}
+
+void CShellProjectDocument::OpenCreatedProject(const std::string& path) {
   if (!path.empty() && OpenDocument(path)) m_doc.m_projectInfo.WindowTitle = TitleOfPath(path);
   // The template information starts from the author's details.
   m_doc.m_docInfo.SetDefaults();

@@ -34,6 +34,9 @@ class CShellProjectDocument : public IShellDocument {
   bool OpenDocument(const std::string& path) override;
   bool UnpackProjectArchive(const std::string& archivePath, std::string& projectPath) override;
   void NewProject() override;
+  // Opens a project the new-project flow created (empty: none) and starts its template
+  // information from the author's details.
+  void OpenCreatedProject(const std::string& path);
   std::string ResourceBaseFolder() const override;
   std::vector<std::string> PageNames() const override;
   int CurrentPage() const override;
