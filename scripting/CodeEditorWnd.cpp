@@ -92,10 +92,6 @@ constexpr std::array<uint32_t, 31> kDefaultColors = {
     0xE0FFFF};
 
 wxColour FromColorRef(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-uint32_t ToColorRef(const wxColour& c) {
-  return static_cast<uint32_t>(c.Red()) | (static_cast<uint32_t>(c.Green()) << 8) |
-         (static_cast<uint32_t>(c.Blue()) << 16);
-}
 
 CCodePreferences::Values DefaultWindowProperties() {
   return {{"COLORSYNTAX", 1},   {"HSPLITTER", 1},    {"VSPLITTER", 1},      {"HSCROLLBAR", 1},

@@ -9,6 +9,12 @@
 #include "scripting/CodeEditorWnd.h"
 #include "scripting/CodePreferences.h"
 
+std::function<int(wxDialog&, CQXCodeEditorWnd&)>& ScriptSheetRunner() {
+  static std::function<int(wxDialog&, CQXCodeEditorWnd&)> runner =
+      [](wxDialog& sheet, CQXCodeEditorWnd&) { return sheet.ShowModal(); };
+  return runner;
+}
+
 void SetUpCodeEditor(CQXCodeEditorWnd& editor) {
   editor.RegisterLanguage();
   if (g_pDesignDoc)
@@ -35,7 +41,7 @@ bool RunScriptSheet(wxWindow* parent, const CScriptSheetRequest& request, std::s
   sheet.LayoutDialog();
   sheet.SetSize(wxSize(640, 480));
   editor->SetFocus();
-  if (sheet.ShowModal() != wxID_OK) return false;
+  if (ScriptSheetRunner()(sheet, *editor) != wxID_OK) return false;
   const wxCharBuffer text = editor->GetTextRaw();
   script.assign(text.data(), text.length());
   return true;
