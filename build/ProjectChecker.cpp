@@ -3,12 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 #include "foundation/BuildLog.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
@@ -21,12 +15,9 @@ extern "C" {
 #include "objects/KivraPluginObject.h"
 #include "objects/KivraTextObject.h"
 #include "objects/KivraVideoObject.h"
+#include "scripting/LuaSyntax.h"
 
 namespace {
-// Lua quotes the chunk name in its messages; a fixed name keeps the message's shape whatever
-// the page and object names hold.
-constexpr const char* kChunkName = "=script";
-
 struct SSoundFields {
   int32_t overMode = 0, clickMode = 0;
   const std::string* over = nullptr;
@@ -142,39 +133,20 @@ void CProjectChecker::CheckEventList(const CEventList& events, const std::string
 }
 
 void CProjectChecker::CheckScript(const std::string& script, const std::string& location) {
-  lua_State* L = luaL_newstate();
-  if (!L) return;
-  const int rc = luaL_loadbuffer(L, script.data(), script.size(), kChunkName);
-  if (rc != 0) {
-    ++m_nErrors;
-    const char* msg = lua_tostring(L, -1);
-    int line = 0;
-    std::string detail, source;
-    ParseLuaError(msg ? msg : "", script, line, detail, source);
-    m_pLog->AppendLine("\r\nSyntax Error: " + location + ", Line=" + std::to_string(line) +
-                       "]\r\nError Detail: [" + detail + "] in [" + source + "]");
-  }
-  lua_close(L);
+  const CLuaSyntaxResult check = CheckLuaSyntax(script);
+  if (check.ok) return;
+  ++m_nErrors;
+  int line = 0;
+  std::string detail, source;
+  ParseLuaError(check.message, script, line, detail, source);
+  m_pLog->AppendLine("\r\nSyntax Error: " + location + ", Line=" + std::to_string(line) +
+                     "]\r\nError Detail: [" + detail + "] in [" + source + "]");
 }
 
 void CProjectChecker::ParseLuaError(const std::string& message, const std::string& script,
                                     int& line, std::string& detail, std::string& sourceLine) {
-  line = 0;
-  detail = message;
   sourceLine.clear();
-  // "script:3: message" with the fixed chunk name; "[string \"...\"]:3: message" otherwise.
-  std::string rest;
-  const std::string prefix = std::string(kChunkName + 1) + ":";
-  if (message.compare(0, prefix.size(), prefix) == 0)
-    rest = message.substr(prefix.size());
-  else if (const size_t b = message.find("]:"); b != std::string::npos)
-    rest = message.substr(b + 2);
-  else
-    return;
-  const size_t colon = rest.find(':');
-  if (colon == std::string::npos) return;
-  line = std::atoi(rest.substr(0, colon).c_str());
-  detail = TrimLeft(rest.substr(colon), ": \t");
+  ::ParseLuaError(message, line, detail);
   if (line <= 0) return;
   // The line of the script, lines split at "\r\n" (a lone "\n" also ends a line for Lua).
   int current = 1;

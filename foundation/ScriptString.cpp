@@ -29,6 +29,13 @@ std::string EscapeScriptString(std::string_view text) {
   return out;
 }
 
+std::string ScriptCommentText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  return out;
+}
+
 std::string UnescapeScriptString(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -21,6 +21,7 @@
 #include "shell/DocumentBridge.h"
 #include "shell/ErrorReport.h"
 #include "shell/InstallFolder.h"
+#include "shell/ScriptCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellDocument.h"
 #include "shell/SoundKit.h"
@@ -190,6 +191,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   }
   InstallWorkspaceLayouts(*m_pFrame);
   InstallCustomizeSheet(*m_pFrame, m_pDocument ? &m_pDocument->m_preferences : nullptr);
+  InstallScriptCommands(*m_pFrame);
   m_pFrame->ShowFrame();
   m_pFrame->DragAcceptFiles(false);
   if (splash) {

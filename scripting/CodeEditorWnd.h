@@ -1,0 +1,186 @@
+#pragma once
+// The window every Lua script of the designer is typed into: a wxStyledTextCtrl with the Lua
+// lexer, the editor commands of CodeEditorCommands.h (menus, context menu, hot keys, macros,
+// bookmarks, find and replace, print, ".lua" import, export and drop), the syntax check, the
+// insert commands and code templates, ".reg" and registry import, and spell checking of
+// comments and strings. Its look, macros and hot keys persist in "_codeprefs.xml".
+#include <wx/fdrepdlg.h>
+#include <wx/stc/stc.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scripting/CodeEditorCommands.h"
+#include "scripting/CodePreferences.h"
+
+class CCodeTemplate;
+class CCodeTemplateList;
+namespace platform::spell {
+class SpellChecker;
+}
+
+// What the editor asks of its surroundings; the defaults use plain choosers over the open
+// document. Hosts and later features (action editing, the wizard, the global functions) set
+// the members they provide.
+struct CCodeEditorHooks {
+  // Picks a name: mode 0 pages, 1 the current page's objects, 2 the menu-bar items
+  // ("Caption (id)", sub-items with leading "-"). False when cancelled.
+  std::function<bool(wxWindow* parent, int mode, std::string& choice)> pickReference;
+  std::function<bool(wxWindow* parent, std::string& name)> pickVariable;
+  // A file of the project: false when cancelled.
+  std::function<bool(wxWindow* parent, std::string& path)> pickResourceFile;
+  // Opens the project's global functions (the frame's command).
+  std::function<void(wxWindow* parent)> editGlobalFunctions;
+  std::function<void()> editAction;
+  std::function<void()> actionWizard;
+  // The registry browser: root index, key, import mode and whether to follow subkeys.
+  std::function<bool(wxWindow* parent, int& root, std::string& key, int& mode, bool& follow)>
+      browseRegistry;
+};
+CCodeEditorHooks& CodeEditorHooks();
+
+class CQXCodeEditorWnd : public wxStyledTextCtrl {
+ public:
+  enum { kSpellIndicator = 8, kBookmarkMarker = 1, kBookmarkMargin = 1 };
+
+  CQXCodeEditorWnd();
+  ~CQXCodeEditorWnd() override;
+
+  bool Create(long style, const wxRect& rect, wxWindow* parent, int id);
+  // Lexer, keywords, commands and the default font; once after Create.
+  void RegisterLanguage();
+
+  void SetPreferencesPath(const std::string& path) { m_strPrefsPath = path; }
+  const std::string& GetPreferencesPath() const { return m_strPrefsPath; }
+  // Reads the user's copy of the preferences, else the path set (the installation's copy).
+  int LoadPreferences();
+  // Writes the user's copy.
+  int SavePreferences();
+  void SetDefaultFont();
+
+  void SetCodeTemplates(CCodeTemplateList* list) { m_pTemplates = list; }
+  void SetOwnerWindow(wxWindow* owner) { m_pOwner = owner; }
+  void SetGlobalFunctionsFlag(bool on) { m_bGlobalFunctions = on; }
+  int GetDoubleClickEdit() const { return m_pDoubleClick ? *m_pDoubleClick : m_nDoubleClick; }
+  void SetDoubleClickEdit(int value) {
+    (m_pDoubleClick ? *m_pDoubleClick : m_nDoubleClick) = value;
+  }
+  void SetDoubleClickEditFlag(int* flag) { m_pDoubleClick = flag; }
+  // Called with the editor after every change of the text.
+  void SetChangeCallback(std::function<void(CQXCodeEditorWnd&)> callback) {
+    m_onChanged = std::move(callback);
+  }
+  void NotifyOwnerChanged();
+
+  // Runs a designer command (menu id); false for an id that is not the editor's.
+  bool RunCommand(int id);
+  bool IsCommandEnabled(int id);
+  bool IsCommandChecked(int id);
+  // Runs an editor command (a hot-key or macro command number).
+  void ExecuteEditorCommand(int command);
+
+  // True when the script compiles; otherwise the error box "Line=N: ..." and the caret on N.
+  bool CheckSyntax(bool showSuccess);
+  void InsertCodeTemplate(const CCodeTemplate& codeTemplate);
+  // Appends the text of each ".lua" file, after "\r\n" when the editor is not empty; other
+  // files and unreadable ones are skipped. True when any was appended.
+  bool DropFiles(const std::vector<std::string>& paths);
+  bool ImportScriptFile(const std::string& path);
+  bool ExportScriptFile(const std::string& path);
+  bool ImportRegFile(const std::string& path);
+  void ImportRegistryValues(int root, const std::string& key, int mode, bool follow);
+
+  // Find and replace as the find dialog asks for them (wxFR_* flags); false when not found.
+  bool FindNextText(const wxString& text, int flags);
+  int ReplaceAllText(const wxString& text, const wxString& replacement, int flags);
+
+  // The hot keys and macros of this editor.
+  CHotKeyTable& HotKeys() { return m_hotKeys; }
+  bool IsRecordingMacro() const { return m_bRecording; }
+  const std::string& GetMacro(int slot) const { return m_macros[slot]; }
+  void SetMacro(int slot, const std::string& bytes) { m_macros[slot] = bytes; }
+  // Asked for the slot of a macro just recorded (0 to 9, -1 to drop it); tests replace it.
+  static std::function<int(wxWindow*)> s_chooseMacroSlot;
+
+  // Spell checking of the comments and strings of lines first to last (counted from 0).
+  void CheckSpelling(int firstLine, int lastLine);
+  // The misspelled word at a position, or empty.
+  wxString MisspelledWordAt(int pos, int* start = nullptr, int* end = nullptr);
+  static platform::spell::SpellChecker* Speller();
+
+  // The menu the right mouse button shows (exposed for tests).
+  std::unique_ptr<wxMenu> BuildContextMenu(int pos);
+
+ private:
+  void ApplyPreferences(const CCodePreferences& prefs);
+  CCodePreferences CurrentPreferences() const;
+  void ApplyColours();
+  void ApplyFont();
+  void ApplyLineNumbering();
+  bool IsCommentOrString(int pos);
+
+  void OnKeyDown(wxKeyEvent& event);
+  void OnChar(wxKeyEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void OnMenu(wxCommandEvent& event);
+  void OnModified(wxStyledTextEvent& event);
+  void OnUpdateUI(wxStyledTextEvent& event);
+  void OnMacroRecord(wxStyledTextEvent& event);
+  void OnDoubleClick(wxStyledTextEvent& event);
+  void OnFindEvent(wxFindDialogEvent& event);
+  void OnFocus(wxFocusEvent& event);
+
+  void ShowFindDialog(bool replace);
+  void ToggleRecord();
+  void PlayMacro(int slot);
+  void PlaceByReplacement(const std::string& text);
+  void PlaceByInsertion(const std::string& text, int selStart);
+  void OnInsertVariable();
+  void OnInsertFilePath();
+  void OnInsertFolderPath();
+  void OnInsertFileReference();
+  void OnInsertReference(int mode);
+  void OnInsertMenuHandler();
+  void OnImportScript();
+  void OnExportScript();
+  void OnImportRegFile();
+  void OnImportRegistryValues();
+  void OnPrint();
+  void OnPreferencesDialog();
+  void UpdateBookmarkMargin();
+
+  std::string m_strPrefsPath;
+  CCodeTemplateList* m_pTemplates = nullptr;
+  std::unique_ptr<CCodeTemplateList> m_ownTemplates;
+  wxWindow* m_pOwner = nullptr;
+  bool m_bGlobalFunctions = false;
+  int m_nDoubleClick = 0;
+  int* m_pDoubleClick = nullptr;
+  std::function<void(CQXCodeEditorWnd&)> m_onChanged;
+
+  CHotKeyTable m_hotKeys;
+  uint8_t m_pendingChordMod = 0;
+  int32_t m_pendingChordKey = 0;
+  std::array<std::string, 10> m_macros;
+  std::string m_recording;
+  std::string m_lastInserted;
+  bool m_bRecording = false;
+  bool m_bPlaying = false;
+
+  // Option values as the preferences file names them.
+  CCodePreferences::Values m_window;
+  std::array<uint32_t, 31> m_colors{};
+  std::array<uint8_t, 12> m_fontStyles{};
+  CCodeEditorFont m_font;
+  std::array<int64_t, 3> m_lineNumbering{1, 1, 10};
+
+  wxFindReplaceDialog* m_pFindDialog = nullptr;
+  wxFindReplaceData m_findData;
+  bool m_bSpellPending = false;
+  // The misspelled word the context menu was built for.
+  std::vector<std::string> m_suggestions;
+  int m_suggestStart = 0, m_suggestEnd = 0;
+};

@@ -1,0 +1,44 @@
+#include "shell/ScriptCommands.h"
+
+#include "document/CheckPointInfo.h"
+#include "document/DesignDoc.h"
+#include "scripting/CodeEditorWnd.h"
+#include "scripting/ScriptTextDlg.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+
+void EditGlobalFunctions(CMainFrame& frame, wxWindow* parent) {
+  if (!g_pDesignDoc) return;
+  CDesignDoc& doc = *g_pDesignDoc;
+  // Recorded before the sheet (the state it restores is the one before), and taken back when
+  // the sheet changes nothing, so that Cancel leaves the undo list as it was.
+  doc.CreateCheckpoint(CP_PROJECT_SETTINGS, "Project Global Settings", false, {}, false);
+  std::string script = doc.m_projectInfo.Globals.Script;
+  if (!RunScriptSheet(parent ? parent : &frame,
+                      {"Globals", "Global Functions", "GlobalsScreen", true}, script) ||
+      script == doc.m_projectInfo.Globals.Script) {
+    doc.DiscardNewestUndoStep();
+    return;
+  }
+  doc.ClearRedoList();
+  doc.m_projectInfo.Globals.Script = script;
+  doc.SetModifiedFlag();
+}
+
+void InstallScriptCommands(CMainFrame& frame) {
+  CCommandRouter& router = frame.Router();
+  router.SetHandler(cmd::kGlobalFunctions, [&frame](int) { EditGlobalFunctions(frame, nullptr); });
+  router.SetHandler(cmd::kScriptScratchpad, [&frame](int) {
+    // Nothing of the scratchpad is kept.
+    std::string script;
+    RunScriptSheet(&frame, {"Script Scratchpad", "Temporary Script", "ScriptScratchpadScreen"},
+                   script);
+  });
+  CodeEditorHooks().editGlobalFunctions = [&frame](wxWindow* parent) {
+    EditGlobalFunctions(frame, parent);
+  };
+  frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& e) {
+    if (e.GetEventObject() == &frame) CodeEditorHooks().editGlobalFunctions = nullptr;
+    e.Skip();
+  });
+}

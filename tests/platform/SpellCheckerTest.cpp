@@ -1,0 +1,101 @@
+// Spell checking over Hunspell with main and custom dictionaries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/spell/SpellChecker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::spell;
+
+class SpellCheckerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kw-spell-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    Write("tiny.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n");
+    Write("tiny.dic", "4\nhello\nworld\npage\njump\n");
+    Write("other.aff", "SET ISO8859-1\n");
+    Write("other.dic", "1\nzebra\n");
+    Write("broken.dic", "not a dictionary\n");
+    Write("broken.aff", "SET UTF-8\n");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(SpellCheckerTest, OpeningReportsMissingForeignAndIncompatibleDictionaries) {
+  SpellChecker s;
+  EXPECT_EQ(s.OpenDictionary(P("none.dic")), FileMissing);
+  EXPECT_EQ(s.OpenDictionary(P("broken.dic")), NotADictionary);
+  EXPECT_FALSE(s.IsReady());
+  EXPECT_EQ(s.OpenDictionary(P("tiny.dic")), Ok);
+  EXPECT_EQ(s.OpenDictionary(P("other.dic")), Incompatible);
+  EXPECT_EQ(s.GetDictionaryCount(), 1);
+  std::string path;
+  EXPECT_EQ(s.GetDictionaryPath(1, path), Ok);
+  EXPECT_EQ(path, P("tiny.dic"));
+  EXPECT_EQ(s.GetDictionaryPath(2, path), NoSuchIndex);
+  EXPECT_EQ(s.OpenCustomDictionary(P("none.txt")), FileMissing);
+}
+
+TEST_F(SpellCheckerTest, FindsMisspelledWordsAndLeavesAddressesAlone) {
+  SpellChecker s;
+  ASSERT_EQ(s.OpenDictionary(P("tiny.dic")), Ok);
+  const std::string text =
+      "hello wrold, see http://wrold.example C:\\wrold\\page NASA mp3 jump";
+  const auto bad = s.FindMisspellings(text);
+  ASSERT_EQ(bad.size(), 2u);
+  EXPECT_EQ(text.substr(bad[0].offset, bad[0].length), "wrold");
+  EXPECT_EQ(text.substr(bad[1].offset, bad[1].length), "see");
+  const auto suggestions = s.Suggest("wrold");
+  ASSERT_FALSE(suggestions.empty());
+  EXPECT_EQ(suggestions.front(), "world");
+}
+
+TEST_F(SpellCheckerTest, AddedWordsPersistInTheActiveCustomDictionary) {
+  const std::string custom = P("custom/Custom.dic");
+  {
+    SpellChecker s;
+    ASSERT_EQ(s.OpenDictionary(P("tiny.dic")), Ok);
+    s.SetActiveCustomDictionaryPath(custom);
+    EXPECT_FALSE(s.Check("kivra"));
+    EXPECT_TRUE(s.AddWord("kivra"));
+    EXPECT_TRUE(s.Check("kivra"));
+    s.IgnoreWord("zork");
+    EXPECT_TRUE(s.Check("zork"));
+  }
+  SpellChecker again;
+  EXPECT_EQ(again.OpenCustomDictionary(custom), Ok) << "opened before the main dictionary";
+  ASSERT_EQ(again.OpenDictionary(P("tiny.dic")), Ok);
+  EXPECT_TRUE(again.Check("kivra"));
+  EXPECT_FALSE(again.Check("zork")) << "ignored words last one session";
+}
+
+TEST(SpellSplitWords, WordsKeepInnerApostrophesAndSkipAddressRuns) {
+  const std::string text = "don't 'quoted' www.x.org a@b.c x/y caf\xC3\xA9.";
+  std::vector<std::string> words;
+  for (const Range& r : SplitWords(text, true)) words.push_back(text.substr(r.offset, r.length));
+  EXPECT_EQ(words, (std::vector<std::string>{"don't", "quoted", "caf\xC3\xA9"}));
+}
+
+TEST(SpellSystemDictionary, AKnownMisspellingGetsItsCorrection) {
+  SpellChecker s;
+  if (s.OpenDictionary(DefaultDictionaryPath()) != Ok) GTEST_SKIP() << "hunspell-en-us missing";
+  const std::string text = "-- Jump to the recieved page";
+  const auto bad = s.FindMisspellings(text);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(text.substr(bad[0].offset, bad[0].length), "recieved");
+  const auto suggestions = s.Suggest("recieved");
+  EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "received"), suggestions.end());
+}
+
+}  // namespace
