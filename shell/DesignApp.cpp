@@ -14,6 +14,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "scripting/AutorunAction.h"
+#include "scripting/KivraActionCatalogue.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CustomizeSheet.h"
@@ -147,6 +148,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   // actions from here on; they check their files against the open project's CD_Root.
   InstallQuickActionFactory();
   InstallImportServices();
+  InstallActionServices();
   if (m_bCreateDocument) {
     m_pDocument = std::make_unique<CDesignDoc>(InstallFolder());
     m_pBridge = std::make_unique<CDocumentBridge>(
@@ -211,6 +213,7 @@ void CDesignShell::Stop() {
   SaveRecentFiles();
   m_pBridge.reset();
   m_pDocument.reset();
+  SetActionServices(nullptr);
   SetQuickActionRootFolder(nullptr);
   RemoveCrashHandler();
   soundkit::Stop();
