@@ -151,6 +151,8 @@ CDesignDoc::CDesignDoc(std::string programFolder)
   m_transportSkins.Scan(m_strTransportSkinFolder, "vt_");
   m_strIncludesFolder = m_strProgramFolder + "/Data/Includes";
   m_strHelpMapPath = m_strProgramFolder + "/Data/_help_map.xml";
+  m_pActionCatalogue = ActionServices().CreateCatalogue(*this);
+  if (!m_pActionCatalogue) m_pActionCatalogue = std::make_unique<CDocActionCatalogue>();
 
   m_nCurrentPage = 0;
   m_galleryResources.Open("GLOBAL");

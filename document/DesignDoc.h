@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/AppPreferences.h"
+#include "document/ActionCatalogue.h"
 #include "document/ActionPluginList.h"
 #include "document/CheckPointInfo.h"
 #include "document/DocEditorHooks.h"
@@ -332,6 +333,10 @@ class CDesignDoc {
   CDocEditorHooks& EditorHooks() const { return *m_pEditorHooks; }
 
   CActionPluginList m_actionPlugins;
+  // The action library and help-topic map, built by the constructor from the installed
+  // services (Data/Actions, Data/_help_map.xml).
+  CDocActionCatalogue& ActionCatalogue() const { return *m_pActionCatalogue; }
+  void ReloadPluginActions() { m_pActionCatalogue->ReloadPluginActions(); }
   CSkinSetList m_scrollbarSkins;
   CSkinSetList m_transportSkins;
   // The visible region of a WindowStyle 4 window; not valid otherwise.
@@ -393,6 +398,7 @@ class CDesignDoc {
   CDocFrameServices m_defaultFrame;
   CDocFrameServices* m_pFrame = &m_defaultFrame;
   CDocEditorHooks m_defaultEditorHooks;
+  std::unique_ptr<CDocActionCatalogue> m_pActionCatalogue;
   CDocEditorHooks* m_pEditorHooks = &m_defaultEditorHooks;
 
   std::string m_strPathName;

@@ -207,6 +207,7 @@ bool CDesignDoc::OnOpenDocument(const std::string& path) {
   if (result) {
     m_projectResources.Open(opened);
     Frame().AddToRecentFileList(opened);
+    ReloadPluginActions();
     Frame().ResetProjectBrowser();
     LoadWindowMask();
     SetCurrentPage(0, true);

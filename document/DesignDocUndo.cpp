@@ -142,11 +142,13 @@ void CDesignDoc::CreateCheckpoint(int kind, const std::string& undoName, bool to
 
 void CDesignDoc::Undo() {
   RestoreCheckpoint(false);
+  ReloadPluginActions();
   LoadWindowMask();
 }
 
 void CDesignDoc::Redo() {
   RestoreCheckpoint(true);
+  ReloadPluginActions();
   LoadWindowMask();
 }
 

@@ -12,8 +12,9 @@ class CDocEditorHooks {
  public:
   virtual ~CDocEditorHooks() = default;
 
-  // Opens the help page of a topic of the help-topic map ("REMOVE_UNUSED_RESOURCES").
-  virtual void ShowHelpTopic(const std::string& topic) {}
+  // Opens the help page of a topic of the help-topic map ("REMOVE_UNUSED_RESOURCES"); by
+  // default through the document's help-topic map.
+  virtual void ShowHelpTopic(const std::string& topic);
   // Runs the publish wizard ("Build Project") modally.
   virtual void RunPublishWizard() {}
   // Runs the action editor titled caption with one script page per event, opening on

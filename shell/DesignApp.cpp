@@ -15,6 +15,8 @@
 #include "platform/profile/Profile.h"
 #include "scripting/AutorunAction.h"
 #include "settings/NewProjectServicesImpl.h"
+
+#include "scripting/KivraActionCatalogue.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CustomizeSheet.h"
@@ -149,6 +151,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   // actions from here on; they check their files against the open project's CD_Root.
   InstallQuickActionFactory();
   InstallImportServices();
+  InstallActionServices();
   if (m_bCreateDocument) {
     m_pDocument = std::make_unique<CDesignDoc>(InstallFolder());
     m_pBridge = std::make_unique<CDocumentBridge>(
@@ -219,6 +222,7 @@ void CDesignShell::Stop() {
   }
   m_pBridge.reset();
   m_pDocument.reset();
+  SetActionServices(nullptr);
   SetQuickActionRootFolder(nullptr);
   RemoveCrashHandler();
   soundkit::Stop();

@@ -11,6 +11,9 @@
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
 #include "platform/framework/Prompt.h"
+
+#include "scripting/ActionsReportDlg.h"
+#include "scripting/KivraActionCatalogue.h"
 #include "shell/CommandIds.h"
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
@@ -387,6 +390,8 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
     m_frameServices.RebuildPageTabs();
   });
   r.SetHandler(cmd::kRevert, [&doc](int) { doc.RevertToSaved(); });
+  r.SetHandler(cmd::kActionsReport,
+               [&doc, &frame](int) { RunActionsReportDlg(&frame, GetActionLibrary(doc)); });
   InstallEditCommands(frame, doc);
   InstallBuildDialog();
   r.SetHandler(cmd::kPreview, [](int) { RunPreviewCommand(); });

@@ -41,6 +41,10 @@ CEditCommandHooks& EditCommandHooks() { return *g_pHooks; }
 
 // ---- Default hooks ----
 
+void CEditCommandHooks::ReloadPluginActions() {
+  if (g_pDesignDoc) g_pDesignDoc->ReloadPluginActions();
+}
+
 void CEditCommandHooks::UpdateScrollSizes() {
   if (g_pDesignDoc) g_pDesignDoc->Frame().InvalidateView(false);
 }

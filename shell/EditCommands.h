@@ -35,8 +35,8 @@ class CEditCommandHooks {
   // Whether the Project Explorer has the focus and takes the command itself (lock, pin and
   // hide of the object context menu act on its selected tree item then).
   virtual bool ExplorerTakesCommand(int id) { return false; }
-  // The action library's templates of the project's action plug-ins.
-  virtual void ReloadPluginActions() {}
+  // The action library's templates of the project's plug-ins (the document's by default).
+  virtual void ReloadPluginActions();
 
   // A page file to export to ("*.xpg"); false on Cancel.
   virtual bool ChooseExportPageFile(wxWindow* parent, std::string& path);

@@ -22,6 +22,8 @@
 #include "platform/profile/ProfileFile.h"
 #include "standin/StandinWindow.h"
 
+#include "scripting/RuntimeFunctions.h"
+
 namespace {
 
 int Fail(const std::string& message) {
@@ -33,6 +35,14 @@ std::filesystem::path SelfPath(const char* argv0) {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::absolute(argv0) : self;
+}
+
+// The engine stops a script at a function it does not have; the stand-in names them.
+void WarnUnknownCalls(const std::string& owner, const CEventList& events) {
+  for (const auto& event : events)
+    for (const std::string& call : FindUnknownRuntimeCalls(event->Script))
+      std::printf("WARNING: %s, %s: unknown function %s\n", owner.c_str(), event->Name.c_str(),
+                  call.c_str());
 }
 
 }  // namespace
@@ -80,6 +90,8 @@ int main(int argc, char** argv) {
     std::printf("Page \"%s\": %zu objects\n", page.Name.c_str(), page.Objects.size());
     for (const auto& object : page.Objects)
       std::printf("  %s (kind %d)\n", object->Name.c_str(), int(object->Type));
+    WarnUnknownCalls(page.Name, page.Events);
+    for (const auto& object : page.Objects) WarnUnknownCalls(object->Name, object->Events);
   }
   if (ar.ReadInt32() != 0 || !ar.IsOk() || !ar.IsAtEnd())
     return Fail("unexpected data after the pages");

@@ -369,6 +369,8 @@ TEST_F(BuildDriverTest, StandInRuntimeReadsWhatTheBuildWrote) {
   auto image = std::make_unique<CKivraImageObject>();
   image->Name = "Logo";
   doc->GetPage(1)->Objects.push_back(std::move(image));
+  // A call the engine does not have is named; the listed ones are not.
+  doc->GetPage(1)->FindEvent("On Show")->Script = "Page.Jump(\"A\");\r\nPage.Jmp(\"A\");";
   request.RunAfterBuild = 1;
   request.IsPreview = 1;
   // A password of the setting's own, which the stand-in reads without the toolkit's config.
@@ -386,6 +388,9 @@ TEST_F(BuildDriverTest, StandInRuntimeReadsWhatTheBuildWrote) {
                         "Page \"A\": 0 objects\nPage \"B\": 1 objects\n  Logo (kind 3)\n"),
             std::string::npos)
       << output;
+  EXPECT_NE(output.find("WARNING: B, On Show: unknown function Page.Jmp\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Page.Jump"), std::string::npos) << output;
 }
 
 TEST_F(BuildDriverTest, ProfileEntriesReplaceTheirKeyAndKeepOtherLines) {

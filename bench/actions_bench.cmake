@@ -1,0 +1,15 @@
+# The action library's load against pugixml parsing the same files; reads the installed Data
+# folder and the Slider plug-in of the build tree.
+target_link_libraries(${name} PRIVATE kw_scripting)
+target_compile_definitions(${name} PRIVATE KW_APP_DIR="${KW_APP_DIR}")
+find_package(pugixml CONFIG QUIET)
+if(TARGET pugixml::pugixml)
+  target_link_libraries(${name} PRIVATE pugixml::pugixml)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+  target_link_libraries(${name} PRIVATE PkgConfig::PUGIXML)
+endif()
+if(TARGET Slider)
+  add_dependencies(${name} Slider)
+endif()
