@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "build/BuildDlg.h"
+#include "build/PublishWizard.h"
 #include "document/DesignDoc.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
@@ -356,4 +357,7 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   r.SetHandler(cmd::kPreview, [](int) { RunPreviewCommand(); });
   r.SetHandler(cmd::kPagePreview,
                [&doc](int) { RunPagePreviewCommand(doc.GetCurrentPageIndex()); });
+  // Publish (F7) and the project menu's Publish open the wizard through the document.
+  InstallPublishWizard([&frame] { return double(frame.GetProjectSize()); });
+  r.SetHandler(cmd::kPublish, [](int) { ShowPublishWizard(); });
 }

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "build/BuildFileMap.h"
 #include "build/DataArchive.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
+#include "foundation/Paths.h"
 #include "foundation/UnzipJob.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraBaseObject.h"
@@ -34,8 +36,22 @@ std::filesystem::path SelfPath(const char* argv0) {
 int main(int argc, char** argv) {
   RegisterDesignObjectClasses();
   const std::filesystem::path self = SelfPath(argc > 0 ? argv[0] : "autorun.exe");
-  const std::string archive =
+  std::string archive =
       kwbuild::GetDataArchivePath(self.parent_path().string(), self.filename().string());
+  // A publish with obscured names puts the archive beside the program.
+  if (!std::filesystem::exists(archive))
+    archive = (self.parent_path() / std::filesystem::path(archive).filename()).string();
+  // --check-media: every media file the data stream names must exist below the program.
+  const bool checkMedia = argc > 1 && std::string(argv[1]) == "--check-media";
+  std::vector<std::string> missing;
+  std::size_t mediaCount = 0;
+  auto checkFiles = [&](const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+      ++mediaCount;
+      if (FindExistingPathNoCase(self.parent_path().string() + "/" + StoredToNativePath(file)).empty())
+        missing.push_back(file);
+    }
+  };
   std::string stream;
   CZipBufferExtractor extractor;
   if (extractor.ExtractMemberToString(archive, "_proj.dat", stream,
@@ -56,6 +72,7 @@ int main(int argc, char** argv) {
   ar.ReadInt32();  // debug flag
   CKivraProjectInfo settings;
   settings.Serialize(ar);
+  if (checkMedia) checkFiles(SettingsMediaFiles(settings));
   const int32_t pageCount = ar.ReadInt32();
   if (!ar.IsOk() || pageCount < 0) return Fail("damaged project settings: " + ar.GetErrorText());
 
@@ -68,10 +85,16 @@ int main(int argc, char** argv) {
     page.Serialize(ar);
     if (!ar.IsOk()) return Fail("damaged page " + std::to_string(i + 1) + ": " + ar.GetErrorText());
     std::printf("Page \"%s\": %zu objects\n", page.Name.c_str(), page.Objects.size());
+    if (checkMedia) checkFiles(PageMediaFiles(page));
     for (const auto& object : page.Objects)
       std::printf("  %s (kind %d)\n", object->Name.c_str(), int(object->Type));
   }
   if (ar.ReadInt32() != 0 || !ar.IsOk() || !ar.IsAtEnd())
     return Fail("unexpected data after the pages");
+  if (checkMedia) {
+    for (const std::string& file : missing) std::fprintf(stderr, "missing media file \"%s\"\n", file.c_str());
+    if (!missing.empty()) return Fail(std::to_string(missing.size()) + " media files missing");
+    std::printf("Media: %zu files found\n", mediaCount);
+  }
   return 0;
 }
