@@ -20,6 +20,7 @@
 #include "document/PublishSettings.h"
 #include "foundation/ImageFileStatic.h"
 #include "foundation/Paths.h"
+#include "foundation/RasterImage.h"
 #include "platform/disc/DiscWriter.h"
 #include "platform/framework/Prompt.h"
 #include "platform/shell/Shell.h"
@@ -73,10 +74,17 @@ CPublishWizardPage::CPublishWizardPage(CBuildPropertySheet& sheet, int pageId)
 wxSizer* CPublishWizardPage::Body() {
   if (m_body) return m_body;
   auto* top = new wxBoxSizer(wxVERTICAL);
-  m_banner = new CImageFileStatic(this, 1549, wxDefaultPosition, wxSize(-1, 60));
+  m_banner = new CImageFileStatic(this, 1549, wxDefaultPosition, wxSize(600, 60));
+  m_banner->SetMinSize(wxSize(600, 60));
   m_banner->m_bBorder = false;
   m_banner->m_strPath = RemoveTrailingSeparators(m_sheet.Doc().GetProgramFolder()) + "/Data/publish_wiz.jpi";
   m_banner->ReadPictureFile();
+  // The picture is scaled once per read, so it is read again at the banner's final width.
+  m_banner->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (m_banner->GetImage() && m_banner->GetImage()->GetWidth() != m_banner->GetClientSize().x)
+      m_banner->ReadPictureFile();
+  });
   top->Add(m_banner, 0, wxEXPAND);
   m_body = new wxBoxSizer(wxVERTICAL);
   top->Add(m_body, 1, wxEXPAND | wxALL, 14);
@@ -343,7 +351,7 @@ CBuildToFolderPropPage::CBuildToFolderPropPage(CBuildPropertySheet& sheet)
                                  ? DefaultOutputFolder(GetMyDocumentsFolder(), doc.GetPathName())
                                  : ps.OutputFolder;
   m_folder = new wxTextCtrl(this, IDC_FOLDER, wxString::FromUTF8(folder));
-  auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxSize(32, -1));
+  auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   body->Add(Row(this, _("&Output folder:"), m_folder, browse), 0, wxEXPAND | wxBOTTOM, 6);
   m_exe = new wxTextCtrl(this, IDC_EXENAME, wxString::FromUTF8(ps.EXEName.empty() ? "autorun.exe" : ps.EXEName));
   body->Add(Row(this, _("E&xecutable name:"), m_exe), 0, wxEXPAND | wxBOTTOM, 10);
@@ -434,7 +442,7 @@ CBuildToISOImagePropPage::CBuildToISOImagePropPage(CBuildPropertySheet& sheet)
                                 ? DefaultIsoImage(GetMyDocumentsFolder(), doc.GetPathName())
                                 : ps.ISOImageFile;
   m_image = new wxTextCtrl(this, IDC_IMAGE, wxString::FromUTF8(image));
-  auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxSize(32, -1));
+  auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   body->Add(Row(this, _("ISO &image file:"), m_image, browse), 0, wxEXPAND | wxBOTTOM, 6);
   m_volume = new wxTextCtrl(this, IDC_VOLUME, wxString::FromUTF8(ps.CDVolumeIdentifier.empty() ? "NEWDISC" : ps.CDVolumeIdentifier));
   m_volume->SetMaxLength(16);
@@ -515,7 +523,7 @@ CBuildToSelfExtractingZipFilePropPage::CBuildToSelfExtractingZipFilePropPage(CBu
                                ? DefaultCompressedExe(GetMyDocumentsFolder(), doc.GetPathName())
                                : ps.SelfExtractingZIPfile;
   m_file = new wxTextCtrl(this, IDC_FILE, wxString::FromUTF8(file));
-  auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxSize(32, -1));
+  auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   body->Add(Row(this, _("&Output file:"), m_file, browse), 0, wxEXPAND | wxBOTTOM, 10);
   m_progress = new wxCheckBox(this, IDC_PROGRESS, _("Show a &progress window while extracting"));
   m_progress->SetValue(ps.ZIPShowProgress != 0);

@@ -5,8 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -69,20 +68,19 @@ class PublishWizardTest : public DesignDocTest {
   void Shot(const std::string& name) {
     const char* folder = std::getenv("KW_PUBLISH_SHOTS");
     if (!folder) return;
+    sheet->Refresh();
     sheet->Update();
-    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    // Only when pictures are asked for: give the display time to show the page.
+    WaitFor([] { return false; }, std::chrono::milliseconds(400));
     const wxRect r = sheet->GetScreenRect();
-    wxBitmap bmp(r.width, r.height);
-    wxMemoryDC mem(bmp);
-    wxScreenDC screen;
-    mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    mem.SelectObject(wxNullBitmap);
-    bmp.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+                                std::to_string(r.y) + " '" + folder + "/" + name + ".png'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
   }
   void RunToFinish() {
     sheet->PressNext();
     ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageProgress));
-    Shot("6-progress");
     ASSERT_TRUE(WaitFor([&] { return sheet->GetActivePage() == PublishPageIndex(kPageFinished); },
                         std::chrono::seconds(30)));
   }
@@ -128,6 +126,12 @@ TEST_F(PublishWizardTest, FolderTargetThroughEveryPage) {
   EXPECT_EQ(prompt.messages.back().caption, "Error Data Folder");
   Find<wxCheckBox>(CBuildToFolderPropPage::IDC_OBSCURE)->SetValue(false);
   Shot("2-folder");
+  bool shot = false;
+  sheet->Engine().m_onStep = [&] {
+    if (shot) return;
+    shot = true;
+    Shot("6-progress");
+  };
 
   RunToFinish();
   Shot("7-finished-folder");
@@ -145,7 +149,20 @@ TEST_F(PublishWizardTest, FolderTargetThroughEveryPage) {
 }
 
 TEST_F(PublishWizardTest, IsoTargetThroughEveryPage) {
+  // A pseudo-drive makes the disc page reachable on the way.
+  const std::string drive = "stdio:" + out / "drive.img";
+  CBuildPropertySheet::s_makeWriter = [drive] { return platform::CreateDiscWriter({drive}, false); };
   Open();
+  Find<wxRadioButton>(CBuildStartPropPage::IDC_CD)->SetValue(true);
+  sheet->PressNext();
+  ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageCd));
+  EXPECT_EQ(sheet->GetNextButton()->GetLabel(), "Burn");
+  auto* drives = Find<wxChoice>(CBuildToCDPropPage::IDC_DRIVE);
+  ASSERT_EQ(drives->GetCount(), 1u);
+  EXPECT_EQ(drives->GetString(0).ToStdString().rfind(drive + ": ", 0), 0u);
+  Shot("1-disc");
+  sheet->PressBack();
+  ASSERT_EQ(sheet->GetActivePage(), 0);
   Find<wxRadioButton>(CBuildStartPropPage::IDC_ISO)->SetValue(true);
   sheet->PressNext();
   ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageIso));
