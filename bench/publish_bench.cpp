@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include <wx/init.h>
+
 #include "build/PublishEngine.h"
 #include "build/SfxExeWriter.h"
 #include "foundation/FileJobs.h"
@@ -214,6 +216,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  wxInitializer wx;  // the settings (the self-extractor's password) live in the profile
   benchmark::Initialize(&argc, argv);
   Work();
   std::printf("generated root: %.1f MB in %d files\n", double(g_rootBytes) / (1 << 20),

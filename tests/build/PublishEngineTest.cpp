@@ -151,6 +151,11 @@ TEST_F(PublishEngineTest, FolderPublishGivesTheRuntimeEveryMediaFile) {
     EXPECT_EQ(fs::exists(dest + "/pkg/dat01"), obscure);
     EXPECT_TRUE(fs::exists(dest + "/Docs/readme.txt"));
   }
+  // The check is real: a media file gone from the published tree fails the runtime.
+  fs::remove(out / "plain/Kivra/Audio/click.ogg");
+  const SRun run = RunProgram("'" + out / "plain/autorun.exe" + "' --check-media");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.output.find("missing media file \"Kivra\\Audio\\click.ogg\""), std::string::npos) << run.output;
 }
 
 TEST_F(PublishEngineTest, FolderPublishIntoTheRootCopiesNothing) {
