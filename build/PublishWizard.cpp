@@ -319,9 +319,10 @@ void RunPublishWizardDialog() {
 void InstallPublishWizard(std::function<double()> projectSizeMb) {
   CBuildPropertySheet::s_projectSizeMb = std::move(projectSizeMb);
   if (!g_pDesignDoc) return;
-  static std::unique_ptr<CPublishEditorHooks> hooks;
+  // A document may outlive a later one's installation, so no hooks object is ever freed.
+  static std::vector<std::unique_ptr<CPublishEditorHooks>> installed;
   CDocEditorHooks* previous = &g_pDesignDoc->EditorHooks();
-  if (hooks && previous == hooks.get()) return;
-  hooks = std::make_unique<CPublishEditorHooks>(previous);
-  g_pDesignDoc->SetEditorHooks(hooks.get());
+  if (dynamic_cast<CPublishEditorHooks*>(previous)) return;
+  installed.push_back(std::make_unique<CPublishEditorHooks>(previous));
+  g_pDesignDoc->SetEditorHooks(installed.back().get());
 }

@@ -7,6 +7,8 @@
 #include "build/BurnProgressSink.h"
 #include "build/PublishChecks.h"
 #include "build/PublishEngine.h"
+#include "build/PublishWizard.h"
+#include "document/DocEditorHooks.h"
 #include "tests/document/DesignDocTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -216,6 +218,24 @@ TEST_F(BurnSinkTest, ErrorsCancelAndIsoCounting) {
   lone.OnTrackProgress(1, 0, 10);
   lone.OnWriteCompleted();
   lone.OnEraseFinished();
+}
+
+// The wizard takes the document's publish window and leaves the other editor windows to the
+// hooks installed before it.
+class PublishHooksTest : public DesignDocTest {};
+
+TEST_F(PublishHooksTest, InstallKeepsTheOtherEditorHooks) {
+  struct CHelp : CDocEditorHooks {
+    void ShowHelpTopic(const std::string& topic) override { topics.push_back(topic); }
+    std::vector<std::string> topics;
+  } help;
+  doc->SetEditorHooks(&help);
+  InstallPublishWizard(nullptr);
+  InstallPublishWizard(nullptr);  // once is enough
+  EXPECT_NE(&doc->EditorHooks(), &help);
+  doc->EditorHooks().ShowHelpTopic("PUBLISH_FOLDER");
+  EXPECT_EQ(help.topics, (std::vector<std::string>{"PUBLISH_FOLDER"}));
+  doc->SetEditorHooks(nullptr);
 }
 
 }  // namespace
