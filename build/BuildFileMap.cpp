@@ -74,6 +74,27 @@ std::string Escape(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> PageMediaFiles(CKivraMenuPage& page) {
+  std::vector<std::string> files;
+  if (!page.ImageFile.empty()) files.push_back(page.ImageFile);
+  for (auto& object : page.Objects)
+    for (const std::string* field : FileFields(*object))
+      if (!field->empty()) files.push_back(*field);
+  return files;
+}
+
+std::vector<std::string> SettingsMediaFiles(CKivraProjectInfo& settings) {
+  std::vector<std::string> files;
+  for (const std::string* field : {&settings.TransparentImage, &settings.MouseOverSoundDefault,
+                                   &settings.MouseClickSoundDefault})
+    if (!field->empty()) files.push_back(*field);
+  if (settings.IntroVideo.UseIntroVideo && !settings.IntroVideo.VideoFileName.empty())
+    files.push_back(settings.IntroVideo.VideoFileName);
+  for (const std::string& track : settings.BackgroundMusic.Tracks)
+    if (!track.empty()) files.push_back(track);
+  return files;
+}
+
 bool CBuildFileMapList::GenerateMappings(const std::string& root,
                                          const std::string& dataFolderName, CBuildLogSink* log) {
   if (!log) return false;

@@ -14,6 +14,11 @@
 
 class CBuildLogSink;
 
+// The media file names (stored, root-relative) that a page's or the settings' record carries:
+// the fields the map rewrites, so that a published tree can be checked against them.
+std::vector<std::string> PageMediaFiles(CKivraMenuPage& page);
+std::vector<std::string> SettingsMediaFiles(CKivraProjectInfo& settings);
+
 // One file or folder below the root; paths relative to it in stored (backslash) form.
 class CBuildFileMap : public platform::Object {
   KW_DECLARE_SERIAL(CBuildFileMap)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,6 +191,7 @@ bool CFileCopyJob::CopyAll() {
       if (!CountsAsFolder(m_fileArray.GetAt(i))) m_nTotalBytes += m_fileArray.GetAt(i).m_nSize;
     }
     const std::string base = RemoveTrailingSeparators(dest);
+    std::string madeFolder;
     for (int i = 0; i < m_fileArray.GetSize(); ++i) {
       const CFileEntry& e = m_fileArray.GetAt(i);
       if (CountsAsFolder(e)) continue;
@@ -197,7 +199,10 @@ bool CFileCopyJob::CopyAll() {
       const std::string target =
           (base == "/" ? "" : base) + "/" + MakeRelativePath(e.m_strPath, m_strSourceFolder);
       const std::string folder = FolderOfPath(target);
-      bool fileOk = CreateFolderPath(folder.empty() ? "/" : folder) && CopyOneFile(e, target);
+      // Files of one folder come together: its path is made once.
+      bool fileOk = folder == madeFolder || CreateFolderPath(folder.empty() ? "/" : folder);
+      if (fileOk) madeFolder = folder;
+      fileOk = fileOk && CopyOneFile(e, target);
       if (fileOk) {
         OnProgressText("Copy successful");
         if (m_bStampTime) {
@@ -273,29 +278,46 @@ bool CFileCopyJob::CopyFileData(const std::string& source, const std::string& de
     ::close(in);
     return false;
   }
-  char block[8192];
-  bool complete = false, failed = false;
+  // The kernel copies the data itself where it can (no round trip through this process, as a
+  // plain copy does); otherwise blocks are read and written. Either way progress and Cancel
+  // are seen after every block.
+  constexpr size_t kBlockSize = 1u << 20;
+  std::vector<char> buffer;
+  bool kernelCopy = true, complete = false, failed = false;
+  uint64_t fileBytes = 0;
   for (;;) {
-    const ssize_t n = ::read(in, block, sizeof block);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failed = true;
+    ssize_t n = 0;
+    if (kernelCopy) {
+      n = ::copy_file_range(in, nullptr, out, nullptr, kBlockSize, 0);
+      // Unsupported here, or a file system that reports no data this way: read and write.
+      if (n < 0 || (n == 0 && fileBytes == 0 && st.st_size > 0)) {
+        if (n == 0 || errno != EINTR) kernelCopy = false;
+        continue;
+      }
+    } else {
+      if (buffer.empty())
+        buffer.resize(std::min<size_t>(kBlockSize, size_t(std::max<off_t>(st.st_size, 8192))));
+      n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        failed = true;
+        break;
+      }
+      if (n > 0 && !WriteAll(out, buffer.data(), size_t(n))) {
+        failed = true;
+        break;
+      }
+    }
+    if (n == 0) {
+      complete = true;
       break;
     }
+    fileBytes += uint64_t(n);
     m_nBytesCopied += uint64_t(n);
     if (m_pProgress)
       SetJobGaugePos(m_pProgress, m_nTotalBytes ? int(m_nBytesCopied * 100 / m_nTotalBytes) : 0);
     PumpOneMessage();
-    const bool abort = Aborted();
-    if (!WriteAll(out, block, size_t(n))) {
-      failed = true;
-      break;
-    }
-    if (size_t(n) < sizeof block) {
-      complete = true;
-      break;
-    }
-    if (abort) break;
+    if (Aborted()) break;
   }
   ::close(in);
   if (complete && !failed) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "build/BuildDlg.h"
+#include "build/PublishWizard.h"
 #include "document/DesignDoc.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
@@ -398,4 +399,7 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   r.SetHandler(cmd::kPagePreview,
                [&doc](int) { RunPagePreviewCommand(doc.GetCurrentPageIndex()); });
   InstallProjectCommands(frame, doc);
+  // Publish (F7) and the project menu's Publish open the wizard through the document.
+  InstallPublishWizard([&frame] { return double(frame.GetProjectSize()); });
+  r.SetHandler(cmd::kPublish, [](int) { ShowPublishWizard(); });
 }

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "build/BuildFileMap.h"
 #include "build/DataArchive.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
+#include "foundation/Paths.h"
 #include "foundation/UnzipJob.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraBaseObject.h"
@@ -50,8 +52,22 @@ void WarnUnknownCalls(const std::string& owner, const CEventList& events) {
 int main(int argc, char** argv) {
   RegisterDesignObjectClasses();
   const std::filesystem::path self = SelfPath(argc > 0 ? argv[0] : "autorun.exe");
-  const std::string archive =
+  std::string archive =
       kwbuild::GetDataArchivePath(self.parent_path().string(), self.filename().string());
+  // A publish with obscured names puts the archive beside the program.
+  if (!std::filesystem::exists(archive))
+    archive = (self.parent_path() / std::filesystem::path(archive).filename()).string();
+  // --check-media: every media file the data stream names must exist below the program.
+  const bool checkMedia = argc > 1 && std::string(argv[1]) == "--check-media";
+  std::vector<std::string> missing;
+  std::size_t mediaCount = 0;
+  auto checkFiles = [&](const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+      ++mediaCount;
+      if (FindExistingPathNoCase(self.parent_path().string() + "/" + StoredToNativePath(file)).empty())
+        missing.push_back(file);
+    }
+  };
   std::string stream;
   CZipBufferExtractor extractor;
   // The setting is read from the profile's file: the toolkit's config wants an application.
@@ -75,6 +91,7 @@ int main(int argc, char** argv) {
   ar.ReadInt32();  // debug flag
   CKivraProjectInfo settings;
   settings.Serialize(ar);
+  if (checkMedia) checkFiles(SettingsMediaFiles(settings));
   const int32_t pageCount = ar.ReadInt32();
   if (!ar.IsOk() || pageCount < 0) return Fail("damaged project settings: " + ar.GetErrorText());
 
@@ -88,6 +105,7 @@ int main(int argc, char** argv) {
     page.Serialize(ar);
     if (!ar.IsOk()) return Fail("damaged page " + std::to_string(i + 1) + ": " + ar.GetErrorText());
     std::printf("Page \"%s\": %zu objects\n", page.Name.c_str(), page.Objects.size());
+    if (checkMedia) checkFiles(PageMediaFiles(page));
     for (const auto& object : page.Objects)
       std::printf("  %s (kind %d)\n", object->Name.c_str(), int(object->Type));
     WarnUnknownCalls(page.Name, page.Events);
@@ -95,7 +113,13 @@ int main(int argc, char** argv) {
   }
   if (ar.ReadInt32() != 0 || !ar.IsOk() || !ar.IsAtEnd())
     return Fail("unexpected data after the pages");
+  if (checkMedia) {
+    for (const std::string& file : missing) std::fprintf(stderr, "missing media file \"%s\"\n", file.c_str());
+    if (!missing.empty()) return Fail(std::to_string(missing.size()) + " media files missing");
+    std::printf("Media: %zu files found\n", mediaCount);
+  }
   std::fflush(stdout);
+  if (checkMedia) return 0;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "/check") == 0) return 0;
   const int shown = RunStandinWindow(argc, argv, settings, pages, self.parent_path().string());

@@ -142,6 +142,26 @@ void DrawWelcome(const std::string& folder) {
       Save(bmp, folder + "/" + names[b] + "_" + states[s] + ".png", wxBITMAP_TYPE_PNG);
     }
 }
+// The Publish wizard's banner over the top of every page.
+void DrawPublishBanner(const std::string& path) {
+  const int w = 620, h = 60;
+  wxBitmap bmp = Canvas(w, h);
+  wxMemoryDC dc(bmp);
+  std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+  Gradient(gc.get(), 0, 0, w, h, kNavy, kTeal);
+  Disc(gc.get(), w - 44, 30, 24, 110);
+  Disc(gc.get(), w - 84, 30, 16, 60);
+  gc->SetFont(wxFont(wxFontInfo(15).Family(wxFONTFAMILY_SWISS).Bold()), *wxWHITE);
+  gc->DrawText("Publish Project", 18, 10);
+  gc->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_SWISS)), wxColour(220, 232, 236));
+  gc->DrawText("Build and deliver to a folder, a disc, an ISO image or one executable", 18, 36);
+  gc->SetBrush(wxBrush(kAccent));
+  gc->SetPen(*wxTRANSPARENT_PEN);
+  gc->DrawRectangle(0, h - 3, w, 3);
+  gc.reset();
+  dc.SelectObject(wxNullBitmap);
+  Save(bmp, path, wxBITMAP_TYPE_JPEG);
+}
 
 class App : public wxApp {
  public:
@@ -151,6 +171,7 @@ class App : public wxApp {
     DrawBox(out + "/splash.jpi", false);
     DrawBox(out + "/about.jpi", true);
     DrawErrorBanner(out + "/err_dlg.jpi");
+    DrawPublishBanner(out + "/publish_wiz.jpi");
     const std::string tmp = "/tmp/kw-intro";
     std::system(("rm -rf " + tmp + " && mkdir -p " + tmp).c_str());
     DrawWelcome(tmp);

@@ -1,0 +1,241 @@
+// The publish targets on a generated root of about 300 MB (many small files in folders, a few
+// large ones, half of the bytes incompressible), each beside its reference in the same run:
+// the ISO image beside `xorriso -as mkisofs`, the folder copy beside a plain recursive copy,
+// the self-extractor (zip job and writer) beside plain libzip of the same files.
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include <wx/init.h>
+
+#include "build/PublishEngine.h"
+#include "build/SfxExeWriter.h"
+#include "foundation/FileJobs.h"
+#include "foundation/ZipCompressJob.h"
+#include "platform/disc/DiscWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSmallFiles = 3000;     // 4..36 KB each, about 60 MB in 30 folders
+constexpr int kLargeFiles = 6;        // 40 MB each
+constexpr size_t kLargeSize = 40u << 20;
+constexpr int kLevel = 5;
+uint64_t g_rootBytes = 0;
+
+void Fill(std::string& buf, std::mt19937_64& rng, bool random) {
+  if (random) {
+    for (size_t i = 0; i + 8 <= buf.size(); i += 8) {
+      const uint64_t r = rng();
+      std::memcpy(&buf[i], &r, 8);
+    }
+    return;
+  }
+  size_t pos = 0;
+  for (int line = 0; pos < buf.size(); ++line) {
+    char text[96];
+    const int n = std::snprintf(text, sizeof text, "<Object Name=\"Button%d\" Left=\"%u\"/>\r\n", line,
+                                unsigned(rng() % 800));
+    const size_t take = std::min(size_t(n), buf.size() - pos);
+    std::memcpy(&buf[pos], text, take);
+    pos += take;
+  }
+}
+
+const fs::path& Work() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("kw_publish_bench_" + std::to_string(::getpid()));
+    const fs::path root = d / "root";
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < kSmallFiles; ++i) {
+      const fs::path folder = root / "Kivra" / ("Folder" + std::to_string(i % 30));
+      fs::create_directories(folder);
+      std::string buf(4096 + (rng() % 32768), '\0');
+      Fill(buf, rng, i % 2 == 0);
+      std::ofstream(folder / ("file" + std::to_string(i) + ".dat"), std::ios::binary)
+          .write(buf.data(), std::streamsize(buf.size()));
+      g_rootBytes += buf.size();
+    }
+    std::string big(kLargeSize, '\0');
+    fs::create_directories(root / "Kivra/Videos");
+    for (int i = 0; i < kLargeFiles; ++i) {
+      Fill(big, rng, i % 2 == 0);
+      std::ofstream(root / "Kivra/Videos" / ("movie" + std::to_string(i) + ".avi"), std::ios::binary)
+          .write(big.data(), std::streamsize(big.size()));
+      g_rootBytes += big.size();
+    }
+    std::ofstream(d / "stub.dat", std::ios::binary) << std::string(65536, 's');
+    return d;
+  }();
+  return dir;
+}
+
+void SetBytes(benchmark::State& state) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_rootBytes));
+}
+
+void IsoOurs(benchmark::State& state) {
+  const fs::path image = Work() / "ours.iso";
+  for (auto _ : state) {
+    fs::remove(image);
+    auto writer = platform::CreateDiscWriter({}, false);
+    writer->Initialize();
+    writer->AddFiles("\\", (Work() / "root" / "*.*").string());
+    if (!writer->WriteIsoImage(image.string())) state.SkipWithError("ISO image failed");
+  }
+  fs::remove(image);
+  SetBytes(state);
+}
+
+void IsoXorriso(benchmark::State& state) {
+  const fs::path image = Work() / "xorriso.iso";
+  for (auto _ : state) {
+    fs::remove(image);
+    const std::string command = "xorriso -as mkisofs -quiet -R -J -o '" + image.string() + "' '" +
+                                (Work() / "root").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) state.SkipWithError("xorriso failed");
+  }
+  fs::remove(image);
+  SetBytes(state);
+}
+
+void FolderOurs(benchmark::State& state) {
+  const fs::path dest = Work() / "ours";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    state.ResumeTiming();
+    // The folder target's copy, as the engine runs it.
+    CFileCopyJob job;
+    job.m_strSource = (Work() / "root" / "*.*").string();
+    job.m_strDestination = dest.string() + "/";
+    job.m_bRecurse = 1;
+    job.m_bOverwrite = 1;
+    job.m_bContinueOnError = 1;
+    if (job.Run() != 0) state.SkipWithError("copy job failed");
+  }
+  fs::remove_all(dest);
+  SetBytes(state);
+}
+
+void FolderPlainCopy(benchmark::State& state) {
+  const fs::path dest = Work() / "plain";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(dest);
+    state.ResumeTiming();
+    fs::copy(Work() / "root", dest, fs::copy_options::recursive);
+  }
+  fs::remove_all(dest);
+  SetBytes(state);
+}
+
+void SfxOurs(benchmark::State& state) {
+  const fs::path zip = Work() / "ours.zip", exe = Work() / "ours.exe";
+  for (auto _ : state) {
+    fs::remove(zip);
+    CZipCompressJob job;
+    job.SetArchivePath(zip.string());
+    job.AddItem((Work() / "root" / "*.*").string());
+    job.SetRecurse(1);
+    job.SetPathOption(1);
+    job.SetCompressionLevel(kLevel);
+    job.SetPassword(1, GetSfxPassword());
+    if (job.Run() != 0) state.SkipWithError("zip job failed");
+    CSfxExeWriter writer;
+    writer.m_strStubPath = (Work() / "stub.dat").string();
+    writer.m_strZipPath = zip.string();
+    writer.m_strOutputPath = exe.string();
+    writer.Run = "autorun.exe";
+    if (!writer.Write()) state.SkipWithError(writer.m_strLastError.c_str());
+  }
+  fs::remove(zip);
+  fs::remove(exe);
+  SetBytes(state);
+}
+
+void SfxPlainLibzip(benchmark::State& state) {
+  const fs::path archive = Work() / "plain.zip";
+  const fs::path root = Work() / "root";
+  const std::string password = GetSfxPassword();
+  for (auto _ : state) {
+    fs::remove(archive);
+    int err = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE, &err);
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      const std::string name = fs::relative(e.path(), root).generic_string();
+      if (e.is_directory()) {
+        zip_dir_add(za, name.c_str(), 0);
+        continue;
+      }
+      zip_source_t* s = zip_source_file(za, e.path().c_str(), 0, -1);
+      const zip_int64_t idx = zip_file_add(za, name.c_str(), s, ZIP_FL_OVERWRITE);
+      zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, kLevel);
+      zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_TRAD_PKWARE, password.c_str());
+    }
+    if (zip_close(za) != 0) {
+      zip_discard(za);
+      state.SkipWithError("libzip failed");
+    }
+  }
+  fs::remove(archive);
+  SetBytes(state);
+}
+
+// Each figure beside its reference, alternating so that neither profits from a warmer cache.
+BENCHMARK(IsoXorriso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(IsoOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(FolderPlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(FolderOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(SfxPlainLibzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(SfxOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        median[r.run_name.function_name] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> median;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  wxInitializer wx;  // the settings (the self-extractor's password) live in the profile
+  benchmark::Initialize(&argc, argv);
+  Work();
+  std::printf("generated root: %.1f MB in %d files\n", double(g_rootBytes) / (1 << 20),
+              kSmallFiles + kLargeFiles);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const struct {
+    const char *ours, *reference, *what;
+    double goal;
+  } pairs[] = {{"IsoOurs", "IsoXorriso", "ISO image / xorriso -as mkisofs", 1.3},
+               {"FolderOurs", "FolderPlainCopy", "folder publish / plain recursive copy", 1.2},
+               {"SfxOurs", "SfxPlainLibzip", "self-extractor / plain libzip", 1.3}};
+  for (const auto& p : pairs) {
+    if (!reporter.median.count(p.ours) || !reporter.median.count(p.reference)) continue;
+    const double ours = reporter.median[p.ours], ref = reporter.median[p.reference];
+    std::printf("%s time (median): %.3f (goal <= %.1f); %.0f ms vs %.0f ms\n", p.what, ours / ref,
+                p.goal, ours, ref);
+  }
+  fs::remove_all(Work());
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,134 @@
+// Stands in for the self-extracting stub (Data/sfe.dat) so that a published compressed
+// executable runs here: it finds the settings block after its own program, extracts the zip
+// archive that follows into a private temporary folder (with the self-extractor password when
+// the settings ask for it), starts the executable the settings name in that folder, waits for
+// it, removes the folder and ends with the program's exit code. Failures end it with code 2
+// and a line on stderr.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "build/PublishEngine.h"
+#include "build/SfxExeWriter.h"
+#include "foundation/Paths.h"
+#include "foundation/UnzipJob.h"
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlValues.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kMaxSettingsLength = 64 * 1024;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "kivra self-extractor: %s\n", message.c_str());
+  return 2;
+}
+
+uint32_t ReadLength(const std::string& data, std::size_t at) {
+  return uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8 |
+         uint32_t(uint8_t(data[at + 2])) << 16 | uint32_t(uint8_t(data[at + 3])) << 24;
+}
+
+// The first marker that is followed by a settings block and a zip archive: the program's own
+// bytes may hold the marker's bytes too, and a match there has no such block after it.
+bool FindPayload(const std::string& data, std::string& settings, std::size_t& zipStart) {
+  const std::string marker(reinterpret_cast<const char*>(kSfxMarker.data()), kSfxMarker.size());
+  for (std::size_t at = data.find(marker); at != std::string::npos; at = data.find(marker, at + 1)) {
+    const std::size_t lengthAt = at + marker.size();
+    if (lengthAt + 4 > data.size()) break;
+    const uint32_t length = ReadLength(data, lengthAt);
+    const std::size_t textAt = lengthAt + 4;
+    if (length > kMaxSettingsLength || textAt + length + 4 > data.size()) continue;
+    const std::string text = data.substr(textAt, length);
+    const std::size_t zip = textAt + length;
+    if (text.find("<QX_ZCD") == std::string::npos || data.compare(zip, 2, "PK") != 0) continue;
+    settings = text;
+    zipStart = zip;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argc > 0 ? argv[0] : "sfe.dat");
+  std::ifstream in(self, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string settingsText;
+  std::size_t zipStart = 0;
+  if (!FindPayload(data, settingsText, zipStart)) return Fail("no archive is appended to " + self.string());
+
+  CXmlDocument settings;
+  if (!settings.SetDocText(settingsText) || !settings.FindElement("QX_ZCD"))
+    return Fail("the settings block cannot be read");
+  std::string run = "autorun.exe", message;
+  int usePassword = 0, showProgress = 0;
+  XmlReadString(settings, "Run", run);
+  XmlReadInt(settings, "UsePW", usePassword);
+  XmlReadInt(settings, "Prog", showProgress);
+  XmlReadString(settings, "Message", message);
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string work = std::string(tmp && *tmp ? tmp : "/tmp") + "/kwsfx-XXXXXX";
+  if (!::mkdtemp(work.data())) return Fail("cannot create a temporary folder");
+  struct Remove {
+    std::string folder;
+    ~Remove() {
+      std::error_code e;
+      fs::remove_all(folder, e);
+    }
+  } removeWork{work};
+
+  const std::string zipPath = work + "/payload.zip", root = work + "/root";
+  {
+    std::ofstream zip(zipPath, std::ios::binary);
+    zip.write(data.data() + zipStart, std::streamsize(data.size() - zipStart));
+    if (!zip.flush()) return Fail("cannot write the archive into " + work);
+  }
+  fs::create_directories(root, ec);
+  if (showProgress) std::printf("Kivra self-extractor: %s\n", message.c_str());
+  CUnzipJob unzip;
+  unzip.SetArchivePath(zipPath);
+  unzip.SetDestinationFolder(root);
+  unzip.SetOverwriteMode(2);
+  unzip.SetRecurse(1);
+  unzip.SetUseFolderNames(1);
+  unzip.SetPassword(usePassword, usePassword ? GetSfxPassword() : std::string());
+  unzip.AddItem("*");
+  if (const int rc = unzip.Run(); rc != 0)
+    return Fail("the archive cannot be extracted (code " + std::to_string(rc) + ")");
+  fs::remove(zipPath, ec);
+
+  std::string program;
+  if (!ResolveConfinedPath(root, run, program) || !fs::is_regular_file(program))
+    return Fail("the archive holds no program \"" + run + "\"");
+  // Zip archives made on Windows carry no execute permission.
+  ::chmod(program.c_str(), 0755);
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child < 0) return Fail("cannot start \"" + run + "\"");
+  if (child == 0) {
+    if (::chdir(FolderOfPath(program).c_str()) != 0) _exit(127);
+    char* const args[] = {program.data(), nullptr};
+    ::execv(program.c_str(), args);
+    _exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
