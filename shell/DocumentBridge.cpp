@@ -14,6 +14,7 @@
 #include "shell/DesignView.h"
 #include "shell/ObjectBrowser.h"
 #include "shell/ProjectExplorer.h"
+#include "shell/ShellBrowsers.h"
 #include "shell/ShellEvents.h"
 
 namespace {
@@ -156,6 +157,7 @@ void CShellFrameServices::StartProjectThreads(const std::string& baseFolder) {
   if (!frame) return;
   frame->SetProjectBaseFolder(RemoveTrailingSeparators(baseFolder));
   frame->RestartWorkerThreads();
+  ShowProjectInShellBrowser(*frame, frame->GetProjectBaseFolder());
 }
 
 void CShellFrameServices::ResetDesignView() {
@@ -330,6 +332,7 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   };
   InstallProjectExplorer(frame, m_doc);
   InstallObjectBrowser(frame, m_doc);
+  InstallShellBrowsers(frame);
 
   h.galleryFolder = [&doc](const std::string& type) {
     return doc.m_galleryResources.GetResourceFolderPath(type);
