@@ -1,7 +1,7 @@
 // Filling a shell list with a generated folder of 10,000 files: the first rows shown and the
 // whole fill, with the longest time the window's thread was kept busy at once (counter
-// "longest_ui_ms"), in the details view (rows shown as they arrive) and the list view (rows
-// laid out once at the end). Reference: a bare std::filesystem listing of the same folder
+// "longest_ui_ms"), in the details and list views (rows shown as they arrive) and the large
+// icon view (rows laid out once at the end). Reference: a bare std::filesystem listing of the same folder
 // (names and status), measured in the same run. Needs a display (scripts/bench runs it under
 // Xvfb).
 #include <benchmark/benchmark.h>
@@ -67,7 +67,7 @@ void FillList(benchmark::State& state, int view) {
   frame->Show();
   wxTheApp->Yield(true);
   double first = 0, longest = 0;
-  int fills = 0;
+  int fills = 0, rows = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     list->SetFolder(folder);
@@ -84,6 +84,7 @@ void FillList(benchmark::State& state, int view) {
       }
     }
     list->Update();
+    rows = list->GetItemCount();
     const double complete = Ms(Clock::now() - start);
     if (!shown) first = complete;
     state.SetIterationTime(complete / 1000.0);
@@ -94,7 +95,7 @@ void FillList(benchmark::State& state, int view) {
   }
   state.counters["first_rows_ms"] = first;
   state.counters["longest_ui_ms"] = longest;
-  state.counters["rows"] = list->GetItemCount();
+  state.counters["rows"] = rows;
   frame->Destroy();
   wxTheApp->Yield(true);
 }
@@ -103,8 +104,12 @@ void BM_ShellListFillDetails(benchmark::State& state) {
   FillList(state, CShellListCtrl::kViewDetails);
 }
 void BM_ShellListFillList(benchmark::State& state) { FillList(state, CShellListCtrl::kViewList); }
+void BM_ShellListFillIcons(benchmark::State& state) {
+  FillList(state, CShellListCtrl::kViewIcons);
+}
 BENCHMARK(BM_ShellListFillDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ShellListFillList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ShellListFillIcons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 class BenchApp : public wxApp {
  public:

@@ -34,7 +34,9 @@ long ViewStyle(int view) {
     case CShellListCtrl::kViewIcons: return wxLC_ICON;
     case CShellListCtrl::kViewDetails: return wxLC_REPORT | wxLC_VIRTUAL;
     case CShellListCtrl::kViewSmallIcons: return wxLC_SMALL_ICON;
-    default: return wxLC_LIST;
+    // One column of names without a header: the generic control keeps virtual rows, which
+    // need no layout of every row, to the report form.
+    default: return wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER;
   }
 }
 
@@ -200,8 +202,9 @@ void CShellListCtrl::TakeBatch(unsigned generation, CShellListFillThread::Batch 
   if (generation != m_nGeneration || !m_bFilling) return;
   if (!m_bRefillAfter && !batch.empty()) {
     m_model.Append(std::move(batch));
-    // The details view shows rows as they come; the other views lay out all rows at once.
-    if (m_nView == kViewDetails) {
+    // The details and list views show rows as they come; the icon views lay out all rows at
+    // once.
+    if (IsVirtualView()) {
       SetItemCount(m_model.RowCount());
       Refresh();
     }
@@ -239,7 +242,7 @@ void CShellListCtrl::OnFolderChanged(const std::string& folder) {
 
 void CShellListCtrl::SyncRows() {
   Freeze();
-  if (m_nView == kViewDetails) {
+  if (IsVirtualView()) {
     SetItemCount(m_model.RowCount());
     Refresh();
   } else {
@@ -280,9 +283,12 @@ void CShellListCtrl::SetView(int view) {
   m_nView = view;
   DeleteAllItems();
   SetWindowStyleFlag(kBaseStyle | ViewStyle(view));
-  if (view == kViewDetails && GetColumnCount() == 0) {
+  DeleteAllColumns();
+  if (view == kViewDetails) {
     for (const char* title : {"Name", "Size", "Type", "Modified"})
       AppendColumn(title, wxLIST_FORMAT_LEFT, 150);
+  } else if (view == kViewList) {
+    AppendColumn("Name", wxLIST_FORMAT_LEFT, std::max(150, GetClientSize().x - 4));
   }
   Thaw();
   SyncRows();

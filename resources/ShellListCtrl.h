@@ -122,6 +122,7 @@ class CShellListCtrl : public wxListCtrl {
   wxString OnGetItemText(long item, long column) const override;
   int OnGetItemImage(long item) const override;
   int IconFor(const CShellListRecord* record) const;
+  bool IsVirtualView() const { return m_nView == kViewDetails || m_nView == kViewList; }
   void ShowFolder(const std::string& path);
   void TakeBatch(unsigned generation, CShellListFillThread::Batch batch, bool last);
   void FinishFill();
