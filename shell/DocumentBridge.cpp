@@ -24,6 +24,7 @@
 #include "shell/ProjectCommands.h"
 #include "shell/ProjectExplorer.h"
 #include "shell/ProjectSaveAs.h"
+#include "shell/ShellBrowsers.h"
 #include "shell/ShellEvents.h"
 
 namespace {
@@ -191,6 +192,7 @@ void CShellFrameServices::StartProjectThreads(const std::string& baseFolder) {
   if (!frame) return;
   frame->SetProjectBaseFolder(RemoveTrailingSeparators(baseFolder));
   frame->RestartWorkerThreads();
+  ShowProjectInShellBrowser(*frame, frame->GetProjectBaseFolder());
 }
 
 void CShellFrameServices::ResetDesignView() {
@@ -370,6 +372,7 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   };
   InstallProjectExplorer(frame, m_doc);
   InstallObjectBrowser(frame, m_doc);
+  InstallShellBrowsers(frame);
 
   h.galleryFolder = [&doc](const std::string& type) {
     return doc.m_galleryResources.GetResourceFolderPath(type);

@@ -25,7 +25,6 @@ constexpr int kFilterId = 125;
 constexpr int kRowHeight = 18;
 constexpr int kNameLeft = 58;
 constexpr int kFilterHeight = 22;
-constexpr int kDragThreshold = 4;
 
 // The object commands the list's keys reach, in the order they are tried.
 constexpr int kKeyCommands[] = {cmd::kCut,    cmd::kCopy,      cmd::kDelete, cmd::kDuplicateObjects,
@@ -109,57 +108,6 @@ bool MoveObjectForRow(CKivraMenuPage& page, const std::vector<CKivraBaseObject*>
   auto next = find(neighbour);
   objects.insert(last ? next : next + 1, std::move(taken));
   return true;
-}
-
-// ---- CDragListCtrl ----
-
-CDragListCtrl::CDragListCtrl(wxWindow* parent, wxWindowID id, long style)
-    : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, style) {
-  Bind(wxEVT_LEFT_DOWN, &CDragListCtrl::OnDragDown, this);
-  Bind(wxEVT_MOTION, &CDragListCtrl::OnDragMotion, this);
-  Bind(wxEVT_LEFT_UP, &CDragListCtrl::OnDragUp, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, &CDragListCtrl::OnCaptureLost, this);
-}
-
-void CDragListCtrl::OnDragDown(wxMouseEvent& event) {
-  m_nDragRow = VirtualHitTest(event.GetPosition().y);
-  m_bDragMoved = false;
-  m_dragStart = event.GetPosition();
-  event.Skip();
-}
-
-void CDragListCtrl::OnDragMotion(wxMouseEvent& event) {
-  if (m_nDragRow >= 0 && event.LeftIsDown() && !m_bDragMoved &&
-      std::abs(event.GetPosition().y - m_dragStart.y) > kDragThreshold) {
-    m_bDragMoved = true;
-    if (!HasCapture()) CaptureMouse();
-  }
-  event.Skip();
-}
-
-void CDragListCtrl::OnDragUp(wxMouseEvent& event) {
-  const int start = m_nDragRow;
-  const bool moved = m_bDragMoved;
-  m_nDragRow = -1;
-  m_bDragMoved = false;
-  if (HasCapture()) ReleaseMouse();
-  event.Skip();
-  if (start < 0 || !moved) return;
-  const int count = int(GetItemCount());
-  const int y = event.GetPosition().y;
-  int drop = VirtualHitTest(y);
-  if (drop == wxNOT_FOUND) {
-    drop = y < 0 ? 0 : count;
-  } else {
-    const wxRect r = GetItemRect(size_t(drop));
-    if (!r.IsEmpty() && y >= r.y + r.height / 2) ++drop;
-  }
-  if (drop != start && drop != start + 1) OnRowMoved(drop, start);
-}
-
-void CDragListCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) {
-  m_nDragRow = -1;
-  m_bDragMoved = false;
 }
 
 // ---- CObjectBrowserList ----

@@ -13,6 +13,8 @@
 #include <wx/panel.h>
 #include <wx/vlbox.h>
 
+#include "resources/DragListCtrl.h"
+
 class CDesignDoc;
 class CKivraBaseObject;
 class CKivraMenuPage;
@@ -40,28 +42,6 @@ ObjectRowPart HitRowPart(int x);
 // False, changing nothing, when an object is not on the page.
 bool MoveObjectForRow(CKivraMenuPage& page, const std::vector<CKivraBaseObject*>& rows,
                       int dropIndex, int startIndex);
-
-// A list whose rows can be reordered by dragging them; derived lists hear of each move.
-class CDragListCtrl : public wxVListBox {
- public:
-  CDragListCtrl(wxWindow* parent, wxWindowID id, long style);
-
- protected:
-  // After a row dragged from startIndex was dropped before dropIndex (the row count: after
-  // the last row).
-  virtual void OnRowMoved(int dropIndex, int startIndex) {}
-  bool IsDragging() const { return m_nDragRow >= 0 && m_bDragMoved; }
-
- private:
-  void OnDragDown(wxMouseEvent& event);
-  void OnDragMotion(wxMouseEvent& event);
-  void OnDragUp(wxMouseEvent& event);
-  void OnCaptureLost(wxMouseCaptureLostEvent& event);
-
-  int m_nDragRow = -1;
-  bool m_bDragMoved = false;
-  wxPoint m_dragStart;
-};
 
 class CObjectBrowserList : public CDragListCtrl {
  public:

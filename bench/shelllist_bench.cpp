@@ -1,0 +1,139 @@
+// Filling a shell list with a generated folder of 10,000 files: the first rows shown and the
+// whole fill, with the longest time the window's thread was kept busy at once (counter
+// "longest_ui_ms"), in the details and list views (rows shown as they arrive) and the large
+// icon view (rows laid out once at the end). Reference: a bare std::filesystem listing of the same folder
+// (names and status), measured in the same run. Needs a display (scripts/bench runs it under
+// Xvfb).
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/profile/Profile.h"
+#include "resources/ShellListCtrl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    char tmpl[] = "/tmp/kw-bench-shelllist-XXXXXX";
+    const std::string f = mkdtemp(tmpl);
+    const char* exts[] = {".png", ".jpg", ".txt", ".mp3", ".avi", ".lua", ".htm", ".ogg"};
+    for (int i = 0; i < 10000; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "/file%05d%s", i, exts[i % 8]);
+      std::ofstream(f + name) << i;
+    }
+    for (int i = 0; i < 20; ++i) fs::create_directory(f + "/Folder" + std::to_string(i));
+    return f;
+  }();
+  return folder;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BM_ReferenceFilesystemListing(benchmark::State& state) {
+  const std::string& folder = Folder();
+  size_t count = 0;
+  for (auto _ : state) {
+    count = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      std::error_code ec;
+      benchmark::DoNotOptimize(e.path().filename().string());
+      benchmark::DoNotOptimize(e.last_write_time(ec));
+      if (!e.is_directory(ec)) benchmark::DoNotOptimize(e.file_size(ec));
+      ++count;
+    }
+  }
+  state.counters["rows"] = double(count);
+}
+BENCHMARK(BM_ReferenceFilesystemListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FillList(benchmark::State& state, int view) {
+  const std::string& folder = Folder();
+  platform::profile::WriteInt("LastViewMode", "ShellListCtrl", view);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(640, 480));
+  auto* list = new CShellListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(640, 480));
+  frame->Show();
+  wxTheApp->Yield(true);
+  double first = 0, longest = 0;
+  int fills = 0, rows = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    list->SetFolder(folder);
+    bool shown = false;
+    ++fills;
+    while (list->IsFilling() || list->FillCount() < fills) {
+      const auto before = Clock::now();
+      wxTheApp->Yield(true);
+      const auto after = Clock::now();
+      longest = std::max(longest, Ms(after - before));
+      if (!shown && list->GetItemCount() > 1) {
+        shown = true;
+        first = Ms(after - start);
+      }
+    }
+    list->Update();
+    rows = list->GetItemCount();
+    const double complete = Ms(Clock::now() - start);
+    if (!shown) first = complete;
+    state.SetIterationTime(complete / 1000.0);
+    // Next time round the folder is new to the list again.
+    list->SetFolder("");
+    while (list->IsFilling()) wxTheApp->Yield(true);
+    ++fills;
+  }
+  state.counters["first_rows_ms"] = first;
+  state.counters["longest_ui_ms"] = longest;
+  state.counters["rows"] = rows;
+  frame->Destroy();
+  wxTheApp->Yield(true);
+}
+
+void BM_ShellListFillDetails(benchmark::State& state) {
+  FillList(state, CShellListCtrl::kViewDetails);
+}
+void BM_ShellListFillList(benchmark::State& state) { FillList(state, CShellListCtrl::kViewList); }
+void BM_ShellListFillIcons(benchmark::State& state) {
+  FillList(state, CShellListCtrl::kViewIcons);
+}
+BENCHMARK(BM_ShellListFillDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ShellListFillList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ShellListFillIcons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+class BenchApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/kw-bench-XXXXXX";
+  setenv("XDG_CONFIG_HOME", mkdtemp(tmpl), 1);
+  int wxArgc = 1;
+  char* wxArgv[] = {argv[0], nullptr};
+  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "shelllist_bench needs a display\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  fs::remove_all(Folder());
+  return 0;
+}

@@ -1,0 +1,198 @@
+#include "resources/DragListCtrl.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <wx/dcmemory.h>
+#include <wx/generic/dragimgg.h>
+
+wxDEFINE_EVENT(KW_EVT_DRAGLIST_ROW_MOVED, wxCommandEvent);
+
+namespace {
+constexpr int kDragThreshold = 4;
+constexpr int kScrollMs = 33;
+constexpr int kMaxCarriedColumns = 30;
+}  // namespace
+
+SDragMove DragListMove(int count, int dragged, int hit) {
+  SDragMove m;
+  if (count <= 0 || dragged < 0 || dragged >= count) return m;
+  m.drop = hit < 0 || hit >= count ? count : hit;
+  // The insertion moved the dragged row down by one.
+  m.deleted = dragged > m.drop ? dragged + 1 : dragged;
+  m.final = dragged < m.drop ? m.drop - 1 : m.drop;
+  m.changed = m.final != dragged;
+  return m;
+}
+
+void MoveDraggedRow(std::vector<std::vector<std::string>>& rows, const SDragMove& move,
+                    int headerColumns) {
+  const int count = int(rows.size());
+  if (move.drop < 0 || move.drop > count || move.deleted < 0 || move.deleted > count) return;
+  const int original = move.deleted > move.drop ? move.deleted - 1 : move.deleted;
+  const int columns =
+      headerColumns <= 0 || headerColumns > kMaxCarriedColumns ? 1 : headerColumns;
+  const std::vector<std::string>& from = rows[size_t(original)];
+  std::vector<std::string> copy(from.size());
+  for (size_t c = 0; c < from.size() && c < size_t(columns); ++c) copy[c] = from[c];
+  rows.insert(rows.begin() + move.drop, std::move(copy));
+  rows.erase(rows.begin() + move.deleted);
+}
+
+CDragListCtrl::CDragListCtrl(wxWindow* parent, wxWindowID id, long style)
+    : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, style) {
+  m_scrollUp.SetOwner(this);
+  m_scrollDown.SetOwner(this);
+  Bind(wxEVT_LEFT_DOWN, &CDragListCtrl::OnDragDown, this);
+  Bind(wxEVT_MOTION, &CDragListCtrl::OnDragMotion, this);
+  Bind(wxEVT_LEFT_UP, &CDragListCtrl::OnDragUp, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &CDragListCtrl::OnCaptureLost, this);
+  Bind(wxEVT_TIMER, &CDragListCtrl::OnScrollTimer, this);
+}
+
+CDragListCtrl::~CDragListCtrl() {
+  if (HasCapture()) ReleaseMouse();
+  delete m_pDragImage;
+}
+
+void CDragListCtrl::DeselectAllRows() {
+  if (HasMultipleSelection()) DeselectAll();
+  else SetSelection(wxNOT_FOUND);
+}
+
+int CDragListCtrl::HitRow(const wxPoint& point) const {
+  if (!GetClientRect().Contains(point)) return -1;
+  return VirtualHitTest(point.y);
+}
+
+void CDragListCtrl::OnDragDown(wxMouseEvent& event) {
+  m_nDragRow = VirtualHitTest(event.GetPosition().y);
+  m_dragStart = event.GetPosition();
+  event.Skip();
+}
+
+void CDragListCtrl::BeginDragImage(const wxPoint& point) {
+  delete m_pDragImage;
+  m_pDragImage = nullptr;
+  const wxRect rect = GetItemRect(size_t(m_nDragRow));
+  if (rect.IsEmpty()) return;
+  // The row as the list draws it.
+  wxBitmap bitmap(rect.width, rect.height);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    const wxRect local(0, 0, rect.width, rect.height);
+    OnDrawBackground(dc, local, size_t(m_nDragRow));
+    OnDrawItem(dc, local, size_t(m_nDragRow));
+  }
+  m_pDragImage = new wxGenericDragImage(bitmap);
+  // The picture sits 5 pixels right of and below the pointer.
+  if (!m_pDragImage->BeginDrag(wxPoint(-5, -5), this)) {
+    delete m_pDragImage;
+    m_pDragImage = nullptr;
+    return;
+  }
+  m_pDragImage->Move(point);
+  m_pDragImage->Show();
+}
+
+void CDragListCtrl::OnDragMotion(wxMouseEvent& event) {
+  event.Skip();
+  const wxPoint point = event.GetPosition();
+  if (!m_bDragging) {
+    if (m_nDragRow < 0 || !event.LeftIsDown() ||
+        std::abs(point.y - m_dragStart.y) <= kDragThreshold)
+      return;
+    m_bDragging = true;
+    m_nDropRow = -1;
+    if (!HasCapture()) CaptureMouse();
+    BeginDragImage(point);
+  }
+  if (m_pDragImage) m_pDragImage->Hide();
+  const int hit = HitRow(point);
+  if (hit >= 0 && hit != m_nDropRow) {
+    DeselectAllRows();
+    if (HasMultipleSelection()) Select(size_t(hit));
+    else SetSelection(hit);
+    if (!IsRowVisible(size_t(hit))) ScrollToRow(size_t(hit));
+    Update();
+  } else if (hit < 0 && GetClientRect().Contains(point)) {
+    DeselectAllRows();
+    Update();
+  }
+  m_nDropRow = hit;
+  if (m_pDragImage) {
+    m_pDragImage->Move(point);
+    m_pDragImage->Show();
+  }
+  // Resting on the first or last visible row scrolls, one row every 33 ms.
+  const int top = int(GetVisibleRowsBegin());
+  const int last = int(GetVisibleRowsEnd()) - 1;
+  if (hit >= 0 && hit == top && top > 0) {
+    if (!m_scrollUp.IsRunning()) m_scrollUp.Start(kScrollMs);
+  } else {
+    m_scrollUp.Stop();
+  }
+  if (hit >= 0 && hit == last && last < int(GetItemCount()) - 1) {
+    if (!m_scrollDown.IsRunning()) m_scrollDown.Start(kScrollMs);
+  } else {
+    m_scrollDown.Stop();
+  }
+}
+
+void CDragListCtrl::OnScrollTimer(wxTimerEvent& event) {
+  if (!m_bDragging) {
+    m_scrollUp.Stop();
+    m_scrollDown.Stop();
+    return;
+  }
+  if (m_pDragImage) m_pDragImage->Hide();
+  if (&event.GetTimer() == &m_scrollUp) ScrollRows(-1);
+  else ScrollRows(1);
+  Update();
+  if (m_pDragImage) m_pDragImage->Show();
+}
+
+void CDragListCtrl::EndDrag() {
+  m_scrollUp.Stop();
+  m_scrollDown.Stop();
+  if (m_pDragImage) {
+    m_pDragImage->Hide();
+    m_pDragImage->EndDrag();
+    delete m_pDragImage;
+    m_pDragImage = nullptr;
+  }
+  if (HasCapture()) ReleaseMouse();
+  m_bDragging = false;
+}
+
+void CDragListCtrl::OnDragUp(wxMouseEvent& event) {
+  const int start = m_nDragRow;
+  const bool dragging = m_bDragging;
+  m_nDragRow = -1;
+  EndDrag();
+  event.Skip();
+  if (start < 0 || !dragging) return;
+  // Only a release over this list moves the row.
+  if (wxFindWindowAtPoint(ClientToScreen(event.GetPosition())) != this) return;
+  const SDragMove move = DragListMove(int(GetItemCount()), start, HitRow(event.GetPosition()));
+  DeselectAllRows();
+  Refresh();
+  if (!move.changed) return;
+  if (wxWindow* parent = GetParent()) {
+    wxCommandEvent moved(KW_EVT_DRAGLIST_ROW_MOVED, GetId());
+    moved.SetEventObject(this);
+    moved.SetInt(move.drop);
+    moved.SetExtraLong(move.deleted);
+    parent->GetEventHandler()->ProcessEvent(moved);
+  }
+  OnRowMoved(move.drop, start);
+}
+
+void CDragListCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  m_nDragRow = -1;
+  EndDrag();
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <wx/uiaction.h>
+
+#include "tests/resources/PointerDrag.h"
+#include "tests/resources/ShellListFixture.h"
+
+namespace fs = std::filesystem;
+using kwtest::WaitFor;
+
+namespace {
+
+class UiShellListTest : public kwtest::ShellListFixture {
+ protected:
+  // The screen centre of a row of a list.
+  static wxPoint RowCentre(CShellListCtrl* l, int row) {
+    wxRect rect;
+    l->GetItemRect(row, rect, wxLIST_RECT_LABEL);
+    return l->ClientToScreen(wxPoint(rect.x + std::min(rect.width / 2, 30), rect.y + rect.height / 2));
+  }
+  void Key(int key) {
+    wxUIActionSimulator sim;
+    sim.Char(key);
+    wxTheApp->Yield(true);
+  }
+};
+
+TEST_F(UiShellListTest, EnterOpensAFolderAndBackspaceGoesUp) {
+  MakeList(CShellListCtrl::kViewDetails, kwtest::UiWindowLeft());
+  list->SetFolder(folder.string());
+  ASSERT_TRUE(WaitFilled(1));
+  ASSERT_TRUE(WaitFor([this] { return frame->IsShownOnScreen(); }));
+  list->SetFocus();
+  list->SelectRow(RowOf("Sub"));
+  Key(WXK_RETURN);
+  ASSERT_TRUE(WaitFilled(2));
+  EXPECT_EQ(list->GetFolderPath(), (folder / "Sub").string());
+  Key(WXK_BACK);
+  ASSERT_TRUE(WaitFilled(3));
+  EXPECT_EQ(list->GetFolderPath(), folder.string());
+  EXPECT_EQ(list->GetFirstSelectedItem()->m_strName, "Sub");
+}
+
+TEST_F(UiShellListTest, AFileDraggedOntoTheListIsCopiedAndDeleteTrashesIt) {
+  const fs::path source = root / "source";
+  fs::create_directory(source);
+  const std::string name = "kw-dragged-" + root.filename().string() + ".txt";
+  kwtest::WriteFile(source / name, "dragged");
+  MakeList(CShellListCtrl::kViewDetails, kwtest::UiWindowLeft());
+  CShellListCtrl* target = list;
+  // The source: a second list beside the first in the same frame.
+  auto* from = new CShellListCtrl(frame, wxID_ANY);
+  frame->GetSizer()->Add(from, 1, wxEXPAND);
+  frame->Layout();
+  from->SetFolder(source.string());
+  target->SetFolder(folder.string());
+  ASSERT_TRUE(WaitFor([&] { return !from->IsFilling() && from->FillCount() == 1; }));
+  ASSERT_TRUE(WaitFilled(1));
+  const int row = from->Model().Find(name, true);
+  ASSERT_GE(row, 0);
+  from->SelectRow(row);
+
+  const wxPoint start = RowCentre(from, row);
+  wxRect targetRect = target->GetScreenRect();
+  const wxPoint end(targetRect.x + targetRect.width / 2, targetRect.y + targetRect.height - 20);
+  // The drag runs an event loop of its own that holds back our timers.
+  std::thread pointer([start, end] { kwtest::DragPointer(start, end); });
+  const bool copied = WaitFor([&] { return fs::exists(folder / name); });
+  pointer.join();
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(fs::exists(source / name));  // copied, not moved
+  ASSERT_TRUE(WaitFor([&] { return !target->IsFilling() && target->Model().Find(name, true) >= 0; }));
+
+  target->SetFocus();
+  target->SelectRow(target->Model().Find(name, true));
+  answers.answers = {platform::MessageAnswer::Yes};
+  Key(WXK_DELETE);
+  ASSERT_TRUE(WaitFor([&] { return !fs::exists(folder / name); }));
+  EXPECT_TRUE(fs::exists(kwtest::TrashedFile(name)));
+  kwtest::ForgetTrashed(name);
+  ASSERT_TRUE(WaitFor([&] { return !target->IsFilling() && target->Model().Find(name, true) < 0; }));
+}
+
+}  // namespace
