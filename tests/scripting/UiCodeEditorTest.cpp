@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 class UiCodeEditor : public kwtest::TempConfigHome {
  protected:
   void SetUp() override {
-    KW_REQUIRE_DISPLAY();
     TempConfigHome::SetUp();
+    KW_REQUIRE_DISPLAY();
     previousPrompt = platform::SetPrompt(&prompt);
     frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(kwtest::UiWindowLeft(), 40),
                         wxSize(500, 400));
@@ -37,7 +37,7 @@ class UiCodeEditor : public kwtest::TempConfigHome {
   void TearDown() override {
     if (frame) frame->Destroy();
     kwtest::WaitFor([] { return wxTopLevelWindows.IsEmpty(); }, std::chrono::seconds(2));
-    if (previousPrompt || frame) platform::SetPrompt(previousPrompt);
+    platform::SetPrompt(previousPrompt);
     TempConfigHome::TearDown();
   }
   CQXCodeEditorWnd* MakeEditor(wxWindow* parent) {
