@@ -12,8 +12,6 @@ const CWaitingCommand kWaiting[] = {
     {cmd::kDependencies, 40, "dependencies sheet"},
     {cmd::kMenuBarEditor, 41, "menu bar editor"},
     {cmd::kActionPlugins, 41, "action plug-ins dialog"},
-    {cmd::kGlobalFunctions, 31, "global functions script page"},
-    {cmd::kScriptScratchpad, 31, "script scratchpad page"},
     {cmd::kScriptExplorer, 33, "script explorer"},
     {cmd::kActionsReport, 27, "actions report"},
     {cmd::kFileLayout, 38, "File Layout window"},
