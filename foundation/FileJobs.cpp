@@ -262,7 +262,7 @@ bool CFileCopyJob::CopyOneFile(const CFileEntry& source, const std::string& dest
   return true;
 }
 
-bool CFileCopyJob::CopyFileData(const std::string& source, const std::string& dest, bool) {
+bool CFileCopyJob::CopyFileData(const std::string& source, const std::string& dest, bool replace) {
   struct stat st;
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -270,10 +270,12 @@ bool CFileCopyJob::CopyFileData(const std::string& source, const std::string& de
     ::close(in);
     return false;
   }
-  // The data goes to a temporary file beside the target that replaces it only when complete:
-  // a failed or aborted copy leaves the old file as it was and no partial file.
-  std::string tmpl = dest + ".kwcopy-XXXXXX";
-  const int out = ::mkstemp(tmpl.data());
+  // A file that is replaced gets its data in a temporary file beside it, renamed over it only
+  // when complete: a failed or aborted copy leaves the old file as it was. A new file is
+  // written in place and removed again when the copy fails. Either way no partial file stays.
+  std::string tmpl = replace ? dest + ".kwcopy-XXXXXX" : dest;
+  const int out = replace ? ::mkstemp(tmpl.data())
+                          : ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) {
     ::close(in);
     return false;
@@ -326,7 +328,7 @@ bool CFileCopyJob::CopyFileData(const std::string& source, const std::string& de
     ::futimens(out, times);
   }
   if (::close(out) != 0) failed = true;
-  if (complete && !failed && ::rename(tmpl.c_str(), dest.c_str()) == 0) return true;
+  if (complete && !failed && (!replace || ::rename(tmpl.c_str(), dest.c_str()) == 0)) return true;
   ::unlink(tmpl.c_str());
   return false;
 }
