@@ -13,6 +13,7 @@
 #include "import/KivraImportServices.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "properties/ScriptRefRenamer.h"
 #include "scripting/AutorunAction.h"
 #include "scripting/KivraActionCatalogue.h"
 #include "shell/CommandBars.h"
@@ -22,6 +23,7 @@
 #include "shell/ErrorReport.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
+#include "shell/ProjectExplorerTree.h"
 #include "shell/ShellDocument.h"
 #include "shell/SoundKit.h"
 #include "shell/SplashWnd.h"
@@ -149,6 +151,12 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   InstallQuickActionFactory();
   InstallImportServices();
   InstallActionServices();
+  CScriptRefRenameHook::Install([](const std::string& oldName, const std::string& newName,
+                                   bool pageRename, int32_t kind, int pageIndex) {
+    if (!g_pDesignDoc) return 1;
+    CScriptRefRenamer renamer;
+    return renamer.Rename(*g_pDesignDoc, oldName, newName, pageRename, kind, pageIndex);
+  });
   if (m_bCreateDocument) {
     m_pDocument = std::make_unique<CDesignDoc>(InstallFolder());
     m_pBridge = std::make_unique<CDocumentBridge>(
@@ -214,6 +222,7 @@ void CDesignShell::Stop() {
   m_pBridge.reset();
   m_pDocument.reset();
   SetActionServices(nullptr);
+  CScriptRefRenameHook::Install({});
   SetQuickActionRootFolder(nullptr);
   RemoveCrashHandler();
   soundkit::Stop();
