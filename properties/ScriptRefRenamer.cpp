@@ -4,6 +4,7 @@
 
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
+#include "document/ScriptRenameServices.h"
 #include "foundation/ScriptString.h"
 #include "foundation/XmlDocument.h"
 #include "properties/LuaTokens.h"
@@ -170,4 +171,22 @@ int CScriptRefRenamer::Rename(CDesignDoc& doc, const std::string& oldName,
       doc.Frame().RefreshPageSelector();
   }
   return 1;
+}
+
+namespace {
+
+class CRenameServices : public CScriptRenameServices {
+ public:
+  void RenameReferences(CDesignDoc& doc, const std::string& oldName, const std::string& newName,
+                        bool pageRename, int32_t objectKind, int pageIndex) override {
+    CScriptRefRenamer renamer;
+    renamer.Rename(doc, oldName, newName, pageRename, objectKind, pageIndex);
+  }
+};
+
+}  // namespace
+
+void InstallScriptRenameServices() {
+  static CRenameServices services;
+  SetScriptRenameServices(&services);
 }

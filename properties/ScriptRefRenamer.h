@@ -36,3 +36,6 @@ class CScriptRefRenamer {
   // only those are rewritten; an action without an entry has every argument looked at.
   std::map<std::string, std::vector<int>, std::less<>> m_nameArguments;
 };
+
+// Installs the renamer for the document's own page renames (and their undo).
+void InstallScriptRenameServices();

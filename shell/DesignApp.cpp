@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include "document/DesignDoc.h"
+#include "document/ScriptRenameServices.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
 #include "import/KivraImportServices.h"
@@ -151,6 +152,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   InstallQuickActionFactory();
   InstallImportServices();
   InstallActionServices();
+  InstallScriptRenameServices();
   CScriptRefRenameHook::Install([](const std::string& oldName, const std::string& newName,
                                    bool pageRename, int32_t kind, int pageIndex) {
     if (!g_pDesignDoc) return 1;
@@ -223,6 +225,7 @@ void CDesignShell::Stop() {
   m_pDocument.reset();
   SetActionServices(nullptr);
   CScriptRefRenameHook::Install({});
+  SetScriptRenameServices(nullptr);
   SetQuickActionRootFolder(nullptr);
   RemoveCrashHandler();
   soundkit::Stop();

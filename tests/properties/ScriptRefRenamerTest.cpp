@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "document/CheckPointInfo.h"
 #include "document/KivraMenuPage.h"
+#include "document/ScriptRenameServices.h"
 #include "objects/KivraButtonObject.h"
 #include "properties/LuaTokens.h"
 #include "properties/ScriptRefRenamer.h"
@@ -119,6 +121,28 @@ TEST_F(RenameInProjectTest, AnObjectRenameReachesItsPageAndThePagesInheritingIt)
   EXPECT_EQ(doc->GetPage(0)->Objects[0]->Events.front()->Script, renamed);
   EXPECT_EQ(doc->GetPage(1)->Objects[0]->Events.front()->Script, renamed);
   EXPECT_EQ(doc->GetPage(2)->Objects[0]->Events.front()->Script, script);
+}
+
+}  // namespace
+}  // namespace kwtest
+
+namespace kwtest {
+namespace {
+
+TEST_F(RenameInProjectTest, TheDocumentsPageRenameAndItsUndoRewriteTheJumps) {
+  InstallScriptRenameServices();
+  MakePages("AB");
+  AddButton(1, "Go", "Page.Jump(\"A\")");
+  doc->CreateCheckpoint(CP_PAGE_RENAMED, "Rename Page", false, 0);
+  doc->RenamePage(0, "Start", true);
+  const auto script = [&] { return doc->GetPage(1)->Objects[0]->Events.front()->Script; };
+  EXPECT_EQ(script(), "Page.Jump(\"Start\")");
+  doc->Undo();
+  EXPECT_EQ(doc->GetPage(0)->Name, "A");
+  EXPECT_EQ(script(), "Page.Jump(\"A\")");
+  doc->RenamePage(0, "Other", false);
+  EXPECT_EQ(script(), "Page.Jump(\"A\")");
+  SetScriptRenameServices(nullptr);
 }
 
 }  // namespace
