@@ -7,6 +7,7 @@
 #include "document/ScriptRenameServices.h"
 #include "objects/KivraButtonObject.h"
 #include "properties/LuaTokens.h"
+#include "properties/ObjectRename.h"
 #include "properties/ScriptRefRenamer.h"
 #include "scripting/KivraActionCatalogue.h"
 #include "tests/document/DesignDocTestSupport.h"
@@ -143,6 +144,28 @@ TEST_F(RenameInProjectTest, TheDocumentsPageRenameAndItsUndoRewriteTheJumps) {
   doc->RenamePage(0, "Other", false);
   EXPECT_EQ(script(), "Page.Jump(\"A\")");
   SetScriptRenameServices(nullptr);
+}
+
+}  // namespace
+}  // namespace kwtest
+
+namespace kwtest {
+namespace {
+
+TEST_F(RenameInProjectTest, AnObjectRenameKeepsThePrimarySelectionAndTheSameNameDoesNothing) {
+  MakePages("A");
+  CKivraBaseObject* go = AddButton(0, "Go", "Button.SetText(\"Go\", \"Go\")");
+  doc->GetPage(0)->SetPrimarySelection("Go", 1);
+  EXPECT_EQ(RenameObject(doc.get(), go, "Go"), 0);
+  EXPECT_EQ(RenameObject(doc.get(), nullptr, "Run"), 0);
+  EXPECT_EQ(RenameObject(nullptr, go, "Run"), 0);
+  EXPECT_EQ(go->Name, "Go");
+
+  EXPECT_EQ(RenameObject(doc.get(), go, "Run"), 1);
+  EXPECT_EQ(go->Name, "Run");
+  EXPECT_EQ(doc->GetPage(0)->Dominant, "Run");
+  EXPECT_TRUE(doc->GetPage(0)->IsObjectSelected(go));
+  EXPECT_EQ(go->Events.front()->Script, "Button.SetText(\"Run\", \"Go\")");
 }
 
 }  // namespace
