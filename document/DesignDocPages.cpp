@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/DesignDoc.h"
+#include "document/ScriptRenameServices.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ShellServices.h"
 #include "foundation/XmlDocument.h"
@@ -278,10 +279,11 @@ void CDesignDoc::MovePage(int index, int target, bool makeCurrent) {
 void CDesignDoc::RenamePage(int index, const std::string& newName, bool renameReferences) {
   CKivraMenuPage* page = index >= 0 ? GetPage(index) : nullptr;
   if (!page || index >= GetPageCount()) return;
+  const std::string oldName = page->Name;
   page->Name = newName;
   SetCurrentPage(index, true);
-  // Script references are rewritten by the scripting subsystem's renamer once it is installed.
-  (void)renameReferences;
+  if (renameReferences)
+    ScriptRenameServices().RenameReferences(*this, oldName, newName, true, 0, -1);
   SetModifiedFlag();
   RefreshPageTabs();
   if (Frame().HasMainFrame()) Frame().UpdateProjectExplorer(1);

@@ -8,11 +8,13 @@
 #include <wx/image.h>
 
 #include "document/DesignDoc.h"
+#include "document/ScriptRenameServices.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
 #include "import/KivraImportServices.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "properties/ScriptRefRenamer.h"
 #include "scripting/AutorunAction.h"
 #include "settings/NewProjectServicesImpl.h"
 
@@ -25,6 +27,7 @@
 #include "shell/InstallFolder.h"
 #include "shell/ScriptCommands.h"
 #include "shell/MainFrame.h"
+#include "shell/ProjectExplorerTree.h"
 #include "shell/ShellDocument.h"
 #include "shell/SoundKit.h"
 #include "shell/SplashWnd.h"
@@ -152,6 +155,13 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   InstallQuickActionFactory();
   InstallImportServices();
   InstallActionServices();
+  InstallScriptRenameServices();
+  CScriptRefRenameHook::Install([](const std::string& oldName, const std::string& newName,
+                                   bool pageRename, int32_t kind, int pageIndex) {
+    if (!g_pDesignDoc) return 1;
+    CScriptRefRenamer renamer;
+    return renamer.Rename(*g_pDesignDoc, oldName, newName, pageRename, kind, pageIndex);
+  });
   if (m_bCreateDocument) {
     m_pDocument = std::make_unique<CDesignDoc>(InstallFolder());
     m_pBridge = std::make_unique<CDocumentBridge>(
@@ -223,6 +233,8 @@ void CDesignShell::Stop() {
   m_pBridge.reset();
   m_pDocument.reset();
   SetActionServices(nullptr);
+  CScriptRefRenameHook::Install({});
+  SetScriptRenameServices(nullptr);
   SetQuickActionRootFolder(nullptr);
   RemoveCrashHandler();
   soundkit::Stop();

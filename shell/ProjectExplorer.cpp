@@ -422,7 +422,7 @@ bool CKWSProjectExplorerdWnd::OnItemLabelEdited(const wxTreeItemId& item,
       const std::string old = object->Name;
       object->Name = text;
       if (page->Dominant == old) page->SetPrimarySelection(text, 1);
-      return CScriptRefRenamer::Rename(old, text, false, object->Type,
+      return CScriptRefRenameHook::Rename(old, text, false, object->Type,
                                        m_doc.FindPageIndexByName(page->Name)) != 0;
     }
     case kNodePage: {
@@ -432,7 +432,7 @@ bool CKWSProjectExplorerdWnd::OnItemLabelEdited(const wxTreeItemId& item,
       const std::string old = page->Name;
       m_doc.CreateCheckpoint(0, "Page Properties", false, m_doc.FindPageIndexByName(old), false);
       page->Name = text;
-      const bool accepted = CScriptRefRenamer::Rename(old, text, true, 0, -1) != 0;
+      const bool accepted = CScriptRefRenameHook::Rename(old, text, true, 0, -1) != 0;
       // The tabs show page names too.
       m_doc.Frame().RebuildPageTabs();
       return accepted;

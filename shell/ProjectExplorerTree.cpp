@@ -72,21 +72,21 @@ SExplorerNode BuildProjectNodes(const CDesignDoc& doc, const SExplorerFill& fill
   return root;
 }
 
-// ---- CScriptRefRenamer ----
+// ---- CScriptRefRenameHook ----
 
 namespace {
-CScriptRefRenamer::Impl& RenamerImpl() {
-  static CScriptRefRenamer::Impl impl;
+CScriptRefRenameHook::Impl& RenamerImpl() {
+  static CScriptRefRenameHook::Impl impl;
   return impl;
 }
 }  // namespace
 
-int CScriptRefRenamer::Rename(const std::string& oldName, const std::string& newName,
+int CScriptRefRenameHook::Rename(const std::string& oldName, const std::string& newName,
                               bool pageRename, int32_t objectKind, int pageIndex) {
   return RenamerImpl() ? RenamerImpl()(oldName, newName, pageRename, objectKind, pageIndex) : 1;
 }
 
-void CScriptRefRenamer::Install(Impl impl) { RenamerImpl() = std::move(impl); }
+void CScriptRefRenameHook::Install(Impl impl) { RenamerImpl() = std::move(impl); }
 
 // ---- CKWSProjectExplorerTree ----
 

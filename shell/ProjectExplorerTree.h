@@ -64,7 +64,7 @@ SExplorerNode BuildObjectNode(const CKivraBaseObject& object, const SExplorerFil
 // Rewrites the quoted references to a renamed object or page in the project's scripts. The
 // scripting subsystem installs the real one; until then the default rewrites nothing and
 // accepts the rename.
-class CScriptRefRenamer {
+class CScriptRefRenameHook {
  public:
   using Impl = std::function<int(const std::string& oldName, const std::string& newName,
                                  bool pageRename, int32_t objectKind, int pageIndex)>;
