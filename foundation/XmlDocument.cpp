@@ -466,8 +466,12 @@ int CXmlDocument::ParseElement(int parent, int depth) {
     const char c = s[o];
     if (c == '"' || c == '\'') return ParseError("Tag starts with quote", nullptr, 0);
     if (c == '!' || c == '?') {
+      // Whitespace may stand between "<" and "!" or "?", but the node is classified at the
+      // "<": there it is no node that can be skipped, and scanning on would never move.
       int after;
-      if (ClassifyNode(lt, after) == 0) return ParseError("Invalid node", nullptr, 0);
+      const int type = ClassifyNode(lt, after);
+      if (type == 0 || type == NODE_ELEMENT || after <= lt)
+        return ParseError("Invalid node", nullptr, 0);
       scan = after;
       continue;
     }
@@ -962,7 +966,8 @@ void CXmlDocument::ReplaceDocRange(int offset, int length, std::string_view text
   }
   const bool hadZero = m_end < size;
   m_text.replace(offset, length, text.data(), text.size());
-  UpdateEnd(hadZero || std::memchr(text.data(), 0, text.size()) != nullptr);
+  // An empty view may have no data pointer, which memchr must not be given.
+  UpdateEnd(hadZero || (!text.empty() && std::memchr(text.data(), 0, text.size()) != nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------

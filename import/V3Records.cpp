@@ -1,11 +1,10 @@
 #include "import/V3Records.h"
 
-#include <wx/string.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "foundation/Paths.h"
+#include "foundation/TextCodec.h"
 #include "import/ImportText.h"
 
 KW_IMPLEMENT_SERIAL(CCRCData, 1)
@@ -93,13 +92,8 @@ std::string ReadV3String(platform::Archive& ar) {
   std::string raw(size_t(bytes), '\0');
   ar.ReadBytes(raw.data(), raw.size());
   if (!wide) return kwimport::DecodeOldText(std::move(raw));
-  std::u16string units(length, u'\0');
-  for (uint32_t i = 0; i < length; ++i)
-    units[i] = char16_t(uint8_t(raw[2 * i]) | (uint16_t(uint8_t(raw[2 * i + 1])) << 8));
-  const wxString text(reinterpret_cast<const char*>(units.data()), wxMBConvUTF16LE(),
-                      units.size() * 2);
-  const wxScopedCharBuffer utf8 = text.utf8_str();
-  return std::string(utf8.data(), utf8.length());
+  // Windows lets a string hold a lone surrogate; it becomes U+FFFD instead of failing the read.
+  return textcodec::Utf16LeToUtf8(reinterpret_cast<const unsigned char*>(raw.data()), length);
 }
 
 void CCRCData::Serialize(platform::Archive& ar) {
@@ -185,8 +179,10 @@ void SerializeBody(platform::Archive& ar, CV3Project& p) {
   Field(ar, count);
   if (ar.IsLoading()) {
     p.Pages.clear();
-    // Each page body takes at least its version and seven fields.
-    if (count < 0 || count > kMaxV3Pages || uint64_t(count) * 30u > ar.GetRemaining()) {
+    // The smallest page the writer makes: version, two empty names, mode, two empty image
+    // names, two colours and three empty lists (4 + 1 + 1 + 4 + 1 + 1 + 4 + 4 + 2 + 2 + 2).
+    constexpr uint64_t kMinPageBytes = 26;
+    if (count < 0 || count > kMaxV3Pages || uint64_t(count) * kMinPageBytes > ar.GetRemaining()) {
       ar.SetError(platform::ArchiveError::BadLength, "page count " + std::to_string(count) +
                                                          " (at most " +
                                                          std::to_string(kMaxV3Pages) + " pages)");

@@ -43,8 +43,12 @@ void Append32(std::vector<uint8_t>& b, uint32_t v) {
 void PadTo(std::vector<uint8_t>& b, std::size_t alignment) {
   while (b.size() % alignment) b.push_back(0);
 }
-uint32_t AlignUp(uint32_t value, uint32_t alignment) {
-  return alignment ? (value + alignment - 1) / alignment * alignment : value;
+// Aligns without wrapping: false when the aligned value does not fit 32 bits.
+bool AlignUpChecked(uint64_t value, uint32_t alignment, uint32_t& out) {
+  const uint64_t aligned = alignment ? (value + alignment - 1) / alignment * alignment : value;
+  if (aligned > 0xFFFFFFFFu) return false;
+  out = uint32_t(aligned);
+  return true;
 }
 bool Has(const std::vector<uint8_t>& b, std::size_t off, std::size_t n) {
   return off <= b.size() && n <= b.size() - off;
@@ -84,7 +88,7 @@ std::u16string Utf8ToUtf16(const std::string& text) {
 struct SectionHeader {
   std::size_t tableOffset = 0;
   uint32_t virtualAddress = 0, virtualSize = 0, rawSize = 0, rawOffset = 0;
-  uint32_t VirtualEnd() const { return virtualAddress + std::max(virtualSize, rawSize); }
+  uint64_t VirtualEnd() const { return uint64_t(virtualAddress) + std::max(virtualSize, rawSize); }
 };
 
 // The headers of a PE image that a resource rewrite reads and changes.
@@ -120,11 +124,9 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool ParseImage(const std::string& path, PeImage& image, std::string& error) {
-  if (!ReadFileBytes(path, image.bytes)) {
-    error = "Cannot read \"" + path + "\".";
-    return false;
-  }
+// The headers of the image's bytes; path names the file in messages.
+bool ParseImageBytes(const std::string& path, PeImage& image, std::string& error) {
+  image.sections.clear();
   const std::vector<uint8_t>& b = image.bytes;
   const std::string notPe = "\"" + path + "\" is not a Windows executable.";
   if (!Has(b, 0, 64) || b[0] != 'M' || b[1] != 'Z') {
@@ -159,6 +161,15 @@ bool ParseImage(const std::string& path, PeImage& image, std::string& error) {
   image.sectionAlignment = U32(b, image.optionalOffset + 32);
   image.fileAlignment = U32(b, image.optionalOffset + 36);
   image.sizeOfHeaders = U32(b, image.optionalOffset + 60);
+  // The loader's own rules: powers of two, the file alignment at most 64 KB and not above the
+  // section alignment. A crafted value would make the rewrite pad gigabytes or wrap.
+  const auto powerOfTwo = [](uint32_t v) { return v != 0 && (v & (v - 1)) == 0; };
+  if (!powerOfTwo(image.fileAlignment) || !powerOfTwo(image.sectionAlignment) ||
+      image.fileAlignment > 0x10000 || image.fileAlignment > image.sectionAlignment ||
+      image.sizeOfHeaders > b.size()) {
+    error = "\"" + path + "\" is damaged (its alignment or header size is not valid).";
+    return false;
+  }
   image.dataDirCount = U32(b, image.optionalOffset + countOffset);
   image.dataDirOffset = image.optionalOffset + countOffset + 4;
   if (image.dataDirCount < 3 || image.dataDirOffset + std::size_t(image.dataDirCount) * 8 >
@@ -186,6 +197,14 @@ bool ParseImage(const std::string& path, PeImage& image, std::string& error) {
     image.sections.push_back(s);
   }
   return true;
+}
+
+bool ParseImage(const std::string& path, PeImage& image, std::string& error) {
+  if (!ReadFileBytes(path, image.bytes)) {
+    error = "Cannot read \"" + path + "\".";
+    return false;
+  }
+  return ParseImageBytes(path, image, error);
 }
 
 std::optional<std::u16string> ReadName(const std::vector<uint8_t>& b, std::size_t base,
@@ -392,7 +411,8 @@ bool WriteTree(PeImage& image, const std::string& path, const ResourceTree& tree
                std::string& error) {
   std::vector<uint8_t>& b = image.bytes;
   const uint32_t oldRva = U32(b, image.DataDir(2));
-  uint32_t rawEnd = 0, virtualEnd = 0;
+  uint32_t rawEnd = 0;
+  uint64_t virtualEnd = 0;
   std::size_t firstRaw = b.size();
   for (const SectionHeader& s : image.sections) {
     if (s.rawSize) {
@@ -422,11 +442,25 @@ bool WriteTree(PeImage& image, const std::string& path, const ResourceTree& tree
       return false;
     }
     target.tableOffset = tableEnd;
-    target.virtualAddress = AlignUp(virtualEnd, image.sectionAlignment);
-    target.rawOffset = AlignUp(rawEnd, image.fileAlignment);
+    // A new section goes after every section and never into the headers.
+    if (!AlignUpChecked(std::max<uint64_t>(virtualEnd, image.sizeOfHeaders),
+                        image.sectionAlignment, target.virtualAddress) ||
+        !AlignUpChecked(std::max<uint64_t>(rawEnd, image.sizeOfHeaders), image.fileAlignment,
+                        target.rawOffset)) {
+      error = "The executable's sections leave no room for a resource section.";
+      return false;
+    }
   }
   const std::vector<uint8_t> section = SerializeTree(tree, target.virtualAddress);
-  const uint32_t rawSize = AlignUp(uint32_t(section.size()), image.fileAlignment);
+  uint32_t rawSize = 0, imageEnd = 0;
+  if (target.rawOffset < image.sizeOfHeaders || target.rawOffset > b.size() ||
+      !AlignUpChecked(section.size(), image.fileAlignment, rawSize) ||
+      uint64_t(target.rawOffset) + rawSize + (b.size() - overlayStart) > kMaxPeFileSize ||
+      !AlignUpChecked(uint64_t(target.virtualAddress) + section.size(), image.sectionAlignment,
+                      imageEnd)) {
+    error = "The executable's sections leave no room for a resource section.";
+    return false;
+  }
 
   std::vector<uint8_t> out(b.begin(), b.begin() + std::min<std::size_t>(target.rawOffset, b.size()));
   out.resize(target.rawOffset, 0);
@@ -448,8 +482,7 @@ bool WriteTree(PeImage& image, const std::string& path, const ResourceTree& tree
   Put32(out, h + 20, target.rawOffset);
   Put32(out, image.DataDir(2), target.virtualAddress);
   Put32(out, image.DataDir(2) + 4, uint32_t(section.size()));
-  Put32(out, image.optionalOffset + 56,
-        AlignUp(target.virtualAddress + uint32_t(section.size()), image.sectionAlignment));
+  Put32(out, image.optionalOffset + 56, imageEnd);
   // The certificate table is addressed by file offset: it moves with the overlay.
   if (image.dataDirCount > 4) {
     const uint32_t certificate = U32(out, image.DataDir(4));
@@ -458,6 +491,14 @@ bool WriteTree(PeImage& image, const std::string& path, const ResourceTree& tree
   }
   const std::size_t checksum = image.optionalOffset + 64;
   Put32(out, checksum, PeChecksum(out, checksum));
+  // What is written must read back as an image with this very tree.
+  PeImage written;
+  written.bytes = out;
+  std::string ignored;
+  if (!ParseImageBytes(path, written, ignored) || U32(out, written.DataDir(2)) != target.virtualAddress) {
+    error = "The executable's resources could not be rewritten.";
+    return false;
+  }
   return WriteFileReplacing(path, out, error);
 }
 

@@ -215,9 +215,13 @@ int Writer::AddBuffer(const std::string& memberName, const void* data, size_t si
                       const std::string& password) {
   if (!m_za || memberName.empty()) return kBadArgument;
   // libzip keeps the pointer until the commit; the copy frees callers of that lifetime rule.
-  void* copy = std::malloc(size ? size : 1);
-  if (!copy) return kTooLarge;
-  if (size) std::memcpy(copy, data, size);
+  // An empty member gets no copy: libzip takes ownership only of a buffer it stores.
+  void* copy = nullptr;
+  if (size) {
+    copy = std::malloc(size);
+    if (!copy) return kTooLarge;
+    std::memcpy(copy, data, size);
+  }
   zip_source_t* src = zip_source_buffer(m_za, copy, size, 1);
   if (!src) {
     std::free(copy);
@@ -324,6 +328,13 @@ int Reader::Open(const std::string& path) {
 
 int Reader::OpenMember(uint64_t index, const std::string& password, zip_file_t** out) {
   if (!m_za) return kBadArgument;
+  // libzip 1.7.3 leaks what it allocated when it refuses a member of an encryption method it
+  // cannot decrypt (strong encryption), so such a member is refused before libzip opens it.
+  zip_stat_t st;
+  if (zip_stat_index(m_za, index, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+      st.encryption_method != ZIP_EM_NONE &&
+      !zip_encryption_method_supported(st.encryption_method, 0))
+    return MapLibzipError(ZIP_ER_ENCRNOTSUPP, false);
   zip_file_t* zf =
       zip_fopen_index_encrypted(m_za, index, 0, password.empty() ? nullptr : password.c_str());
   if (!zf) return MapLibzipError(zip_error_code_zip(zip_get_error(m_za)), false);

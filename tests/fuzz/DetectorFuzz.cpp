@@ -1,0 +1,15 @@
+// A detector module (a zip holding "_config.xml").
+#include "build/MissingTech.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace {
+
+int FuzzDetector(const uint8_t* data, size_t size) {
+  CDetectorModuleInfo info;
+  info.LoadFromModule(kwfuzz::WriteTemp("fuzz.det", data, size));
+  return 0;
+}
+
+}  // namespace
+
+KW_FUZZ_TARGET(detector, FuzzDetector)
