@@ -155,7 +155,9 @@ class ShellCommandsFrame : public kwtest::ShellFixture {
     window.Update();
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     kwtest::GrabScreen(window.GetScreenRect())
-        .SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+        .SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + "-" +
+                                     std::to_string(++m_nShots) + ".png"),
+                  wxBITMAP_TYPE_PNG);
   }
   // A button press: from the button, so that its own handler and then the dialog's see it.
   void Click(wxWindow& dlg, int id) {
@@ -171,6 +173,7 @@ class ShellCommandsFrame : public kwtest::ShellFixture {
   std::string project;
   std::unique_ptr<wxTimer> m_timer;
   wxTimer m_watchdog;
+  int m_nShots = 0;
   int m_modalTicks = 0;
   // A logged error goes to the test's output, not into a message box that nobody closes.
   wxLogStderr m_log;
