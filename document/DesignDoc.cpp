@@ -210,6 +210,8 @@ void CDesignDoc::DeleteContents() {
   m_publishSettings.SetDefaults();
   m_docInfo.SetDefaults();
   m_missingTech.SetDefaultTexts();
+  // A closed project's window shape must not outlive it.
+  m_windowMask.Clear();
 }
 
 bool CDesignDoc::OnNewDocument() {

@@ -17,6 +17,7 @@
 #include "shell/ProjectCommands.h"
 #include "shell/ProjectExplorer.h"
 #include "shell/ShellEvents.h"
+#include "shell/UpdateCheckLauncher.h"
 
 namespace {
 
@@ -56,7 +57,22 @@ bool CShellProjectDocument::SaveProject() {
 bool CShellProjectDocument::OpenDocument(const std::string& path) {
   const bool ok = m_doc.OnOpenDocument(path);
   ShowTitle();
+  if (ok) RunUpdateCheckIfDue(m_doc.m_preferences);
   return ok;
+}
+
+void RunUpdateCheckIfDue(CAppPreferences& prefs) {
+  CUpdateCheckLauncher launcher;
+  launcher.loadSettings = [&prefs] {
+    return CUpdateCheckLauncher::Settings{prefs.UpdateEnabled, prefs.Frequency,
+                                          prefs.HideInterface, prefs.JulianLastUpdateDate};
+  };
+  launcher.saveSettings = [&prefs](const CUpdateCheckLauncher::Settings& s) {
+    if (s.lastCheckDay == prefs.JulianLastUpdateDate) return;
+    prefs.JulianLastUpdateDate = s.lastCheckDay;
+    prefs.Save();
+  };
+  launcher.RunIfDue();
 }
 
 bool CShellProjectDocument::UnpackProjectArchive(const std::string& archivePath,
