@@ -1,5 +1,9 @@
 #include "shell/DocumentBridge.h"
 
+#include <wx/checkbox.h>
+
+#include "foundation/MissingControlsDlg.h"
+
 #include <wx/statusbr.h>
 
 #include <algorithm>
@@ -244,6 +248,13 @@ void CShellFrameServices::UpdateProjectExplorer(int mode) {
 void CShellFrameServices::RefreshObjectBrowser() {
   if (CMainFrame* frame = Frame())
     if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
+}
+
+bool CShellFrameServices::ShowMissingControlsDialog() {
+  CMissingControlsDlg dlg(Frame());
+  dlg.ShowModal();
+  // Closing the window keeps what the check box says, as Continue does.
+  return dlg.GetDontShowCheck()->GetValue();
 }
 
 // ---- CShellEditServices ----

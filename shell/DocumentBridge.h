@@ -81,6 +81,7 @@ class CShellFrameServices : public CDocFrameServices {
   void ResetSelectionCounters() override;
   void UpdateProjectExplorer(int mode) override;
   void RefreshObjectBrowser() override;
+  bool ShowMissingControlsDialog() override;
 
  private:
   CMainFrame* Frame() const { return m_frame ? m_frame() : nullptr; }

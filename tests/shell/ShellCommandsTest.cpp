@@ -27,6 +27,7 @@
 #include "objects/QXFontDialog.h"
 #include "document/NewProjectServices.h"
 #include "objects/DesignEditServices.h"
+#include "foundation/MissingControlsDlg.h"
 #include "foundation/ResizePropSheet.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -636,6 +637,24 @@ TEST_F(ShellCommandsFrame, SmallDialogsHandBackTheirChoices) {
     dlg.EndModal(wxID_CANCEL);
   });
   EXPECT_EQ(plugins.ShowModal(), wxID_CANCEL);
+}
+
+TEST_F(ShellCommandsFrame, StartingWithoutAProjectOffersTheMissingComponentsOnce) {
+  KW_REQUIRE_DISPLAY();
+  platform::profile::WriteInt("MissingControlsDlg", "Supress", 0);
+  bool shown = false;
+  WhenModal<CMissingControlsDlg>([&](CMissingControlsDlg& dlg) {
+    shown = true;
+    dlg.GetDontShowCheck()->SetValue(true);
+    dlg.EndModal(wxID_OK);
+  });
+  ASSERT_TRUE(shell.Start({}));
+  // Only when something is missing here does the dialog show; its answer is then kept.
+  CMissingControlsDlg probe(nullptr);
+  if (probe.FillList()) {
+    ASSERT_TRUE(kwtest::WaitFor([&] { return shown; }));
+    EXPECT_EQ(platform::profile::GetInt("MissingControlsDlg", "Supress", 0), 1);
+  }
 }
 
 }  // namespace
