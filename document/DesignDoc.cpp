@@ -214,6 +214,8 @@ void CDesignDoc::DeleteContents() {
   m_docInfo.SetDefaults();
   m_missingTech.SetDefaultTexts();
   m_nFileCodePage = textcodec::kUtf8CodePage;
+  // A closed project's window shape must not outlive it.
+  m_windowMask.Clear();
 }
 
 bool CDesignDoc::OnNewDocument() {

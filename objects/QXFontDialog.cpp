@@ -34,12 +34,12 @@ CQXFontDialog::CQXFontDialog(const SLogFont* logFont, wxWindow* parent)
   lists->Add(m_pFace, 1, wxEXPAND);
   const wxString styles[] = {"Regular", "Italic", "Bold", "Bold Italic"};
   m_pStyle = new wxChoice(this, IDC_STYLE, wxDefaultPosition, wxDefaultSize, 4, styles);
-  lists->Add(m_pStyle, 0, wxEXPAND);
+  lists->Add(m_pStyle, 0, wxALIGN_TOP);
   wxArrayString sizes;
   for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
     sizes.Add(wxString::Format("%d", s));
   m_pSize = new wxComboBox(this, IDC_SIZE, "", wxDefaultPosition, wxSize(70, -1), sizes);
-  lists->Add(m_pSize, 0);
+  lists->Add(m_pSize, 0, wxALIGN_TOP);
   top->Add(lists, 1, wxEXPAND | wxALL, 10);
 
   auto* effects = new wxStaticBoxSizer(wxHORIZONTAL, this, "Effects");

@@ -73,6 +73,8 @@ CSelectReferenceDlg::CSelectReferenceDlg(wxWindow* parent, const CDesignDoc& doc
   long row = 0;
   for (const SReferenceRow& r : BuildReferenceRows(doc, mode))
     m_pList->InsertItem(row++, wxString::FromUTF8(r.text));
+  Layout();
+  FitColumn();
   CentreOnParent();
   m_pList->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();

@@ -1,5 +1,9 @@
 #include "shell/DocumentBridge.h"
 
+#include <wx/checkbox.h>
+
+#include "foundation/MissingControlsDlg.h"
+
 #include <wx/statusbr.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include "shell/ProjectSaveAs.h"
 #include "shell/ShellBrowsers.h"
 #include "shell/ShellEvents.h"
+#include "shell/UpdateCheckLauncher.h"
 
 namespace {
 
@@ -82,7 +87,22 @@ bool CShellProjectDocument::SaveAsNewProject() {
 bool CShellProjectDocument::OpenDocument(const std::string& path) {
   const bool ok = m_doc.OnOpenDocument(path);
   ShowTitle();
+  if (ok) RunUpdateCheckIfDue(m_doc.m_preferences);
   return ok;
+}
+
+void RunUpdateCheckIfDue(CAppPreferences& prefs) {
+  CUpdateCheckLauncher launcher;
+  launcher.loadSettings = [&prefs] {
+    return CUpdateCheckLauncher::Settings{prefs.UpdateEnabled, prefs.Frequency,
+                                          prefs.HideInterface, prefs.JulianLastUpdateDate};
+  };
+  launcher.saveSettings = [&prefs](const CUpdateCheckLauncher::Settings& s) {
+    if (s.lastCheckDay == prefs.JulianLastUpdateDate) return;
+    prefs.JulianLastUpdateDate = s.lastCheckDay;
+    prefs.Save();
+  };
+  launcher.RunIfDue();
 }
 
 bool CShellProjectDocument::UnpackProjectArchive(const std::string& archivePath,
@@ -263,6 +283,13 @@ void CShellFrameServices::UpdateProjectExplorer(int mode) {
 void CShellFrameServices::RefreshObjectBrowser() {
   if (CMainFrame* frame = Frame())
     if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
+}
+
+bool CShellFrameServices::ShowMissingControlsDialog() {
+  CMissingControlsDlg dlg(Frame());
+  dlg.ShowModal();
+  // Closing the window keeps what the check box says, as Continue does.
+  return dlg.GetDontShowCheck()->GetValue();
 }
 
 // ---- CShellEditServices ----

@@ -22,6 +22,10 @@ struct CShellAppHooks {
   std::function<void(const std::string&)> addRecentFile;
 };
 
+class CAppPreferences;
+// Starts the update program after a project opened, when the user's interval has passed.
+void RunUpdateCheckIfDue(CAppPreferences& prefs);
+
 class CShellProjectDocument : public IShellDocument {
  public:
   CShellProjectDocument(CDesignDoc& doc, std::function<CMainFrame*()> frame)
@@ -81,6 +85,7 @@ class CShellFrameServices : public CDocFrameServices {
   void ResetSelectionCounters() override;
   void UpdateProjectExplorer(int mode) override;
   void RefreshObjectBrowser() override;
+  bool ShowMissingControlsDialog() override;
 
  private:
   CMainFrame* Frame() const { return m_frame ? m_frame() : nullptr; }

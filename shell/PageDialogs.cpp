@@ -113,7 +113,8 @@ CInsertPageDlg::CInsertPageDlg(wxWindow* parent, const CDesignDoc& doc)
   type->Add(m_pFileType, 0, wxLEFT | wxRIGHT | wxTOP, 6);
   auto* frow = new wxBoxSizer(wxHORIZONTAL);
   m_pFile = new wxTextCtrl(tbox, IDC_FILE, "", wxDefaultPosition, wxSize(260, -1));
-  m_pBrowse = new wxButton(tbox, IDC_BROWSE, "...", wxDefaultPosition, wxSize(32, -1));
+  m_pBrowse = new wxButton(tbox, IDC_BROWSE, "...", wxDefaultPosition, wxDefaultSize,
+                           wxBU_EXACTFIT);
   m_pBrowse->SetToolTip("Browse for file");
   frow->Add(m_pFile, 1, wxEXPAND | wxRIGHT, 4);
   frow->Add(m_pBrowse, 0);

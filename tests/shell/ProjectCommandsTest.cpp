@@ -8,6 +8,8 @@
 #include "platform/profile/Profile.h"
 #include "shell/Choosers.h"
 #include "shell/CommandIds.h"
+#include "shell/DocumentBridge.h"
+#include "shell/UpdateCheckLauncher.h"
 #include "shell/HelpCommands.h"
 #include "shell/PageDialogs.h"
 #include "shell/ProjectCommands.h"
@@ -120,9 +122,9 @@ TEST(ShellDialogs, GuideFileTimesAndInsertRefusals) {
   EXPECT_EQ(CInsertPageDlg::Refusal(1, "/no/such/file.xpg"), "Exported page file does not exist.");
 }
 
-class OrganizePages : public kwtest::EditCommandsTest {};
+class ShellCommandsDoc : public kwtest::EditCommandsTest {};
 
-TEST_F(OrganizePages, GoToFindsTheFirstPageOfExactlyThatName) {
+TEST_F(ShellCommandsDoc, GoToFindsTheFirstPageOfExactlyThatName) {
   MakePages("ABA");
   doc->GetPage(1)->Name = "Intro";
   EXPECT_EQ(CGoToPageDlg::FindPage(*doc, "A"), 0);
@@ -131,7 +133,7 @@ TEST_F(OrganizePages, GoToFindsTheFirstPageOfExactlyThatName) {
   EXPECT_EQ(CGoToPageDlg::FindPage(*doc, ""), -1);
 }
 
-TEST_F(OrganizePages, ListRulesKeepAPageAndUniqueNames) {
+TEST_F(ShellCommandsDoc, ListRulesKeepAPageAndUniqueNames) {
   MakePages("A");
   COrganizePagesList one(*doc);
   EXPECT_FALSE(one.CanMoveUp(0));
@@ -155,7 +157,7 @@ TEST_F(OrganizePages, ListRulesKeepAPageAndUniqueNames) {
   EXPECT_FALSE(list.Rename(7, "X"));
 }
 
-TEST_F(OrganizePages, ApplyCarriesOutEachEditAsAnUndoStep) {
+TEST_F(ShellCommandsDoc, ApplyCarriesOutEachEditAsAnUndoStep) {
   struct Case {
     const char* what;
     std::function<void(COrganizePagesList&)> edit;
@@ -202,7 +204,7 @@ TEST_F(OrganizePages, ApplyCarriesOutEachEditAsAnUndoStep) {
   }
 }
 
-TEST_F(OrganizePages, ChooserRowsOfPagesObjectsAndMenuItems) {
+TEST_F(ShellCommandsDoc, ChooserRowsOfPagesObjectsAndMenuItems) {
   MakePages("AB");
   Add(DOT_BUTTON, "Button1");
   Add(DOT_VIDEO, "Video1");
@@ -233,7 +235,7 @@ TEST_F(OrganizePages, ChooserRowsOfPagesObjectsAndMenuItems) {
                                       "--One (15)#-1", "Help (17)#-1"}));
 }
 
-TEST_F(OrganizePages, PluginChooserOffersOnlyUnusedPlugins) {
+TEST_F(ShellCommandsDoc, PluginChooserOffersOnlyUnusedPlugins) {
   const std::string folder = projects / "Actions";
   for (const char* name : {"a.lmd", "b.lmd", "sub/c.lmd"})
     kwtest::WriteFile(folder + "/" + name, "x");
@@ -248,6 +250,34 @@ TEST_F(OrganizePages, PluginChooserOffersOnlyUnusedPlugins) {
   doc->m_projectInfo.ActionPlugins.erase(doc->m_projectInfo.ActionPlugins.begin());
   ASSERT_EQ(UnusedActionPlugins(*doc).size(), 1u);
   EXPECT_EQ(UnusedActionPlugins(*doc)[0], &doc->m_actionPlugins.GetAt(0));
+}
+
+TEST_F(ShellCommandsDoc, AnOpenedProjectStartsTheUpdateProgramWhenItIsDue) {
+  platform::profile::WriteString("Settings", "UpdateCommand", "/opt/kivra/update");
+  std::vector<std::vector<std::string>> started;
+  CUpdateCheckLauncher::SetStarter([&](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return true;
+  });
+  const uint32_t today = CUpdateCheckLauncher::GetTodayJulianDay();
+  struct Case {
+    int enabled;
+    uint32_t last;
+    bool starts;
+  };
+  const Case cases[] = {{1, today - 10, true}, {1, today - 9, false}, {0, today - 30, false}};
+  CAppPreferences& prefs = doc->m_preferences;
+  prefs.Frequency = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last);
+    started.clear();
+    prefs.UpdateEnabled = c.enabled;
+    prefs.JulianLastUpdateDate = c.last;
+    RunUpdateCheckIfDue(prefs);
+    EXPECT_EQ(started.size(), c.starts ? 1u : 0u);
+    EXPECT_EQ(prefs.JulianLastUpdateDate, c.starts ? today : c.last);
+  }
+  CUpdateCheckLauncher::SetStarter(nullptr);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "objects/QXFontDialog.h"
 #include "document/NewProjectServices.h"
 #include "objects/DesignEditServices.h"
+#include "foundation/MissingControlsDlg.h"
 #include "foundation/ResizePropSheet.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -155,7 +156,9 @@ class ShellCommandsFrame : public kwtest::ShellFixture {
     window.Update();
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     kwtest::GrabScreen(window.GetScreenRect())
-        .SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+        .SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + "-" +
+                                     std::to_string(++m_nShots) + ".png"),
+                  wxBITMAP_TYPE_PNG);
   }
   // A button press: from the button, so that its own handler and then the dialog's see it.
   void Click(wxWindow& dlg, int id) {
@@ -171,6 +174,7 @@ class ShellCommandsFrame : public kwtest::ShellFixture {
   std::string project;
   std::unique_ptr<wxTimer> m_timer;
   wxTimer m_watchdog;
+  int m_nShots = 0;
   int m_modalTicks = 0;
   // A logged error goes to the test's output, not into a message box that nobody closes.
   wxLogStderr m_log;
@@ -633,6 +637,24 @@ TEST_F(ShellCommandsFrame, SmallDialogsHandBackTheirChoices) {
     dlg.EndModal(wxID_CANCEL);
   });
   EXPECT_EQ(plugins.ShowModal(), wxID_CANCEL);
+}
+
+TEST_F(ShellCommandsFrame, StartingWithoutAProjectOffersTheMissingComponentsOnce) {
+  KW_REQUIRE_DISPLAY();
+  platform::profile::WriteInt("MissingControlsDlg", "Supress", 0);
+  bool shown = false;
+  WhenModal<CMissingControlsDlg>([&](CMissingControlsDlg& dlg) {
+    shown = true;
+    dlg.GetDontShowCheck()->SetValue(true);
+    dlg.EndModal(wxID_OK);
+  });
+  ASSERT_TRUE(shell.Start({}));
+  // Only when something is missing here does the dialog show; its answer is then kept.
+  CMissingControlsDlg probe(nullptr);
+  if (probe.FillList()) {
+    ASSERT_TRUE(kwtest::WaitFor([&] { return shown; }));
+    EXPECT_EQ(platform::profile::GetInt("MissingControlsDlg", "Supress", 0), 1);
+  }
 }
 
 }  // namespace

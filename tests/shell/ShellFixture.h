@@ -3,6 +3,7 @@
 // folder, the frame and the shell taken down after each test.
 #include <gtest/gtest.h>
 
+#include "platform/profile/Profile.h"
 #include "shell/DesignApp.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
@@ -18,6 +19,9 @@ class ShellFixture : public TempConfigHome {
     SetInstallFolder(KW_APP_DIR);
     shell.m_strCrashReportPath = Dir() + "/crash-report.txt";
     shell.m_bShowSplash = false;
+    // The components this machine lacks are not asked about in every start; the test of that
+    // dialog clears the answer.
+    platform::profile::WriteInt("MissingControlsDlg", "Supress", 1);
   }
   void TearDown() override {
     if (CMainFrame* frame = shell.GetFrame()) {
