@@ -154,7 +154,9 @@ TEST_F(ShippedTemplates, EachTemplateUnpacksAndOpensAsAProject) {
       EXPECT_EQ(doc->GetPageCount(), 3);
       EXPECT_TRUE(fs::exists(projects / "Mine/CD_Root/Kivra/Images/slide1.png"));
     }
-    if (t->Name == "Menu with Buttons") EXPECT_EQ(doc->GetPageCount(), 4);
+    if (t->Name == "Menu with Buttons") {
+      EXPECT_EQ(doc->GetPageCount(), 4);
+    }
     // The project saves where it was made.
     doc->SetModifiedFlag(true);
     EXPECT_TRUE(doc->OnSaveDocument(projectFile));
