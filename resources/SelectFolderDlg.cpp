@@ -1,12 +1,12 @@
 #include "resources/SelectFolderDlg.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include <wx/artprov.h>
 #include <wx/imaglist.h>
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
@@ -71,15 +71,18 @@ CSelectFolderDlg::CSelectFolderDlg(wxWindow* parent, const std::string& rootFold
            10);
   SetSizerAndFit(top);
   FillTree();
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (Accept()) EndModal(wxID_OK);
-  }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        if (Accept()) EndModal(wxID_OK);
+      },
+      wxID_OK);
 }
 
 void CSelectFolderDlg::AddChildren(const wxTreeItemId& parent, const CFolderTreeNode& node) {
   for (const CFolderTreeNode& child : node.children) {
-    const wxTreeItemId item = m_pTree->AppendItem(parent, wxString::FromUTF8(child.name),
-                                                  kClosedImage, kClosedImage);
+    const wxTreeItemId item =
+        m_pTree->AppendItem(parent, wxString::FromUTF8(child.name), kClosedImage, kClosedImage);
     m_pTree->SetItemImage(item, kOpenImage, wxTreeItemIcon_Expanded);
     AddChildren(item, child);
   }

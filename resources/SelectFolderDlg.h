@@ -2,10 +2,10 @@
 // Picks a folder inside the current project's root folder ("CD_Root") and returns it relative
 // to that root, its names joined by "\\" (Kivra\Images), or "_SourceFolder" for the root itself:
 // the name under which scripts refer to the built project's root folder.
+#include <wx/dialog.h>
+
 #include <string>
 #include <vector>
-
-#include <wx/dialog.h>
 
 class wxTreeCtrl;
 class wxTreeItemId;

@@ -1,8 +1,8 @@
 #include "resources/ShellFolderDialog.h"
 
-#include <filesystem>
-
 #include <wx/dirdlg.h>
+
+#include <filesystem>
 
 namespace {
 

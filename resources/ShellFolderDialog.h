@@ -12,8 +12,8 @@ class CShellFolderDialog {
 
   // flags: the callers' browse flags (0x51: file-system folders only, an edit box, new style);
   // kept for them, the toolkit's folder dialog always behaves so.
-  CShellFolderDialog(const std::string& title, const std::string& initialFolder,
-                     wxWindow* parent, unsigned flags = 0x51);
+  CShellFolderDialog(const std::string& title, const std::string& initialFolder, wxWindow* parent,
+                     unsigned flags = 0x51);
 
   // IDOK with the chosen folder; IDCANCEL when the choice is no folder of the file system; -1
   // when the user cancelled (the chosen folder stays empty).

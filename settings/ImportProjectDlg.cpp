@@ -1,13 +1,13 @@
 #include "settings/ImportProjectDlg.h"
 
-#include <filesystem>
-
-#include <wx/bmpbuttn.h>
 #include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <filesystem>
 
 #include "foundation/FileJobs.h"
 #include "foundation/Paths.h"
@@ -37,10 +37,14 @@ std::string SameFolderKey(const std::string& folder) {
 ImportTargetCheck CheckImportTarget(const SImportTarget& target, std::string& folder) {
   folder.clear();
   switch (CheckProjectName(target.name)) {
-    case NameCheck::Empty: return ImportTargetCheck::EmptyName;
-    case NameCheck::ReservedCharacter: return ImportTargetCheck::ReservedCharacter;
-    case NameCheck::DotsOrBlanks: return ImportTargetCheck::DotsOrBlanks;
-    case NameCheck::Ok: break;
+    case NameCheck::Empty:
+      return ImportTargetCheck::EmptyName;
+    case NameCheck::ReservedCharacter:
+      return ImportTargetCheck::ReservedCharacter;
+    case NameCheck::DotsOrBlanks:
+      return ImportTargetCheck::DotsOrBlanks;
+    case NameCheck::Ok:
+      break;
   }
   if (!ProjectFolderBelow(target.parentFolder, target.name, folder))
     return ImportTargetCheck::NotDirectChild;
@@ -57,9 +61,12 @@ ImportTargetCheck CheckImportTarget(const SImportTarget& target, std::string& fo
 
 std::string ImportTargetMessage(ImportTargetCheck check) {
   switch (check) {
-    case ImportTargetCheck::EmptyName: return "You must enter a project name.";
-    case ImportTargetCheck::ReservedCharacter: return kProjectNameCharsMessage;
-    case ImportTargetCheck::DotsOrBlanks: return kDotsOrBlanksMessage;
+    case ImportTargetCheck::EmptyName:
+      return "You must enter a project name.";
+    case ImportTargetCheck::ReservedCharacter:
+      return kProjectNameCharsMessage;
+    case ImportTargetCheck::DotsOrBlanks:
+      return kDotsOrBlanksMessage;
     case ImportTargetCheck::NotDirectChild:
       return "The project folder must be a folder of its own inside the chosen location.";
     case ImportTargetCheck::SameAsProject:
@@ -72,7 +79,8 @@ std::string ImportTargetMessage(ImportTargetCheck check) {
       return "The new project folder cannot hold the original project's folder or lie inside "
              "it.\r\n\r\nPlease change either the project name or the project location.";
     case ImportTargetCheck::Ok:
-    case ImportTargetCheck::Exists: break;
+    case ImportTargetCheck::Exists:
+      break;
   }
   return {};
 }
@@ -91,16 +99,17 @@ CImportProjectDlg::CImportProjectDlg(wxWindow* parent, const std::string& projec
   m_pLocation = new wxTextCtrl(this, IDC_LOCATION, wxEmptyString, wxDefaultPosition,
                                wxSize(340, -1), wxTE_READONLY);
   grid->Add(m_pLocation, 1, wxEXPAND);
-  auto* browse = new wxBitmapButton(this, IDC_FOLDER_BUTTON,
-                                    wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_BUTTON,
-                                                             wxSize(16, 16)));
+  auto* browse =
+      new wxBitmapButton(this, IDC_FOLDER_BUTTON,
+                         wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_BUTTON, wxSize(16, 16)));
   browse->SetToolTip("Browse for folder");
   grid->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
   top->Add(grid, 1, wxEXPAND | wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM,
            10);
   SetSizerAndFit(top);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseForFolder(); }, IDC_FOLDER_BUTTON);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseForFolder(); }, IDC_FOLDER_BUTTON);
   Bind(wxEVT_BUTTON, &CImportProjectDlg::OnOK, this, wxID_OK);
 }
 

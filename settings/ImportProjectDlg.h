@@ -3,23 +3,23 @@
 // about to be created when an archive or template is opened, an older project is imported or
 // converted, or the project is saved under a new name. After OK the folder parent/name does
 // not exist, or it existed and the author agreed that its files be deleted.
-#include <string>
-
 #include <wx/dialog.h>
+
+#include <string>
 
 class wxTextCtrl;
 
 // What OK refuses, in the order it checks.
 enum class ImportTargetCheck {
-  Ok,                // nothing there: the folder can be created
-  Exists,            // something is there: ask before deleting it
+  Ok,      // nothing there: the folder can be created
+  Exists,  // something is there: ask before deleting it
   EmptyName,
   ReservedCharacter,
   DotsOrBlanks,
-  NotDirectChild,    // the name (or a link) leads out of the parent folder
-  SameAsProject,     // Save As to the project's own folder
-  SameAsSource,      // import into the folder the project lies in
-  OverlapsSource,    // the target holds the source folder or lies inside it
+  NotDirectChild,  // the name (or a link) leads out of the parent folder
+  SameAsProject,   // Save As to the project's own folder
+  SameAsSource,    // import into the folder the project lies in
+  OverlapsSource,  // the target holds the source folder or lies inside it
 };
 
 struct SImportTarget {

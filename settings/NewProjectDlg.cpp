@@ -1,13 +1,13 @@
 #include "settings/NewProjectDlg.h"
 
-#include <filesystem>
-
 #include <wx/dcbuffer.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <filesystem>
 
 #include "foundation/HoverButton.h"
 #include "foundation/Paths.h"
@@ -40,8 +40,8 @@ void SkinFailure(const char* format, const std::string& member) {
 
 CNewProjectDlg::CNewProjectDlg(wxWindow* parent, const std::string& installFolder,
                                const std::string& projectBaseFolder)
-    : wxDialog(parent, IDD, "New Project", wxDefaultPosition,
-               wxSize(kDefaultWidth, kDefaultHeight), wxBORDER_NONE),
+    : wxDialog(parent, IDD, "New Project", wxDefaultPosition, wxSize(kDefaultWidth, kDefaultHeight),
+               wxBORDER_NONE),
       m_strTemplatesFolder(RemoveTrailingSeparators(installFolder) + "/Templates/"),
       m_strProjectBaseFolder(projectBaseFolder) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -107,9 +107,8 @@ bool CNewProjectDlg::LoadArchiveImage(const std::string& member, CRasterImage& t
   std::vector<unsigned char> buffer(found->size <= kMaxSkinMemberBytes ? found->size : 0);
   size_t got = 0;
   // The skin ships unprotected: it holds nothing worth a password.
-  if (buffer.empty() ||
-      reader.ReadToBuffer(found->index, buffer.data(), buffer.size(), got, {}) !=
-          platform::zip::kOk) {
+  if (buffer.empty() || reader.ReadToBuffer(found->index, buffer.data(), buffer.size(), got, {}) !=
+                            platform::zip::kOk) {
     SkinFailure("Failed to extract image: %s", member);
     return false;
   }

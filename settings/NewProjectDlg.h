@@ -4,9 +4,9 @@
 // the choice; an existing project folder of that name is only marked for replacement after a
 // confirmation: the manager unpacks the new project beside it and swaps the two only once that
 // succeeded, so the old project and the open one stay untouched until then.
-#include <string>
-
 #include <wx/dialog.h>
+
+#include <string>
 
 #include "foundation/RasterImage.h"
 #include "settings/ProjectTemplates.h"

@@ -43,8 +43,7 @@ int CNewProjectManager::RunWelcomeChoice() {
   const std::vector<std::string> recent = m_ui.GetRecentProjects();
   const std::string first = recent.empty() ? std::string() : recent.front();
   const int choice = m_ui.ShowWelcomeScreen(
-      first, first.empty(),
-      RemoveTrailingSeparators(m_folders.installFolder) + "/Data/intro.qzp");
+      first, first.empty(), RemoveTrailingSeparators(m_folders.installFolder) + "/Data/intro.qzp");
   switch (choice) {
     case 0:
       if (RequestNewProject() == -1) return -1;
@@ -89,7 +88,8 @@ int CNewProjectManager::RequestNewProject() {
 int CNewProjectManager::CreateProjectFromTemplate() {
   if (m_nNewProject != 1) return 0;
   const std::string name = m_strChosenProjectPath;
-  const std::string base = RemoveTrailingSeparators(StoredToNativePath(m_folders.projectBaseFolder));
+  const std::string base =
+      RemoveTrailingSeparators(StoredToNativePath(m_folders.projectBaseFolder));
   std::string folder;
   // The dialog checked the name already; a folder outside the projects folder is never made.
   if (!ProjectFolderBelow(base, name, folder)) return -1;

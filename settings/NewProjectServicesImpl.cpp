@@ -13,9 +13,9 @@ class CDialogNewProjectUi : public INewProjectUi {
 
   int ShowWelcomeScreen(const std::string& lastProject, bool noLastProject,
                         const std::string& imageArchive) override {
-    return m_owner.m_hooks.showWelcome ? m_owner.m_hooks.showWelcome(lastProject, noLastProject,
-                                                                     imageArchive)
-                                       : 3;
+    return m_owner.m_hooks.showWelcome
+               ? m_owner.m_hooks.showWelcome(lastProject, noLastProject, imageArchive)
+               : 3;
   }
 
   int RunNewProjectDialog(std::string& name, std::string& templateArchive,
@@ -95,8 +95,8 @@ int CSettingsNewProjectServices::RunNewProject(std::string& path, bool& created)
 bool CSettingsNewProjectServices::RunImportProjectDlg(const std::string& currentLocation,
                                                       bool saveAs, std::string& name,
                                                       std::string& parentFolder) {
-  CImportProjectDlg dlg(Parent(), parentFolder.empty() ? m_doc.m_preferences.ProjectBaseFolder
-                                                       : parentFolder);
+  CImportProjectDlg dlg(
+      Parent(), parentFolder.empty() ? m_doc.m_preferences.ProjectBaseFolder : parentFolder);
   dlg.m_bSaveAs = saveAs ? 1 : 0;
   dlg.m_strProjectName = name;
   dlg.m_strSourceLocation = currentLocation;

@@ -1,9 +1,9 @@
 #include "settings/ProjectTemplates.h"
 
+#include <wx/mstream.h>
+
 #include <algorithm>
 #include <filesystem>
-
-#include <wx/mstream.h>
 
 #include "foundation/RasterImage.h"
 #include "foundation/StringUtil.h"
@@ -37,8 +37,7 @@ bool ReadMember(platform::zip::Reader& reader, const platform::zip::Entry& entry
 
 bool LoadThumbnail(const std::vector<unsigned char>& data, wxImage& image) {
   CRasterImage picture;
-  if (data.empty() || picture.LoadFromMemory(data.data(), data.size()) != 0 ||
-      picture.IsEmpty())
+  if (data.empty() || picture.LoadFromMemory(data.data(), data.size()) != 0 || picture.IsEmpty())
     return false;
   if (picture.ConvertTo24Bit() != 0 || picture.IsEmpty()) return false;
   const int w = picture.GetWidth(), h = picture.GetHeight();
@@ -69,7 +68,8 @@ wxImage DefaultTemplatePicture() {
   wxImage image(kTemplateThumbWidth, kTemplateThumbHeight);
   for (int y = 0; y < kTemplateThumbHeight; ++y)
     for (int x = 0; x < kTemplateThumbWidth; ++x) {
-      const bool frame = x < 2 || y < 2 || x >= kTemplateThumbWidth - 2 || y >= kTemplateThumbHeight - 2;
+      const bool frame =
+          x < 2 || y < 2 || x >= kTemplateThumbWidth - 2 || y >= kTemplateThumbHeight - 2;
       const bool bar = y >= 2 && y < 14;
       const unsigned char v = frame ? 90 : bar ? 150 : 236;
       image.SetRGB(x, y, v, frame ? 100 : bar ? 170 : 238, frame ? 120 : bar ? 200 : 240);

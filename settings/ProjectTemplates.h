@@ -3,11 +3,11 @@
 // ".zip") holding "_template.xml" and optionally a thumbnail picture at their top level.
 // Scanning needs no display: thumbnails are 108 by 81 pictures in a list whose first entry is
 // the default picture, as the New Project dialog's image list holds them.
+#include <wx/image.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/image.h>
 
 #include "document/DesignDoc.h"
 
@@ -16,7 +16,7 @@ inline constexpr int kTemplateThumbHeight = 81;
 
 struct CProjectTemplateList {
   std::vector<std::unique_ptr<CProjectTemplateInfo>> templates;  // in scanning order
-  std::vector<wxImage> thumbnails;                                // [0] is the default picture
+  std::vector<wxImage> thumbnails;                               // [0] is the default picture
 };
 
 // Reads every "*.kwt" and then every "*.zip" directly in folder (each group in name order).

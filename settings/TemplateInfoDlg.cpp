@@ -69,13 +69,14 @@ CTemplateInfoDlg::CTemplateInfoDlg(wxWindow* parent)
     const bool multi = f == kDescription;
     grid->Add(new wxStaticText(this, wxID_ANY, kFieldControls[f].label), 0,
               multi ? wxALIGN_TOP : wxALIGN_CENTER_VERTICAL);
-    m_edits[f] = new wxTextCtrl(this, kFieldControls[f].id, wxEmptyString, wxDefaultPosition,
-                                multi ? wxSize(360, 90) : wxSize(360, -1),
-                                multi ? wxTE_MULTILINE : 0);
+    m_edits[f] =
+        new wxTextCtrl(this, kFieldControls[f].id, wxEmptyString, wxDefaultPosition,
+                       multi ? wxSize(360, 90) : wxSize(360, -1), multi ? wxTE_MULTILINE : 0);
     grid->Add(m_edits[f], 1, wxEXPAND);
     if (f == kScreenshot) {
       auto* browse = new wxBitmapButton(
-          this, IDC_BROWSE, wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_BUTTON, wxSize(16, 16)));
+          this, IDC_BROWSE,
+          wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_BUTTON, wxSize(16, 16)));
       browse->SetToolTip("Browse for a picture");
       grid->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
     } else {
@@ -88,14 +89,19 @@ CTemplateInfoDlg::CTemplateInfoDlg(wxWindow* parent)
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0,
            wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, IDC_BROWSE);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (Accept()) EndModal(wxID_OK);
-  }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, IDC_BROWSE);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        if (Accept()) EndModal(wxID_OK);
+      },
+      wxID_OK);
   const auto help = [] {
     if (g_pDesignDoc) g_pDesignDoc->EditorHooks().ShowHelpTopic("PROJECT_TEMPLATE_INFORMATION");
   };
-  Bind(wxEVT_BUTTON, [help](wxCommandEvent&) { help(); }, wxID_HELP);
+  Bind(
+      wxEVT_BUTTON, [help](wxCommandEvent&) { help(); }, wxID_HELP);
   Bind(wxEVT_CHAR_HOOK, [help](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_F1) help();
     e.Skip();
@@ -126,7 +132,8 @@ void CTemplateInfoDlg::CopyTo(STemplateInfo& info) const {
 }
 
 void CTemplateInfoDlg::TakeEdits() {
-  for (int f = 0; f < kFieldCount; ++f) m_fields[f] = m_edits[f]->GetValue().ToStdString(wxConvUTF8);
+  for (int f = 0; f < kFieldCount; ++f)
+    m_fields[f] = m_edits[f]->GetValue().ToStdString(wxConvUTF8);
 }
 
 void CTemplateInfoDlg::ShowFields() {

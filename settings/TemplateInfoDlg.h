@@ -2,10 +2,10 @@
 // Collects what a project template says about itself when the open project is exported as a
 // template (".kwt"): its name in the New Project dialog, a screenshot for the thumbnail, author,
 // categories (separated by commas), contact, copyright, web site and description.
+#include <wx/dialog.h>
+
 #include <string>
 #include <vector>
-
-#include <wx/dialog.h>
 
 class wxTextCtrl;
 struct STemplateInfo;
@@ -20,12 +20,29 @@ CProjectTemplateInfo TemplateDescriptorFrom(const STemplateInfo& values);
 class CTemplateInfoDlg : public wxDialog {
  public:
   enum {
-    IDD = 1295, IDC_NAME = 1472, IDC_SCREENSHOT = 1473, IDC_AUTHOR = 1477, IDC_CATEGORIES = 1479,
-    IDC_CONTACT = 1481, IDC_WEB = 1485, IDC_COPYRIGHT = 1487, IDC_DESCRIPTION = 1535,
-    IDC_BROWSE = 1466, IDC_HELP_BUTTON = 1051
+    IDD = 1295,
+    IDC_NAME = 1472,
+    IDC_SCREENSHOT = 1473,
+    IDC_AUTHOR = 1477,
+    IDC_CATEGORIES = 1479,
+    IDC_CONTACT = 1481,
+    IDC_WEB = 1485,
+    IDC_COPYRIGHT = 1487,
+    IDC_DESCRIPTION = 1535,
+    IDC_BROWSE = 1466,
+    IDC_HELP_BUTTON = 1051
   };
-  enum Field { kName, kScreenshot, kAuthor, kCategories, kContact, kCopyright, kWeb,
-               kDescription, kFieldCount };
+  enum Field {
+    kName,
+    kScreenshot,
+    kAuthor,
+    kCategories,
+    kContact,
+    kCopyright,
+    kWeb,
+    kDescription,
+    kFieldCount
+  };
 
   explicit CTemplateInfoDlg(wxWindow* parent);
 

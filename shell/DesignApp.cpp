@@ -81,7 +81,11 @@ void SetShellDocument(IShellDocument* document) { DocumentSlot() = document; }
 
 CDesignShell::CDesignShell() : m_pRecent(std::make_unique<wxFileHistory>(kRecentFileCount, ToWxId(cmd::kFileMru1))) {}
 
-CDesignShell::~CDesignShell() { Stop(); }
+CDesignShell::~CDesignShell() {
+  Stop();
+  // A start that failed after the services went in leaves them installed.
+  if (m_pNewProject && &NewProjectServices() == m_pNewProject.get()) SetNewProjectServices(nullptr);
+}
 
 namespace {
 

@@ -5,6 +5,10 @@
 //   cmake --build out --target kw_make_templates &&
 //   XDG_CONFIG_HOME=$(mktemp -d) xvfb-run -a out/data/kw_make_templates data
 // The skin archive needs zip; it is not password-protected.
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
 
 #include "document/DesignDoc.h"
 #include "objects/KivraImageObject.h"
@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Colours in the model's 0x00BBGGRR form.
-constexpr uint32_t Bgr(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
+constexpr uint32_t Bgr(int r, int g, int b) {
+  return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
+}
 wxColour Wx(uint32_t bgr) { return wxColour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 struct Label {
@@ -100,7 +102,8 @@ std::unique_ptr<CKivraTextObject> MakeLabel(const Label& l) {
 }
 
 // The first page in small: background and labels as boxes of their colour.
-void WriteThumbnail(const std::string& path, const TemplateSpec& t, const std::string& mediaFolder) {
+void WriteThumbnail(const std::string& path, const TemplateSpec& t,
+                    const std::string& mediaFolder) {
   const PageSpec& p = t.pages.front();
   wxBitmap bitmap(t.width, t.height, 24);
   {
@@ -109,8 +112,8 @@ void WriteThumbnail(const std::string& path, const TemplateSpec& t, const std::s
     for (const Picture& pic : p.pictures) {
       wxImage image(wxString::FromUTF8(mediaFolder + "/" + pic.file));
       if (image.IsOk())
-        dc.DrawBitmap(wxBitmap(image.Scale(pic.right - pic.left, pic.bottom - pic.top)),
-                      pic.left, pic.top);
+        dc.DrawBitmap(wxBitmap(image.Scale(pic.right - pic.left, pic.bottom - pic.top)), pic.left,
+                      pic.top);
     }
     for (const Label& l : p.labels) {
       dc.SetTextForeground(Wx(l.colour));
@@ -120,8 +123,10 @@ void WriteThumbnail(const std::string& path, const TemplateSpec& t, const std::s
   }
   wxImage small = bitmap.ConvertToImage().Scale(108, 81, wxIMAGE_QUALITY_HIGH);
   // A frame, so that a white page stands out on the white list.
-  for (int x = 0; x < 108; ++x) small.SetRGB(x, 0, 160, 160, 160), small.SetRGB(x, 80, 160, 160, 160);
-  for (int y = 0; y < 81; ++y) small.SetRGB(0, y, 160, 160, 160), small.SetRGB(107, y, 160, 160, 160);
+  for (int x = 0; x < 108; ++x)
+    small.SetRGB(x, 0, 160, 160, 160), small.SetRGB(x, 80, 160, 160, 160);
+  for (int y = 0; y < 81; ++y)
+    small.SetRGB(0, y, 160, 160, 160), small.SetRGB(107, y, 160, 160, 160);
   small.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
@@ -258,42 +263,65 @@ int main(int argc, char** argv) {
 
   const uint32_t white = Bgr(255, 255, 255), gold = Bgr(255, 214, 110);
   const std::vector<TemplateSpec> templates = {
-      {"Blank Project", "An empty project with one page.", {"General"}, 630, 425,
+      {"Blank Project",
+       "An empty project with one page.",
+       {"General"},
+       630,
+       425,
        {{"Page1", Bgr(255, 255, 255), Bgr(255, 255, 255), {}, {}}}},
       {"Menu with Buttons",
        "A main menu whose three buttons lead to their own pages; each page has a way back.",
-       {"General", "Menus"}, 640, 480,
-       {{"Menu", Bgr(22, 38, 66), Bgr(28, 122, 140),
+       {"General", "Menus"},
+       640,
+       480,
+       {{"Menu",
+         Bgr(22, 38, 66),
+         Bgr(28, 122, 140),
          {{"Title", "Welcome", 40, 36, 40, white, white, {}},
           {"Button1", "Install", 60, 150, 28, white, gold, "Page.Jump(\"Install\");"},
           {"Button2", "Browse the Disc", 60, 210, 28, white, gold, "Page.Jump(\"Browse\");"},
           {"Button3", "About", 60, 270, 28, white, gold, "Page.Jump(\"About\");"},
           {"Exit", "Exit", 60, 390, 22, white, gold, "Application.Exit();"}},
          {}},
-        {"Install", Bgr(22, 38, 66), Bgr(28, 122, 140),
+        {"Install",
+         Bgr(22, 38, 66),
+         Bgr(28, 122, 140),
          {{"Title", "Install", 40, 36, 40, white, white, {}},
           {"Back", "< Back", 40, 400, 22, white, gold, "Page.Jump(\"Menu\");"}},
          {}},
-        {"Browse", Bgr(22, 38, 66), Bgr(28, 122, 140),
+        {"Browse",
+         Bgr(22, 38, 66),
+         Bgr(28, 122, 140),
          {{"Title", "Browse the Disc", 40, 36, 40, white, white, {}},
           {"Back", "< Back", 40, 400, 22, white, gold, "Page.Jump(\"Menu\");"}},
          {}},
-        {"About", Bgr(22, 38, 66), Bgr(28, 122, 140),
+        {"About",
+         Bgr(22, 38, 66),
+         Bgr(28, 122, 140),
          {{"Title", "About", 40, 36, 40, white, white, {}},
           {"Back", "< Back", 40, 400, 22, white, gold, "Page.Jump(\"Menu\");"}},
          {}}}},
-      {"Slideshow", "Three pictures shown one after the other, with Next and Previous.",
-       {"General", "Presentations"}, 640, 400,
-       {{"Slide1", Bgr(16, 16, 16), Bgr(48, 48, 48),
+      {"Slideshow",
+       "Three pictures shown one after the other, with Next and Previous.",
+       {"General", "Presentations"},
+       640,
+       400,
+       {{"Slide1",
+         Bgr(16, 16, 16),
+         Bgr(48, 48, 48),
          {{"Caption", "Morning", 120, 320, 24, white, white, {}},
           {"Next", "Next >", 530, 350, 20, white, gold, "Page.Navigate(PAGE_NEXT);"}},
          {{"Picture", "slide1.png", 120, 40, 520, 290}}},
-        {"Slide2", Bgr(16, 16, 16), Bgr(48, 48, 48),
+        {"Slide2",
+         Bgr(16, 16, 16),
+         Bgr(48, 48, 48),
          {{"Caption", "Evening", 120, 320, 24, white, white, {}},
           {"Previous", "< Previous", 30, 350, 20, white, gold, "Page.Navigate(PAGE_PREVIOUS);"},
           {"Next", "Next >", 530, 350, 20, white, gold, "Page.Navigate(PAGE_NEXT);"}},
          {{"Picture", "slide2.png", 120, 40, 520, 290}}},
-        {"Slide3", Bgr(16, 16, 16), Bgr(48, 48, 48),
+        {"Slide3",
+         Bgr(16, 16, 16),
+         Bgr(48, 48, 48),
          {{"Caption", "Night", 120, 320, 24, white, white, {}},
           {"Previous", "< Previous", 30, 350, 20, white, gold, "Page.Navigate(PAGE_PREVIOUS);"},
           {"Again", "Start Again", 500, 350, 20, white, gold, "Page.Navigate(PAGE_FIRST);"}},

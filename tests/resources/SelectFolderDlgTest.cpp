@@ -1,12 +1,11 @@
-#include "resources/SelectFolderDlg.h"
+#include <gtest/gtest.h>
+#include <wx/treectrl.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
-#include <wx/treectrl.h>
-
 #include "platform/framework/Prompt.h"
+#include "resources/SelectFolderDlg.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DocTestSupport.h"
 

@@ -1,9 +1,9 @@
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "document/KivraProjectInfo.h"
 #include "platform/framework/Prompt.h"
@@ -191,8 +191,9 @@ TEST_F(NewProjectDialog, AcceptChecksNameThenTemplateAndOnlyMarksAnExistingProje
     const char* name;
     const char* message;
   } refusals[] = {{"", "Enter a project name."},
-                  {"a/b", "Project names cannot contain the following characters: \\ / : * ? "
-                          "\" < > |"},
+                  {"a/b",
+                   "Project names cannot contain the following characters: \\ / : * ? "
+                   "\" < > |"},
                   {"..", "A project name cannot be made only of dots or spaces."}};
   for (const auto& r : refusals) {
     dlg.GetNameEdit()->ChangeValue(r.name);

@@ -1,12 +1,11 @@
-#include "settings/NewProjectManager.h"
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
-
 #include "foundation/XmlDocument.h"
+#include "settings/NewProjectManager.h"
 #include "tests/document/DocTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -173,8 +172,8 @@ TEST_F(NewProjectFlow, TemplateDefaultsAreReadInAnyOrderAndWrittenBackUnchangedI
   EXPECT_EQ(m.m_templateDefaults[CNewProjectManager::kName], "Ann & Co");
   const std::string text = Read(PrefsFile());
   size_t last = 0;
-  for (const char* tag : {"<Name>", "<CompanyName", "<Address", "<Phone>", "<Fax", "<Email>",
-                          "<URL>"}) {
+  for (const char* tag :
+       {"<Name>", "<CompanyName", "<Address", "<Phone>", "<Fax", "<Email>", "<URL>"}) {
     const size_t at = text.find(tag);
     ASSERT_NE(at, std::string::npos) << tag;
     EXPECT_GT(at, last) << tag;

@@ -1,10 +1,9 @@
-#include "settings/ProjectLocation.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
-
+#include "settings/ProjectLocation.h"
 #include "tests/document/DocTestSupport.h"
 
 namespace fs = std::filesystem;

@@ -1,13 +1,12 @@
-#include "settings/ProjectTemplates.h"
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
-#include <wx/textctrl.h>
-
 #include "platform/zip/Zip.h"
 #include "settings/NewProjectServicesImpl.h"
+#include "settings/ProjectTemplates.h"
 #include "settings/TemplateInfoDlg.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
@@ -60,21 +59,23 @@ class TemplateScan : public ::testing::Test {
 
 TEST_F(TemplateScan, UsableArchivesAreListedAndBrokenOnesLeftOut) {
   WriteArchive(folder / "a.kwt",
-               {{"_template.xml", Descriptor("Alpha", "<Thumbnail>shot.png</Thumbnail>"
-                                                      "<Dims>640x480</Dims><Author>Ann</Author>")},
+               {{"_template.xml", Descriptor("Alpha",
+                                             "<Thumbnail>shot.png</Thumbnail>"
+                                             "<Dims>640x480</Dims><Author>Ann</Author>")},
                 {"shot.png", png}});
   WriteArchive(folder / "b.kwt", {{"p.kw6", "<DocumentData/>"}});  // no descriptor
-  WriteArchive(folder / "c.kwt",
-               {{"_template.xml", "<KWS60_ProjTemplate><TemplateName>NoFile</TemplateName>"
-                                  "</KWS60_ProjTemplate>"}});
+  WriteArchive(folder / "c.kwt", {{"_template.xml",
+                                   "<KWS60_ProjTemplate><TemplateName>NoFile</TemplateName>"
+                                   "</KWS60_ProjTemplate>"}});
   WriteArchive(folder / "d.kwt", {{"_template.xml", "<KWS60_ProjTemplate><Temp"}});
-  WriteArchive(folder / "e.kwt", {{"_template.xml", "<Other><TemplateName>x</TemplateName>"
-                                                    "<ProjectFile>p</ProjectFile></Other>"}});
+  WriteArchive(folder / "e.kwt", {{"_template.xml",
+                                   "<Other><TemplateName>x</TemplateName>"
+                                   "<ProjectFile>p</ProjectFile></Other>"}});
   std::ofstream(folder / "f.kwt") << "not a zip archive";
   // Older root; a thumbnail that is no picture and one that is missing: the default picture.
   WriteArchive(folder / "g.zip",
-               {{"_template.xml", Descriptor("Gamma", "<Thumbnail>bad.png</Thumbnail>",
-                                             "KWS50_ProjTemplate")},
+               {{"_template.xml",
+                 Descriptor("Gamma", "<Thumbnail>bad.png</Thumbnail>", "KWS50_ProjTemplate")},
                 {"bad.png", "garbage"}});
   WriteArchive(folder / "h.kwt",
                {{"_template.xml", Descriptor("Eta", "<Thumbnail>gone.png</Thumbnail>")}});
@@ -108,16 +109,16 @@ TEST_F(TemplateScan, BlankProjectComesFirstThenNamesByteWiseAndCategoriesFilter)
   WriteArchive(folder / "2.kwt", {{"_template.xml", Descriptor("Zulu")}});
   WriteArchive(folder / "3.kwt", {{"_template.xml", Descriptor("Blank Project")}});
   WriteArchive(folder / "4.kwt", {{"_template.xml", Descriptor("blank project")}});
-  WriteArchive(folder / "5.kwt",
-               {{"_template.xml",
-                 Descriptor("Menus", none + "<Categories><Category>Menus</Category>"
-                                            "</Categories>")}});
+  WriteArchive(
+      folder / "5.kwt",
+      {{"_template.xml", Descriptor("Menus", none + "<Categories><Category>Menus</Category>"
+                                                    "</Categories>")}});
   WriteArchive(folder / "6.kwt", {{"_template.xml", Descriptor("Hidden", none)}});
   ScanTemplates(folder.Path(), DefaultTemplatePicture(), list);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Blank Project", "Menus", "Zulu", "beta",
-                                                "blank project"}));
-  EXPECT_EQ(Names("menus"), (std::vector<std::string>{"Blank Project", "Menus", "Zulu", "beta",
-                                                      "blank project"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"Blank Project", "Menus", "Zulu", "beta", "blank project"}));
+  EXPECT_EQ(Names("menus"),
+            (std::vector<std::string>{"Blank Project", "Menus", "Zulu", "beta", "blank project"}));
   EXPECT_EQ(Names("Other"),
             (std::vector<std::string>{"Blank Project", "Zulu", "beta", "blank project"}));
 }
@@ -153,7 +154,9 @@ TEST_F(ShippedTemplates, EachTemplateUnpacksAndOpensAsAProject) {
       EXPECT_EQ(doc->GetPageCount(), 3);
       EXPECT_TRUE(fs::exists(projects / "Mine/CD_Root/Kivra/Images/slide1.png"));
     }
-    if (t->Name == "Menu with Buttons") EXPECT_EQ(doc->GetPageCount(), 4);
+    if (t->Name == "Menu with Buttons") {
+      EXPECT_EQ(doc->GetPageCount(), 4);
+    }
     // The project saves where it was made.
     doc->SetModifiedFlag(true);
     EXPECT_TRUE(doc->OnSaveDocument(projectFile));
@@ -187,8 +190,8 @@ TEST_F(ShippedTemplates, ExportedTemplateCarriesTheInformationEnteredInTheDialog
   EXPECT_EQ(info.Author, "Ann");  // what the author left alone stays
   const std::string archive = projects / "out/Kiosk Menu.kwt";
   fs::create_directories(projects / "out");
-  ASSERT_TRUE(doc->ExportProject(
-      archive, doc->GetTemplateInfoXml(TemplateDescriptorFrom(info)), info.Picture));
+  ASSERT_TRUE(doc->ExportProject(archive, doc->GetTemplateInfoXml(TemplateDescriptorFrom(info)),
+                                 info.Picture));
 
   CProjectTemplateList found;
   ScanTemplates(projects / "out", DefaultTemplatePicture(), found);

@@ -1,10 +1,10 @@
 // The Welcome flow, File New and opening an archive through the real document and the
 // installed new-project services, with the dialogs answered in place of the author.
-#include <filesystem>
-
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+
+#include <filesystem>
 
 #include "document/DesignDoc.h"
 #include "platform/framework/Prompt.h"
