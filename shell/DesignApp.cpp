@@ -318,6 +318,8 @@ void CDesignShell::GetRecentProjects(std::vector<std::string>& list) const {
 }
 
 void CDesignShell::InstallNewProjectServices() {
+  // Services installed before the start (a test's, an embedding program's) stay in place.
+  if (HasNewProjectServices()) return;
   SNewProjectShellHooks hooks;
   hooks.showWelcome = [this](const std::string& last, bool noLast, const std::string& archive) {
     CWelcomeDlg dlg(m_pFrame);

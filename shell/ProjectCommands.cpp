@@ -21,6 +21,7 @@
 #include "platform/profile/Profile.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
+#include "settings/TemplateInfoDlg.h"
 #include "shell/CommandTable.h"
 #include "shell/DesignView.h"
 #include "shell/DragDropAssistant.h"
@@ -101,21 +102,6 @@ std::string PlanSaveAs(const std::string& projectPath, const std::string& entere
   std::error_code ec;
   if (fs::exists(plan.newProject, ec)) return "A project of that name exists in that folder.";
   return {};
-}
-
-std::vector<std::string> SplitTemplateCategories(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(',', start);
-    if (end == std::string::npos) end = text.size();
-    std::string part = text.substr(start, end - start);
-    const auto first = part.find_first_not_of(" \t");
-    const auto last = part.find_last_not_of(" \t");
-    if (first != std::string::npos) out.push_back(part.substr(first, last - first + 1));
-    start = end + 1;
-  }
-  return out;
 }
 
 bool IsTemplateFileName(const std::string& path) {

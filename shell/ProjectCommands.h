@@ -40,8 +40,6 @@ struct SSaveAsPlan {
 // that exists already).
 std::string PlanSaveAs(const std::string& projectPath, const std::string& enteredName,
                        const std::string& parentFolder, SSaveAsPlan& plan);
-// Template categories as typed: split at ",", blanks trimmed, empty entries dropped.
-std::vector<std::string> SplitTemplateCategories(const std::string& text);
 // Whether the export writes a template: the name ends in "kwt" in any case.
 bool IsTemplateFileName(const std::string& path);
 

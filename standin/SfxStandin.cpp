@@ -123,8 +123,11 @@ int main(int argc, char** argv) {
   if (child < 0) return Fail("cannot start \"" + run + "\"");
   if (child == 0) {
     if (::chdir(FolderOfPath(program).c_str()) != 0) _exit(127);
-    char* const args[] = {program.data(), nullptr};
-    ::execv(program.c_str(), args);
+    // The program gets the self-extractor's own arguments, as a started program would.
+    std::vector<char*> args{program.data()};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    ::execv(program.c_str(), args.data());
     _exit(127);
   }
   int status = 0;

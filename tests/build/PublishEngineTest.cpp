@@ -303,7 +303,7 @@ TEST_F(PublishEngineTest, SelfExtractorRunsTheProjectOnTheStandIn) {
     ASSERT_EQ(engine->m_strResultTitle, "Build Successful") << engine->m_strResultDetail;
     EXPECT_EQ(engine->m_strCompressedOutputPath, out / "game.exe");
     EXPECT_NE(ReadFile(out / "autorun.inf").find("OPEN=game.exe"), std::string::npos);
-    const SRun run = RunProgram("'" + out / "game.exe" + "'");
+    const SRun run = RunProgram("'" + out / "game.exe" + "' /check");
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("Pages: 2"), std::string::npos) << run.output;
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/imagpng.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -170,6 +171,7 @@ TEST_F(ShippedTemplates, ExportedTemplateCarriesTheInformationEnteredInTheDialog
   KW_REQUIRE_DISPLAY();
   MakePages("AB");
   const std::string project = SaveAndOpenProject("Kiosk/Kiosk.kw6");
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxImage shot(320, 240);
   shot.SetRGB(wxRect(0, 0, 320, 240), 10, 120, 200);
   const std::string shotPath = projects / "shot.png";

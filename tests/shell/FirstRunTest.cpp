@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "document/DesignDoc.h"
+#include "document/NewProjectServices.h"
 #include "objects/DesignObjectFactory.h"
 #include "platform/framework/Prompt.h"
 #include "shell/CommandIds.h"
@@ -56,6 +57,22 @@ uint32_t PixelOf(const wxImage& image, int x, int y) {
          image.GetBlue(x, y);
 }
 
+// New-project services installed before the start keep the shell's own Welcome screen; their
+// location dialog answers what the test chose.
+struct SFirstRunServices : CNewProjectServices {
+  std::optional<std::string> chosen;  // the project file the location dialog answers
+  int asked = 0;
+  bool RunImportProjectDlg(const std::string&, bool, std::string& name,
+                           std::string& parentFolder) override {
+    ++asked;
+    if (!chosen) return false;
+    const fs::path file(*chosen);
+    name = file.stem().string();
+    parentFolder = file.parent_path().parent_path().string();
+    return true;
+  }
+};
+
 class UiFirstRun : public kwtest::ShellFixture {
  protected:
   void SetUp() override {
@@ -78,6 +95,11 @@ class UiFirstRun : public kwtest::ShellFixture {
 TEST_F(UiFirstRun, WelcomeEscapeKeepsTheProgramAndSaveAsksForTheUntitledProjectsFile) {
   // The dialog runs modally inside the start-up action: a timer looks at it and presses
   // Escape on the real keyboard once it is on the screen.
+  SFirstRunServices services;
+  SetNewProjectServices(&services);
+  struct SRemove {
+    ~SRemove() { SetNewProjectServices(nullptr); }
+  } remove;
   ::testing::AssertionResult usable = ::testing::AssertionFailure() << "not shown";
   bool pictureSized = false, escaped = false;
   int ticks = 0;
@@ -106,12 +128,8 @@ TEST_F(UiFirstRun, WelcomeEscapeKeepsTheProgramAndSaveAsksForTheUntitledProjects
 
   Doc().AddPage();
   Doc().SetModifiedFlag();
-  std::optional<std::string> chosen;
-  int asked = 0;
-  SetProjectFileChooser([&](wxWindow*, const std::string&) {
-    ++asked;
-    return chosen;
-  });
+  std::optional<std::string>& chosen = services.chosen;
+  int& asked = services.asked;
   // The close question names the project; Yes with a cancelled Save As keeps everything.
   prompt.answers = {MessageAnswer::Yes};
   EXPECT_FALSE(frame->Close());

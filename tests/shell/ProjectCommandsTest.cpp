@@ -6,6 +6,7 @@
 #include "document/DesignDoc.h"
 #include "objects/DesignObjectType.h"
 #include "platform/profile/Profile.h"
+#include "settings/TemplateInfoDlg.h"
 #include "shell/Choosers.h"
 #include "shell/CommandIds.h"
 #include "shell/DocumentBridge.h"
