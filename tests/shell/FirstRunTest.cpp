@@ -106,11 +106,21 @@ TEST_F(UiFirstRun, WelcomeEscapeKeepsTheProgramAndSaveAsksForTheUntitledProjects
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     CWelcomeDlg* welcome = ShownWelcome();
-    if (!welcome || escaped || ++ticks < 5) return;
-    usable = kwtest::IsUsableTopLevel(*welcome);
-    pictureSized = welcome->GetClientSize() == wxSize(welcome->GetBackground().GetWidth(),
-                                                      welcome->GetBackground().GetHeight());
-    welcome->Raise();
+    if (!welcome || ++ticks < 5) return;
+    if (!escaped) {
+      usable = kwtest::IsUsableTopLevel(*welcome);
+      pictureSized = welcome->GetClientSize() == wxSize(welcome->GetBackground().GetWidth(),
+                                                        welcome->GetBackground().GetHeight());
+    }
+    // The key goes out only while the Welcome screen has the focus, so that it never lands in
+    // a window of a test running beside this one; again later while it is still open.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || wxGetTopLevelParent(focus) != welcome) {
+      welcome->Raise();
+      welcome->SetFocus();
+      return;
+    }
+    if (escaped && ticks % 10 != 5) return;
     escaped = true;
     wxUIActionSimulator().Char(WXK_ESCAPE);
   });
