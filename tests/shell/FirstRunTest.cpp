@@ -224,9 +224,13 @@ TEST_F(UiFirstRun, ToolbarTipsAreReadable) {
   sim.MouseMove(at);
   sim.MouseMove(at + wxPoint(1, 0));
   wxImage tip;
-  // The changed pixels are the tip's box and text.
+  // The changed pixels are the tip's box and text. A window of a test running beside this one
+  // can pass through the area for a moment: the check waits for a grab that shows the tip.
   std::map<uint32_t, int> changed;
-  ASSERT_TRUE(kwtest::WaitFor(
+  uint32_t box = 0;
+  double best = 1.0;
+  bool appeared = false;
+  kwtest::WaitFor(
       [&] {
         tip = kwtest::GrabScreen(area);
         changed.clear();
@@ -236,17 +240,18 @@ TEST_F(UiFirstRun, ToolbarTipsAreReadable) {
             if (PixelOf(tip, x, y) != PixelOf(before, x, y)) ++changed[PixelOf(tip, x, y)];
         int total = 0;
         for (const auto& [c, n] : changed) total += n;
-        return total > 300;
+        if (total <= 300) return false;
+        appeared = true;
+        int most = 0;
+        for (const auto& [c, n] : changed)
+          if (n > most) most = n, box = c;
+        best = 1.0;
+        for (const auto& [c, n] : changed)
+          if (n >= 5) best = std::max(best, Contrast(box, c));
+        return best >= 4.5;
       },
-      std::chrono::seconds(5)))
-      << "no tip appeared";
-  uint32_t box = 0;
-  int most = 0;
-  for (const auto& [c, n] : changed)
-    if (n > most) most = n, box = c;
-  double best = 1.0;
-  for (const auto& [c, n] : changed)
-    if (n >= 5) best = std::max(best, Contrast(box, c));
+      std::chrono::seconds(5));
+  ASSERT_TRUE(appeared) << "no tip appeared";
   EXPECT_GE(best, 4.5) << "box " << std::hex << box;
 }
 
