@@ -254,16 +254,7 @@ void CProjectCommands::ExportProject() {
   std::string descriptor;
   bool templateChanged = false;
   if (asTemplate) {
-    CProjectTemplateInfo info;
-    info.Name = values.Name;
-    info.Author = values.Author;
-    info.Contact = values.Contact;
-    info.Web = values.Web;
-    info.Copyright = values.Copyright;
-    info.Description = values.Desc;
-    info.Thumbnail = values.Picture;
-    info.Categories = SplitTemplateCategories(values.Categories);
-    descriptor = m_doc.GetTemplateInfoXml(info);
+    descriptor = m_doc.GetTemplateInfoXml(TemplateDescriptorFrom(values));
     const STemplateInfo& kept = m_doc.m_projectInfo.TemplateInfo;
     templateChanged = kept.Name != values.Name || kept.Author != values.Author ||
                       kept.Contact != values.Contact || kept.Web != values.Web ||
