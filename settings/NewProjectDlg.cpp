@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "foundation/SkinnedWindow.h"
 #include "foundation/HoverButton.h"
 #include "foundation/Paths.h"
 #include "platform/framework/Prompt.h"
@@ -80,11 +81,7 @@ CNewProjectDlg::CNewProjectDlg(wxWindow* parent, const std::string& installFolde
       e.Skip();
     }
   });
-  Bind(wxEVT_PAINT, &CNewProjectDlg::OnPaint, this);
-  Bind(wxEVT_LEFT_DOWN, &CNewProjectDlg::OnLeftDown, this);
-  Bind(wxEVT_MOTION, &CNewProjectDlg::OnMotion, this);
-  Bind(wxEVT_LEFT_UP, &CNewProjectDlg::OnLeftUp, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bDragging = false; });
+  BindSkinnedWindow(*this, m_background);
 }
 
 CNewProjectDlg::~CNewProjectDlg() {
@@ -253,31 +250,3 @@ bool CNewProjectDlg::Accept() {
   return true;
 }
 
-void CNewProjectDlg::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  if (m_background.IsEmpty()) {
-    dc.SetBackground(wxBrush(wxColour(40, 60, 90)));
-    dc.Clear();
-    return;
-  }
-  m_background.Draw(dc, 0, 0);
-}
-
-void CNewProjectDlg::OnLeftDown(wxMouseEvent& event) {
-  m_bDragging = true;
-  m_dragStart = event.GetPosition();
-  CaptureMouse();
-  SetCursor(wxCursor(wxCURSOR_SIZING));
-}
-
-void CNewProjectDlg::OnMotion(wxMouseEvent& event) {
-  if (!m_bDragging || !event.LeftIsDown()) return;
-  Move(GetPosition() + event.GetPosition() - m_dragStart);
-}
-
-void CNewProjectDlg::OnLeftUp(wxMouseEvent&) {
-  if (!m_bDragging) return;
-  m_bDragging = false;
-  if (HasCapture()) ReleaseMouse();
-  SetCursor(wxNullCursor);
-}

@@ -50,10 +50,6 @@ class CNewProjectDlg : public wxDialog {
   void FillTemplateList(const std::string& category);
   void Finish(int result);
   bool LoadArchiveImage(const std::string& member, CRasterImage& target);
-  void OnPaint(wxPaintEvent&);
-  void OnLeftDown(wxMouseEvent&);
-  void OnMotion(wxMouseEvent&);
-  void OnLeftUp(wxMouseEvent&);
 
   std::string m_strProjectBaseFolder;
   CProjectTemplateList m_templates;
@@ -65,6 +61,4 @@ class CNewProjectDlg : public wxDialog {
   wxSizerItem* m_pSizeItem = nullptr;
   bool m_bBusy = false;
   bool m_bPrepared = false;
-  bool m_bDragging = false;
-  wxPoint m_dragStart;
 };

@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/sizer.h>
 
+#include "foundation/SkinnedWindow.h"
 #include "foundation/HoverButton.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -44,11 +45,7 @@ CWelcomeDlg::CWelcomeDlg(wxWindow* parent)
   m_pSizeItem = sizer->Add(kTemplateWidth, kTemplateHeight);
   SetSizer(sizer);
   Fit();
-  Bind(wxEVT_PAINT, &CWelcomeDlg::OnPaint, this);
-  Bind(wxEVT_LEFT_DOWN, &CWelcomeDlg::OnLeftDown, this);
-  Bind(wxEVT_MOTION, &CWelcomeDlg::OnMotion, this);
-  Bind(wxEVT_LEFT_UP, &CWelcomeDlg::OnLeftUp, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bDragging = false; });
+  BindSkinnedWindow(*this, m_background);
   Bind(wxEVT_CHAR_HOOK, &CWelcomeDlg::OnCharHook, this);
   // Alt+F4 or the window manager's close: the action stays what it is (Create).
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
@@ -190,31 +187,3 @@ void CWelcomeDlg::Choose(int action) {
   EndModal(wxID_OK);
 }
 
-void CWelcomeDlg::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  if (m_background.IsEmpty()) {
-    dc.SetBackground(wxBrush(wxColour(40, 60, 90)));
-    dc.Clear();
-    return;
-  }
-  m_background.Draw(dc, 0, 0);
-}
-
-void CWelcomeDlg::OnLeftDown(wxMouseEvent& event) {
-  m_bDragging = true;
-  m_dragStart = event.GetPosition();
-  CaptureMouse();
-  SetCursor(wxCursor(wxCURSOR_SIZING));
-}
-
-void CWelcomeDlg::OnMotion(wxMouseEvent& event) {
-  if (!m_bDragging || !event.LeftIsDown()) return;
-  Move(GetPosition() + event.GetPosition() - m_dragStart);
-}
-
-void CWelcomeDlg::OnLeftUp(wxMouseEvent&) {
-  if (!m_bDragging) return;
-  m_bDragging = false;
-  if (HasCapture()) ReleaseMouse();
-  SetCursor(wxNullCursor);
-}

@@ -46,10 +46,6 @@ class CWelcomeDlg : public wxDialog {
   // Moves the keyboard's button by step (+1, -1) over the enabled buttons, wrapping.
   void MoveKeyboardButton(int step);
   void ShowKeyboardButton();
-  void OnPaint(wxPaintEvent&);
-  void OnLeftDown(wxMouseEvent&);
-  void OnMotion(wxMouseEvent&);
-  void OnLeftUp(wxMouseEvent&);
 
   CRasterImage m_background;
   class wxSizerItem* m_pSizeItem = nullptr;
@@ -57,6 +53,4 @@ class CWelcomeDlg : public wxDialog {
   int m_nAction = kCreate;
   int m_nKeyButton = kCreate;
   bool m_bImagesLoaded = false;
-  bool m_bDragging = false;
-  wxPoint m_dragStart;
 };
