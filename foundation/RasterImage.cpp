@@ -40,7 +40,7 @@ ImageType TypeOfFormat(std::uint32_t format) {
 std::uint32_t ReadDepth(std::uint32_t format) {
   switch (format) {
     case IMGFMT_JPEG: case IMGFMT_BMP: case IMGFMT_PCX: case IMGFMT_PNG: case IMGFMT_TIFF:
-    case IMGFMT_TGA: case IMGFMT_PSD: return 24;
+    case IMGFMT_TGA: case IMGFMT_PSD: case IMGFMT_WMF: return 24;
     case IMGFMT_JPEG_GREY: case IMGFMT_BMP8: case IMGFMT_PCX8: case IMGFMT_PNG8:
     case IMGFMT_TIFF8: case IMGFMT_TGA8: case IMGFMT_PSD8: case IMGFMT_WBMP: case IMGFMT_GIF:
       return 8;
@@ -279,9 +279,9 @@ bool CRasterImage::ReadIptcText(const std::string& path, std::vector<std::string
 int CRasterImage::ReadFromSource(const std::uint8_t* data, std::size_t size,
                                  std::uint32_t format, std::uint32_t tiffPage,
                                  RasterSize atLeast) {
-  // Metafiles and Photo CD have no reader here; unknown codes read nothing. Neither is a
-  // success: the picture would be empty.
-  if (format == IMGFMT_WMF || format == IMGFMT_EMF) return KITERR_BAD_METAFILE;
+  // Enhanced metafiles and Photo CD have no reader here; unknown codes read nothing. Neither is
+  // a success: the picture would be empty.
+  if (format == IMGFMT_EMF) return KITERR_BAD_METAFILE;
   const std::uint32_t bits = ReadDepth(format);
   if (bits == 0) return KITERR_BAD_PARAM;
   platform::DecodedImage dec;
@@ -387,6 +387,7 @@ int CRasterImage::LoadFromMemoryForSize(const void* data, std::size_t size, Rast
   const auto* d = static_cast<const std::uint8_t*>(data);
   std::uint32_t format = DetectFormat(d, size, std::string());
   if (format == IMGFMT_UNKNOWN) return KITERR_BAD_PARAM;
+  if (format == IMGFMT_WMF || format == IMGFMT_EMF) return KITERR_BAD_METAFILE;
   if (!keepAlpha && format == IMGFMT_PNG_ALPHA) format = IMGFMT_PNG;
   const int read = ReadFromSource(d, size, format, 0, atLeast);
   m_strSourceName = "memory";
@@ -402,6 +403,8 @@ int CRasterImage::LoadFromMemory(const void* data, std::size_t size, bool keepAl
   const auto* d = static_cast<const std::uint8_t*>(data);
   if (format == IMGFMT_UNKNOWN) format = DetectFormat(d, size, std::string());
   if (format == IMGFMT_UNKNOWN) return KITERR_BAD_PARAM;
+  // Metafiles are read from files only (as the kit did); an error, not an empty success.
+  if (format == IMGFMT_WMF || format == IMGFMT_EMF) return KITERR_BAD_METAFILE;
   if (!keepAlpha && format == IMGFMT_PNG_ALPHA) format = IMGFMT_PNG;
   const int read = ReadFromSource(d, size, format, tiffPage);
   m_strSourceName = "memory";
@@ -519,7 +522,7 @@ int CRasterImage::Encode(std::uint32_t format, std::vector<std::uint8_t>& out, b
   if (IsEmpty()) return KITERR_BAD_PARAM;
   switch (format) {
     case IMGFMT_JPEG: case IMGFMT_BMP: case IMGFMT_PCX: case IMGFMT_PNG: case IMGFMT_TIFF:
-    case IMGFMT_TGA: case IMGFMT_PSD: {
+    case IMGFMT_TGA: case IMGFMT_PSD: case IMGFMT_WMF: case IMGFMT_EMF: {
       CRasterImage tmp;
       const CRasterImage* src = this;
       if (m_nBitsPerPixel != 24) {
@@ -569,7 +572,7 @@ int CRasterImage::Encode(std::uint32_t format, std::vector<std::uint8_t>& out, b
       return tmp.Save8Bit(format, out);
     }
     default:
-      // JPEG grey, TIFF with alpha, Photo CD and metafiles have no writer.
+      // JPEG grey, TIFF with alpha and Photo CD have no writer.
       return KITERR_BAD_PARAM;
   }
 }

@@ -155,6 +155,10 @@ int PsdEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
 int GifDecode(const std::uint8_t* d, std::size_t n, Natural& out);
 int GifEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
 
+int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out);
+int WmfEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
+int EmfEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
+
 // Expands packed 1/2/4-bit indexes (MSB first) of one row into one byte per pixel.
 void UnpackRow(const std::uint8_t* src, std::uint32_t bitsPerIndex, std::uint32_t width,
                std::uint8_t* dst);

@@ -201,6 +201,8 @@ int DecodeImage(ImageType type, const std::uint8_t* d, std::size_t n, std::uint3
     case ImageType::Wbmp: rc = codec::WbmpDecode(d, n, nat); break;
     case ImageType::Psd: rc = codec::PsdDecode(d, n, nat); break;
     case ImageType::Gif: rc = codec::GifDecode(d, n, nat); break;
+    case ImageType::Wmf: rc = codec::WmfDecode(d, n, nat); break;
+    case ImageType::Emf: return kImgBadMetafile;
     default: return kImgBadParam;
   }
   if (rc != kImgOk) return rc;
@@ -228,6 +230,8 @@ int EncodeImage(ImageType type, const EncodeParams& p, std::vector<std::uint8_t>
     case ImageType::Wbmp: return codec::WbmpEncode(p, out);
     case ImageType::Psd: return codec::PsdEncode(p, out);
     case ImageType::Gif: return codec::GifEncode(p, out);
+    case ImageType::Wmf: return codec::WmfEncode(p, out);
+    case ImageType::Emf: return codec::EmfEncode(p, out);
     default: return kImgBadParam;
   }
 }

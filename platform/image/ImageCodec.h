@@ -1,6 +1,7 @@
 #pragma once
 // Decoding and encoding of raster files from and into memory: JPEG (libjpeg-turbo), PNG
-// (libpng), TIFF (libtiff), and BMP, GIF, PCX, TGA, WBMP and PSD by codecs of our own.
+// (libpng), TIFF (libtiff), and BMP, GIF, PCX, TGA, WBMP and PSD by codecs of our own. Windows
+// metafiles: WMF renders through gdk-pixbuf's metafile loader, EMF is written but not read.
 //
 // Decoders are bounded: declared sizes are checked against kMaxImageSide and
 // kMaxImagePixels before anything is allocated, and truncated or damaged data is an error,

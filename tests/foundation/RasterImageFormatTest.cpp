@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{IMGFMT_PSD, "a.psd", IMGFMT_PSD, 24, false, false},
                       RoundTripCase{IMGFMT_PSD8, "a8.psd", IMGFMT_PSD8, 8, false, false},
                       RoundTripCase{IMGFMT_WBMP, "a.wbmp", IMGFMT_WBMP, 8, true, false},
-                      RoundTripCase{IMGFMT_GIF, "a.gif", IMGFMT_GIF, 8, false, false}));
+                      RoundTripCase{IMGFMT_GIF, "a.gif", IMGFMT_GIF, 8, false, false},
+                      RoundTripCase{IMGFMT_WMF, "a.wmf", IMGFMT_WMF, 24, false, true}));
 
 TEST(RasterImageLoad, DetectionFollowsContentThenExtension) {
   TempDir dir;
@@ -285,15 +286,59 @@ TEST(RasterImageSave, ErrorsAreReportedNotHidden) {
   EXPECT_EQ(n, 0u);
   // Memory writes stop at code 21; formats without a writer are an error, not an empty success.
   std::vector<std::uint8_t> big(1 << 16);
-  for (std::uint32_t format : {IMGFMT_GIF, IMGFMT_JPEG_GREY, IMGFMT_TIFF_ALPHA, IMGFMT_PHOTOCD,
-                               IMGFMT_WMF})
+  for (std::uint32_t format : {IMGFMT_GIF, IMGFMT_JPEG_GREY, IMGFMT_TIFF_ALPHA, IMGFMT_PHOTOCD})
     EXPECT_EQ(img.SaveToMemory(big.data(), big.size(), format, "", &n), KITERR_BAD_PARAM)
         << format;
 
   TempDir dir;
   EXPECT_EQ(img.SaveToFile(dir.File("missing/sub/x.png")), KITERR_FILE_OPEN);
-  EXPECT_EQ(img.SaveToFile(dir.File("x.emf")), KITERR_BAD_PARAM);
-  EXPECT_FALSE(std::filesystem::exists(dir.File("x.emf")));
+  EXPECT_EQ(img.SaveToFile(dir.File("x.pcd"), IMGFMT_PHOTOCD), KITERR_BAD_PARAM);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.pcd")));
+}
+
+// WMF renders from files through the platform's metafile loader; EMF is written but has no
+// reader; neither loads from memory; a damaged or absurdly large metafile is an error.
+TEST(RasterImageMetafile, ReadWriteAndRefusals) {
+  TempDir dir;
+  CRasterImage src;
+  Quadrants(src, 40, 30);
+  std::vector<std::uint8_t> mem(1 << 16);
+  std::size_t n = 0;
+  ASSERT_EQ(src.SaveToMemory(mem.data(), mem.size(), IMGFMT_WMF, "", &n), 0);
+  mem.resize(n);
+  CRasterImage img;
+  EXPECT_EQ(img.LoadFromMemory(mem.data(), mem.size()), KITERR_BAD_METAFILE);
+  EXPECT_TRUE(img.IsEmpty());
+
+  ASSERT_EQ(src.SaveToFile(dir.File("a.emf")), 0);
+  const std::vector<std::uint8_t> emf = ReadAll(dir.File("a.emf"));
+  ASSERT_GT(emf.size(), 44u);
+  EXPECT_EQ(std::string(emf.begin() + 40, emf.begin() + 44), " EMF");
+  EXPECT_EQ(CRasterImage::FormatFromFile(dir.File("a.emf")), IMGFMT_EMF);
+  EXPECT_EQ(img.LoadFromFile(dir.File("a.emf")), KITERR_BAD_METAFILE);
+  EXPECT_TRUE(img.IsEmpty());
+
+  std::vector<std::vector<std::uint8_t>> bad;
+  bad.emplace_back(mem.begin(), mem.begin() + 60);
+  bad.emplace_back(mem.begin(), mem.begin() + mem.size() / 2);
+  std::vector<std::uint8_t> huge = mem;
+  // Placeable bounds of 32000 x 32000 at one unit per inch: far beyond the pixel cap.
+  huge[10] = huge[12] = 0x00;
+  huge[11] = huge[13] = 0x7D;
+  huge[14] = 1;
+  huge[15] = 0;
+  std::uint16_t sum = 0;
+  for (int i = 0; i < 20; i += 2) sum ^= std::uint16_t(huge[i] | (huge[i + 1] << 8));
+  huge[20] = std::uint8_t(sum);
+  huge[21] = std::uint8_t(sum >> 8);
+  bad.push_back(huge);
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    const std::string path = dir.File("bad" + std::to_string(i) + ".wmf");
+    WriteAll(path, bad[i]);
+    Quadrants(img, 2, 2);
+    EXPECT_NE(img.LoadFromFile(path), 0) << "case " << i;
+    EXPECT_TRUE(img.IsEmpty()) << "case " << i;
+  }
 }
 
 TEST(RasterImageLoad, EmptyPathAndUnknownData) {

@@ -1,0 +1,251 @@
+// Windows metafiles. Reading renders a WMF through gdk-pixbuf's metafile loader (libwmf) at the
+// size its own header gives, over black; no renderer for enhanced metafiles exists on this
+// platform, so an EMF is refused as a bad metafile. Writing wraps the 24-bit picture in one
+// stretched-bitmap record, which every metafile reader draws.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdlib>
+
+#include "platform/image/CodecInternal.h"
+
+namespace platform::codec {
+namespace {
+
+constexpr std::uint32_t kSrcCopy = 0x00CC0020;
+
+struct SizeGuard {
+  // From the placeable header; 0 when the file has none and the loader decides.
+  int width = 0;
+  int height = 0;
+  bool refused = false;
+};
+
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+  auto* guard = static_cast<SizeGuard*>(data);
+  if (guard->width > 0) {
+    // The loader asks with -1 x -1 and would render at 72 dpi; the picture's size is that of
+    // its header at 96 dpi, as on the screens the files were made for.
+    gdk_pixbuf_loader_set_size(loader, guard->width, guard->height);
+  } else if (width > 0 && height > 0 &&
+             !SizeAllowed(std::uint64_t(width), std::uint64_t(height))) {
+    // Rendering at the declared size would allocate whatever a crafted header asks for.
+    guard->refused = true;
+    gdk_pixbuf_loader_set_size(loader, 1, 1);
+  }
+}
+
+// The placeable header's bounds at 96 dpi. False for a placeable header whose size is empty or
+// beyond the caps.
+bool PlaceableSize(const std::uint8_t* d, std::size_t n, SizeGuard& guard) {
+  Reader r(d, n);
+  std::uint32_t key = 0;
+  std::uint16_t hmf, left, top, right, bottom, inch;
+  if (!r.U32le(key) || key != 0x9AC6CDD7) return true;
+  if (!r.U16le(hmf) || !r.U16le(left) || !r.U16le(top) || !r.U16le(right) || !r.U16le(bottom) ||
+      !r.U16le(inch) || inch == 0)
+    return false;
+  const std::int64_t w = std::abs(std::int64_t(std::int16_t(right)) - std::int16_t(left));
+  const std::int64_t h = std::abs(std::int64_t(std::int16_t(bottom)) - std::int16_t(top));
+  const std::int64_t pw = (w * 96 + inch / 2) / inch, ph = (h * 96 + inch / 2) / inch;
+  if (pw <= 0 || ph <= 0 || !SizeAllowed(std::uint64_t(pw), std::uint64_t(ph))) return false;
+  guard.width = int(pw);
+  guard.height = int(ph);
+  return true;
+}
+
+// A bottom-up 24-bit DIB (header and rows padded to four bytes) of the picture.
+void WriteDib(Writer& w, const EncodeParams& p) {
+  const std::size_t row = (std::size_t(p.width) * 3 + 3) & ~std::size_t(3);
+  w.U32le(40);
+  w.U32le(p.width);
+  w.U32le(p.height);
+  w.U16le(1);
+  w.U16le(24);
+  w.U32le(0);
+  w.U32le(std::uint32_t(row * p.height));
+  w.U32le(3780);  // 96 dpi
+  w.U32le(3780);
+  w.U32le(0);
+  w.U32le(0);
+  const std::size_t src = std::size_t(p.width) * 3;
+  for (std::uint32_t y = p.height; y-- > 0;) {
+    const std::uint8_t* s = p.pixels + std::size_t(y) * src;
+    for (std::uint32_t x = 0; x < p.width; ++x, s += 3) {
+      w.U8(s[2]);
+      w.U8(s[1]);
+      w.U8(s[0]);
+    }
+    w.Zeros(row - src);
+  }
+}
+
+std::size_t DibBytes(const EncodeParams& p) {
+  return 40 + ((std::size_t(p.width) * 3 + 3) & ~std::size_t(3)) * p.height;
+}
+
+// Metafile coordinates are 16-bit (WMF) or need a sane byte count (EMF record sizes are 32-bit).
+bool MetafileSizeAllowed(const EncodeParams& p, bool wmf) {
+  if (p.bits != 24) return false;
+  if (wmf && (p.width > 32767 || p.height > 32767)) return false;
+  return DibBytes(p) < (std::size_t(1) << 31) - 256;
+}
+
+}  // namespace
+
+int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out) {
+  GError* err = nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("wmf", &err);
+  if (!loader) {
+    g_clear_error(&err);
+    return kImgBadMetafile;
+  }
+  SizeGuard guard;
+  if (!PlaceableSize(d, n, guard)) {
+    g_object_unref(loader);
+    return kImgBadMetafile;
+  }
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &guard);
+  const bool written = gdk_pixbuf_loader_write(loader, d, n, &err);
+  const bool closed = gdk_pixbuf_loader_close(loader, written ? &err : nullptr);
+  g_clear_error(&err);
+  GdkPixbuf* pix = (written && closed && !guard.refused) ? gdk_pixbuf_loader_get_pixbuf(loader)
+                                                         : nullptr;
+  int rc = kImgBadMetafile;
+  if (pix && gdk_pixbuf_get_colorspace(pix) == GDK_COLORSPACE_RGB &&
+      gdk_pixbuf_get_bits_per_sample(pix) == 8) {
+    const int w = gdk_pixbuf_get_width(pix), h = gdk_pixbuf_get_height(pix);
+    const int channels = gdk_pixbuf_get_n_channels(pix);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pix);
+    if (w > 0 && h > 0 && channels >= (alpha ? 4 : 3) &&
+        out.Alloc(Natural::Rgb, std::uint32_t(w), std::uint32_t(h))) {
+      const int stride = gdk_pixbuf_get_rowstride(pix);
+      const guchar* px = gdk_pixbuf_read_pixels(pix);
+      std::uint8_t* dst = out.pixels.get();
+      for (int y = 0; y < h; ++y) {
+        const guchar* s = px + std::size_t(y) * stride;
+        for (int x = 0; x < w; ++x, s += channels, dst += 3) {
+          // Over black: the transparent parts of the drawing stay black.
+          const unsigned a = alpha ? s[3] : 255;
+          dst[0] = std::uint8_t(s[0] * a / 255);
+          dst[1] = std::uint8_t(s[1] * a / 255);
+          dst[2] = std::uint8_t(s[2] * a / 255);
+        }
+      }
+      rc = kImgOk;
+    } else if (w > 0 && h > 0) {
+      rc = kImgNoMemory;
+    }
+  }
+  g_object_unref(loader);
+  return rc;
+}
+
+int WmfEncode(const EncodeParams& p, std::vector<std::uint8_t>& out) {
+  if (!MetafileSizeAllowed(p, true)) return kImgBadParam;
+  Writer w(out);
+  // Placeable header: the picture's pixels at 96 units per inch.
+  const std::uint16_t key[] = {0xCDD7, 0x9AC6, 0, 0, 0, std::uint16_t(p.width),
+                               std::uint16_t(p.height), 96, 0, 0};
+  std::uint16_t sum = 0;
+  for (std::uint16_t v : key) {
+    w.U16le(v);
+    sum ^= v;
+  }
+  w.U16le(sum);
+
+  const std::size_t dibWords = DibBytes(p) / 2;
+  const std::size_t stretchWords = 3 + 11 + dibWords;
+  const std::size_t windowWords = 5 * 2;
+  const std::size_t totalWords = 9 + windowWords + stretchWords + 3;
+  w.U16le(1);  // in memory
+  w.U16le(9);
+  w.U16le(0x0300);
+  w.U32le(std::uint32_t(totalWords));
+  w.U16le(0);
+  w.U32le(std::uint32_t(stretchWords));
+  w.U16le(0);
+
+  w.U32le(5);
+  w.U16le(0x020B);  // window origin
+  w.U16le(0);
+  w.U16le(0);
+  w.U32le(5);
+  w.U16le(0x020C);  // window extent
+  w.U16le(p.height);
+  w.U16le(p.width);
+
+  w.U32le(std::uint32_t(stretchWords));
+  w.U16le(0x0F43);  // stretched DIB
+  w.U32le(kSrcCopy);
+  w.U16le(0);  // RGB colours
+  w.U16le(p.height);
+  w.U16le(p.width);
+  w.U16le(0);
+  w.U16le(0);
+  w.U16le(p.height);
+  w.U16le(p.width);
+  w.U16le(0);
+  w.U16le(0);
+  WriteDib(w, p);
+
+  w.U32le(3);
+  w.U16le(0);  // end of file
+  return kImgOk;
+}
+
+int EmfEncode(const EncodeParams& p, std::vector<std::uint8_t>& out) {
+  if (!MetafileSizeAllowed(p, false)) return kImgBadParam;
+  const std::uint32_t headerBytes = 88, stretchFixed = 80, eofBytes = 20;
+  const std::uint32_t dib = std::uint32_t(DibBytes(p));
+  const std::uint32_t stretchBytes = stretchFixed + dib;
+  const std::uint32_t total = headerBytes + stretchBytes + eofBytes;
+  const std::int32_t right = std::int32_t(p.width) - 1, bottom = std::int32_t(p.height) - 1;
+  Writer w(out);
+  w.U32le(1);  // header
+  w.U32le(headerBytes);
+  for (std::int32_t v : {0, 0, right, bottom}) w.U32le(std::uint32_t(v));  // bounds, pixels
+  // Frame in hundredths of a millimetre at 96 dpi.
+  const auto hmm = [](std::uint32_t px) { return std::uint32_t(std::uint64_t(px) * 2540 / 96); };
+  for (std::uint32_t v : {0u, 0u, hmm(p.width), hmm(p.height)}) w.U32le(v);
+  w.U32le(0x464D4520);  // " EMF"
+  w.U32le(0x00010000);
+  w.U32le(total);
+  w.U32le(3);  // records
+  w.U16le(1);  // handles (the first is reserved)
+  w.U16le(0);
+  w.U32le(0);  // no description
+  w.U32le(0);
+  w.U32le(0);  // no palette
+  w.U32le(1024);  // reference device: pixels and millimetres at 96 dpi
+  w.U32le(768);
+  w.U32le(271);
+  w.U32le(203);
+
+  w.U32le(81);  // stretched DIB
+  w.U32le(stretchBytes);
+  for (std::int32_t v : {0, 0, right, bottom}) w.U32le(std::uint32_t(v));
+  w.U32le(0);  // destination x, y
+  w.U32le(0);
+  w.U32le(0);  // source x, y, width, height
+  w.U32le(0);
+  w.U32le(p.width);
+  w.U32le(p.height);
+  w.U32le(stretchFixed);  // bitmap header offset and size, bits offset and size
+  w.U32le(40);
+  w.U32le(stretchFixed + 40);
+  w.U32le(dib - 40);
+  w.U32le(0);  // RGB colours
+  w.U32le(kSrcCopy);
+  w.U32le(p.width);
+  w.U32le(p.height);
+  WriteDib(w, p);
+
+  w.U32le(14);  // end of file
+  w.U32le(eofBytes);
+  w.U32le(0);
+  w.U32le(16);
+  w.U32le(eofBytes);
+  return kImgOk;
+}
+
+}  // namespace platform::codec
