@@ -29,12 +29,14 @@ constexpr const char* kPageNameInUse = "That page name is already in use. Choose
 
 std::string ObjectXml(CKivraBaseObject& object) {
   CXmlDocument xml;
+  xml.AddElement("Owner");
   object.WriteXml(xml);
   return xml.DocText();
 }
 
 std::string PageXml(const CKivraMenuPage& page) {
   CXmlDocument xml;
+  xml.AddElement("Owner");
   page.WriteXml(xml, true);
   return xml.DocText();
 }
@@ -183,6 +185,88 @@ bool IsFontRow(const SPropRow& row) {
   return row.Special >= EPropSpecial::Font && row.Special <= EPropSpecial::FontItalic;
 }
 
+
+// Whether a field row's value differs from the field.
+bool FieldDiffers(const CPGItemData& item, EPropFormat format, const void* field) {
+  switch (format) {
+    case EPropFormat::Text: return *static_cast<const std::string*>(field) != item.Value;
+    case EPropFormat::Number: return *static_cast<const int32_t*>(field) != ParseNumberText(item.Value);
+    case EPropFormat::Choice: {
+      const int index = item.GetChoiceIndex();
+      return index != -1 && *static_cast<const int32_t*>(field) != index;
+    }
+    case EPropFormat::Color: return *static_cast<const uint32_t*>(field) != item.GetColorValue();
+    default: return false;
+  }
+}
+
+std::string NoneAsEmpty(const std::string& value) { return value == "None" ? std::string() : value; }
+
+// Whether applying the item would change the object. Decided before anything is applied, so
+// that a step is recorded only for a real change (recording and then taking a step back would
+// push the oldest step out of a full undo list).
+bool WouldChangeObject(const SPropRow& row, CKivraBaseObject& o, const CPGItemData& item,
+                       const CQXFont* font) {
+  const std::string& v = item.Value;
+  const int32_t n = ParseNumberText(v);
+  const int choice = item.GetChoiceIndex();
+  switch (row.Special) {
+    case EPropSpecial::ObjectName: return o.Name != v;
+    case EPropSpecial::Left: return o.Left != n;
+    case EPropSpecial::Top: return o.Top != n;
+    case EPropSpecial::Width: return o.Right != o.Left + n;
+    case EPropSpecial::Height: return o.Bottom != o.Top + n;
+    case EPropSpecial::Font: {
+      if (!font) return false;
+      const SLogFont& lf = item.LogFont;
+      return font->Height != lf.lfHeight || font->Weight != lf.lfWeight ||
+             font->Italic != lf.lfItalic || font->Underline != lf.lfUnderline ||
+             font->StrikeOut != lf.lfStrikeOut || font->CharacterSet != lf.lfCharSet ||
+             font->FontName != lf.lfFaceName || font->Orientation != lf.lfOrientation;
+    }
+    case EPropSpecial::FontFamily: return font && font->FontName != v;
+    case EPropSpecial::FontSize: return font && font->Height != PointSizeToLogicalHeight(n);
+    case EPropSpecial::FontBold: return font && choice != -1 && font->Weight != (choice >= 1 ? 700 : 400);
+    case EPropSpecial::FontItalic: return font && choice != -1 && font->Italic != choice;
+    case EPropSpecial::LabelText: return static_cast<CKivraTextObject&>(o).Text != v;
+    case EPropSpecial::LabelOrientation: return static_cast<CKivraTextObject&>(o).Orientation != n;
+    case EPropSpecial::LabelWidth: return o.Right - o.Left != n;
+    case EPropSpecial::LabelHeight: return o.Bottom - o.Top != n;
+    case EPropSpecial::ButtonFile: return static_cast<CKivraButtonObject&>(o).Filename != v;
+    case EPropSpecial::ScrollbarStyle: {
+      const auto& p = static_cast<CKivraParagraphObject&>(o);
+      return v == "Standard" ? p.SBStyle != 0 || !p.SBSkin.empty() : p.SBStyle != 1 || p.SBSkin != v;
+    }
+    case EPropSpecial::ControlStyle: {
+      const auto& video = static_cast<CKivraVideoObject&>(o);
+      const int32_t mode = v == "None" ? 0 : v == "Standard" ? 1 : 2;
+      return video.ButtonMode != mode || video.SkinFile != (mode == 2 ? v : std::string());
+    }
+    case EPropSpecial::ListItems: {
+      const CListBoxItemList* items = ItemListOf(o);
+      if (!items) return false;
+      CPGItemData joined;
+      joined.SetListItemsValue(*items);
+      return joined.Value != v;
+    }
+    default: return row.Field && FieldDiffers(item, row.Format, row.Field(o));
+  }
+}
+
+bool WouldChangePage(const SPageRow& row, CKivraMenuPage& page, const CPGItemData& item) {
+  const std::string& v = item.Value;
+  switch (row.Special) {
+    case EPropSpecial::BackgroundImage: return page.ImageFile != v;
+    case EPropSpecial::ImageStyle: {
+      const int index = item.GetChoiceIndex();
+      return index != -1 && index != page.ImageStyle;
+    }
+    case EPropSpecial::Transition: return page.TransitionEffect != NoneAsEmpty(v);
+    case EPropSpecial::InheritBackground: return page.InheritBG != NoneAsEmpty(v);
+    case EPropSpecial::InheritObjects: return page.InheritObs != NoneAsEmpty(v);
+    default: return row.Field && FieldDiffers(item, row.Format, row.Field(page));
+  }
+}
 }  // namespace
 
 CPropertyApplier::CPropertyApplier(CDesignDoc& doc, const CPGItemManager* templates)
@@ -279,14 +363,18 @@ SApplyResult CPropertyApplier::ApplyObjectProperty(CKivraBaseObject& object,
     }
   }
 
+  CQXFont* font = table->Font ? table->Font(object) : nullptr;
   const bool continues = ContinuesRun(pageIndex, object.Name, item.Name);
+  if (!WouldChangeObject(*row, object, item, font)) {
+    if (!options.Typing) EndTypingRun();
+    return result;
+  }
   CStepGuard step(m_doc);
   if (!options.CheckpointTaken && !continues && pageIndex >= 0)
     step.Record(CP_PAGE, std::string(table->UndoWord) + " Properties", pageIndex);
 
   const std::string before = ObjectXml(object);
   const int32_t l0 = object.Left, t0 = object.Top, r0 = object.Right, b0 = object.Bottom;
-  CQXFont* font = table->Font ? table->Font(object) : nullptr;
   const CQXFont font0 = font ? *font : CQXFont();
   auto* label = dynamic_cast<CKivraTextObject*>(&object);
 
@@ -418,6 +506,10 @@ SApplyResult CPropertyApplier::ApplyPageProperty(CKivraMenuPage& page, const CPG
 
   const std::string owner = "\n" + page.Name;  // never an object's name
   const bool continues = ContinuesRun(pageIndex, owner, item.Name);
+  if (!WouldChangePage(*row, page, item)) {
+    if (!options.Typing) EndTypingRun();
+    return result;
+  }
   CStepGuard step(m_doc);
   if (!options.CheckpointTaken && !continues)
     step.Record(CP_PAGE, "Page Properties", pageIndex);
