@@ -1,6 +1,6 @@
-// The property applier: the reverse of the builders over the same rows. Every apply compares
-// the owner's XML before and after, so that only a real change keeps its undo step and marks
-// the document modified.
+// The property applier: the reverse of the builders over the same rows. An apply first decides
+// whether the value changes anything; only then is an undo step recorded, and the owner's XML
+// compared before and after says what the pane must refresh.
 #include <algorithm>
 #include <cctype>
 #include <tuple>
@@ -484,6 +484,8 @@ SApplyResult CPropertyApplier::ApplyPageProperty(CKivraMenuPage& page, const CPG
   const int pageIndex = m_doc.FindPageIndexByName(page.Name);
   if (!row || pageIndex < 0 || m_doc.GetPage(pageIndex) != &page) return result;
   if (row->Special == EPropSpecial::Nothing) return result;
+  // Never an object's name, and the same while the page's name changes.
+  const std::string owner = "\n#" + std::to_string(pageIndex);
 
   if (row->Special == EPropSpecial::PageName) {
     if (item.Value == page.Name) return result;
@@ -491,20 +493,27 @@ SApplyResult CPropertyApplier::ApplyPageProperty(CKivraMenuPage& page, const CPG
       result.Error = item.Value.empty() ? "A page must have a name." : kPageNameInUse;
       return result;
     }
-    // A rename step, whose undo renames the references back on every page.
-    EndTypingRun();
+    // A rename step, whose undo renames the references back on every page; the keystrokes of
+    // one typing run share it, as it holds only the name before the run.
+    const bool continues = ContinuesRun(pageIndex, owner, item.Name);
     const std::string oldName = page.Name;
-    m_doc.CreateCheckpoint(CP_PAGE_RENAMED, "Page Properties", false, pageIndex, true);
+    CStepGuard step(m_doc);
+    if (!options.CheckpointTaken && !continues)
+      step.Record(CP_PAGE_RENAMED, "Page Properties", pageIndex);
     m_doc.RenamePage(pageIndex, item.Value, false);
     CScriptRefRenamer renamer;
     renamer.m_bKeepPane = 1;
     renamer.Rename(m_doc, oldName, item.Value, true, 0, -1);
+    step.Finish(true);
+    if (!options.Typing)
+      EndTypingRun();
+    else if (step.Recorded())
+      StartRun(pageIndex, owner, item.Name);
     m_doc.SetModifiedFlag(true);
     result.Changed = true;
     return result;
   }
 
-  const std::string owner = "\n" + page.Name;  // never an object's name
   const bool continues = ContinuesRun(pageIndex, owner, item.Name);
   if (!WouldChangePage(*row, page, item)) {
     if (!options.Typing) EndTypingRun();

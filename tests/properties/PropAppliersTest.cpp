@@ -327,6 +327,15 @@ TEST_F(PagePropertyRenameTest, APageRenameRewritesEveryPagesScriptsAndUndoesAsOn
   EXPECT_EQ(doc->GetPage(0)->Name, "A");
   for (int page : {0, 1, 2})
     EXPECT_EQ(doc->GetPage(page)->Objects[0]->Events.front()->Script, "Page.Jump(\"A\")");
+
+  // A name typed key by key is one step too, undone to the name before the run.
+  const SApplyOptions typing{.Typing = true};
+  for (const char* name : {"S", "Si", "Six"}) applier->ApplyToPage(*doc->GetPage(0), "Name", name, typing);
+  EXPECT_EQ(doc->GetPage(1)->Objects[0]->Events.front()->Script, "Page.Jump(\"Six\")");
+  ASSERT_EQ(doc->GetUndoList().size(), 1u);
+  doc->Undo();
+  EXPECT_EQ(doc->GetPage(0)->Name, "A");
+  EXPECT_EQ(doc->GetPage(1)->Objects[0]->Events.front()->Script, "Page.Jump(\"A\")");
 }
 
 TEST_F(PagePropertyRenameTest, AnObjectRenameFollowsInTheScriptsAndTheSelection) {
