@@ -6,8 +6,6 @@
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
 #include "objects/KivraBaseObject.h"
-#include "objects/KivraButtonObject.h"
-#include "objects/KivraTextObject.h"
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
 #include "properties/PropTables.h"
@@ -82,13 +80,6 @@ class CObjectFiller {
       case EPropSpecial::Top: item.Value = std::to_string(o.Top); return;
       case EPropSpecial::Width: item.Value = std::to_string(o.Right - o.Left); return;
       case EPropSpecial::Height: item.Value = std::to_string(o.Bottom - o.Top); return;
-      case EPropSpecial::LabelText:
-      case EPropSpecial::ButtonFile:
-        item.Value = *static_cast<std::string*>(LabelOrButtonField(row));
-        return;
-      case EPropSpecial::LabelOrientation:
-        item.Value = std::to_string(static_cast<CKivraTextObject&>(o).Orientation);
-        return;
       case EPropSpecial::ScrollbarStyle: {
         const auto& p = static_cast<const CKivraParagraphObject&>(o);
         std::vector<std::string> names;
@@ -113,18 +104,11 @@ class CObjectFiller {
     FillField(item, row.Format, row.Field ? row.Field(o) : nullptr, row.FixedText);
   }
 
-  void* LabelOrButtonField(const SPropRow& row);
-
   const SPGTemplate& m_slot;
   const CDesignDoc& m_doc;
   CKivraBaseObject& m_object;
   CPGCategoryList& m_out;
 };
-
-void* CObjectFiller::LabelOrButtonField(const SPropRow& row) {
-  if (row.Special == EPropSpecial::LabelText) return &static_cast<CKivraTextObject&>(m_object).Text;
-  return &static_cast<CKivraButtonObject&>(m_object).Filename;
-}
 
 void AppendActions(CPGCategoryList& out, const CEventList& events, const std::string& owner,
                    int32_t isObject, bool quickAction) {

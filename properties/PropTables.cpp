@@ -45,10 +45,8 @@ void* FieldAt(OwnerOf<M>& owner) {
 template <auto M>
 constexpr SPropRowT<OwnerOf<M>> Field(std::string_view name, F format, int8_t redraw,
                                       std::string_view type, S special = S::None) {
-  if constexpr (std::is_same_v<FieldOf<M>, std::string>) {
-  } else {
-    static_assert(std::is_same_v<FieldOf<M>, int32_t> || std::is_same_v<FieldOf<M>, uint32_t>);
-  }
+  static_assert(std::is_same_v<FieldOf<M>, std::string> || std::is_same_v<FieldOf<M>, int32_t> ||
+                std::is_same_v<FieldOf<M>, uint32_t>);
   SPropRowT<OwnerOf<M>> row;
   row.Name = name;
   row.Format = format;
@@ -136,7 +134,7 @@ constexpr SPropRow kFont[] = {
 
 using Btn = CKivraButtonObject;
 constexpr SPropRow kButton[] = {
-    Special("ButtonFile", S::ButtonFile, 1, "file_browse", F::Text),
+    Field<&Btn::Filename>("ButtonFile", F::Text, 1, "file_browse", S::ButtonFile),
     Text<&Btn::Caption>("Text"),
     kFontSection,
     Number<&Btn::CapXOff>("XOffset"),
@@ -153,10 +151,10 @@ constexpr SPropRow kButton[] = {
 
 using Lbl = CKivraTextObject;
 constexpr SPropRow kLabel[] = {
-    Special("Text", S::LabelText, 1, "multiline_string", F::Text),
+    Field<&Lbl::Text>("Text", F::Text, 1, "multiline_string", S::LabelText),
     kFontSection,
     Choice<&Lbl::Alignment>("Alignment"),
-    Special("Orientation", S::LabelOrientation, 1, "combo", F::Number),
+    Field<&Lbl::Orientation>("Orientation", F::Number, 1, "combo", S::LabelOrientation),
     Color<&Lbl::NormalColor>("Normal"),
     Color<&Lbl::DisabledColor>("Disabled"),
     Color<&Lbl::HighlightColor>("Highlight"),

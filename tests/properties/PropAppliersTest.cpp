@@ -20,6 +20,7 @@
 #include "objects/KivraWebObject.h"
 #include "properties/ScriptRefRenamer.h"
 #include "scripting/KivraActionCatalogue.h"
+#include "tests/common/GuiTest.h"
 #include "tests/properties/PropertyTestSupport.h"
 
 namespace kwtest {
@@ -197,6 +198,20 @@ TEST_F(PropertyDocTest, ALabelIsSizedToItsTextWhenItsFontOrTextChanges) {
   applier->Apply(*label, "Text", "Hi\nthere");
   EXPECT_EQ(label->Right - label->Left, 5 * 10 + 6);
   EXPECT_EQ(label->Bottom - label->Top, 2 * 20 + 6);
+}
+
+TEST_F(PropertyDocTest, TheProgramsMeasurerSizesALabelAsTheLabelDoes) {
+  KW_REQUIRE_DISPLAY();
+  CPropertyApplier onScreen(*doc, &InstalledTemplates());
+  for (int orientation : {0, 90, 270}) {
+    auto* label = static_cast<CKivraTextObject*>(Add(DOT_LABEL, "T" + std::to_string(orientation)));
+    label->Text = "Measured\ntwo lines";
+    label->Orientation = orientation;
+    ASSERT_TRUE(onScreen.Apply(*label, "FontSize", "20").Changed);
+    const STextRect own = label->CalcTextSize();
+    EXPECT_EQ((STextRect{label->Left, label->Top, label->Right, label->Bottom}), own) << orientation;
+    EXPECT_GT(label->Right - label->Left, 5);
+  }
 }
 
 TEST_F(PropertyDocTest, ALabelsNewWidthOrHeightRefitsItsFontKeepingItsAnchor) {
