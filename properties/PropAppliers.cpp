@@ -450,8 +450,10 @@ SApplyResult CPropertyApplier::ApplyObjectProperty(CKivraBaseObject& object,
       }
       break;
   }
-  // A label is as large as its text: a new font resizes it.
-  if (label && font && !SameFont(font0, *font)) SizeLabelToText(*label, Measurer());
+  // A label is as large as its text: a new font resizes it (a refit has sized it already).
+  if (label && font && !SameFont(font0, *font) && row->Special != EPropSpecial::LabelWidth &&
+      row->Special != EPropSpecial::LabelHeight)
+    SizeLabelToText(*label, Measurer());
 
   const bool changed = ObjectXml(object) != before;
   step.Finish(changed);
