@@ -3,11 +3,10 @@
 // name over the same scripts. And the property-grid items of one object of each kind (goal:
 // under 2 ms), beside writing the same objects' XML.
 #include <benchmark/benchmark.h>
+#include <wx/init.h>
 
 #include <filesystem>
 #include <memory>
-
-#include <wx/init.h>
 
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
@@ -69,8 +68,8 @@ void BM_PageRename_Renamer(benchmark::State& state) {
   for (auto _ : state) {
     CScriptRefRenamer renamer;
     // Back and forth, so that every round has the same references to rewrite.
-    renamer.Rename(doc, forward ? "Page 7" : "Chapter 7", forward ? "Chapter 7" : "Page 7", true,
-                   0, -1);
+    renamer.Rename(doc, forward ? "Page 7" : "Chapter 7", forward ? "Chapter 7" : "Page 7", true, 0,
+                   -1);
     forward = !forward;
   }
 }
@@ -98,7 +97,8 @@ void BM_PageRename_ReplaceAll(benchmark::State& state) {
       for (auto& object : doc.GetPage(i)->Objects)
         for (auto& event : object->Events) {
           std::string& s = event->Script;
-          for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+          for (std::size_t at = s.find(from); at != std::string::npos;
+               at = s.find(from, at + to.size()))
             s.replace(at, from.size(), to);
         }
     forward = !forward;

@@ -9,8 +9,8 @@
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
 #include "properties/PropTables.h"
-#include "properties/PropertyModel.h"
 #include "properties/PropValues.h"
+#include "properties/PropertyModel.h"
 
 namespace {
 
@@ -39,11 +39,20 @@ void FillFont(CPGItemData& item, const SPropRow& row, const CQXFont& font) {
     case EPropSpecial::Font:
       font.GetLogFont(&item.LogFont);
       break;
-    case EPropSpecial::FontFamily: item.Value = font.FontName; break;
-    case EPropSpecial::FontSize: item.Value = std::to_string(LogicalHeightToPointSize(font.Height)); break;
-    case EPropSpecial::FontBold: item.SetChoiceByIndex(font.Weight == 700 ? 1 : 0); break;
-    case EPropSpecial::FontItalic: item.SetChoiceByIndex(font.Italic ? 1 : 0); break;
-    default: break;
+    case EPropSpecial::FontFamily:
+      item.Value = font.FontName;
+      break;
+    case EPropSpecial::FontSize:
+      item.Value = std::to_string(LogicalHeightToPointSize(font.Height));
+      break;
+    case EPropSpecial::FontBold:
+      item.SetChoiceByIndex(font.Weight == 700 ? 1 : 0);
+      break;
+    case EPropSpecial::FontItalic:
+      item.SetChoiceByIndex(font.Italic ? 1 : 0);
+      break;
+    default:
+      break;
   }
 }
 
@@ -75,11 +84,21 @@ class CObjectFiller {
   void FillValue(CPGItemData& item, const SPropRow& row) {
     CKivraBaseObject& o = m_object;
     switch (row.Special) {
-      case EPropSpecial::ObjectName: item.Value = o.Name; return;
-      case EPropSpecial::Left: item.Value = std::to_string(o.Left); return;
-      case EPropSpecial::Top: item.Value = std::to_string(o.Top); return;
-      case EPropSpecial::Width: item.Value = std::to_string(o.Right - o.Left); return;
-      case EPropSpecial::Height: item.Value = std::to_string(o.Bottom - o.Top); return;
+      case EPropSpecial::ObjectName:
+        item.Value = o.Name;
+        return;
+      case EPropSpecial::Left:
+        item.Value = std::to_string(o.Left);
+        return;
+      case EPropSpecial::Top:
+        item.Value = std::to_string(o.Top);
+        return;
+      case EPropSpecial::Width:
+        item.Value = std::to_string(o.Right - o.Left);
+        return;
+      case EPropSpecial::Height:
+        item.Value = std::to_string(o.Bottom - o.Top);
+        return;
       case EPropSpecial::ScrollbarStyle: {
         const auto& p = static_cast<const CKivraParagraphObject&>(o);
         std::vector<std::string> names;
@@ -99,7 +118,8 @@ class CObjectFiller {
       case EPropSpecial::ListItems:
         if (const CListBoxItemList* items = ItemListOf(o)) item.SetListItemsValue(*items);
         return;
-      default: break;
+      default:
+        break;
     }
     FillField(item, row.Format, row.Field ? row.Field(o) : nullptr, row.FixedText);
   }
@@ -141,12 +161,23 @@ void CopyTemplate(CPGCategoryList& out, const SPGTemplate& slot) {
 void FillField(CPGItemData& item, EPropFormat format, const void* field,
                std::string_view fixedText) {
   switch (format) {
-    case EPropFormat::Text: item.Value = *static_cast<const std::string*>(field); break;
-    case EPropFormat::Number: item.Value = std::to_string(*static_cast<const int32_t*>(field)); break;
-    case EPropFormat::Choice: item.SetChoiceByIndex(*static_cast<const int32_t*>(field)); break;
-    case EPropFormat::Color: item.SetColorValue(*static_cast<const uint32_t*>(field)); break;
-    case EPropFormat::Fixed: item.Value = std::string(fixedText); break;
-    default: break;
+    case EPropFormat::Text:
+      item.Value = *static_cast<const std::string*>(field);
+      break;
+    case EPropFormat::Number:
+      item.Value = std::to_string(*static_cast<const int32_t*>(field));
+      break;
+    case EPropFormat::Choice:
+      item.SetChoiceByIndex(*static_cast<const int32_t*>(field));
+      break;
+    case EPropFormat::Color:
+      item.SetColorValue(*static_cast<const uint32_t*>(field));
+      break;
+    case EPropFormat::Fixed:
+      item.Value = std::string(fixedText);
+      break;
+    default:
+      break;
   }
 }
 
@@ -185,9 +216,15 @@ void BuildPageItems(const CPGItemManager& templates, const CDesignDoc& doc,
     item->OwnerName = page.Name;
     item->IsObjectItem = 0;
     switch (row.Special) {
-      case EPropSpecial::PageName: item->Value = page.Name; break;
-      case EPropSpecial::BackgroundImage: item->Value = page.ImageFile; break;
-      case EPropSpecial::ImageStyle: item->SetChoiceByIndex(page.ImageStyle); break;
+      case EPropSpecial::PageName:
+        item->Value = page.Name;
+        break;
+      case EPropSpecial::BackgroundImage:
+        item->Value = page.ImageFile;
+        break;
+      case EPropSpecial::ImageStyle:
+        item->SetChoiceByIndex(page.ImageStyle);
+        break;
       case EPropSpecial::Transition: {
         std::vector<std::string> names;
         for (size_t i = 0; i < doc.m_transitionPlugins.GetCount(); ++i)
@@ -198,10 +235,16 @@ void BuildPageItems(const CPGItemManager& templates, const CDesignDoc& doc,
                           : page.TransitionEffect;
         break;
       }
-      case EPropSpecial::InheritBackground: item->SetPageChoices(page.InheritBG, page.Name, doc); break;
-      case EPropSpecial::InheritObjects: item->SetPageChoices(page.InheritObs, page.Name, doc); break;
-      case EPropSpecial::Nothing: break;
-      default: FillField(*item, row.Format, row.Field ? row.Field(page) : nullptr, row.FixedText);
+      case EPropSpecial::InheritBackground:
+        item->SetPageChoices(page.InheritBG, page.Name, doc);
+        break;
+      case EPropSpecial::InheritObjects:
+        item->SetPageChoices(page.InheritObs, page.Name, doc);
+        break;
+      case EPropSpecial::Nothing:
+        break;
+      default:
+        FillField(*item, row.Format, row.Field ? row.Field(page) : nullptr, row.FixedText);
     }
   }
   AppendActions(out, page.Events, page.Name, 0, false);

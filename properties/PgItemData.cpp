@@ -22,8 +22,8 @@ COLORREF ColorFromText(std::string_view text) {
   size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
-      i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 2])))
+  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && i + 2 < s.size() &&
+      std::isxdigit(static_cast<unsigned char>(s[i + 2])))
     i += 2;
   int64_t n = 0;
   bool overflow = false;

@@ -17,13 +17,20 @@ struct SSlotFile {
 };
 // The slots in their fixed order; pages last.
 constexpr SSlotFile kSlotFiles[CPGItemManager::kSlotCount] = {
-    {DOT_BUTTON, "_pg_Button.xml"},     {DOT_LABEL, "_pg_Label.xml"},
-    {DOT_PARAGRAPH, "_pg_Paragraph.xml"}, {DOT_IMAGE, "_pg_Image.xml"},
-    {DOT_VIDEO, "_pg_Video.xml"},       {DOT_FLASH, "_pg_Flash.xml"},
-    {DOT_WEB, "_pg_Web.xml"},           {DOT_HOTSPOT, "_pg_Hotspot.xml"},
-    {DOT_INPUT, "_pg_Input.xml"},       {DOT_LISTBOX, "_pg_ListBox.xml"},
-    {DOT_COMBOBOX, "_pg_ComboBox.xml"}, {DOT_PROGRESS, "_pg_Progress.xml"},
-    {DOT_TREE, "_pg_Tree.xml"},         {DOT_PLUGIN, "_pg_Plugin.xml"},
+    {DOT_BUTTON, "_pg_Button.xml"},
+    {DOT_LABEL, "_pg_Label.xml"},
+    {DOT_PARAGRAPH, "_pg_Paragraph.xml"},
+    {DOT_IMAGE, "_pg_Image.xml"},
+    {DOT_VIDEO, "_pg_Video.xml"},
+    {DOT_FLASH, "_pg_Flash.xml"},
+    {DOT_WEB, "_pg_Web.xml"},
+    {DOT_HOTSPOT, "_pg_Hotspot.xml"},
+    {DOT_INPUT, "_pg_Input.xml"},
+    {DOT_LISTBOX, "_pg_ListBox.xml"},
+    {DOT_COMBOBOX, "_pg_ComboBox.xml"},
+    {DOT_PROGRESS, "_pg_Progress.xml"},
+    {DOT_TREE, "_pg_Tree.xml"},
+    {DOT_PLUGIN, "_pg_Plugin.xml"},
     {-1, "_pg_Page.xml"},
 };
 

@@ -58,15 +58,22 @@ bool SameFont(const CQXFont& a, const CQXFont& b) {
 // A field row's value into its field.
 void StoreField(const CPGItemData& item, EPropFormat format, void* field) {
   switch (format) {
-    case EPropFormat::Text: *static_cast<std::string*>(field) = item.Value; break;
-    case EPropFormat::Number: *static_cast<int32_t*>(field) = ParseNumberText(item.Value); break;
+    case EPropFormat::Text:
+      *static_cast<std::string*>(field) = item.Value;
+      break;
+    case EPropFormat::Number:
+      *static_cast<int32_t*>(field) = ParseNumberText(item.Value);
+      break;
     case EPropFormat::Choice: {
       const int index = item.GetChoiceIndex();
       if (index != -1) *static_cast<int32_t*>(field) = index;
       break;
     }
-    case EPropFormat::Color: *static_cast<uint32_t*>(field) = item.GetColorValue(); break;
-    default: break;
+    case EPropFormat::Color:
+      *static_cast<uint32_t*>(field) = item.GetColorValue();
+      break;
+    default:
+      break;
   }
 }
 
@@ -77,10 +84,17 @@ void SizeLabelToText(CKivraTextObject& label, IPropTextMeasurer* measurer) {
   const int32_t w = std::max(5, e.Width), h = std::max(5, e.Height);
   switch (label.Orientation) {
     case 0:
-    case 180: label.Right = label.Left + w, label.Bottom = label.Top + h; break;
-    case 90: label.Top = label.Bottom - w, label.Right = label.Left + h; break;
-    case 270: label.Right = label.Left + h, label.Bottom = label.Top + w; break;
-    default: break;
+    case 180:
+      label.Right = label.Left + w, label.Bottom = label.Top + h;
+      break;
+    case 90:
+      label.Top = label.Bottom - w, label.Right = label.Left + h;
+      break;
+    case 270:
+      label.Right = label.Left + h, label.Bottom = label.Top + w;
+      break;
+    default:
+      break;
   }
 }
 
@@ -126,10 +140,18 @@ bool RefitLabel(CKivraTextObject& label, bool width, int32_t n, IPropTextMeasure
       FitFontToTarget(label.Font, label.Text, n, byHeight, n < current, *measurer);
   const int32_t w = e.Width, h = e.Height;
   switch (o) {
-    case 0: label.Right = L + w, label.Bottom = T + h; break;
-    case 90: label.Right = L + h, label.Bottom = T + w; break;
-    case 180: label.Left = R - w, label.Bottom = T + h; break;
-    case 270: label.Left = R - h, label.Bottom = T + w; break;
+    case 0:
+      label.Right = L + w, label.Bottom = T + h;
+      break;
+    case 90:
+      label.Right = L + h, label.Bottom = T + w;
+      break;
+    case 180:
+      label.Left = R - w, label.Bottom = T + h;
+      break;
+    case 270:
+      label.Left = R - h, label.Bottom = T + w;
+      break;
   }
   if (label.Right - label.Left < 5) label.Right = label.Left + 5;
   if (label.Bottom - label.Top < 5) label.Bottom = label.Top + 5;
@@ -150,8 +172,12 @@ void ApplyFontRow(CQXFont& font, const SPropRow& row, const CPGItemData& item) {
       font.Orientation = lf.lfOrientation;
       break;
     }
-    case EPropSpecial::FontFamily: font.FontName = item.Value; break;
-    case EPropSpecial::FontSize: font.Height = PointSizeToLogicalHeight(ParseNumberText(item.Value)); break;
+    case EPropSpecial::FontFamily:
+      font.FontName = item.Value;
+      break;
+    case EPropSpecial::FontSize:
+      font.Height = PointSizeToLogicalHeight(ParseNumberText(item.Value));
+      break;
     case EPropSpecial::FontBold: {
       const int index = item.GetChoiceIndex();
       if (index != -1) font.Weight = index >= 1 ? 700 : 400;
@@ -162,7 +188,8 @@ void ApplyFontRow(CQXFont& font, const SPropRow& row, const CPGItemData& item) {
       if (index != -1) font.Italic = uint8_t(index);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -185,22 +212,27 @@ bool IsFontRow(const SPropRow& row) {
   return row.Special >= EPropSpecial::Font && row.Special <= EPropSpecial::FontItalic;
 }
 
-
 // Whether a field row's value differs from the field.
 bool FieldDiffers(const CPGItemData& item, EPropFormat format, const void* field) {
   switch (format) {
-    case EPropFormat::Text: return *static_cast<const std::string*>(field) != item.Value;
-    case EPropFormat::Number: return *static_cast<const int32_t*>(field) != ParseNumberText(item.Value);
+    case EPropFormat::Text:
+      return *static_cast<const std::string*>(field) != item.Value;
+    case EPropFormat::Number:
+      return *static_cast<const int32_t*>(field) != ParseNumberText(item.Value);
     case EPropFormat::Choice: {
       const int index = item.GetChoiceIndex();
       return index != -1 && *static_cast<const int32_t*>(field) != index;
     }
-    case EPropFormat::Color: return *static_cast<const uint32_t*>(field) != item.GetColorValue();
-    default: return false;
+    case EPropFormat::Color:
+      return *static_cast<const uint32_t*>(field) != item.GetColorValue();
+    default:
+      return false;
   }
 }
 
-std::string NoneAsEmpty(const std::string& value) { return value == "None" ? std::string() : value; }
+std::string NoneAsEmpty(const std::string& value) {
+  return value == "None" ? std::string() : value;
+}
 
 // Whether applying the item would change the object. Decided before anything is applied, so
 // that a step is recorded only for a real change (recording and then taking a step back would
@@ -211,11 +243,16 @@ bool WouldChangeObject(const SPropRow& row, CKivraBaseObject& o, const CPGItemDa
   const int32_t n = ParseNumberText(v);
   const int choice = item.GetChoiceIndex();
   switch (row.Special) {
-    case EPropSpecial::ObjectName: return o.Name != v;
-    case EPropSpecial::Left: return o.Left != n;
-    case EPropSpecial::Top: return o.Top != n;
-    case EPropSpecial::Width: return o.Right != o.Left + n;
-    case EPropSpecial::Height: return o.Bottom != o.Top + n;
+    case EPropSpecial::ObjectName:
+      return o.Name != v;
+    case EPropSpecial::Left:
+      return o.Left != n;
+    case EPropSpecial::Top:
+      return o.Top != n;
+    case EPropSpecial::Width:
+      return o.Right != o.Left + n;
+    case EPropSpecial::Height:
+      return o.Bottom != o.Top + n;
     case EPropSpecial::Font: {
       if (!font) return false;
       const SLogFont& lf = item.LogFont;
@@ -224,18 +261,28 @@ bool WouldChangeObject(const SPropRow& row, CKivraBaseObject& o, const CPGItemDa
              font->StrikeOut != lf.lfStrikeOut || font->CharacterSet != lf.lfCharSet ||
              font->FontName != lf.lfFaceName || font->Orientation != lf.lfOrientation;
     }
-    case EPropSpecial::FontFamily: return font && font->FontName != v;
-    case EPropSpecial::FontSize: return font && font->Height != PointSizeToLogicalHeight(n);
-    case EPropSpecial::FontBold: return font && choice != -1 && font->Weight != (choice >= 1 ? 700 : 400);
-    case EPropSpecial::FontItalic: return font && choice != -1 && font->Italic != choice;
-    case EPropSpecial::LabelText: return static_cast<CKivraTextObject&>(o).Text != v;
-    case EPropSpecial::LabelOrientation: return static_cast<CKivraTextObject&>(o).Orientation != n;
-    case EPropSpecial::LabelWidth: return o.Right - o.Left != n;
-    case EPropSpecial::LabelHeight: return o.Bottom - o.Top != n;
-    case EPropSpecial::ButtonFile: return static_cast<CKivraButtonObject&>(o).Filename != v;
+    case EPropSpecial::FontFamily:
+      return font && font->FontName != v;
+    case EPropSpecial::FontSize:
+      return font && font->Height != PointSizeToLogicalHeight(n);
+    case EPropSpecial::FontBold:
+      return font && choice != -1 && font->Weight != (choice >= 1 ? 700 : 400);
+    case EPropSpecial::FontItalic:
+      return font && choice != -1 && font->Italic != choice;
+    case EPropSpecial::LabelText:
+      return static_cast<CKivraTextObject&>(o).Text != v;
+    case EPropSpecial::LabelOrientation:
+      return static_cast<CKivraTextObject&>(o).Orientation != n;
+    case EPropSpecial::LabelWidth:
+      return o.Right - o.Left != n;
+    case EPropSpecial::LabelHeight:
+      return o.Bottom - o.Top != n;
+    case EPropSpecial::ButtonFile:
+      return static_cast<CKivraButtonObject&>(o).Filename != v;
     case EPropSpecial::ScrollbarStyle: {
       const auto& p = static_cast<CKivraParagraphObject&>(o);
-      return v == "Standard" ? p.SBStyle != 0 || !p.SBSkin.empty() : p.SBStyle != 1 || p.SBSkin != v;
+      return v == "Standard" ? p.SBStyle != 0 || !p.SBSkin.empty()
+                             : p.SBStyle != 1 || p.SBSkin != v;
     }
     case EPropSpecial::ControlStyle: {
       const auto& video = static_cast<CKivraVideoObject&>(o);
@@ -249,22 +296,28 @@ bool WouldChangeObject(const SPropRow& row, CKivraBaseObject& o, const CPGItemDa
       joined.SetListItemsValue(*items);
       return joined.Value != v;
     }
-    default: return row.Field && FieldDiffers(item, row.Format, row.Field(o));
+    default:
+      return row.Field && FieldDiffers(item, row.Format, row.Field(o));
   }
 }
 
 bool WouldChangePage(const SPageRow& row, CKivraMenuPage& page, const CPGItemData& item) {
   const std::string& v = item.Value;
   switch (row.Special) {
-    case EPropSpecial::BackgroundImage: return page.ImageFile != v;
+    case EPropSpecial::BackgroundImage:
+      return page.ImageFile != v;
     case EPropSpecial::ImageStyle: {
       const int index = item.GetChoiceIndex();
       return index != -1 && index != page.ImageStyle;
     }
-    case EPropSpecial::Transition: return page.TransitionEffect != NoneAsEmpty(v);
-    case EPropSpecial::InheritBackground: return page.InheritBG != NoneAsEmpty(v);
-    case EPropSpecial::InheritObjects: return page.InheritObs != NoneAsEmpty(v);
-    default: return row.Field && FieldDiffers(item, row.Format, row.Field(page));
+    case EPropSpecial::Transition:
+      return page.TransitionEffect != NoneAsEmpty(v);
+    case EPropSpecial::InheritBackground:
+      return page.InheritBG != NoneAsEmpty(v);
+    case EPropSpecial::InheritObjects:
+      return page.InheritObs != NoneAsEmpty(v);
+    default:
+      return row.Field && FieldDiffers(item, row.Format, row.Field(page));
   }
 }
 }  // namespace
@@ -333,8 +386,7 @@ class CStepGuard {
 }  // namespace
 
 SApplyResult CPropertyApplier::ApplyObjectProperty(CKivraBaseObject& object,
-                                                   const CPGItemData& item,
-                                                   SApplyOptions options) {
+                                                   const CPGItemData& item, SApplyOptions options) {
   SApplyResult result;
   const SKindTable* table = KindTableFor(object.Type);
   if (!table || !table->IsKind(object)) return result;
@@ -395,8 +447,12 @@ SApplyResult CPropertyApplier::ApplyObjectProperty(CKivraBaseObject& object,
       o.Top = n;
       break;
     }
-    case EPropSpecial::Width: o.Right = o.Left + ParseNumberText(item.Value); break;
-    case EPropSpecial::Height: o.Bottom = o.Top + ParseNumberText(item.Value); break;
+    case EPropSpecial::Width:
+      o.Right = o.Left + ParseNumberText(item.Value);
+      break;
+    case EPropSpecial::Height:
+      o.Bottom = o.Top + ParseNumberText(item.Value);
+      break;
     case EPropSpecial::LabelText:
       label->Text = item.Value;
       SizeLabelToText(*label, Measurer());
@@ -522,8 +578,7 @@ SApplyResult CPropertyApplier::ApplyPageProperty(CKivraMenuPage& page, const CPG
     return result;
   }
   CStepGuard step(m_doc);
-  if (!options.CheckpointTaken && !continues)
-    step.Record(CP_PAGE, "Page Properties", pageIndex);
+  if (!options.CheckpointTaken && !continues) step.Record(CP_PAGE, "Page Properties", pageIndex);
   const std::string before = PageXml(page);
   switch (row->Special) {
     case EPropSpecial::BackgroundImage:

@@ -105,10 +105,10 @@ constexpr SPropRow kFontSection = [] {
 }();
 
 // The sounds every clickable kind has, in building order.
-#define KW_SOUND_ROWS(K, OVER, CLICK)                        \
-  Choice<&K::OVER##Mode>("HighlightSound", 0),               \
+#define KW_SOUND_ROWS(K, OVER, CLICK)                              \
+  Choice<&K::OVER##Mode>("HighlightSound", 0),                     \
       Text<&K::MouseOverSound>("HighlightFile", 0, "file_browse"), \
-      Choice<&K::CLICK##Mode>("ClickSound", 0),              \
+      Choice<&K::CLICK##Mode>("ClickSound", 0),                    \
       Text<&K::MouseClickSound>("ClickFile", 0, "file_browse")
 
 using B = CKivraBaseObject;

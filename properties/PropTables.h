@@ -30,38 +30,38 @@ enum class EPropFormat : uint8_t {
 // What a row does beyond reading or writing its field.
 enum class EPropSpecial : uint8_t {
   None,
-  ObjectName,      // renames the object and its script references
-  Left,            // moves the object, keeping its width
-  Top,             // moves the object, keeping its height
-  Width,           // Right minus Left
-  Height,          // Bottom minus Top
-  Font,            // the whole font through the item's logical font
-  FontFamily,      // the face name
-  FontSize,        // the height in points
-  FontBold,        // a choice: weight 700 or 400
-  FontItalic,      // a choice: the italic flag
-  LabelText,       // the text; the label is sized to it
-  LabelOrientation,  // turns the label
-  LabelWidth,      // refits the label's font to a new width
-  LabelHeight,     // refits the label's font to a new height
-  ButtonFile,      // the file name; the button file is loaded again
-  ScrollbarStyle,  // "Standard" or a scroll-bar skin name
-  ControlStyle,    // "None", "Standard" or a transport skin name
-  ListItems,       // the object's item list
-  PageName,        // renames the page and every script reference to it
-  BackgroundImage, // a text; the page's cached background is freed
-  ImageStyle,      // a choice; the page's cached background is freed
-  Transition,      // "None" or a transition plug-in's name
+  ObjectName,         // renames the object and its script references
+  Left,               // moves the object, keeping its width
+  Top,                // moves the object, keeping its height
+  Width,              // Right minus Left
+  Height,             // Bottom minus Top
+  Font,               // the whole font through the item's logical font
+  FontFamily,         // the face name
+  FontSize,           // the height in points
+  FontBold,           // a choice: weight 700 or 400
+  FontItalic,         // a choice: the italic flag
+  LabelText,          // the text; the label is sized to it
+  LabelOrientation,   // turns the label
+  LabelWidth,         // refits the label's font to a new width
+  LabelHeight,        // refits the label's font to a new height
+  ButtonFile,         // the file name; the button file is loaded again
+  ScrollbarStyle,     // "Standard" or a scroll-bar skin name
+  ControlStyle,       // "None", "Standard" or a transport skin name
+  ListItems,          // the object's item list
+  PageName,           // renames the page and every script reference to it
+  BackgroundImage,    // a text; the page's cached background is freed
+  ImageStyle,         // a choice; the page's cached background is freed
+  Transition,         // "None" or a transition plug-in's name
   InheritBackground,  // a page name, "None" stored as empty
   InheritObjects,     // a page name, "None" stored as empty; the old master's objects reload
-  Nothing,         // shown only; applying it stores nothing
+  Nothing,            // shown only; applying it stores nothing
 };
 
 // What follows an applied change of a kind's object.
 enum class EFollowUp : uint8_t {
   None,
-  FreeImage,       // the decoded image is dropped after any redrawing change but Left and Top
-  Reload,          // the object reloads after any redrawing change
+  FreeImage,  // the decoded image is dropped after any redrawing change but Left and Top
+  Reload,     // the object reloads after any redrawing change
 };
 
 template <class Owner>

@@ -11,7 +11,8 @@ int32_t ParseNumberText(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   uint32_t n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10u + uint32_t(text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    n = n * 10u + uint32_t(text[i] - '0');
   return int32_t(negative ? 0u - n : n);
 }
 
@@ -25,14 +26,17 @@ std::string FileTitleOf(const std::string& path) {
 
 std::string ControlStyleText(int32_t buttonMode, const std::string& skinFile) {
   switch (buttonMode) {
-    case 0: return "None";
-    case 1: return "Standard";
+    case 0:
+      return "None";
+    case 1:
+      return "Standard";
     case 2: {
       std::string name = FileTitleOf(skinFile);
       if (name.starts_with("vt_")) name.erase(0, 3);
       return name;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -83,8 +83,8 @@ class CPropertyApplier {
   // The same by property name and value text; the constraints come from the kind's template.
   SApplyResult Apply(CKivraBaseObject& object, std::string_view property, std::string_view value,
                      SApplyOptions options = {});
-  SApplyResult ApplyToPage(CKivraMenuPage& page, std::string_view property,
-                           std::string_view value, SApplyOptions options = {});
+  SApplyResult ApplyToPage(CKivraMenuPage& page, std::string_view property, std::string_view value,
+                           SApplyOptions options = {});
 
   // The typing run ends (the edit was committed, or another item or owner was chosen).
   void EndTypingRun() { m_run = {}; }

@@ -23,8 +23,12 @@ TEST(PgItemData, ChoicesCountOnlyNonEmptyEntriesAndMatchWithCase) {
     const char* value;
     int index;
   } cases[] = {
-      {"False,True", "True", 1},   {",False,,True,", "True", 1}, {"False,True", "true", -1},
-      {"False,True", "False", 0},  {"", "", -1},                 {"A,B", "", -1},
+      {"False,True", "True", 1},
+      {",False,,True,", "True", 1},
+      {"False,True", "true", -1},
+      {"False,True", "False", 0},
+      {"", "", -1},
+      {"A,B", "", -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Choice(c.constraints, c.value).GetChoiceIndex(), c.index)
@@ -45,14 +49,11 @@ TEST(PgItemData, ColourTextsAreReadOneWayAndWrittenAsHashRrGgBb) {
     const char* text;
     COLORREF color;
   } cases[] = {
-      {"#0000FF", 0xFF0000},     // blue byte high in a COLORREF
-      {"FF8000", 0x0080FF},      // no hash: the same as "#FF8000"
-      {"#ff8000", 0x0080FF},
-      {"# 12 34 56", 0x120000},  // reading stops at the first blank after the leading ones
-      {"#00FF00  \t", 0x00FF00},
-      {"0x0000FF", 0xFF0000},
-      {"", 0},
-      {"#zz", 0},
+      {"#0000FF", 0xFF0000},                                // blue byte high in a COLORREF
+      {"FF8000", 0x0080FF},                                 // no hash: the same as "#FF8000"
+      {"#ff8000", 0x0080FF},     {"# 12 34 56", 0x120000},  // reading stops at the first blank
+                                                            // after the leading ones
+      {"#00FF00  \t", 0x00FF00}, {"0x0000FF", 0xFF0000},   {"", 0}, {"#zz", 0},
       {"#123456789", 0xFFFFFF},  // too large: 0x7FFFFFFF
   };
   for (const Case& c : cases) EXPECT_EQ(ColorFromText(c.text), c.color) << c.text;
@@ -136,12 +137,12 @@ class PgTemplateFileTest : public ::testing::Test {
 };
 
 TEST_F(PgTemplateFileTest, ItemsKeepFileOrderAndAFailedFileReportsWhy) {
-  const std::string good = Write(
-      "good.xml",
-      "<PGTemplate><Category><PGItems><Item><Type>number</Type><Name>Left</Name></Item>"
-      "<Item><Name>NoType</Name></Item></PGItems><Name>Position</Name>"
-      "<PGItems><Item><Name>Ignored</Name></Item></PGItems></Category>"
-      "<Other/><Category><Name>Empty</Name></Category></PGTemplate>");
+  const std::string good =
+      Write("good.xml",
+            "<PGTemplate><Category><PGItems><Item><Type>number</Type><Name>Left</Name></Item>"
+            "<Item><Name>NoType</Name></Item></PGItems><Name>Position</Name>"
+            "<PGItems><Item><Name>Ignored</Name></Item></PGItems></Category>"
+            "<Other/><Category><Name>Empty</Name></Category></PGTemplate>");
   SPGTemplate slot;
   ASSERT_TRUE(manager.LoadTemplateFile(slot, good));
   ASSERT_EQ(slot.Categories.size(), 2u);
@@ -157,7 +158,8 @@ TEST_F(PgTemplateFileTest, ItemsKeepFileOrderAndAFailedFileReportsWhy) {
   const std::string nested = Write("nested.xml", "<Root><PGTemplate/></Root>");
   const std::string broken = Write("broken.xml", "");
   const std::string missing = dir / "missing.xml";
-  for (const std::string& path : {nested, broken, missing}) EXPECT_FALSE(manager.LoadTemplateFile(slot, path));
+  for (const std::string& path : {nested, broken, missing})
+    EXPECT_FALSE(manager.LoadTemplateFile(slot, path));
   EXPECT_TRUE(slot.Categories.empty());
   const std::string prefix = "Error creating PGItem template from file.\r\n";
   EXPECT_EQ(messages, (std::vector<std::string>{prefix + "Missing <PGTemplate> tag:" + nested,

@@ -50,7 +50,8 @@ TEST(PgTemplates, EveryInstalledTemplateLoadsAndMatchesTheTables) {
     if (table.Font) AddRows(rows, FontRows());
     const SPGTemplate* slot = manager.ForKind(table.Kind);
     ASSERT_NE(slot, nullptr) << table.UndoWord;
-    ExpectTemplateMatches(*slot, rows, CPGItemManager::SlotFileName(CPGItemManager::SlotOfKind(table.Kind)));
+    ExpectTemplateMatches(*slot, rows,
+                          CPGItemManager::SlotFileName(CPGItemManager::SlotOfKind(table.Kind)));
   }
   std::map<std::string, std::string> pageRows;
   AddRows(pageRows, PageRows());

@@ -39,42 +39,83 @@ TEST_F(PropertyDocTest, EachKindWritesItsValuesBackAndOnlyARealChangeIsRecorded)
     std::function<bool(CKivraBaseObject&)> check;
     bool changed, redraw;
   } cases[] = {
-      {DOT_BUTTON, "Normal", "#FF0000", Is<CKivraButtonObject>([](auto& b) { return b.UpColor == 0x0000FF; }), true, true},
-      {DOT_BUTTON, "Style", "Toggle", Is<CKivraButtonObject>([](auto& b) { return b.Style == 1; }), true, true},
-      {DOT_BUTTON, "Style", "toggle", Is<CKivraButtonObject>([](auto& b) { return b.Style == 0; }), false, false},
-      {DOT_BUTTON, "HighlightSound", "Custom", Is<CKivraButtonObject>([](auto& b) { return b.MouseOverSndMode == 2; }), true, false},
-      {DOT_BUTTON, "XOffset", "-4", Is<CKivraButtonObject>([](auto& b) { return b.CapXOff == -4; }), true, true},
-      {DOT_BUTTON, "FontBold", "True", Is<CKivraButtonObject>([](auto& b) { return b.Font.Weight == 700; }), true, true},
-      {DOT_BUTTON, "FontFamily", "Serif", Is<CKivraButtonObject>([](auto& b) { return b.Font.FontName == "Serif"; }), true, true},
-      {DOT_BUTTON, "FontSize", "24", Is<CKivraButtonObject>([](auto& b) { return b.Font.Height == -32; }), true, true},
-      {DOT_LABEL, "Alignment", "Center", Is<CKivraTextObject>([](auto& l) { return l.Alignment == 1; }), true, true},
-      {DOT_LABEL, "ClickFile", "Audio\\c.ogg", Is<CKivraTextObject>([](auto& l) { return l.MouseClickSound == "Audio\\c.ogg"; }), true, false},
-      {DOT_PARAGRAPH, "ScrollbarStyle", "Blue", Is<CKivraParagraphObject>([](auto& p) { return p.SBStyle == 1 && p.SBSkin == "Blue"; }), true, true},
-      {DOT_PARAGRAPH, "Vertical", "Off", Is<CKivraParagraphObject>([](auto& p) { return p.VSMode == 2; }), true, true},
-      {DOT_IMAGE, "Opacity", "55", Is<CKivraImageObject>([](auto& i) { return i.Opacity == 55; }), true, true},
-      {DOT_IMAGE, "TransparentColor", "00ff00", Is<CKivraImageObject>([](auto& i) { return i.TransClr == 0x00FF00; }), true, true},
-      {DOT_VIDEO, "ControlStyle", "Blue", Is<CKivraVideoObject>([](auto& v) { return v.ButtonMode == 2 && v.SkinFile == "Blue"; }), true, true},
-      {DOT_VIDEO, "StageColor", "#000000", Is<CKivraVideoObject>([](auto& v) { return v.BackColor == 0; }), false, false},
-      {DOT_VIDEO, "Loop", "True", Is<CKivraVideoObject>([](auto& v) { return v.Loop == 1; }), true, true},
-      {DOT_FLASH, "Quality", "Low", Is<CKivraFlashObject>([](auto& f) { return f.Quality == 0; }), true, true},
-      {DOT_WEB, "URL", "https://example.org", Is<CKivraWebObject>([](auto& w) { return w.InitialPage == "https://example.org"; }), true, true},
-      {DOT_HOTSPOT, "ClickSound", "Standard", Is<CKivraHotspotObject>([](auto& h) { return h.MouseClickSoundMode == 1; }), true, false},
-      {DOT_INPUT, "InputStyle", "Password", Is<CKivraEditFieldObject>([](auto& i) { return i.Mode == 1; }), true, true},
-      {DOT_INPUT, "InputMask", "999", Is<CKivraEditFieldObject>([](auto& i) { return i.Mask == "999"; }), true, true},
-      {DOT_LISTBOX, "Items", "a_TEXT#!#Data_1", Is<CKivraListBoxObject>([](auto& l) { return l.Items.size() == 1 && l.Items[0]->Data == "1"; }), true, true},
-      {DOT_LISTBOX, "MultipleSelection", "True", Is<CKivraListBoxObject>([](auto& l) { return l.MultipleSelect == 1; }), true, false},
-      {DOT_COMBOBOX, "LinesToDisplay", "9", Is<CKivraComboBoxObject>([](auto& c) { return c.LinesToDisplay == 9; }), true, false},
-      {DOT_COMBOBOX, "Style", "Drop-Down Edit", Is<CKivraComboBoxObject>([](auto& c) { return c.ComboType == 1; }), true, false},
-      {DOT_PROGRESS, "Minimum", "500", Is<CKivraProgressObject>([](auto& p) { return p.Minimum == 500; }), true, false},
-      {DOT_TREE, "Checkboxes", "True", Is<CKivraTreeObject>([](auto& t) { return t.ShowCheckBoxes == 1; }), true, true},
-      {DOT_TREE, "Items", "anything", Is<CKivraTreeObject>([](auto&) { return true; }), false, true},
-      {DOT_PLUGIN, "HighlightFile", "a.wav", Is<CKivraPluginObject>([](auto& p) { return p.MouseOverSound == "a.wav"; }), true, false},
-      {DOT_PLUGIN, "FontSize", "30", Is<CKivraPluginObject>([](auto&) { return true; }), false, false},
+      {DOT_BUTTON, "Normal", "#FF0000",
+       Is<CKivraButtonObject>([](auto& b) { return b.UpColor == 0x0000FF; }), true, true},
+      {DOT_BUTTON, "Style", "Toggle", Is<CKivraButtonObject>([](auto& b) { return b.Style == 1; }),
+       true, true},
+      {DOT_BUTTON, "Style", "toggle", Is<CKivraButtonObject>([](auto& b) { return b.Style == 0; }),
+       false, false},
+      {DOT_BUTTON, "HighlightSound", "Custom",
+       Is<CKivraButtonObject>([](auto& b) { return b.MouseOverSndMode == 2; }), true, false},
+      {DOT_BUTTON, "XOffset", "-4", Is<CKivraButtonObject>([](auto& b) { return b.CapXOff == -4; }),
+       true, true},
+      {DOT_BUTTON, "FontBold", "True",
+       Is<CKivraButtonObject>([](auto& b) { return b.Font.Weight == 700; }), true, true},
+      {DOT_BUTTON, "FontFamily", "Serif",
+       Is<CKivraButtonObject>([](auto& b) { return b.Font.FontName == "Serif"; }), true, true},
+      {DOT_BUTTON, "FontSize", "24",
+       Is<CKivraButtonObject>([](auto& b) { return b.Font.Height == -32; }), true, true},
+      {DOT_LABEL, "Alignment", "Center",
+       Is<CKivraTextObject>([](auto& l) { return l.Alignment == 1; }), true, true},
+      {DOT_LABEL, "ClickFile", "Audio\\c.ogg",
+       Is<CKivraTextObject>([](auto& l) { return l.MouseClickSound == "Audio\\c.ogg"; }), true,
+       false},
+      {DOT_PARAGRAPH, "ScrollbarStyle", "Blue",
+       Is<CKivraParagraphObject>([](auto& p) { return p.SBStyle == 1 && p.SBSkin == "Blue"; }),
+       true, true},
+      {DOT_PARAGRAPH, "Vertical", "Off",
+       Is<CKivraParagraphObject>([](auto& p) { return p.VSMode == 2; }), true, true},
+      {DOT_IMAGE, "Opacity", "55", Is<CKivraImageObject>([](auto& i) { return i.Opacity == 55; }),
+       true, true},
+      {DOT_IMAGE, "TransparentColor", "00ff00",
+       Is<CKivraImageObject>([](auto& i) { return i.TransClr == 0x00FF00; }), true, true},
+      {DOT_VIDEO, "ControlStyle", "Blue",
+       Is<CKivraVideoObject>([](auto& v) { return v.ButtonMode == 2 && v.SkinFile == "Blue"; }),
+       true, true},
+      {DOT_VIDEO, "StageColor", "#000000",
+       Is<CKivraVideoObject>([](auto& v) { return v.BackColor == 0; }), false, false},
+      {DOT_VIDEO, "Loop", "True", Is<CKivraVideoObject>([](auto& v) { return v.Loop == 1; }), true,
+       true},
+      {DOT_FLASH, "Quality", "Low", Is<CKivraFlashObject>([](auto& f) { return f.Quality == 0; }),
+       true, true},
+      {DOT_WEB, "URL", "https://example.org",
+       Is<CKivraWebObject>([](auto& w) { return w.InitialPage == "https://example.org"; }), true,
+       true},
+      {DOT_HOTSPOT, "ClickSound", "Standard",
+       Is<CKivraHotspotObject>([](auto& h) { return h.MouseClickSoundMode == 1; }), true, false},
+      {DOT_INPUT, "InputStyle", "Password",
+       Is<CKivraEditFieldObject>([](auto& i) { return i.Mode == 1; }), true, true},
+      {DOT_INPUT, "InputMask", "999",
+       Is<CKivraEditFieldObject>([](auto& i) { return i.Mask == "999"; }), true, true},
+      {DOT_LISTBOX, "Items", "a_TEXT#!#Data_1", Is<CKivraListBoxObject>([](auto& l) {
+         return l.Items.size() == 1 && l.Items[0]->Data == "1";
+       }),
+       true, true},
+      {DOT_LISTBOX, "MultipleSelection", "True",
+       Is<CKivraListBoxObject>([](auto& l) { return l.MultipleSelect == 1; }), true, false},
+      {DOT_COMBOBOX, "LinesToDisplay", "9",
+       Is<CKivraComboBoxObject>([](auto& c) { return c.LinesToDisplay == 9; }), true, false},
+      {DOT_COMBOBOX, "Style", "Drop-Down Edit",
+       Is<CKivraComboBoxObject>([](auto& c) { return c.ComboType == 1; }), true, false},
+      {DOT_PROGRESS, "Minimum", "500",
+       Is<CKivraProgressObject>([](auto& p) { return p.Minimum == 500; }), true, false},
+      {DOT_TREE, "Checkboxes", "True",
+       Is<CKivraTreeObject>([](auto& t) { return t.ShowCheckBoxes == 1; }), true, true},
+      {DOT_TREE, "Items", "anything", Is<CKivraTreeObject>([](auto&) { return true; }), false,
+       true},
+      {DOT_PLUGIN, "HighlightFile", "a.wav",
+       Is<CKivraPluginObject>([](auto& p) { return p.MouseOverSound == "a.wav"; }), true, false},
+      {DOT_PLUGIN, "FontSize", "30", Is<CKivraPluginObject>([](auto&) { return true; }), false,
+       false},
       // Common rows.
-      {DOT_WEB, "Top", "abc", Is<CKivraWebObject>([](auto& w) { return w.Top == 0 && w.Bottom == 50; }), true, true},
-      {DOT_FLASH, "Width", "30", Is<CKivraFlashObject>([](auto& f) { return f.Right == 40; }), true, true},
-      {DOT_HOTSPOT, "Cursor", "Money", Is<CKivraHotspotObject>([](auto& h) { return h.Cursor == 8; }), true, true},
-      {DOT_HOTSPOT, "Unknown", "1", Is<CKivraHotspotObject>([](auto&) { return true; }), false, false},
+      {DOT_WEB, "Top", "abc",
+       Is<CKivraWebObject>([](auto& w) { return w.Top == 0 && w.Bottom == 50; }), true, true},
+      {DOT_FLASH, "Width", "30", Is<CKivraFlashObject>([](auto& f) { return f.Right == 40; }), true,
+       true},
+      {DOT_HOTSPOT, "Cursor", "Money",
+       Is<CKivraHotspotObject>([](auto& h) { return h.Cursor == 8; }), true, true},
+      {DOT_HOTSPOT, "Unknown", "1", Is<CKivraHotspotObject>([](auto&) { return true; }), false,
+       false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -125,8 +166,8 @@ TEST_F(PropertyDocTest, UndoAfterAnEditRestoresTheObjectByteForByte) {
     const char* property;
     const char* value;
   } cases[] = {
-      {DOT_BUTTON, "Text", "Start"},     {DOT_LABEL, "FontSize", "30"},
-      {DOT_LABEL, "Width", "200"},       {DOT_COMBOBOX, "Items", "x_TEXT#!#Data_y"},
+      {DOT_BUTTON, "Text", "Start"},       {DOT_LABEL, "FontSize", "30"},
+      {DOT_LABEL, "Width", "200"},         {DOT_COMBOBOX, "Items", "x_TEXT#!#Data_y"},
       {DOT_VIDEO, "ControlStyle", "None"}, {DOT_PARAGRAPH, "BorderColor", "#123456"},
   };
   int n = 0;
@@ -150,7 +191,8 @@ TEST_F(PropertyDocTest, OneTypingRunOnOnePropertyIsOneUndoStep) {
   button->Caption = "";
   const std::string before = ObjectXmlText(*button);
   const SApplyOptions typing{.Typing = true};
-  for (const char* text : {"S", "St", "Sta", "Start"}) applier->Apply(*button, "Text", text, typing);
+  for (const char* text : {"S", "St", "Sta", "Start"})
+    applier->Apply(*button, "Text", text, typing);
   EXPECT_EQ(doc->GetUndoList().size(), 1u);
   // Another property, or the same after the run ended, is a step of its own.
   applier->Apply(*button, "XOffset", "3", typing);
@@ -209,7 +251,8 @@ TEST_F(PropertyDocTest, TheProgramsMeasurerSizesALabelAsTheLabelDoes) {
     label->Orientation = orientation;
     ASSERT_TRUE(onScreen.Apply(*label, "FontSize", "20").Changed);
     const STextRect own = label->CalcTextSize();
-    EXPECT_EQ((STextRect{label->Left, label->Top, label->Right, label->Bottom}), own) << orientation;
+    EXPECT_EQ((STextRect{label->Left, label->Top, label->Right, label->Bottom}), own)
+        << orientation;
     EXPECT_GT(label->Right - label->Left, 5);
   }
 }
@@ -221,7 +264,7 @@ TEST_F(PropertyDocTest, ALabelsNewWidthOrHeightRefitsItsFontKeepingItsAnchor) {
     int32_t size;
     bool keepsRight;
   } cases[] = {
-      {0, "Width", 150, false},  {0, "Height", 60, false}, {90, "Width", 60, false},
+      {0, "Width", 150, false},   {0, "Height", 60, false},  {90, "Width", 60, false},
       {90, "Height", 150, false}, {180, "Width", 150, true}, {270, "Height", 150, true},
       {0, "Width", 40, false},
   };
@@ -258,7 +301,8 @@ TEST_F(PropertyDocTest, ALabelsNewWidthOrHeightRefitsItsFontKeepingItsAnchor) {
   // The current size refits nothing.
   auto* label = static_cast<CKivraTextObject*>(Add(DOT_LABEL, "Same"));
   label->Text = "Hello";
-  const SApplyResult r = applier->Apply(*label, "Width", std::to_string(label->Right - label->Left));
+  const SApplyResult r =
+      applier->Apply(*label, "Width", std::to_string(label->Right - label->Left));
   EXPECT_FALSE(r.Changed || r.Redraw);
 }
 
@@ -345,7 +389,8 @@ TEST_F(PagePropertyRenameTest, APageRenameRewritesEveryPagesScriptsAndUndoesAsOn
 
   // A name typed key by key is one step too, undone to the name before the run.
   const SApplyOptions typing{.Typing = true};
-  for (const char* name : {"S", "Si", "Six"}) applier->ApplyToPage(*doc->GetPage(0), "Name", name, typing);
+  for (const char* name : {"S", "Si", "Six"})
+    applier->ApplyToPage(*doc->GetPage(0), "Name", name, typing);
   EXPECT_EQ(doc->GetPage(1)->Objects[0]->Events.front()->Script, "Page.Jump(\"Six\")");
   ASSERT_EQ(doc->GetUndoList().size(), 1u);
   doc->Undo();
