@@ -19,6 +19,7 @@
 #include "objects/DesignEditServices.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "properties/pages/PageServices.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "settings/TemplateInfoDlg.h"
@@ -429,6 +430,16 @@ namespace {
 
 CShellEditCommandHooks g_editHooks;
 
+// The property pages choose their files through the frame's file picker.
+class CShellPageServices : public CPropertyPageServices {
+ public:
+  bool ChooseFile(wxWindow* parent, const std::string& resourceType, const std::string& subKey,
+                  std::string& path) override {
+    return EditCommandHooks().ChooseResourceFile(parent, resourceType, subKey, path);
+  }
+};
+CShellPageServices g_pageServices;
+
 bool RunGuidelineDialog(CDesignRulers::SGuidelineEdit& edit) {
   CGuidelineDlg dlg(g_pMainFrame, edit.add);
   dlg.m_nPosition = edit.position;
@@ -445,6 +456,7 @@ bool RunGuidelineDialog(CDesignRulers::SGuidelineEdit& edit) {
 
 void InstallProjectCommands(CMainFrame& frame, CDesignDoc& doc) {
   SetEditCommandHooks(&g_editHooks);
+  SetPropertyPageServices(&g_pageServices);
   auto commands = std::make_shared<CProjectCommands>(doc, &frame);
   commands->Install(frame.Router(), commands);
   CMainFrame::Hooks& hooks = frame.GetHooks();
