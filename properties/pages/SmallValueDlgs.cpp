@@ -203,7 +203,7 @@ CNoticeDlg::CNoticeDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Notice") 
   top->Add(row, 1, wxEXPAND | wxALL, 10);
   m_pCheck = new wxCheckBox(this, IDC_DONTSHOW, "&Do not show this message again");
   top->Add(m_pCheck, 0, wxLEFT | wxRIGHT, 10);
-  top->Add(OkCancelHelp(this, false), 0, wxEXPAND | wxALL, 10);
+  top->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
 }
 
