@@ -20,6 +20,7 @@
 #include "foundation/ResizePropSheet.h"
 #include "foundation/StringUtil.h"
 #include "platform/framework/Prompt.h"
+#include "properties/pages/SmallValueDlgs.h"
 
 namespace {
 
@@ -437,5 +438,13 @@ bool CShellEditCommandHooks::RunOrganizePagesDlg(wxWindow* parent, bool& changed
   COrganizePagesDlg dlg(parent, *g_pDesignDoc, current ? current->Name : "");
   if (dlg.ShowModal() != wxID_OK) return false;
   changed = dlg.List().Apply(*g_pDesignDoc);
+  return true;
+}
+
+bool CShellEditCommandHooks::AskWebAddress(wxWindow* parent, std::string& address) {
+  CNewWebObjectDlg dlg(parent);
+  dlg.m_strAddress = address;
+  if (dlg.ShowModal() != wxID_OK) return false;
+  address = dlg.m_strAddress;
   return true;
 }

@@ -155,4 +155,5 @@ class CShellEditCommandHooks : public CEditCommandHooks {
   int RunGoToPageDlg(wxWindow* parent, const std::string& currentName) override;
   bool RunInsertPageDlg(wxWindow* parent, SInsertPageChoice& choice) override;
   bool RunOrganizePagesDlg(wxWindow* parent, bool& changed) override;
+  bool AskWebAddress(wxWindow* parent, std::string& address) override;
 };

@@ -19,6 +19,9 @@
 #include "objects/DesignEditServices.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "properties/pages/PageServices.h"
+#include "properties/pages/SmallValueDlgs.h"
+#include "scripting/CodeEditorWnd.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "settings/TemplateInfoDlg.h"
@@ -429,6 +432,30 @@ namespace {
 
 CShellEditCommandHooks g_editHooks;
 
+// The property pages choose their files through the frame's file picker.
+class CShellPageServices : public CPropertyPageServices {
+ public:
+  bool ChooseFile(wxWindow* parent, const std::string& resourceType, const std::string& subKey,
+                  std::string& path) override {
+    return EditCommandHooks().ChooseResourceFile(parent, resourceType, subKey, path);
+  }
+};
+CShellPageServices g_pageServices;
+
+// The code editor's Insert Variable offers the project's global variables in the value picker.
+bool PickVariable(wxWindow* parent, std::string& name) {
+  std::vector<std::string> names, unique;
+  if (g_pDesignDoc) g_pDesignDoc->ReadGlobalVariableNames(&names);
+  for (const std::string& n : names)
+    if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(n);
+  CInsertValueDlg dlg(parent);
+  dlg.m_strTitle = "Insert Variable";
+  dlg.m_pValues = &unique;
+  if (dlg.ShowModal() != wxID_OK) return false;
+  name = dlg.m_strValue;
+  return true;
+}
+
 bool RunGuidelineDialog(CDesignRulers::SGuidelineEdit& edit) {
   CGuidelineDlg dlg(g_pMainFrame, edit.add);
   dlg.m_nPosition = edit.position;
@@ -445,6 +472,8 @@ bool RunGuidelineDialog(CDesignRulers::SGuidelineEdit& edit) {
 
 void InstallProjectCommands(CMainFrame& frame, CDesignDoc& doc) {
   SetEditCommandHooks(&g_editHooks);
+  SetPropertyPageServices(&g_pageServices);
+  CodeEditorHooks().pickVariable = PickVariable;
   auto commands = std::make_shared<CProjectCommands>(doc, &frame);
   commands->Install(frame.Router(), commands);
   CMainFrame::Hooks& hooks = frame.GetHooks();
