@@ -1,6 +1,5 @@
 #include "resources/media/AudioPreviewPane.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -8,6 +7,7 @@
 
 #include "document/DesignDoc.h"
 #include "document/ProjectResourceManager.h"
+#include "foundation/OwnerDrawnButton.h"
 #include "platform/framework/Prompt.h"
 #include "resources/media/MediaTime.h"
 
@@ -119,7 +119,6 @@ wxBitmap ButtonGlyph(int index) {
       dc.DrawRectangle(4, 4, 8, 8);
     }
   }
-  bitmap.SetMask(new wxMask(bitmap, wxColour(255, 0, 255)));
   return bitmap;
 }
 
@@ -153,14 +152,18 @@ std::vector<wxString> WrapText(wxDC& dc, const wxString& text, int width) {
 }  // namespace
 
 CAudioPreviewPane::CAudioPreviewPane(wxWindow* parent, wxWindowID id, const wxString& name)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, name),
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize,
+              wxBORDER_NONE | wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE, name),
       m_timer(this, 1) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   static const char* const kTips[] = {"Play", "Pause", "Stop"};
   for (int i = 0; i < 3; ++i) {
-    auto* button = new wxBitmapButton(this, kCmdPlay + i, ButtonGlyph(i), wxPoint(2 + 22 * i, 0),
-                                      wxSize(20, 20), wxBU_EXACTFIT);
-    button->SetToolTip(kTips[i]);
+    // Painted buttons: a themed one leaves no room for a 16-pixel glyph in 20 pixels.
+    auto* button = new COwnerDrawButton(this, kCmdPlay + i, "", wxPoint(2 + 22 * i, 0),
+                                        wxSize(20, 20));
+    const wxBitmap glyph = ButtonGlyph(i);
+    button->SetBitmapPair(glyph, wxColour(255, 0, 255), glyph, wxColour(255, 0, 255));
+    button->SetTooltipText(kTips[i]);
   }
   Bind(wxEVT_BUTTON, &CAudioPreviewPane::OnButton, this, kCmdPlay, kCmdStop);
   Bind(wxEVT_SIZE, &CAudioPreviewPane::OnSize, this);

@@ -86,6 +86,8 @@ struct PlayerCallbacks {
     uint32_t code = 0;
     if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
       kind = kBusEnd;
+      std::lock_guard<std::mutex> lock(self->m_frameLock);
+      self->m_bEndSeen = true;
     } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
       GError* err = nullptr;
       gst_message_parse_error(msg, &err, nullptr);
@@ -175,16 +177,27 @@ bool CDShowPlayerWnd::BuildPipeline(const std::string& uri, bool silentAudio) {
 }
 
 bool CDShowPlayerWnd::WaitForState(int timeoutMs) {
-  GstState current = GST_STATE_NULL, pending = GST_STATE_NULL;
-  const GstStateChangeReturn rc = gst_element_get_state(m_pPipeline, &current, &pending,
-                                                        GstClockTime(timeoutMs) * GST_MSECOND);
-  if (rc == GST_STATE_CHANGE_SUCCESS || rc == GST_STATE_CHANGE_NO_PREROLL) return true;
+  // In short slices: an error, or an end before any picture (a cut file), ends the wait early.
+  GstStateChangeReturn rc = GST_STATE_CHANGE_ASYNC;
   uint32_t code = 0;
-  {
+  bool ended = false;
+  for (int waited = 0; waited < timeoutMs && rc == GST_STATE_CHANGE_ASYNC && !code && !ended;
+       waited += 20) {
+    GstState current = GST_STATE_NULL, pending = GST_STATE_NULL;
+    rc = gst_element_get_state(m_pPipeline, &current, &pending, 20 * GST_MSECOND);
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    code = m_nPendingError;
+    ended = m_bEndSeen;
+  }
+  if (!code && (rc == GST_STATE_CHANGE_SUCCESS || rc == GST_STATE_CHANGE_NO_PREROLL)) return true;
+  // A failed change may return before its element has posted the reason.
+  for (int waited = 0; rc == GST_STATE_CHANGE_FAILURE && !code && waited < 1000; waited += 10) {
+    g_usleep(10000);
     std::lock_guard<std::mutex> lock(m_frameLock);
     code = m_nPendingError;
   }
-  SetError(code ? code : rc == GST_STATE_CHANGE_ASYNC ? kErrTimeout : kErrWrongState);
+  SetError(code ? code : ended ? kErrInvalidFormat : rc == GST_STATE_CHANGE_ASYNC ? kErrTimeout
+                                                                                 : kErrWrongState);
   return false;
 }
 
@@ -210,9 +223,8 @@ bool CDShowPlayerWnd::OpenFile(const std::string& path) {
   // Without a sound device the file still plays, silently.
   for (bool silent : {false, true}) {
     if (!BuildPipeline(location, silent)) return false;
-    const bool started = gst_element_set_state(m_pPipeline, GST_STATE_PAUSED) !=
-                             GST_STATE_CHANGE_FAILURE &&
-                         WaitForState(10000);
+    gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
+    const bool started = WaitForState(5000);
     if (started) {
       opened = true;
       break;
@@ -269,6 +281,7 @@ void CDShowPlayerWnd::Close() {
     m_pFrame = nullptr;
     m_nPendingError = 0;
     m_bOutputError = false;
+    m_bEndSeen = false;
   }
   m_nState = 0;
   m_bHasVideo = false;

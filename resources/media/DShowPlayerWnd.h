@@ -97,6 +97,7 @@ class CDShowPlayerWnd : public wxWindow {
   // video output reported it (under m_frameLock).
   uint32_t m_nPendingError = 0;
   bool m_bOutputError = false;
+  bool m_bEndSeen = false;
   // Counts opens, so that events of a closed file are dropped.
   int m_nGeneration = 0;
 };

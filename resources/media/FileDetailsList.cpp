@@ -47,7 +47,7 @@ std::vector<wxString> WrapLines(wxDC& dc, const wxString& text, int width) {
 }  // namespace
 
 CFileDetailsList::CFileDetailsList(wxWindow* parent, wxWindowID id, const wxString& name)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, name) {
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CFileDetailsList::OnPaint, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {

@@ -21,7 +21,7 @@ std::string PictureSizeText(int width, int height, int bitsPerPixel) {
 }
 
 CImagePreviewCtrl::CImagePreviewCtrl(wxWindow* parent, wxWindowID id, const wxString& name)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, name) {
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CImagePreviewCtrl::OnPaint, this);
   Bind(wxEVT_SIZE, &CImagePreviewCtrl::OnSize, this);

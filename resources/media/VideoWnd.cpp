@@ -269,12 +269,17 @@ void CVideoWnd::UpdateLayout() {
     if (m_bLoadFailed || l.frame.IsEmpty()) {
       m_pPlayer->Hide();
     } else {
-      if (m_pPlayer->GetRect() != l.frame) m_pPlayer->SetSize(l.frame);
+      // The frame may start left of or above the area (it is centred), at -1 too.
+      if (m_pPlayer->GetRect() != l.frame)
+        m_pPlayer->SetSize(l.frame.x, l.frame.y, l.frame.width, l.frame.height,
+                           wxSIZE_ALLOW_MINUS_ONE);
       m_pPlayer->Show();
     }
   }
   if (m_pSlider) {
-    if (m_pSlider->GetRect() != l.slider) m_pSlider->SetSize(l.slider);
+    if (m_pSlider->GetRect() != l.slider)
+      m_pSlider->SetSize(l.slider.x, l.slider.y, l.slider.width, l.slider.height,
+                         wxSIZE_ALLOW_MINUS_ONE);
     if (!m_pSlider->IsDragging())
       m_pSlider->SetValue(m_bDesignMode || !m_pPlayer ? 0 : int(m_pPlayer->GetPosition() * 1000.0));
   }
