@@ -1,5 +1,6 @@
 // The resource preview on real files under a display: kinds, changes, fitting and playback.
 #include <cstdlib>
+#include <filesystem>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -203,6 +204,35 @@ TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
   view->SetPreviewFile(clip);
   EXPECT_FALSE(video->HasLoadFailed());
   EXPECT_TRUE(video->GetPlayer()->IsShown());
+}
+
+TEST_F(Preview, DesignModeCapturesOneStillFrameExceptForWindowsMedia) {
+  KW_REQUIRE_DISPLAY();
+  const std::string clip = Path("still.avi");
+  if (!kwtest::MakeTestClip(clip, 80, 60, 3)) GTEST_SKIP() << "GStreamer cannot make the clip";
+  std::filesystem::copy_file(clip, Path("still.WMV"));
+  auto* wnd = new CVideoWnd();
+  wnd->m_bDesignMode = true;
+  ASSERT_TRUE(wnd->Create(Frame(), wxID_ANY, "DSPlayerWnd", false));
+  wnd->SetSize(200, 180);
+  EXPECT_EQ(wnd->GetPlayer(), nullptr);
+  EXPECT_FALSE(wnd->IsEnabled());
+  ASSERT_TRUE(wnd->LoadMovie(clip));
+  EXPECT_EQ(wnd->GetStillFrame().GetWidth(), 80);
+  EXPECT_EQ(wnd->GetFileName(), clip);
+  int w = 0, h = 0;
+  wnd->GetVideoSize(w, h);
+  EXPECT_EQ(w, 80);
+  // The size is known, yet no frame is taken: the placeholder says it shows at run time.
+  ASSERT_TRUE(wnd->LoadMovie(Path("still.WMV")));
+  EXPECT_TRUE(wnd->GetStillFrame().IsEmpty());
+  EXPECT_FALSE(wnd->HasLoadFailed());
+  Write("junk.avi", "junk");
+  EXPECT_FALSE(wnd->LoadMovie(Path("junk.avi")));
+  EXPECT_TRUE(wnd->HasLoadFailed());
+  EXPECT_EQ(wnd->GetErrorText().rfind("Failed to load movie:\r\n", 0), 0u);
+  // Design mode shows no box.
+  EXPECT_TRUE(prompt.messages.empty());
 }
 
 TEST_F(Preview, SoundsPlayInTheAudioPane) {
