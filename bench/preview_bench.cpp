@@ -1,16 +1,16 @@
 // The resource preview's picture: a 4000 x 3000 JPEG fitted to a 400 x 300 pane (decoded at
 // the DCT scale that still covers the fitted size, then resampled), beside a full decode by
 // wxImage plus its rescale to the same size, in the same run.
+#include <benchmark/benchmark.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
-
-#include <benchmark/benchmark.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
 #include "foundation/RasterImage.h"
 #include "resources/media/ImagePreviewCtrl.h"
@@ -78,9 +78,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (name.find("BM_ReferenceFullDecodePlusWxRescale") == 0) ref = t;
     }
     if (preview > 0 && ref > 0)
-      std::printf("preview_bench: fitted preview %.1f ms (goal < 150), full decode + rescale "
-                  "%.1f ms; preview/full %.2f (goal <= 0.50)\n",
-                  preview, ref, preview / ref);
+      std::printf(
+          "preview_bench: fitted preview %.1f ms (goal < 150), full decode + rescale "
+          "%.1f ms; preview/full %.2f (goal <= 0.50)\n",
+          preview, ref, preview / ref);
   }
 
  private:

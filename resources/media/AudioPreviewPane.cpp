@@ -159,8 +159,8 @@ CAudioPreviewPane::CAudioPreviewPane(wxWindow* parent, wxWindowID id, const wxSt
   static const char* const kTips[] = {"Play", "Pause", "Stop"};
   for (int i = 0; i < 3; ++i) {
     // Painted buttons: a themed one leaves no room for a 16-pixel glyph in 20 pixels.
-    auto* button = new COwnerDrawButton(this, kCmdPlay + i, "", wxPoint(2 + 22 * i, 0),
-                                        wxSize(20, 20));
+    auto* button =
+        new COwnerDrawButton(this, kCmdPlay + i, "", wxPoint(2 + 22 * i, 0), wxSize(20, 20));
     const wxBitmap glyph = ButtonGlyph(i);
     button->SetBitmapPair(glyph, wxColour(255, 0, 255), glyph, wxColour(255, 0, 255));
     button->SetTooltipText(kTips[i]);
@@ -209,9 +209,15 @@ void CAudioPreviewPane::OnSize(wxSizeEvent& event) {
 
 void CAudioPreviewPane::OnButton(wxCommandEvent& event) {
   switch (event.GetId()) {
-    case kCmdPlay: m_player.Play(); break;
-    case kCmdPause: m_player.TogglePause(); break;
-    case kCmdStop: m_player.StopStream(); break;
+    case kCmdPlay:
+      m_player.Play();
+      break;
+    case kCmdPause:
+      m_player.TogglePause();
+      break;
+    case kCmdStop:
+      m_player.StopStream();
+      break;
   }
   Refresh(false);
 }

@@ -2,11 +2,11 @@
 // The preview's sound panel: plays one file on the sound kit's channel 0 with play, pause and
 // stop buttons, shows the file's name with its length and a status line with the state and the
 // position, refreshed four times a second. CAudioPreviewPlayer holds the rules without a window.
-#include <functional>
-#include <string>
-
 #include <wx/panel.h>
 #include <wx/timer.h>
+
+#include <functional>
+#include <string>
 
 #include "resources/media/SoundChannel.h"
 
@@ -67,7 +67,10 @@ class CAudioPreviewPane : public wxPanel {
 
   // Plays at once when "PlayAudio" is set.
   void LoadFile(const std::string& path);
-  void Stop() { m_player.Stop(); Refresh(false); }
+  void Stop() {
+    m_player.Stop();
+    Refresh(false);
+  }
   CAudioPreviewPlayer& Player() { return m_player; }
   std::string GetMainText() const;
   const wxRect& GetTextRect() const { return m_rcText; }

@@ -1,14 +1,14 @@
 #include "resources/media/DShowPlayerWnd.h"
 
-#include <cmath>
-#include <cstring>
-#include <map>
-
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
 
 #include "foundation/RasterImage.h"
 
@@ -33,22 +33,29 @@ uint32_t CodeOfError(const GError* err) {
     switch (err->code) {
       case GST_RESOURCE_ERROR_NOT_FOUND:
       case GST_RESOURCE_ERROR_OPEN_READ:
-      case GST_RESOURCE_ERROR_READ: return CDShowPlayerWnd::kErrNotFound;
+      case GST_RESOURCE_ERROR_READ:
+        return CDShowPlayerWnd::kErrNotFound;
       case GST_RESOURCE_ERROR_OPEN_WRITE:
       case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
-      case GST_RESOURCE_ERROR_BUSY: return CDShowPlayerWnd::kErrNoAudioHardware;
-      default: return CDShowPlayerWnd::kErrUnknown;
+      case GST_RESOURCE_ERROR_BUSY:
+        return CDShowPlayerWnd::kErrNoAudioHardware;
+      default:
+        return CDShowPlayerWnd::kErrUnknown;
     }
   }
   if (err->domain == GST_STREAM_ERROR) {
     switch (err->code) {
       case GST_STREAM_ERROR_TYPE_NOT_FOUND:
-      case GST_STREAM_ERROR_WRONG_TYPE: return CDShowPlayerWnd::kErrUnknownFileType;
-      case GST_STREAM_ERROR_CODEC_NOT_FOUND: return CDShowPlayerWnd::kErrUnsupportedStream;
+      case GST_STREAM_ERROR_WRONG_TYPE:
+        return CDShowPlayerWnd::kErrUnknownFileType;
+      case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+        return CDShowPlayerWnd::kErrUnsupportedStream;
       case GST_STREAM_ERROR_DEMUX:
       case GST_STREAM_ERROR_DECODE:
-      case GST_STREAM_ERROR_FORMAT: return CDShowPlayerWnd::kErrInvalidFormat;
-      default: return CDShowPlayerWnd::kErrUnknown;
+      case GST_STREAM_ERROR_FORMAT:
+        return CDShowPlayerWnd::kErrInvalidFormat;
+      default:
+        return CDShowPlayerWnd::kErrUnknown;
     }
   }
   if (err->domain == GST_CORE_ERROR && err->code == GST_CORE_ERROR_MISSING_PLUGIN)
@@ -94,8 +101,8 @@ struct PlayerCallbacks {
       code = CodeOfError(err);
       if (err) g_error_free(err);
       // An output that cannot be opened (no sound device) is told apart from a bad file.
-      const bool output =
-          GST_MESSAGE_SRC(msg) && GST_OBJECT_FLAG_IS_SET(GST_MESSAGE_SRC(msg), GST_ELEMENT_FLAG_SINK);
+      const bool output = GST_MESSAGE_SRC(msg) &&
+                          GST_OBJECT_FLAG_IS_SET(GST_MESSAGE_SRC(msg), GST_ELEMENT_FLAG_SINK);
       std::lock_guard<std::mutex> lock(self->m_frameLock);
       if (!self->m_nPendingError) {
         self->m_nPendingError = code;
@@ -196,8 +203,10 @@ bool CDShowPlayerWnd::WaitForState(int timeoutMs) {
     std::lock_guard<std::mutex> lock(m_frameLock);
     code = m_nPendingError;
   }
-  SetError(code ? code : ended ? kErrInvalidFormat : rc == GST_STATE_CHANGE_ASYNC ? kErrTimeout
-                                                                                 : kErrWrongState);
+  SetError(code                           ? code
+           : ended                        ? kErrInvalidFormat
+           : rc == GST_STATE_CHANGE_ASYNC ? kErrTimeout
+                                          : kErrWrongState);
   return false;
 }
 
@@ -447,7 +456,8 @@ void CDShowPlayerWnd::OnPaint(wxPaintEvent&) {
       ReadFrame(m_pFrame, [&](int w, int h, const uint8_t* data, size_t stride) {
         picture.Create(w, h, false);
         const size_t row = size_t(w) * 3;
-        for (int y = 0; y < h; ++y) std::memcpy(picture.GetData() + row * y, data + stride * y, row);
+        for (int y = 0; y < h; ++y)
+          std::memcpy(picture.GetData() + row * y, data + stride * y, row);
       });
   }
   if (!picture.IsOk()) return;

@@ -3,12 +3,12 @@
 // Frames arrive from GStreamer's threads into a one-frame slot and are painted on the UI thread;
 // the end of the stream and errors arrive as events on the UI thread. A file without a video
 // stream opens and plays (sound only; the window then stays black).
+#include <wx/event.h>
+#include <wx/window.h>
+
 #include <cstdint>
 #include <mutex>
 #include <string>
-
-#include <wx/event.h>
-#include <wx/window.h>
 
 class CRasterImage;
 typedef struct _GstElement GstElement;

@@ -47,7 +47,8 @@ std::vector<wxString> WrapLines(wxDC& dc, const wxString& text, int width) {
 }  // namespace
 
 CFileDetailsList::CFileDetailsList(wxWindow* parent, wxWindowID id, const wxString& name)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name) {
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CFileDetailsList::OnPaint, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -59,15 +60,16 @@ CFileDetailsList::CFileDetailsList(wxWindow* parent, wxWindowID id, const wxStri
 void CFileDetailsList::SetFile(const std::string& path) {
   m_strPath = path;
   m_strExtra.clear();
-  const platform::shell::FileType type =
-      platform::shell::LookupFileType(wxFileName(wxString::FromUTF8(path)).GetFullName().ToStdString(wxConvUTF8), false);
+  const platform::shell::FileType type = platform::shell::LookupFileType(
+      wxFileName(wxString::FromUTF8(path)).GetFullName().ToStdString(wxConvUTF8), false);
   m_strTypeName = type.description;
   m_icon = wxBitmap();
   for (const std::string& name : type.iconNames) {
     m_icon = wxArtProvider::GetBitmap(wxString::FromUTF8(name), wxART_OTHER, wxSize(32, 32));
     if (m_icon.IsOk()) break;
   }
-  if (!m_icon.IsOk()) m_icon = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(32, 32));
+  if (!m_icon.IsOk())
+    m_icon = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(32, 32));
   wxULongLong size = wxFileName::GetSize(wxString::FromUTF8(path));
   m_strSize = FileSizeText(size == wxInvalidSize ? 0 : size.GetValue());
   Refresh(false);

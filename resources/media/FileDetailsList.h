@@ -1,11 +1,11 @@
 #pragma once
 // The preview of files that show no content (documents, scripts, icons, and Flash movies with
 // their header facts): the file's large icon, its type name and its size.
-#include <cstdint>
-#include <string>
-
 #include <wx/bitmap.h>
 #include <wx/window.h>
+
+#include <cstdint>
+#include <string>
 
 // The size line: "0 KB", "1 KB" below one kilobyte, else whole kilobytes with a comma between
 // groups of three digits. Only the low 32 bits of the size count.

@@ -21,7 +21,8 @@ std::string PictureSizeText(int width, int height, int bitsPerPixel) {
 }
 
 CImagePreviewCtrl::CImagePreviewCtrl(wxWindow* parent, wxWindowID id, const wxString& name)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name) {
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CImagePreviewCtrl::OnPaint, this);
   Bind(wxEVT_SIZE, &CImagePreviewCtrl::OnSize, this);
@@ -51,8 +52,8 @@ int CImagePreviewCtrl::LoadFitted(const std::string& path, int areaWidth, int ar
   fileWidth = known ? int(header.width) : out.GetWidth();
   fileHeight = known ? int(header.height) : out.GetHeight();
   fileBits = int(out.m_nBitsPerPixel);
-  const RasterSize shown = FitPictureSize(fileWidth, fileHeight, std::max(areaWidth, 0),
-                                          std::max(areaHeight, 0));
+  const RasterSize shown =
+      FitPictureSize(fileWidth, fileHeight, std::max(areaWidth, 0), std::max(areaHeight, 0));
   if (shown.cx <= 0 || shown.cy <= 0) {
     out.Free();
     return KITERR_BAD_PARAM;
@@ -72,9 +73,9 @@ bool CImagePreviewCtrl::SetImageFile(const std::string& path) {
 
 void CImagePreviewCtrl::Fit() {
   const wxSize client = GetClientSize();
-  m_bLoaded = !m_strPath.empty() &&
-              LoadFitted(m_strPath, client.x, client.y - kStripHeight, m_image, m_nFileWidth,
-                         m_nFileHeight, m_nFileBits) == KITERR_NONE;
+  m_bLoaded =
+      !m_strPath.empty() && LoadFitted(m_strPath, client.x, client.y - kStripHeight, m_image,
+                                       m_nFileWidth, m_nFileHeight, m_nFileBits) == KITERR_NONE;
   if (!m_bLoaded) m_image.Free();
 }
 

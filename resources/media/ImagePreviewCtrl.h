@@ -2,9 +2,9 @@
 // The preview's picture: the file fitted into the area above a 20-pixel strip that tells its
 // size as stored ("%dx%d %d bpp"), centred on a checkerboard. Large JPEGs are decoded at the
 // reduced scale that still covers the fitted size, when the file is set, never while painting.
-#include <string>
-
 #include <wx/window.h>
+
+#include <string>
 
 #include "foundation/OffscreenDC.h"
 #include "foundation/RasterImage.h"

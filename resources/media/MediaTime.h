@@ -1,9 +1,9 @@
 #pragma once
 // The players' time text: whole minutes and seconds, "%.2d:%.2d", minutes not limited to two
 // digits (6,000,000 ms is "100:00").
-#include <string>
-
 #include <wx/string.h>
+
+#include <string>
 
 inline std::string FormatMediaTime(int ms) {
   if (ms < 0) ms = 0;

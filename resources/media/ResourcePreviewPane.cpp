@@ -213,8 +213,8 @@ std::string CResPreviewView::GetCaptionText() const {
 void CResPreviewView::LayoutChildren() {
   const wxSize client = GetClientSize();
   const wxRect area(0, kClientTop, client.x, std::max(0, client.y - kClientTop));
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pVideo, m_pImage, m_pButton, m_pAudio,
-                                                      m_pDetails})
+  for (wxWindow* w :
+       std::initializer_list<wxWindow*>{m_pVideo, m_pImage, m_pButton, m_pAudio, m_pDetails})
     if (w && w->GetRect() != area) w->SetSize(area);
 }
 
@@ -239,7 +239,8 @@ void CResPreviewView::OnShow(wxShowEvent& event) {
 void CResPreviewView::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   const wxSize client = GetClientSize();
-  if (m_bPending) CallAfter([this] {
+  if (m_bPending)
+    CallAfter([this] {
       if (m_bPending && IsShownOnScreen()) UpdatePreview();
     });
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));

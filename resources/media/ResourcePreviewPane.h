@@ -5,10 +5,10 @@
 // resource type, the file's icon, type and size. The frame docks one (window name "rpv"), the
 // Select File dialog holds another ("ResPreview"). A 22-pixel strip above the client area names
 // the file.
+#include <wx/panel.h>
+
 #include <memory>
 #include <string>
-
-#include <wx/panel.h>
 
 class CVideoWnd;
 class CImagePreviewCtrl;

@@ -1,11 +1,11 @@
 #include "resources/media/VideoWnd.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <wx/dcbuffer.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "document/DesignDoc.h"
 #include "foundation/CustomSliderCtrl.h"
@@ -182,10 +182,14 @@ void CVideoWnd::FreeSkin() {
 
 std::string CVideoWnd::GetTimeText(int positionMs, int durationMs) const {
   switch (m_nTimeDisplayMode) {
-    case 1: return FormatMediaTime(positionMs);
-    case 2: return FormatMediaTime(durationMs);
-    case 3: return FormatMediaTime(positionMs) + "/" + FormatMediaTime(durationMs);
-    default: return {};
+    case 1:
+      return FormatMediaTime(positionMs);
+    case 2:
+      return FormatMediaTime(durationMs);
+    case 3:
+      return FormatMediaTime(positionMs) + "/" + FormatMediaTime(durationMs);
+    default:
+      return {};
   }
 }
 
@@ -311,7 +315,12 @@ void CVideoWnd::OnMouse(wxMouseEvent& event) {
     const int state = !inside ? 0 : event.LeftIsDown() && !released ? 2 : 1;
     if (released && inside && m_nButtonState[i] == 2) {
       CallAfter([this, i] {
-        if (i == 0) Play(); else if (i == 1) Pause(); else Stop();
+        if (i == 0)
+          Play();
+        else if (i == 1)
+          Pause();
+        else
+          Stop();
       });
     }
     if (state != m_nButtonState[i]) {
@@ -344,10 +353,18 @@ void CVideoWnd::OnScroll(wxScrollEvent& event) {
 
 void CVideoWnd::OnCommand(wxCommandEvent& event) {
   switch (event.GetId()) {
-    case kCmdPlay: Play(); break;
-    case kCmdPause: Pause(); break;
-    case kCmdStop: Stop(); break;
-    default: event.Skip(); break;
+    case kCmdPlay:
+      Play();
+      break;
+    case kCmdPause:
+      Pause();
+      break;
+    case kCmdStop:
+      Stop();
+      break;
+    default:
+      event.Skip();
+      break;
   }
 }
 
@@ -380,7 +397,8 @@ void CVideoWnd::DrawButton(wxDC& dc, int index, const wxRect& rect) const {
   dc.SetPen(wxPen(Colour(m_clrCtrlFore)));
   dc.SetBrush(wxBrush(Colour(m_clrCtrlFore)));
   if (index == 0) {
-    const wxPoint play[] = {{x + b / 3, y + b / 4}, {x + b * 3 / 4, y + b / 2}, {x + b / 3, y + b * 3 / 4}};
+    const wxPoint play[] = {
+        {x + b / 3, y + b / 4}, {x + b * 3 / 4, y + b / 2}, {x + b / 3, y + b * 3 / 4}};
     dc.DrawPolygon(3, play);
   } else if (index == 1) {
     dc.DrawRectangle(x + b / 4 + 1, y + b / 4, b / 6 + 1, b / 2 + 1);
@@ -404,7 +422,8 @@ void CVideoWnd::DrawPlaceholder(wxDC& dc, const wxRect& rect) const {
   dc.SetTextForeground(*wxBLACK);
   wxString shown = wxString::FromUTF8(text);
   shown.Replace("\r\n", "\n");
-  dc.DrawLabel(shown, wxRect(rect.x + 26, rect.y + 5, std::max(0, rect.width - 31), rect.height - 10),
+  dc.DrawLabel(shown,
+               wxRect(rect.x + 26, rect.y + 5, std::max(0, rect.width - 31), rect.height - 10),
                wxALIGN_LEFT | wxALIGN_TOP);
 }
 

@@ -4,13 +4,13 @@
 // mode it owns a player that plays the file and a 100 ms timer keeps the slider and the time
 // current; in design mode it shows a still frame of the movie (captured once when the movie is
 // loaded) under the bar as it will look at run time. Options are set before Create.
+#include <wx/timer.h>
+#include <wx/window.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <wx/timer.h>
-#include <wx/window.h>
 
 #include "foundation/RasterImage.h"
 
@@ -19,12 +19,12 @@ class CCustomSliderCtrl;
 
 // Where the parts of the window go for a client size; pure arithmetic.
 struct VideoWndLayout {
-  wxRect bar;     // empty (zero height at the bottom) without a control bar
-  wxRect video;   // the video area above the bar
-  wxRect frame;   // the video's rectangle inside that area
+  wxRect bar;         // empty (zero height at the bottom) without a control bar
+  wxRect video;       // the video area above the bar
+  wxRect frame;       // the video's rectangle inside that area
   wxRect buttons[3];  // play, pause, stop; empty without buttons
   wxRect slider;
-  wxRect time;    // empty without a time display
+  wxRect time;  // empty without a time display
 };
 
 class CVideoWnd : public wxWindow {
@@ -70,7 +70,9 @@ class CVideoWnd : public wxWindow {
   const std::string& GetErrorText() const { return m_strError; }
   const std::string& GetFileName() const { return m_strFileName; }
   const CRasterImage& GetStillFrame() const { return m_stillFrame; }
-  void GetVideoSize(int& width, int& height) const { width = m_nVideoWidth, height = m_nVideoHeight; }
+  void GetVideoSize(int& width, int& height) const {
+    width = m_nVideoWidth, height = m_nVideoHeight;
+  }
   CDShowPlayerWnd* GetPlayer() const { return m_pPlayer; }
   CCustomSliderCtrl* GetSlider() const { return m_pSlider; }
   int GetButtonState(int button) const { return m_nButtonState[button]; }

@@ -1,13 +1,13 @@
 #pragma once
 // A scratch folder and a frame for the media windows' tests; clips are made by GStreamer's test
 // sources (tests/common/VideoClipFixture.h).
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <wx/frame.h>
 
 #include "tests/common/GuiTest.h"
 #include "tests/common/VideoClipFixture.h"

@@ -14,9 +14,9 @@
 namespace {
 
 TEST(MediaTimes, MinutesAndSecondsWithMinutesUnbounded) {
-  const std::pair<int, const char*> cases[] = {
-      {0, "00:00"}, {999, "00:00"}, {125000, "02:05"}, {59999, "00:59"},
-      {6000000, "100:00"}, {-5, "00:00"}};
+  const std::pair<int, const char*> cases[] = {{0, "00:00"},        {999, "00:00"},
+                                               {125000, "02:05"},   {59999, "00:59"},
+                                               {6000000, "100:00"}, {-5, "00:00"}};
   for (const auto& [ms, text] : cases) EXPECT_EQ(FormatMediaTime(ms), text) << ms;
 }
 
@@ -98,7 +98,8 @@ TEST_F(SkinFiles, StripOfFifteenSquaresBelowFortyNinePixels) {
     int width, height;
     bool loads;
     int buttonSize;
-  } cases[] = {{240, 16, true, 16}, {240, 17, false, 17}, {735, 49, false, 16}, {450, 30, true, 30}};
+  } cases[] = {
+      {240, 16, true, 16}, {240, 17, false, 17}, {735, 49, false, 16}, {450, 30, true, 30}};
   for (const Case& c : cases) {
     MakeStrip(c.width, c.height);
     CVideoWnd wnd;
@@ -131,11 +132,11 @@ TEST(PreviewRules, PicturesFitByWholePerCent) {
     RasterSize size;
   } cases[] = {
       {800, 600, 400, 300, {400, 300}},
-      {300, 200, 400, 300, {300, 200}},    // smaller than the area: its own size
+      {300, 200, 400, 300, {300, 200}},  // smaller than the area: its own size
       {400, 300, 400, 300, {400, 300}},
       {4000, 3000, 400, 300, {400, 300}},  // (4001 * 10 / 100, 3001 * 10 / 100)
       {1000, 100, 400, 300, {400, 40}},
-      {333, 333, 100, 100, {100, 100}},    // 30 per cent of 334
+      {333, 333, 100, 100, {100, 100}},  // 30 per cent of 334
       {50, 50, 0, 0, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -146,23 +147,32 @@ TEST(PreviewRules, PicturesFitByWholePerCent) {
 }
 
 TEST(PreviewRules, SizeTextsInWholeKilobytes) {
-  const std::pair<uint64_t, const char*> cases[] = {
-      {0, "0 KB"}, {1, "1 KB"}, {1023, "1 KB"}, {1536, "1 KB"}, {2048, "2 KB"},
-      {5000000, "4,882 KB"}, {4294967295ull, "4,194,303 KB"},
-      // Only the low 32 bits count.
-      {4294967296ull + 2048, "2 KB"}};
+  const std::pair<uint64_t, const char*> cases[] = {{0, "0 KB"},
+                                                    {1, "1 KB"},
+                                                    {1023, "1 KB"},
+                                                    {1536, "1 KB"},
+                                                    {2048, "2 KB"},
+                                                    {5000000, "4,882 KB"},
+                                                    {4294967295ull, "4,194,303 KB"},
+                                                    // Only the low 32 bits count.
+                                                    {4294967296ull + 2048, "2 KB"}};
   for (const auto& [bytes, text] : cases) EXPECT_EQ(FileSizeText(bytes), text) << bytes;
 }
 
 TEST(PreviewRules, ResourceTypesChooseTheKind) {
-  const std::pair<const char*, int> cases[] = {
-      {"Images", CResPreviewView::kKindPicture},   {"images", CResPreviewView::kKindPicture},
-      {"Videos", CResPreviewView::kKindVideo},     {"Audio", CResPreviewView::kKindSound},
-      {"Flash", CResPreviewView::kKindFlashMissing}, {"Buttons", CResPreviewView::kKindButton},
-      {"Docs", CResPreviewView::kKindDocument},    {"Scripts", CResPreviewView::kKindDocument},
-      {"Icons", CResPreviewView::kKindDocument},   {"Plugins", -1},
-      {"", -1}};
-  for (const auto& [type, kind] : cases) EXPECT_EQ(CResPreviewView::KindForType(type), kind) << type;
+  const std::pair<const char*, int> cases[] = {{"Images", CResPreviewView::kKindPicture},
+                                               {"images", CResPreviewView::kKindPicture},
+                                               {"Videos", CResPreviewView::kKindVideo},
+                                               {"Audio", CResPreviewView::kKindSound},
+                                               {"Flash", CResPreviewView::kKindFlashMissing},
+                                               {"Buttons", CResPreviewView::kKindButton},
+                                               {"Docs", CResPreviewView::kKindDocument},
+                                               {"Scripts", CResPreviewView::kKindDocument},
+                                               {"Icons", CResPreviewView::kKindDocument},
+                                               {"Plugins", -1},
+                                               {"", -1}};
+  for (const auto& [type, kind] : cases)
+    EXPECT_EQ(CResPreviewView::KindForType(type), kind) << type;
 }
 
 TEST(SoundTexts, KitCodesAndOthers) {

@@ -25,7 +25,8 @@ class Player : public MediaFixture {
   CDShowPlayerWnd* MakePlayer() {
     auto* player = new CDShowPlayerWnd(Frame(), wxID_ANY, wxPoint(0, 0), wxSize(160, 120));
     Frame()->Bind(KW_EVT_PLAYER_COMPLETE, [this](wxCommandEvent&) { ++completions; });
-    Frame()->Bind(KW_EVT_PLAYER_ERROR, [this](wxCommandEvent& e) { errors.push_back(e.GetString()); });
+    Frame()->Bind(KW_EVT_PLAYER_ERROR,
+                  [this](wxCommandEvent& e) { errors.push_back(e.GetString()); });
     return player;
   }
   int completions = 0;

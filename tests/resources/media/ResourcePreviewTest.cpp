@@ -1,13 +1,12 @@
 // The resource preview on real files under a display: kinds, changes, fitting and playback.
-#include <cstdlib>
-#include <filesystem>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "foundation/CustomSliderCtrl.h"
 #include "objects/ButtonPreviewWnd.h"
@@ -64,7 +63,9 @@ TEST_F(Preview, EachResourceTypeShowsItsOwnChild) {
   CResPreviewView* view = MakeView();
   const std::string png = Picture("photo.png", 800, 600, 0xFF20A040);
   Write("readme.txt", std::string(5000, 'a'));
-  Write("movie.swf", std::string("FWS\x06\x30\x00\x00\x00\x78\x00\x05\x5f\x00\x00\x0f\xa0\x00\x00\x18\x01\x00", 21));
+  Write("movie.swf",
+        std::string("FWS\x06\x30\x00\x00\x00\x78\x00\x05\x5f\x00\x00\x0f\xa0\x00\x00\x18\x01\x00",
+                    21));
   Write("tool.kwo", "plug-in");
   std::map<std::string, std::string> button;
   button["face.png"] = kwtest::SolidPng(120, 40, 0xFF3060C0);
