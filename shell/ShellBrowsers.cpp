@@ -1,15 +1,20 @@
 #include "shell/ShellBrowsers.h"
 
 #include "resources/ShellListSubclasses.h"
+#include "resources/media/ResourcePreviewPane.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 
 namespace {
 
-// The main frame as the shell lists see it. There is no preview pane yet to show a file in.
+// The main frame as the shell lists see it.
 class CFrameBrowserHost : public IResourceBrowserHost {
  public:
-  void ShowResourcePreview(const std::string&) override {}
+  void ShowResourcePreview(const std::string& path) override {
+    if (!g_pMainFrame) return;
+    if (auto* view = g_pMainFrame->GetPaneContent<CResPreviewView>(pane::kResourcePreview))
+      view->SetPreviewFile(path);
+  }
   void StopWorkerThreads() override {
     if (g_pMainFrame) g_pMainFrame->StopWorkerThreads();
   }
@@ -35,6 +40,8 @@ void InstallShellBrowsers(CMainFrame& frame) {
   }
   if (CPaneSlot* slot = frame.GetPaneSlot(pane::kProjectBrowser))
     slot->SetContent(new CResShellListCtrl(slot, kProjectBrowserListId));
+  if (CPaneSlot* slot = frame.GetPaneSlot(pane::kResourcePreview))
+    slot->SetContent(new CResPreviewView(slot, wxID_ANY, "rpv"));
 }
 
 void ShowProjectInShellBrowser(CMainFrame& frame, const std::string& baseFolder) {

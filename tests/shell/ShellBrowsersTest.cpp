@@ -3,7 +3,10 @@
 #include <filesystem>
 
 #include "document/DesignDoc.h"
+#include "foundation/RasterImage.h"
 #include "resources/ShellListSubclasses.h"
+#include "resources/media/ImagePreviewCtrl.h"
+#include "resources/media/ResourcePreviewPane.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
@@ -44,6 +47,28 @@ TEST_F(ShellBrowsersInFrame, MyComputerShowsTheComputerAndProjectFilesTheProject
   EXPECT_EQ(files->GetFolderPath(), frame->GetProjectBaseFolder());
   EXPECT_EQ(files->GetStartFolder(), frame->GetProjectBaseFolder());
   EXPECT_FALSE(files->CanGoUp());
+}
+
+TEST_F(ShellBrowsersInFrame, ThePreviewPaneShowsTheSelectionOnceItIsOpen) {
+  KW_REQUIRE_DISPLAY();
+  ASSERT_TRUE(shell.Start({project}));
+  CMainFrame* frame = shell.GetFrame();
+  ASSERT_TRUE(frame);
+  auto* view = frame->GetPaneContent<CResPreviewView>(pane::kResourcePreview);
+  ASSERT_TRUE(view);
+  CRasterImage picture;
+  ASSERT_EQ(picture.Allocate(64, 32, 24), KITERR_NONE);
+  const std::string png = Dir() + "/picked.png";
+  ASSERT_EQ(picture.SaveToFile(png, IMGFMT_PNG), KITERR_NONE);
+  ASSERT_TRUE(GetResourceBrowserHost());
+  // The pane is closed: the file waits until it opens.
+  GetResourceBrowserHost()->ShowResourcePreview(png);
+  EXPECT_EQ(view->GetImageCtrl()->GetPath(), "");
+  frame->Router().Dispatch(cmd::kPanePreviewToggle);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return view->GetImageCtrl()->GetPath() == png; }));
+  EXPECT_EQ(view->GetKind(), CResPreviewView::kKindPicture);
+  EXPECT_EQ(view->GetImageCtrl()->GetFileWidth(), 64);
+  EXPECT_EQ(view->GetCaptionText(), "picked.png");
 }
 
 }  // namespace

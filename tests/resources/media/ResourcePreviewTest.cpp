@@ -1,0 +1,267 @@
+// The resource preview on real files under a display: kinds, changes, fitting and playback.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/CustomSliderCtrl.h"
+#include "objects/ButtonPreviewWnd.h"
+#include "platform/framework/Prompt.h"
+#include "resources/media/AudioPreviewPane.h"
+#include "resources/media/DShowPlayerWnd.h"
+#include "resources/media/FileDetailsList.h"
+#include "resources/media/ImagePreviewCtrl.h"
+#include "resources/media/ResourcePreviewPane.h"
+#include "resources/media/VideoWnd.h"
+#include "tests/objects/DrawFixtures.h"
+#include "tests/resources/media/MediaFixture.h"
+
+namespace {
+
+using kwtest::WaitFor;
+
+class Preview : public kwtest::MediaFixture {
+ protected:
+  void SetUp() override {
+    MediaFixture::SetUp();
+    previous = platform::SetPrompt(&prompt);
+  }
+  void TearDown() override {
+    MediaFixture::TearDown();
+    platform::SetPrompt(previous);
+  }
+  CResPreviewView* MakeView() {
+    auto* view = new CResPreviewView(Frame(), wxID_ANY, "ResPreview");
+    view->SetSize(Frame()->GetClientSize());
+    WaitFor([&] { return view->IsShownOnScreen(); });
+    return view;
+  }
+  std::string Picture(const std::string& name, int w, int h, uint32_t argb) {
+    kwtest::WriteFile(Path(name), kwtest::SolidPng(w, h, argb));
+    return Path(name);
+  }
+  // Under KW_SHOT_DIR, the view as the screen shows it, for a person to look at.
+  void Shot(wxWindow* view, const std::string& name) {
+    const char* dirEnv = std::getenv("KW_SHOT_DIR");
+    if (!dirEnv) return;
+    WaitFor([] { return false; }, std::chrono::milliseconds(400));
+    const wxRect r = view->GetScreenRect();
+    wxExecute(wxString::Format("import -window root -crop %dx%d+%d+%d %s/%s.png", r.width, r.height,
+                               r.x, r.y, dirEnv, name.c_str()),
+              wxEXEC_SYNC);
+  }
+  platform::ScriptedPrompt prompt;
+  platform::IPrompt* previous = nullptr;
+};
+
+TEST_F(Preview, EachResourceTypeShowsItsOwnChild) {
+  KW_REQUIRE_DISPLAY();
+  CResPreviewView* view = MakeView();
+  const std::string png = Picture("photo.png", 800, 600, 0xFF20A040);
+  Write("readme.txt", std::string(5000, 'a'));
+  Write("movie.swf",
+        std::string("FWS\x06\x30\x00\x00\x00\x78\x00\x05\x5f\x00\x00\x0f\xa0\x00\x00\x18\x01\x00",
+                    21));
+  Write("tool.kwo", "plug-in");
+  std::map<std::string, std::string> button;
+  button["face.png"] = kwtest::SolidPng(120, 40, 0xFF3060C0);
+  button["_manifest.xml"] = kwtest::ButtonManifest(
+      {"face.png", "face.png", "face.png", "face.png", "face.png", "face.png"});
+  kwtest::WriteZip(Path("ok.btn"), button);
+
+  view->SetPreviewFile(png);
+  EXPECT_EQ(view->GetKind(), CResPreviewView::kKindPicture);
+  EXPECT_TRUE(view->GetImageCtrl()->IsShown());
+  EXPECT_TRUE(view->GetImageCtrl()->IsLoaded());
+  EXPECT_EQ(view->GetCaptionText(), "photo.png");
+  Shot(view, "preview-png");
+
+  view->SetPreviewFile(Path("ok.btn"));
+  EXPECT_EQ(view->GetKind(), CResPreviewView::kKindButton);
+  EXPECT_TRUE(view->GetButtonWnd()->IsShown());
+  EXPECT_FALSE(view->GetImageCtrl()->IsShown());
+  EXPECT_EQ(view->GetButtonWnd()->GetFileName(), Path("ok.btn"));
+  Shot(view, "preview-btn");
+
+  view->SetPreviewFile(Path("readme.txt"));
+  EXPECT_EQ(view->GetKind(), CResPreviewView::kKindDocument);
+  EXPECT_TRUE(view->GetDetailsList()->IsShown());
+  EXPECT_EQ(view->GetDetailsList()->GetSizeText(), "4 KB");
+  EXPECT_FALSE(view->GetDetailsList()->GetTypeName().empty());
+  Shot(view, "preview-doc");
+
+  view->SetPreviewFile(Path("movie.swf"));
+  EXPECT_EQ(view->GetKind(), CResPreviewView::kKindFlashMissing);
+  EXPECT_FALSE(view->GetDetailsList()->IsShown());
+  EXPECT_NE(view->GetFlashFacts().find("version 6"), std::string::npos) << view->GetFlashFacts();
+  Shot(view, "preview-swf");
+
+  // A type without a preview leaves the last one on view.
+  view->SetPreviewFile(png);
+  view->SetPreviewFile(Path("tool.kwo"));
+  EXPECT_EQ(view->GetKind(), CResPreviewView::kKindPicture);
+  EXPECT_TRUE(view->GetImageCtrl()->IsShown());
+
+  // A folder (no file) keeps the last preview under "No File Selected".
+  view->SetPreviewFile("");
+  EXPECT_EQ(view->GetKind(), CResPreviewView::kKindNone);
+  EXPECT_TRUE(view->GetImageCtrl()->IsShown());
+  EXPECT_EQ(view->GetCaptionText(), "No File Selected");
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(Preview, OnlyAChangedPathReloadsAndAHiddenViewWaits) {
+  KW_REQUIRE_DISPLAY();
+  CResPreviewView* view = MakeView();
+  const std::string png = Picture("a.png", 40, 30, 0xFFFF0000);
+  view->SetPreviewFile(png);
+  ASSERT_TRUE(view->GetImageCtrl()->IsLoaded());
+  // The same path again does not load again: a changed file on disk stays as first shown.
+  Picture("a.png", 50, 30, 0xFF0000FF);
+  view->SetPreviewFile(png);
+  EXPECT_EQ(view->GetImageCtrl()->GetFileWidth(), 40);
+
+  Frame()->Hide();
+  const std::string other = Picture("b.png", 20, 10, 0xFF00FF00);
+  view->SetPreviewFile(other);
+  EXPECT_EQ(view->GetImageCtrl()->GetPath(), png);
+  Frame()->Show();
+  EXPECT_TRUE(WaitFor([&] { return view->GetImageCtrl()->GetPath() == other; }));
+  EXPECT_EQ(view->GetImageCtrl()->GetFileWidth(), 20);
+}
+
+TEST_F(Preview, PicturesAreFittedAboveTheStripAndCentred) {
+  KW_REQUIRE_DISPLAY();
+  auto* ctrl = new CImagePreviewCtrl(Frame());
+  ctrl->SetSize(400, 320);
+  ASSERT_TRUE(ctrl->SetImageFile(Picture("big.png", 800, 600, 0xFF808080)));
+  EXPECT_EQ(ctrl->GetImage().GetWidth(), 400);
+  EXPECT_EQ(ctrl->GetImage().GetHeight(), 300);
+  EXPECT_EQ(ctrl->GetFileWidth(), 800);
+  EXPECT_EQ(ctrl->GetFileBits(), 32);
+  ASSERT_TRUE(ctrl->SetImageFile(Picture("small.png", 100, 50, 0xFF808080)));
+  EXPECT_EQ(ctrl->GetImage().GetWidth(), 100);
+  // A large JPEG is decoded reduced, yet its own size is what the strip tells.
+  CRasterImage jpeg;
+  kwtest::FillPicture(jpeg, 1600, 1200, 0xFF336699);
+  jpeg.ConvertTo24Bit();
+  ASSERT_EQ(jpeg.SaveToFile(Path("large.jpg"), IMGFMT_JPEG), KITERR_NONE);
+  ASSERT_TRUE(ctrl->SetImageFile(Path("large.jpg")));
+  EXPECT_EQ(ctrl->GetFileWidth(), 1600);
+  EXPECT_EQ(ctrl->GetFileHeight(), 1200);
+  EXPECT_EQ(ctrl->GetImage().GetWidth(), 400);
+  EXPECT_EQ(ctrl->GetImage().GetHeight(), 300);
+  // Resizing fits it anew: 12 per cent of 1601 x 1201 in 200 x 150.
+  ctrl->SetSize(200, 170);
+  EXPECT_TRUE(WaitFor([&] { return ctrl->GetImage().GetWidth() == 192; }));
+  EXPECT_EQ(ctrl->GetImage().GetHeight(), 144);
+  Write("broken.png", "\x89PNG\r\n\x1a\n garbage");
+  EXPECT_FALSE(ctrl->SetImageFile(Path("broken.png")));
+  EXPECT_FALSE(ctrl->IsLoaded());
+}
+
+TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
+  KW_REQUIRE_DISPLAY();
+  const std::string clip = Path("clip.avi");
+  if (!kwtest::MakeTestClip(clip, 160, 120, 30)) GTEST_SKIP() << "GStreamer cannot make the clip";
+  CResPreviewView* view = MakeView();
+  view->SetPreviewFile(clip);
+  ASSERT_EQ(view->GetKind(), CResPreviewView::kKindVideo);
+  CVideoWnd* video = view->GetVideoWnd();
+  ASSERT_TRUE(video->IsShown());
+  EXPECT_FALSE(video->HasLoadFailed()) << video->GetErrorText();
+  EXPECT_NEAR(video->GetDuration(), 3.0, 0.05);
+  const VideoWndLayout layout = video->GetLayout();
+  EXPECT_EQ(video->GetPlayer()->GetRect(), layout.frame);
+  EXPECT_TRUE(video->GetPlayer()->IsShown());
+  EXPECT_EQ(video->GetSlider()->GetMax(), 3000);
+  // Playing moves the position that the bar shows.
+  ASSERT_TRUE(video->Play());
+  EXPECT_TRUE(WaitFor([&] { return video->GetPosition() > 0.3; }));
+  Shot(view, "preview-video");
+  // Seeking from the owner moves the position.
+  video->SetPosition(2.0);
+  EXPECT_TRUE(WaitFor([&] { return video->GetPosition() >= 1.9; }));
+
+  Write("notes.txt", "n");
+  view->SetPreviewFile(Path("notes.txt"));
+  EXPECT_FALSE(video->IsShown());
+  EXPECT_EQ(video->GetPlayer()->GetState(), 0);
+
+  // A damaged movie says so in the box and keeps the video area empty.
+  Write("broken.avi", std::string(2048, '\x11'));
+  view->SetPreviewFile(Path("broken.avi"));
+  EXPECT_TRUE(video->HasLoadFailed());
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].caption, "Video Load Error");
+  EXPECT_EQ(prompt.messages[0].text,
+            "Failed to load movie:\r\nThe media type of this file is not recognized. (0x80040240)");
+  EXPECT_FALSE(video->GetPlayer()->IsShown());
+  // The next good movie is shown again.
+  view->SetPreviewFile(clip);
+  EXPECT_FALSE(video->HasLoadFailed());
+  EXPECT_TRUE(video->GetPlayer()->IsShown());
+}
+
+TEST_F(Preview, DesignModeCapturesOneStillFrameExceptForWindowsMedia) {
+  KW_REQUIRE_DISPLAY();
+  const std::string clip = Path("still.avi");
+  if (!kwtest::MakeTestClip(clip, 80, 60, 3)) GTEST_SKIP() << "GStreamer cannot make the clip";
+  std::filesystem::copy_file(clip, Path("still.WMV"));
+  auto* wnd = new CVideoWnd();
+  wnd->m_bDesignMode = true;
+  ASSERT_TRUE(wnd->Create(Frame(), wxID_ANY, "DSPlayerWnd", false));
+  wnd->SetSize(200, 180);
+  EXPECT_EQ(wnd->GetPlayer(), nullptr);
+  EXPECT_FALSE(wnd->IsEnabled());
+  ASSERT_TRUE(wnd->LoadMovie(clip));
+  EXPECT_EQ(wnd->GetStillFrame().GetWidth(), 80);
+  EXPECT_EQ(wnd->GetFileName(), clip);
+  int w = 0, h = 0;
+  wnd->GetVideoSize(w, h);
+  EXPECT_EQ(w, 80);
+  // The size is known, yet no frame is taken: the placeholder says it shows at run time.
+  ASSERT_TRUE(wnd->LoadMovie(Path("still.WMV")));
+  EXPECT_TRUE(wnd->GetStillFrame().IsEmpty());
+  EXPECT_FALSE(wnd->HasLoadFailed());
+  Write("junk.avi", "junk");
+  EXPECT_FALSE(wnd->LoadMovie(Path("junk.avi")));
+  EXPECT_TRUE(wnd->HasLoadFailed());
+  EXPECT_EQ(wnd->GetErrorText().rfind("Failed to load movie:\r\n", 0), 0u);
+  // Design mode shows no box.
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(Preview, SoundsPlayInTheAudioPane) {
+  KW_REQUIRE_DISPLAY();
+  const std::string wav = Path("tone.wav");
+  if (!kwtest::MakeAudioOnlyClip(wav)) GTEST_SKIP() << "GStreamer cannot make the clip";
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+  ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0);
+  {
+    CResPreviewView* view = MakeView();
+    view->SetPreviewFile(wav);
+    ASSERT_EQ(view->GetKind(), CResPreviewView::kKindSound);
+    CAudioPreviewPane* pane = view->GetAudioPane();
+    EXPECT_TRUE(pane->IsShown());
+    ASSERT_TRUE(pane->Player().HasStream());
+    EXPECT_EQ(pane->GetMainText().rfind(wav + " (Length: 00:00)", 0), 0u) << pane->GetMainText();
+    Shot(view, "preview-wav");
+    // Showing a picture stops and closes the sound.
+    view->SetPreviewFile(Picture("p.png", 10, 10, 0xFF000000));
+    EXPECT_FALSE(pane->IsShown());
+    EXPECT_FALSE(pane->Player().HasStream());
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->Yield(true);
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
