@@ -1,8 +1,9 @@
 // Writes the installation's gallery, data/Gallery: a few buttons, pictures and sounds of our
-// own drawing and synthesis, small enough to ship in the repository. Run from the repository
-// root after a build, with a display:
+// own drawing and synthesis, small enough to ship in the repository; with a second folder, the
+// File Layout window's two pictures (mycomputer.png, myproject.png) there. Run from the
+// repository root after a build, with a display:
 //   cmake --build out --target kw_make_gallery &&
-//   xvfb-run -a out/data/kw_make_gallery data/Gallery
+//   xvfb-run -a out/data/kw_make_gallery data/Gallery data/Data
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -232,6 +233,36 @@ std::vector<double> Tones(int rate, double length,
   return samples;
 }
 
+// The File Layout window's pictures: a screen for the computer, a disc in a box for the project.
+wxImage ComputerPicture() {
+  Canvas c(24, 24);
+  auto& g = c.gc();
+  g.SetPen(wxPen(wxColour(60, 60, 70), 1));
+  g.SetBrush(wxBrush(wxColour(90, 96, 110)));
+  g.DrawRoundedRectangle(1.5, 2.5, 21, 15, 2);
+  g.SetBrush(g.CreateLinearGradientBrush(0, 4, 0, 16, wxColour(120, 190, 250), wxColour(30, 90, 180)));
+  g.DrawRectangle(3.5, 4.5, 17, 11);
+  g.SetBrush(wxBrush(wxColour(90, 96, 110)));
+  g.DrawRectangle(9.5, 17.5, 5, 3);
+  g.DrawRoundedRectangle(5.5, 20.5, 13, 2.5, 1);
+  return c.Finish();
+}
+
+wxImage ProjectPicture() {
+  Canvas c(24, 24);
+  auto& g = c.gc();
+  g.SetPen(wxPen(wxColour(150, 110, 30), 1));
+  g.SetBrush(g.CreateLinearGradientBrush(0, 6, 0, 22, wxColour(250, 214, 120), wxColour(220, 160, 50)));
+  g.DrawRoundedRectangle(1.5, 6.5, 21, 15, 2);
+  g.DrawRoundedRectangle(1.5, 4.5, 9, 4, 1.5);
+  g.SetPen(wxPen(wxColour(110, 110, 120), 1));
+  g.SetBrush(g.CreateRadialGradientBrush(13, 12, 14, 14, 7, wxColour(250, 250, 255), wxColour(170, 180, 200)));
+  g.DrawEllipse(8.5, 8.5, 11, 11);
+  g.SetBrush(wxBrush(wxColour(220, 160, 50)));
+  g.DrawEllipse(12.5, 12.5, 3, 3);
+  return c.Finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,6 +319,11 @@ int main(int argc, char** argv) {
          "if answer == IDYES then\n"
          "\tApplication.Exit();\n"
          "end\n";
+  if (argc > 2) {
+    const fs::path data = argv[2];
+    Save(ComputerPicture(), data / "mycomputer.png", wxBITMAP_TYPE_PNG);
+    Save(ProjectPicture(), data / "myproject.png", wxBITMAP_TYPE_PNG);
+  }
   wxEntryCleanup();
   return failures == 0 ? 0 : 1;
 }

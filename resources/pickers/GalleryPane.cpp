@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
+#include <wx/wrapsizer.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,7 +29,8 @@ CGalleryPane::CGalleryPane(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN,
               "shgalpn") {
   m_pList = new CResShellListCtrl(this, kListId);
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  // A narrow pane wraps the buttons onto a second row rather than hiding the last ones.
+  auto* row = new wxWrapSizer(wxHORIZONTAL);
   int order[kGalleryCategoryCount];
   for (int i = 0; i < kGalleryCategoryCount; ++i) order[i] = i;
   std::sort(std::begin(order), std::end(order), [](int a, int b) {
@@ -44,11 +46,11 @@ CGalleryPane::CGalleryPane(wxWindow* parent, wxWindowID id)
     button->Bind(wxEVT_TOGGLEBUTTON, [this, category](wxCommandEvent&) {
       PressCategoryButton(category);
     });
-    row->Add(button, 0, wxRIGHT, 2);
+    row->Add(button, 0, wxRIGHT | wxBOTTOM, 1);
     m_pButtons[category] = button;
   }
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(row, 0, wxBOTTOM, 2);
+  sizer->Add(row, 0, wxEXPAND | wxBOTTOM, 1);
   sizer->Add(m_pList, 1, wxEXPAND);
   SetSizer(sizer);
   m_pList->SetStartFolder("");
