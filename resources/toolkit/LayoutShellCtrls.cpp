@@ -3,6 +3,7 @@
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -39,6 +40,15 @@ class CLayoutDropTarget : public wxFileDropTarget {
  private:
   CLayoutShellListCtrl& m_list;
 };
+
+// The generic list draws its rows in a child window: drops and hit tests happen there.
+wxWindow* RowsWindow(wxListCtrl* list) {
+  for (wxWindow* child : list->GetChildren())
+    if (child->GetClassInfo() &&
+        wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow")
+      return child;
+  return list;
+}
 
 bool CopyInto(const std::string& source, const std::string& destination, bool move) {
   std::error_code ec;
@@ -88,12 +98,27 @@ CLayoutShellListCtrl::CLayoutShellListCtrl(wxWindow* parent, wxWindowID id)
   InsertColumn(1, "Size", wxLIST_FORMAT_RIGHT, 70);
   InsertColumn(2, "Type", wxLIST_FORMAT_LEFT, 110);
   InsertColumn(3, "Modified", wxLIST_FORMAT_LEFT, 120);
-  SetDropTarget(new CLayoutDropTarget(*this));
+  RowsWindow(this)->SetDropTarget(new CLayoutDropTarget(*this));
   Bind(wxEVT_KEY_DOWN, &CLayoutShellListCtrl::OnKeyDown, this);
   Bind(wxEVT_LIST_ITEM_ACTIVATED, &CLayoutShellListCtrl::OnActivated, this);
   Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &CLayoutShellListCtrl::OnBeginLabelEdit, this);
   Bind(wxEVT_LIST_END_LABEL_EDIT, &CLayoutShellListCtrl::OnEndLabelEdit, this);
-  Bind(wxEVT_LIST_BEGIN_DRAG, &CLayoutShellListCtrl::OnBeginDrag, this);
+  // The drag starts from the rows' own mouse events: the list's begin-drag notice does not
+  // come for every list here.
+  wxWindow* rows = RowsWindow(this);
+  rows->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+    int flags = 0;
+    m_dragStart = HitTest(e.GetPosition(), flags) >= 0 ? e.GetPosition() : wxDefaultPosition;
+    e.Skip();
+  });
+  rows->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    e.Skip();
+    if (!e.LeftIsDown() || m_dragStart == wxDefaultPosition) return;
+    const wxPoint d = e.GetPosition() - m_dragStart;
+    if (std::abs(d.x) + std::abs(d.y) < 6) return;
+    m_dragStart = wxDefaultPosition;
+    BeginDrag();
+  });
 }
 
 void CLayoutShellListCtrl::SetFolder(const std::string& folder) {
@@ -269,7 +294,7 @@ void CLayoutShellListCtrl::OnEndLabelEdit(wxListEvent& event) {
   CallAfter([this, row, text] { Rename(row, text); });
 }
 
-void CLayoutShellListCtrl::OnBeginDrag(wxListEvent&) {
+void CLayoutShellListCtrl::BeginDrag() {
   std::vector<std::string> paths;
   GetSelectedPaths(&paths);
   if (paths.empty()) return;

@@ -54,12 +54,13 @@ class CLayoutShellListCtrl : public wxListCtrl {
   void OnActivated(wxListEvent& event);
   void OnBeginLabelEdit(wxListEvent& event);
   void OnEndLabelEdit(wxListEvent& event);
-  void OnBeginDrag(wxListEvent& event);
+  void BeginDrag();
 
   CShellListModel m_model;
   std::string m_strFolder;
   CQXXTShellTreeCtrl* m_pTree = nullptr;
   int m_nDropRow = -1;
+  wxPoint m_dragStart = wxDefaultPosition;
 };
 
 class CQXXTShellTreeCtrl : public wxTreeCtrl {
