@@ -1,6 +1,8 @@
 #include "resources/toolkit/LayoutShellCtrls.h"
 
+#include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/menu.h>
 #include <wx/dnd.h>
 
 #include <cstdlib>
@@ -119,6 +121,7 @@ CLayoutShellListCtrl::CLayoutShellListCtrl(wxWindow* parent, wxWindowID id)
     m_dragStart = wxDefaultPosition;
     BeginDrag();
   });
+  rows->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& e) { ShowContextMenu(e.GetPosition()); });
 }
 
 void CLayoutShellListCtrl::SetFolder(const std::string& folder) {
@@ -254,6 +257,83 @@ bool CLayoutShellListCtrl::Rename(int row, const std::string& text) {
   return true;
 }
 
+void CLayoutShellListCtrl::ShowContextMenu(const wxPoint& point) {
+  int flags = 0;
+  const long row = HitTest(point, flags);
+  wxMenu menu;
+  if (row >= 0) {
+    if (GetItemState(row, wxLIST_STATE_SELECTED) == 0) SelectRow(int(row));
+    std::vector<std::string> paths;
+    GetSelectedPaths(&paths);
+    const bool free = MayChangeAll(m_protectedPaths, paths);
+    menu.Append(kLayoutCmdOpen, "&Open");
+    menu.AppendSeparator();
+    menu.Append(kLayoutCmdCopy, "&Copy");
+    menu.Append(kLayoutCmdDelete, "&Delete");
+    menu.Append(kLayoutCmdRename, "Rena&me");
+    menu.Enable(kLayoutCmdDelete, free);
+    menu.Enable(kLayoutCmdRename, free && paths.size() == 1);
+  } else {
+    menu.Append(kLayoutCmdRefresh, "&Refresh");
+    menu.AppendSeparator();
+    menu.Append(kLayoutCmdPaste, "&Paste");
+    menu.AppendSeparator();
+    menu.Append(kLayoutCmdCreateFolder, "&Create Folder");
+    bool files = false;
+    if (wxTheClipboard->Open()) {
+      files = wxTheClipboard->IsSupported(wxDF_FILENAME);
+      wxTheClipboard->Close();
+    }
+    menu.Enable(kLayoutCmdPaste, files);
+  }
+  const int id = trackMenu ? trackMenu(menu, point)
+                           : RowsWindow(this)->GetPopupMenuSelectionFromUser(menu, point);
+  if (id != wxID_NONE && menu.IsEnabled(id)) RunCommand(id);
+}
+
+void CLayoutShellListCtrl::RunCommand(int id) {
+  const int row = int(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+  switch (id) {
+    case kLayoutCmdOpen: {
+      wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, GetId());
+      event.m_itemIndex = row;
+      OnActivated(event);
+      break;
+    }
+    case kLayoutCmdCopy: CopySelection(); break;
+    case kLayoutCmdDelete: DeleteSelection(); break;
+    case kLayoutCmdRename: BeginRename(row); break;
+    case kLayoutCmdRefresh: Refresh(); break;
+    case kLayoutCmdPaste: Paste(); break;
+    case kLayoutCmdCreateFolder: CreateNewFolder(); break;
+    default: break;
+  }
+}
+
+void CLayoutShellListCtrl::CopySelection() {
+  std::vector<std::string> paths;
+  GetSelectedPaths(&paths);
+  if (paths.empty() || !wxTheClipboard->Open()) return;
+  auto* data = new wxFileDataObject;
+  for (const std::string& p : paths) data->AddFile(wxString::FromUTF8(p));
+  wxTheClipboard->SetData(data);
+  wxTheClipboard->Close();
+}
+
+bool CLayoutShellListCtrl::Paste() {
+  std::vector<std::string> paths;
+  if (!wxTheClipboard->Open()) return false;
+  wxFileDataObject data;
+  if (wxTheClipboard->IsSupported(wxDF_FILENAME) && wxTheClipboard->GetData(data))
+    for (const wxString& f : data.GetFilenames()) paths.push_back(f.ToStdString(wxConvUTF8));
+  wxTheClipboard->Close();
+  const int drop = m_nDropRow;
+  m_nDropRow = -1;
+  const bool done = DropFiles(paths, false);
+  m_nDropRow = drop;
+  return done;
+}
+
 void CLayoutShellListCtrl::OnKeyDown(wxKeyEvent& event) {
   const bool ctrl = event.ControlDown();
   switch (event.GetKeyCode()) {
@@ -262,10 +342,13 @@ void CLayoutShellListCtrl::OnKeyDown(wxKeyEvent& event) {
     case WXK_F2: BeginRename(int(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))); return;
     default: break;
   }
-  if (ctrl && event.GetKeyCode() == 'X') {
-    // A cut would move protected folders away: nothing happens for them.
+  if (ctrl && event.GetKeyCode() == 'C') return CopySelection();
+  if (ctrl && event.GetKeyCode() == 'V') {
+    Paste();
     return;
   }
+  // No cut: a cut and paste would move the project's folders away.
+  if (ctrl && event.GetKeyCode() == 'X') return;
   event.Skip();
 }
 

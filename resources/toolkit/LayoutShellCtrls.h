@@ -13,6 +13,18 @@
 #include "resources/ShellListModel.h"
 
 class CQXXTShellTreeCtrl;
+class wxMenu;
+
+// Commands of the list's menus.
+enum : int {
+  kLayoutCmdRefresh = 3150,
+  kLayoutCmdPaste = 3158,
+  kLayoutCmdCreateFolder = 3162,
+  kLayoutCmdOpen = 3170,
+  kLayoutCmdCopy = 3171,
+  kLayoutCmdDelete = 3172,
+  kLayoutCmdRename = 3173,
+};
 
 class CLayoutShellListCtrl : public wxListCtrl {
  public:
@@ -47,6 +59,13 @@ class CLayoutShellListCtrl : public wxListCtrl {
   bool BeginRename(int row);
   // The rename as the edit box ends it; false when refused.
   bool Rename(int row, const std::string& text);
+  // The item menu over a row (Open, Copy, Delete, Rename; the last two greyed for protected
+  // rows), else the background menu (Refresh, Paste, Create Folder). point: rows' client.
+  void ShowContextMenu(const wxPoint& point);
+  void CopySelection();
+  bool Paste();
+  // Picks a command from a menu (tests replace it); wxID_NONE for none.
+  std::function<int(wxMenu& menu, const wxPoint& point)> trackMenu;
 
  private:
   wxString OnGetItemText(long item, long column) const override;
@@ -55,6 +74,7 @@ class CLayoutShellListCtrl : public wxListCtrl {
   void OnBeginLabelEdit(wxListEvent& event);
   void OnEndLabelEdit(wxListEvent& event);
   void BeginDrag();
+  void RunCommand(int id);
 
   CShellListModel m_model;
   std::string m_strFolder;

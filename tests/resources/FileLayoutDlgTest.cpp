@@ -3,6 +3,9 @@
 #include <wx/splitter.h>
 
 #include <filesystem>
+#include <map>
+
+#include <wx/menu.h>
 
 #include "platform/profile/Profile.h"
 #include "resources/pickers/ShellFolderPane.h"
@@ -139,6 +142,35 @@ TEST_F(FileLayout, FirstOpeningSizesTheWindowAndLaterOnesComeBackWhereTheyEnded)
   tree->SelectItem(tree->GetRootItem());
   tree->SelectParent();
   EXPECT_EQ(tree->GetSelectedPath(), cdRoot);
+}
+
+TEST_F(FileLayout, ItemMenuGreysDeleteAndRenameOfProtectedRows) {
+  CFileLayoutDlg& d = Open();
+  CLayoutShellListCtrl* list = d.GetProjectPane()->GetList();
+  ASSERT_TRUE(d.GetProjectPane()->GetTree()->SelectPath(cdRoot + "/Kivra/Images"));
+  Write(cdRoot + "/Kivra/Images/mine.png", "png");
+  list->Refresh();
+  std::map<int, bool> enabled;
+  list->trackMenu = [&](wxMenu& menu, const wxPoint&) {
+    enabled.clear();
+    for (int id : {kLayoutCmdDelete, kLayoutCmdRename, kLayoutCmdPaste, kLayoutCmdCreateFolder})
+      if (menu.FindItem(id)) enabled[id] = menu.IsEnabled(id);
+    return wxID_NONE;
+  };
+  ASSERT_TRUE(d.GetProjectPane()->GetTree()->SelectPath(cdRoot + "/Kivra"));
+  // The first row (Audio) is one of the project's folders too.
+  list->ShowContextMenu(wxPoint(5, 5));
+  EXPECT_EQ(enabled[kLayoutCmdDelete], false);
+  EXPECT_EQ(enabled[kLayoutCmdRename], false);
+  ASSERT_TRUE(d.GetProjectPane()->GetTree()->SelectPath(cdRoot + "/Kivra/Images"));
+  list->SelectRow(Row(list, "mine.png"));
+  list->ShowContextMenu(wxPoint(5, 5));
+  EXPECT_EQ(enabled[kLayoutCmdDelete], true);
+  EXPECT_EQ(enabled[kLayoutCmdRename], true);
+  // Below the rows: the background menu.
+  list->ShowContextMenu(wxPoint(5, list->GetClientSize().y - 5));
+  EXPECT_EQ(enabled.count(kLayoutCmdCreateFolder), 1u);
+  EXPECT_EQ(enabled.count(kLayoutCmdDelete), 0u);
 }
 
 }  // namespace
