@@ -19,6 +19,7 @@
 #include "objects/KivraVideoObject.h"
 #include "objects/ObjectClipboard.h"
 #include "platform/framework/Prompt.h"
+#include "resources/pickers/SelectFileDlg.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
@@ -62,21 +63,12 @@ bool CEditCommandHooks::ChooseExportPageFile(wxWindow* parent, std::string& path
 }
 
 bool CEditCommandHooks::ChooseResourceFile(wxWindow* parent, const std::string& resourceType,
-                                           const std::string&, std::string& path) {
-  wxString filter;
-  if (g_pDesignDoc) {
-    std::vector<std::string> patterns;
-    g_pDesignDoc->m_projectResources.GetTypeFilePatterns(resourceType, &patterns);
-    wxString joined;
-    for (const std::string& p : patterns) joined += (joined.empty() ? "" : ";") + p;
-    if (!joined.empty())
-      filter = wxString::FromUTF8(resourceType) + " (" + joined + ")|" + joined + "|";
-  }
-  filter += "All Files (*.*)|*";
-  wxFileDialog dlg(parent, "Select File", wxEmptyString, wxEmptyString, filter,
-                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dlg.ShowModal() != wxID_OK) return false;
-  path = dlg.GetPath().ToStdString(wxConvUTF8);
+                                           const std::string& secondFolder, std::string& path) {
+  CSelectFileDlg dlg(parent);
+  dlg.m_strResourceType = resourceType;
+  dlg.m_strGallerySubFolder = secondFolder;
+  if (dlg.ShowModal() != wxID_OK || dlg.GetSelectedPaths().empty()) return false;
+  path = dlg.GetSelectedPaths().front();
   return true;
 }
 

@@ -11,6 +11,8 @@ class IGalleryPane {
   virtual void SelectCategory(int category) = 0;
 };
 
-// The gallery's categories, in the pane's order; each is a resource type of the gallery.
+// The gallery's resource types in the order the frame asks for their folders, and the pane's
+// category of each (category 0 is Buttons, 1 Images).
 inline constexpr const char* kGalleryCategories[] = {"Images", "Buttons", "Audio", "Videos",
                                                      "Flash",  "Docs",    "Scripts"};
+inline constexpr int kGalleryCategoryOfType[] = {1, 0, 2, 3, 4, 5, 6};

@@ -371,7 +371,8 @@ void CMainFrame::InitGalleryCategories() {
   if (!gallery || !m_hooks.galleryFolder) return;
   const int count = int(std::size(kGalleryCategories));
   for (int i = 0; i < count; ++i)
-    gallery->SetCategoryFolder(i, m_hooks.galleryFolder(kGalleryCategories[i]));
+    gallery->SetCategoryFolder(kGalleryCategoryOfType[i],
+                               m_hooks.galleryFolder(kGalleryCategories[i]));
   int last = platform::profile::GetInt("Gallery", "LastTab", 0);
   // A damaged value shows the first category.
   if (last < 0 || last >= count) last = 0;

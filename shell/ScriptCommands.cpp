@@ -3,6 +3,7 @@
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
 #include "scripting/CodeEditorWnd.h"
+#include "resources/pickers/SelectFileDlg.h"
 #include "scripting/ScriptTextDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
@@ -34,6 +35,15 @@ void InstallScriptCommands(CMainFrame& frame) {
     RunScriptSheet(&frame, {"Script Scratchpad", "Temporary Script", "ScriptScratchpadScreen"},
                    script);
   });
+  // The script editors' file references: any file of the computer or the project.
+  CodeEditorHooks().pickResourceFile = [](wxWindow* parent, std::string& path) {
+    CSelectFileDlg dlg(parent);
+    dlg.m_bHideGalleryTab = true;
+    dlg.m_extraPatterns = {"*.*"};
+    if (dlg.ShowModal() != wxID_OK || dlg.GetSelectedPaths().empty()) return false;
+    path = dlg.GetSelectedPaths().front();
+    return true;
+  };
   CodeEditorHooks().editGlobalFunctions = [&frame](wxWindow* parent) {
     EditGlobalFunctions(frame, parent);
   };

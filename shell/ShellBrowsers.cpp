@@ -2,7 +2,12 @@
 
 #include "resources/ShellListSubclasses.h"
 #include "resources/media/ResourcePreviewPane.h"
+#include "resources/pickers/GalleryPane.h"
+#include "resources/pickers/ShellFolderPane.h"
+#include "resources/toolkit/FileLayoutDlg.h"
+#include "document/DesignDoc.h"
 #include "shell/CommandIds.h"
+#include "shell/GalleryPane.h"
 #include "shell/MainFrame.h"
 
 namespace {
@@ -25,23 +30,42 @@ class CFrameBrowserHost : public IResourceBrowserHost {
 
 CFrameBrowserHost g_host;
 
+// The gallery pane as the frame asks for it.
+class CShellGalleryPane : public CGalleryPane, public IGalleryPane {
+ public:
+  using CGalleryPane::CGalleryPane;
+  void SetCategoryFolder(int category, const std::string& folder) override {
+    CGalleryPane::SetCategoryFolder(category, folder);
+  }
+  void SelectCategory(int category) override { CGalleryPane::SelectCategory(category); }
+};
+
 // The child ids of the lists the main frame creates.
-constexpr int kSystemBrowserListId = 1123;
+constexpr int kSystemBrowserId = 1123;
+constexpr int kGalleryId = 1124;
 constexpr int kProjectBrowserListId = 1125;
 
 }  // namespace
 
 void InstallShellBrowsers(CMainFrame& frame) {
   SetResourceBrowserHost(&g_host);
-  if (CPaneSlot* slot = frame.GetPaneSlot(pane::kSystemBrowser)) {
-    auto* list = new CResShellListCtrl(slot, kSystemBrowserListId);
-    slot->SetContent(list);
-    list->SetFolder("");
-  }
+  if (CPaneSlot* slot = frame.GetPaneSlot(pane::kSystemBrowser))
+    slot->SetContent(new CShellBrowsePane(slot, kSystemBrowserId));
+  if (CPaneSlot* slot = frame.GetPaneSlot(pane::kGallery))
+    slot->SetContent(new CShellGalleryPane(slot, kGalleryId));
   if (CPaneSlot* slot = frame.GetPaneSlot(pane::kProjectBrowser))
     slot->SetContent(new CResShellListCtrl(slot, kProjectBrowserListId));
   if (CPaneSlot* slot = frame.GetPaneSlot(pane::kResourcePreview))
     slot->SetContent(new CResPreviewView(slot, wxID_ANY, "rpv"));
+  frame.Router().SetHandler(cmd::kFileLayout, [&frame](int) {
+    if (!g_pDesignDoc) return;
+    {
+      CFileLayoutDlg dlg(&frame, g_pDesignDoc->m_projectResources);
+      dlg.ShowModal();
+    }
+    // The project's files may have changed.
+    frame.StartProjectSizeThread();
+  });
 }
 
 void ShowProjectInShellBrowser(CMainFrame& frame, const std::string& baseFolder) {

@@ -1,7 +1,8 @@
 #pragma once
-// Until the resource browser panes take over their slots, the System Browser and Project Files
-// panes hold plain resource-browser shell lists: the Computer root, and the project's folder
-// (going up stops there).
+// The resource browser's panes in the frame's slots: the Gallery (CGalleryPane, which the frame
+// hands its category folders through IGalleryPane), the System Browser (CShellBrowsePane, the
+// Computer root at every start) and the Project Files list (the project's folder; going up
+// stops there). The File Layout command opens its window on the project.
 #include <string>
 
 class CMainFrame;

@@ -13,7 +13,6 @@ const CWaitingCommand kWaiting[] = {
     {cmd::kMenuBarEditor, 41, "menu bar editor"},
     {cmd::kActionPlugins, 41, "action plug-ins dialog"},
     {cmd::kScriptExplorer, 33, "script explorer"},
-    {cmd::kFileLayout, 38, "File Layout window"},
     {cmd::kPreferences, 39, "Preferences dialog"},
     {cmd::kGridPreferences, 39, "Preferences dialog"},
     {cmd::kSizePanePreferences, 39, "Preferences dialog"},

@@ -208,7 +208,8 @@ TEST_F(MainFrame, GalleryPaneGetsItsCategoryFoldersAndShowsTheLastCategory) {
     gallery->folders.clear();
     frame->InitGalleryCategories();
     ASSERT_EQ(gallery->folders.size(), 7u);
-    EXPECT_EQ(gallery->folders[0], std::make_pair(0, std::string("/g/Images")));
+    EXPECT_EQ(gallery->folders[0], std::make_pair(1, std::string("/g/Images")));
+    EXPECT_EQ(gallery->folders[1], std::make_pair(0, std::string("/g/Buttons")));
     EXPECT_EQ(gallery->folders[6], std::make_pair(6, std::string("/g/Scripts")));
     EXPECT_EQ(gallery->selected.back(), shown) << stored;
   }

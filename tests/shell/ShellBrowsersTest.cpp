@@ -7,6 +7,7 @@
 #include "resources/ShellListSubclasses.h"
 #include "resources/media/ImagePreviewCtrl.h"
 #include "resources/media/ResourcePreviewPane.h"
+#include "resources/pickers/ShellFolderPane.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
@@ -33,9 +34,10 @@ TEST_F(ShellBrowsersInFrame, MyComputerShowsTheComputerAndProjectFilesTheProject
   CMainFrame* frame = shell.GetFrame();
   ASSERT_TRUE(frame);
   ASSERT_TRUE(kwtest::WaitFor([&] { return shell.GetDocument()->GetPathName() == project; }));
-  auto* computer = frame->GetPaneContent<CResShellListCtrl>(pane::kSystemBrowser);
+  auto* computerPane = frame->GetPaneContent<CShellBrowsePane>(pane::kSystemBrowser);
   auto* files = frame->GetPaneContent<CResShellListCtrl>(pane::kProjectBrowser);
-  ASSERT_TRUE(computer && files);
+  ASSERT_TRUE(computerPane && files);
+  CShellListCtrl* computer = computerPane->GetList();
   frame->Router().Dispatch(cmd::kPaneSystemToggle);
   frame->Router().Dispatch(cmd::kPaneProjectBrowserToggle);
   EXPECT_TRUE(frame->IsPaneShown(pane::kSystemBrowser));

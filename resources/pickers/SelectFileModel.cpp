@@ -1,0 +1,77 @@
+#include "resources/pickers/SelectFileModel.h"
+
+#include <filesystem>
+
+namespace {
+
+// The part of folder below base, with its leading separator; false when folder is neither
+// base nor inside it (whole components compare: /g/Imagesx is not inside /g/Images).
+bool BelowBase(const std::string& folder, const std::string& base, std::string* rest) {
+  if (base.empty() || folder.compare(0, base.size(), base) != 0) return false;
+  if (folder.size() > base.size() && folder[base.size()] != '/' && base.back() != '/')
+    return false;
+  *rest = folder.substr(base.size());
+  return true;
+}
+
+}  // namespace
+
+std::vector<SelectFileTab> SelectFileTabs(bool hideGallery) {
+  if (hideGallery) return {SelectFileTab::System, SelectFileTab::Project};
+  return {SelectFileTab::Gallery, SelectFileTab::System, SelectFileTab::Project};
+}
+
+int SelectFileStartTab(int stored, int tabCount) {
+  return stored >= 0 && stored < tabCount ? stored : 0;
+}
+
+std::string SelectFileTitle(SelectFileTab tab, const std::string& folder,
+                            const std::string& galleryBase, const std::string& projectBase) {
+  if (folder.empty()) return "Select File";
+  std::string shown = folder, rest;
+  if (tab == SelectFileTab::Gallery && BelowBase(folder, galleryBase, &rest))
+    shown = "Gallery" + rest;
+  else if (tab == SelectFileTab::Project && BelowBase(folder, projectBase, &rest))
+    shown = "CD_ROOT" + rest;
+  return "Select File - " + shown;
+}
+
+std::vector<std::string> SelectFilePatterns(const std::vector<std::string>& typePatterns,
+                                            const std::vector<std::string>& extra) {
+  std::vector<std::string> patterns;
+  for (const auto* list : {&typePatterns, &extra})
+    for (const std::string& p : *list) patterns.push_back(p == "*.*" ? "*" : p);
+  if (patterns.empty()) patterns.push_back("*");
+  return patterns;
+}
+
+std::string SelectFileGalleryEntry(const std::string& type, const std::string& subFolder) {
+  return subFolder.empty() ? type : type + "-" + subFolder;
+}
+
+std::string SelectFileSubFolder(const std::string& parent, const std::string& subFolder) {
+  std::string folder = parent;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return subFolder.empty() ? folder : folder + "/" + subFolder;
+}
+
+SelectFileCheck CheckSelectedFiles(const std::vector<std::string>& selected, bool multiple,
+                                   std::vector<std::string>* files) {
+  files->clear();
+  std::error_code ec;
+  for (const std::string& path : selected)
+    if (!path.empty() && !std::filesystem::is_directory(path, ec)) files->push_back(path);
+  if (files->empty()) return SelectFileCheck::NothingSelected;
+  if (files->size() > 1 && !multiple) return SelectFileCheck::TooMany;
+  return SelectFileCheck::Accepted;
+}
+
+std::string JoinSelectedPaths(const std::vector<std::string>& paths) {
+  std::string joined;
+  for (const std::string& p : paths) {
+    if (!joined.empty()) joined += '|';
+    joined += p;
+  }
+  while (!joined.empty() && joined.back() == '|') joined.pop_back();
+  return joined;
+}
