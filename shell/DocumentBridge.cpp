@@ -26,6 +26,7 @@
 #include "shell/DragDropAssistant.h"
 #include "shell/ObjectBrowser.h"
 #include "shell/ProjectCommands.h"
+#include "shell/ProjectSettingsCommands.h"
 #include "shell/ProjectExplorer.h"
 #include "shell/ProjectSaveAs.h"
 #include "shell/ShellBrowsers.h"
@@ -429,6 +430,7 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   r.SetHandler(cmd::kPagePreview,
                [&doc](int) { RunPagePreviewCommand(doc.GetCurrentPageIndex()); });
   InstallProjectCommands(frame, doc);
+  InstallProjectSettingsCommands(frame, doc);
   // Publish (F7) and the project menu's Publish open the wizard through the document.
   InstallPublishWizard([&frame] { return double(frame.GetProjectSize()); });
   r.SetHandler(cmd::kPublish, [](int) { ShowPublishWizard(); });
