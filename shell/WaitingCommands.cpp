@@ -10,8 +10,6 @@ const CWaitingCommand kWaiting[] = {
     {cmd::kAudioSettings, 40, "audio settings sheet"},
     {cmd::kStartupMovie, 40, "startup movie sheet"},
     {cmd::kDependencies, 40, "dependencies sheet"},
-    {cmd::kMenuBarEditor, 41, "menu bar editor"},
-    {cmd::kActionPlugins, 41, "action plug-ins dialog"},
     {cmd::kScriptExplorer, 33, "script explorer"},
     {cmd::kFileLayout, 38, "File Layout window"},
     {cmd::kPreferences, 39, "Preferences dialog"},
