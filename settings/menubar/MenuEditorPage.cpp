@@ -99,6 +99,16 @@ CMenuEditorPage::CMenuEditorPage(wxWindow* parent, CMenuItemList items, bool men
   m_tree->Bind(wxEVT_LEFT_DOWN, &CMenuEditorPage::OnTreeLeftDown, this);
   m_tree->Bind(wxEVT_LEFT_DCLICK, &CMenuEditorPage::OnTreeDoubleClick, this);
   m_tree->Bind(wxEVT_RIGHT_DOWN, &CMenuEditorPage::OnTreeRightDown, this);
+  // The menu key and Shift+F10 open the context menu at the selected item.
+  m_tree->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    if (e.GetPosition() != wxDefaultPosition) return e.Skip();
+    wxRect rect;
+    const wxTreeItemId sel = FindTreeItem(m_model.GetSelection());
+    const wxPoint at = sel.IsOk() && m_tree->GetBoundingRect(sel, rect, true)
+                           ? rect.GetBottomLeft()
+                           : wxPoint(0, 0);
+    ShowContextMenu(at);
+  });
   // The generic tree turns a double click into expand and activate: the editor opens the
   // item's properties instead.
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [](wxTreeEvent&) {});

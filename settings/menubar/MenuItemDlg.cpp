@@ -47,7 +47,9 @@ CMenuItemDlg::CMenuItemDlg(wxWindow* parent, const CMenuItemFields& fields,
   checks->Add(m_separatorBox);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
-  buttons->Add(new wxButton(this, wxID_OK), 0, wxRIGHT, 6);
+  auto* ok = new wxButton(this, wxID_OK);
+  ok->SetDefault();
+  buttons->Add(ok, 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, IDC_HELP, "&Help"));
   auto* top = new wxBoxSizer(wxVERTICAL);
