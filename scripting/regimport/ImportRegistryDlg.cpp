@@ -23,8 +23,7 @@
 namespace {
 
 bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -32,7 +31,8 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) <
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -104,7 +104,8 @@ bool CRegFileKeyTree::Load(const std::string& path, std::string& error) {
     return false;
   }
   const std::string first = lines.GetAt(0);
-  if (!SameNoCase(first, "REGEDIT4") && !SameNoCase(first, "Windows Registry Editor Version 5.00")) {
+  if (!SameNoCase(first, "REGEDIT4") &&
+      !SameNoCase(first, "Windows Registry Editor Version 5.00")) {
     error = "Could not identify .REG file format.";
     return false;
   }
@@ -177,9 +178,9 @@ CImportRegistryDlg::CImportRegistryDlg(wxWindow* parent, CRegistryKeySource* sou
     : wxDialog(parent, IDD, "Import Registry Values", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_pSource(source ? source : &m_profile) {
-  m_tree = new wxTreeCtrl(this, IDC_TREE, wxDefaultPosition, wxSize(440, 300),
-                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE |
-                              wxBORDER_SUNKEN);
+  m_tree = new wxTreeCtrl(
+      this, IDC_TREE, wxDefaultPosition, wxSize(440, 300),
+      wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
   auto* images = new wxImageList(16, 16, true, 1);
   m_nFolderImage = images->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(16, 16)));
   m_tree->AssignImageList(images);
@@ -311,8 +312,7 @@ void CImportRegistryDlg::FillSubkeys(const wxTreeItemId& item) {
   int root = 0;
   std::string key;
   std::vector<std::string> names;
-  if (!SplitRegistryPath(GetItemPath(item), root, key) ||
-      !m_pSource->GetSubkeys(root, key, names))
+  if (!SplitRegistryPath(GetItemPath(item), root, key) || !m_pSource->GetSubkeys(root, key, names))
     return;
   std::stable_sort(names.begin(), names.end(), LessNoCase);
   for (const std::string& name : names) {
@@ -354,9 +354,8 @@ bool CImportRegistryDlg::OpenRegFile(const std::string& path) {
   auto tree = std::make_unique<CRegFileKeyTree>();
   std::string error;
   if (!tree->Load(path, error)) {
-    platform::ShowMessageBox("Failed to import REG file:\r\n" + error,
-                             platform::MessageButtons::Ok, platform::MessageIcon::Warning,
-                             "Error", this);
+    platform::ShowMessageBox("Failed to import REG file:\r\n" + error, platform::MessageButtons::Ok,
+                             platform::MessageIcon::Warning, "Error", this);
     return false;
   }
   m_regFile = std::move(tree);

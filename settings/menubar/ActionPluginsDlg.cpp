@@ -117,7 +117,8 @@ CActionPluginsDlg::CActionPluginsDlg(wxWindow* parent, std::vector<SActionPlugin
   m_list->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& e) {
     m_model.SetTicked(static_cast<size_t>(e.GetInt()), m_list->IsChecked(e.GetInt()));
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAbout(); }, IDC_ABOUT);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAbout(); }, IDC_ABOUT);
   Bind(
       wxEVT_BUTTON,
       [](wxCommandEvent&) { platform::shell::OpenUrl(CPluginAboutDlg::GetFindMorePluginsUrl()); },

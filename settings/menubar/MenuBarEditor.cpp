@@ -23,7 +23,8 @@ bool EditProjectMenuBar(CDesignDoc& doc, wxWindow* parent) {
   page->m_showHelp = help;
   sheet.GetBookCtrl()->AddPage(page, "Menu Bar");
   sheet.CreateSheetButtons(wxOK | wxCANCEL | wxHELP);
-  sheet.Bind(wxEVT_BUTTON, [help](wxCommandEvent&) { help("MENU_BAR"); }, wxID_HELP);
+  sheet.Bind(
+      wxEVT_BUTTON, [help](wxCommandEvent&) { help("MENU_BAR"); }, wxID_HELP);
   sheet.Bind(wxEVT_HELP, [help](wxHelpEvent&) { help("MENU_BAR"); });
   sheet.LayoutDialog();
   sheet.SetMinSize(sheet.GetSize());

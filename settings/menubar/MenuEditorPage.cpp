@@ -53,13 +53,20 @@ constexpr SButton kButtons[] = {
 
 wxArtID ArtFor(int id) {
   switch (id) {
-    case CMenuEditorPage::IDC_PROPERTIES: return wxART_EDIT;
-    case CMenuEditorPage::IDC_ADD: return wxART_PLUS;
-    case CMenuEditorPage::IDC_DELETE: return wxART_DELETE;
-    case CMenuEditorPage::IDC_UP: return wxART_GO_UP;
-    case CMenuEditorPage::IDC_DOWN: return wxART_GO_DOWN;
-    case CMenuEditorPage::IDC_LEFT: return wxART_GO_BACK;
-    default: return wxART_GO_FORWARD;
+    case CMenuEditorPage::IDC_PROPERTIES:
+      return wxART_EDIT;
+    case CMenuEditorPage::IDC_ADD:
+      return wxART_PLUS;
+    case CMenuEditorPage::IDC_DELETE:
+      return wxART_DELETE;
+    case CMenuEditorPage::IDC_UP:
+      return wxART_GO_UP;
+    case CMenuEditorPage::IDC_DOWN:
+      return wxART_GO_DOWN;
+    case CMenuEditorPage::IDC_LEFT:
+      return wxART_GO_BACK;
+    default:
+      return wxART_GO_FORWARD;
   }
 }
 
@@ -69,9 +76,9 @@ CMenuEditorPage::CMenuEditorPage(wxWindow* parent, CMenuItemList items, bool men
     : wxPanel(parent, IDD), m_model(std::move(items)) {
   m_enableBox = new wxCheckBox(this, IDC_ENABLE, "&Show a menu bar in the built program");
   m_enableBox->SetValue(menuBarEnabled);
-  m_tree = new wxTreeCtrl(this, IDC_TREE, wxDefaultPosition, wxSize(360, 260),
-                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE |
-                              wxBORDER_SUNKEN);
+  m_tree = new wxTreeCtrl(
+      this, IDC_TREE, wxDefaultPosition, wxSize(360, 260),
+      wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
   m_tree->AddRoot("Menu Bar");
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -104,23 +111,30 @@ CMenuEditorPage::CMenuEditorPage(wxWindow* parent, CMenuItemList items, bool men
     if (e.GetPosition() != wxDefaultPosition) return e.Skip();
     wxRect rect;
     const wxTreeItemId sel = FindTreeItem(m_model.GetSelection());
-    const wxPoint at = sel.IsOk() && m_tree->GetBoundingRect(sel, rect, true)
-                           ? rect.GetBottomLeft()
-                           : wxPoint(0, 0);
+    const wxPoint at = sel.IsOk() && m_tree->GetBoundingRect(sel, rect, true) ? rect.GetBottomLeft()
+                                                                              : wxPoint(0, 0);
     ShowContextMenu(at);
   });
   // The generic tree turns a double click into expand and activate: the editor opens the
   // item's properties instead.
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [](wxTreeEvent&) {});
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditItem(); }, IDC_PROPERTIES);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddItem(); }, IDC_ADD);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteItem(); }, IDC_DELETE);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemUp(); }, IDC_UP);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemDown(); }, IDC_DOWN);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemLeft(); }, IDC_LEFT);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemRight(); }, IDC_RIGHT);
-  Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, ID_MENU_CUT,
-       ID_MENU_PROPERTIES);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EditItem(); }, IDC_PROPERTIES);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { AddItem(); }, IDC_ADD);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteItem(); }, IDC_DELETE);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemUp(); }, IDC_UP);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemDown(); }, IDC_DOWN);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemLeft(); }, IDC_LEFT);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemRight(); }, IDC_RIGHT);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, ID_MENU_CUT,
+      ID_MENU_PROPERTIES);
 
   Rebuild();
   UpdateControls();
@@ -131,9 +145,8 @@ bool CMenuEditorPage::IsMenuBarEnabled() const { return m_enableBox->GetValue();
 void CMenuEditorPage::FillTree(const CMenuItemList& items, const wxTreeItemId& parent) {
   for (const auto& item : items) {
     if (!item) continue;
-    const wxTreeItemId id =
-        m_tree->AppendItem(parent, wxString::FromUTF8(item->Text), -1, -1,
-                           new CMenuTreeData(item.get()));
+    const wxTreeItemId id = m_tree->AppendItem(parent, wxString::FromUTF8(item->Text), -1, -1,
+                                               new CMenuTreeData(item.get()));
     FillTree(item->SubMenu, id);
   }
 }
@@ -289,33 +302,62 @@ void CMenuEditorPage::PasteItem() {
 bool CMenuEditorPage::IsCommandEnabled(int id) const {
   const bool sel = m_model.GetSelection() != nullptr;
   switch (id) {
-    case ID_MENU_ADD: return true;
+    case ID_MENU_ADD:
+      return true;
     case ID_MENU_CUT:
     case ID_MENU_COPY:
     case ID_MENU_DELETE:
-    case ID_MENU_PROPERTIES: return sel;
-    case ID_MENU_PASTE: return IsClipboardXmlOfType(kMenuClipboardTag);
-    case ID_MENU_UP: return m_model.CanMoveUp();
-    case ID_MENU_DOWN: return m_model.CanMoveDown();
-    case ID_MENU_LEFT: return m_model.CanMoveLeft();
-    case ID_MENU_RIGHT: return m_model.CanMoveRight();
-    default: return false;
+    case ID_MENU_PROPERTIES:
+      return sel;
+    case ID_MENU_PASTE:
+      return IsClipboardXmlOfType(kMenuClipboardTag);
+    case ID_MENU_UP:
+      return m_model.CanMoveUp();
+    case ID_MENU_DOWN:
+      return m_model.CanMoveDown();
+    case ID_MENU_LEFT:
+      return m_model.CanMoveLeft();
+    case ID_MENU_RIGHT:
+      return m_model.CanMoveRight();
+    default:
+      return false;
   }
 }
 
 void CMenuEditorPage::RunCommand(int id) {
   switch (id) {
-    case ID_MENU_ADD: AddItem(); break;
-    case ID_MENU_CUT: CutItem(); break;
-    case ID_MENU_COPY: CopyItem(); break;
-    case ID_MENU_PASTE: PasteItem(); break;
-    case ID_MENU_DELETE: DeleteItem(); break;
-    case ID_MENU_UP: MoveItemUp(); break;
-    case ID_MENU_DOWN: MoveItemDown(); break;
-    case ID_MENU_LEFT: MoveItemLeft(); break;
-    case ID_MENU_RIGHT: MoveItemRight(); break;
-    case ID_MENU_PROPERTIES: EditItem(); break;
-    default: break;
+    case ID_MENU_ADD:
+      AddItem();
+      break;
+    case ID_MENU_CUT:
+      CutItem();
+      break;
+    case ID_MENU_COPY:
+      CopyItem();
+      break;
+    case ID_MENU_PASTE:
+      PasteItem();
+      break;
+    case ID_MENU_DELETE:
+      DeleteItem();
+      break;
+    case ID_MENU_UP:
+      MoveItemUp();
+      break;
+    case ID_MENU_DOWN:
+      MoveItemDown();
+      break;
+    case ID_MENU_LEFT:
+      MoveItemLeft();
+      break;
+    case ID_MENU_RIGHT:
+      MoveItemRight();
+      break;
+    case ID_MENU_PROPERTIES:
+      EditItem();
+      break;
+    default:
+      break;
   }
 }
 
@@ -407,12 +449,18 @@ void CMenuEditorPage::ShowContextMenu(const wxPoint& point) {
   if (!IsMenuBarEnabled()) return;
   wxMenu menu;
   const std::pair<int, const char*> rows[] = {
-      {ID_MENU_ADD, "&Add Item\tIns"},        {0, nullptr},
-      {ID_MENU_CUT, "Cu&t\tCtrl+X"},          {ID_MENU_COPY, "&Copy\tCtrl+C"},
-      {ID_MENU_PASTE, "&Paste\tCtrl+V"},      {ID_MENU_DELETE, "&Delete\tDel"},
-      {0, nullptr},                           {ID_MENU_UP, "Move &Up\tCtrl+Up"},
-      {ID_MENU_DOWN, "Move Do&wn\tCtrl+Down"}, {ID_MENU_LEFT, "Move &Left\tCtrl+Left"},
-      {ID_MENU_RIGHT, "Move &Right\tCtrl+Right"}, {0, nullptr},
+      {ID_MENU_ADD, "&Add Item\tIns"},
+      {0, nullptr},
+      {ID_MENU_CUT, "Cu&t\tCtrl+X"},
+      {ID_MENU_COPY, "&Copy\tCtrl+C"},
+      {ID_MENU_PASTE, "&Paste\tCtrl+V"},
+      {ID_MENU_DELETE, "&Delete\tDel"},
+      {0, nullptr},
+      {ID_MENU_UP, "Move &Up\tCtrl+Up"},
+      {ID_MENU_DOWN, "Move Do&wn\tCtrl+Down"},
+      {ID_MENU_LEFT, "Move &Left\tCtrl+Left"},
+      {ID_MENU_RIGHT, "Move &Right\tCtrl+Right"},
+      {0, nullptr},
       {ID_MENU_PROPERTIES, "P&roperties...\tCtrl+Enter"},
   };
   for (const auto& [id, text] : rows) {

@@ -1,11 +1,10 @@
 // The Import Registry Values dialog: its lazily filled key tree over the registry store or the
 // keys of a ".reg" file, and the root index and key path it hands back.
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <wx/frame.h>
 
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Registry.h"
@@ -52,10 +51,10 @@ class ImportRegistryDlgTest : public kwtest::TempConfigHome {
     TempConfigHome::TearDown();
   }
   std::string Write(const std::string& text) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("kw-regdlg-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(paths_.size()) + ".reg"))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("kw-regdlg-" + std::to_string(::getpid()) + "-" + std::to_string(paths_.size()) + ".reg"))
+            .string();
     std::ofstream(path, std::ios::binary) << text;
     paths_.push_back(path);
     return path;
@@ -182,8 +181,9 @@ TEST_F(ImportRegistryDlgTest, CancelStopsTheFillAndKeepsWhatWasInserted) {
 
 TEST_F(ImportRegistryDlgTest, OpenedRegFileReplacesTheStoreInTheTree) {
   KW_REQUIRE_DISPLAY();
-  const std::string path = Write("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Shipped]\r\n"
-                                 "\"a\"=\"b\"\r\n");
+  const std::string path = Write(
+      "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Shipped]\r\n"
+      "\"a\"=\"b\"\r\n");
   CImportRegistryDlg dlg(nullptr);
   wxTreeCtrl* tree = dlg.GetTree();
   dlg.FillRoots();

@@ -1,7 +1,6 @@
 // The Action Plugins dialog and command: rows sorted by name and ticked from the project's
 // list, the ticked paths stored in row order on OK, and Cancel giving the list back.
 #include <gtest/gtest.h>
-
 #include <wx/checklst.h>
 #include <wx/textctrl.h>
 

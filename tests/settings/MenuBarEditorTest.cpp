@@ -1,7 +1,6 @@
 // The Menu Bar sheet over a project: only OK stores the menu bar, after its one undo step; the
 // page's enabling rules and state line; the item dialog's checks.
 #include <gtest/gtest.h>
-
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>

@@ -110,10 +110,8 @@ TEST(MenuTreeModel, EnablingRulesOfTheMoves) {
     const char* item;
     bool up, down, left, right;
   } cases[] = {
-      {"File", false, true, false, false},
-      {"Open", false, true, true, false},
-      {"Save", true, false, true, true},
-      {"Help", true, false, false, true},
+      {"File", false, true, false, false},   {"Open", false, true, true, false},
+      {"Save", true, false, true, true},     {"Help", true, false, false, true},
       {nullptr, false, false, false, false},
   };
   for (const Case& c : cases) {

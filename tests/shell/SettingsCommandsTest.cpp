@@ -1,7 +1,6 @@
 // The frame's Menu Bar and Action Plugins commands in the running shell: a menu built in the
 // editor with its keys and the clipboard reaches the built data stream as edited.
 #include <gtest/gtest.h>
-
 #include <wx/checkbox.h>
 #include <wx/treectrl.h>
 
@@ -86,12 +85,12 @@ class UiSettingsCommands : public kwtest::ShellFixture {
     const std::string root = Doc().m_projectResources.GetBaseFolder();
     std::string bytes;
     CZipBufferExtractor x;
-    EXPECT_EQ(x.ExtractMemberToString(kwbuild::GetDataArchivePath(root, request.ExeName),
-                                      "_proj.dat", bytes,
-                                      kwbuild::GetDataArchivePassword().c_str()),
-              0);
-    platform::Archive ar(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                  bytes.size()));
+    EXPECT_EQ(
+        x.ExtractMemberToString(kwbuild::GetDataArchivePath(root, request.ExeName), "_proj.dat",
+                                bytes, kwbuild::GetDataArchivePassword().c_str()),
+        0);
+    platform::Archive ar(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     ar.ReadInt32();
     ar.ReadString();
     ar.ReadInt32();
