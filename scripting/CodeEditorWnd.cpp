@@ -30,6 +30,7 @@
 #include "scripting/CodeTemplates.h"
 #include "scripting/LuaSyntax.h"
 #include "scripting/RegistryImport.h"
+#include "scripting/regimport/ImportRegistryDlg.h"
 
 namespace {
 
@@ -215,36 +216,18 @@ class CScriptPrintout : public wxPrintout {
   wxRect m_page, m_print;
 };
 
-// The registry browser: a root, a key path, what to import and whether to follow subkeys.
-bool BrowseRegistryDefault(wxWindow* parent, int& root, std::string& key, int& mode, bool& follow) {
-  wxDialog dlg(parent, wxID_ANY, "Import Registry Values");
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  const wxString roots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_CONFIG", "HKEY_CURRENT_USER",
-                            "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
-  auto* rootChoice = new wxChoice(&dlg, wxID_ANY, wxDefaultPosition, wxDefaultSize, 5, roots);
-  rootChoice->SetSelection(root >= 0 && root <= 4 ? root : 2);
-  auto* keyText = new wxTextCtrl(&dlg, wxID_ANY, wxString::FromUTF8(key));
-  keyText->SetMinSize(wxSize(360, -1));
-  const wxString modes[] = {"Subkeys only", "Values only", "Values and subkeys"};
-  auto* modeBox =
-      new wxRadioBox(&dlg, wxID_ANY, "Import", wxDefaultPosition, wxDefaultSize, 3, modes, 1);
-  modeBox->SetSelection(mode >= 0 && mode <= 2 ? mode : 2);
-  auto* followBox = new wxCheckBox(&dlg, wxID_ANY, "Include subkeys");
-  followBox->SetValue(follow);
-  sizer->Add(new wxStaticText(&dlg, wxID_ANY, "&Root:"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
-  sizer->Add(rootChoice, 0, wxEXPAND | wxALL, 10);
-  sizer->Add(new wxStaticText(&dlg, wxID_ANY, "&Key:"), 0, wxLEFT | wxRIGHT, 10);
-  sizer->Add(keyText, 0, wxEXPAND | wxALL, 10);
-  sizer->Add(modeBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-  sizer->Add(followBox, 0, wxALL, 10);
-  sizer->Add(dlg.CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
-  dlg.SetSizerAndFit(sizer);
-  dlg.CentreOnParent();
-  if (dlg.ShowModal() != wxID_OK) return false;
-  root = rootChoice->GetSelection();
-  key = keyText->GetValue().ToStdString(wxConvUTF8);
-  mode = modeBox->GetSelection();
-  follow = followBox->GetValue();
+// The registry browser: the Import Registry Values dialog over the registry store.
+bool BrowseRegistryDefault(wxWindow* parent, CRegistryImportChoice& choice) {
+  CImportRegistryDlg dlg(parent);
+  dlg.m_nImportKind = choice.mode;
+  dlg.m_nRecurse = choice.follow ? 1 : 0;
+  dlg.TransferDataToWindow();
+  if (CImportRegistryDlg::Runner()(dlg) != wxID_OK) return false;
+  choice.root = dlg.m_nRootIndex;
+  choice.key = dlg.m_strKeyPath;
+  choice.mode = dlg.m_nImportKind < 0 ? RIM_BOTH : dlg.m_nImportKind;
+  choice.follow = dlg.m_nRecurse != 0;
+  choice.regFile = dlg.m_strRegFile;
   return true;
 }
 
@@ -1417,7 +1400,8 @@ bool CQXCodeEditorWnd::DropFiles(const std::vector<std::string>& paths) {
   return any;
 }
 
-bool CQXCodeEditorWnd::ImportRegFile(const std::string& path) {
+bool CQXCodeEditorWnd::ImportRegFile(const std::string& path,
+                                     const CRegistryImportChoice* choice) {
   CStatusDialog status(this);
   status.Create(this);
   status.ResizeTo(500, 150);
@@ -1429,6 +1413,7 @@ bool CQXCodeEditorWnd::ImportRegFile(const std::string& path) {
   status.m_pCancelFlag = &importer.m_nCancel;
   importer.m_pStatus = &status;
   importer.m_append = [this](const std::string& text) { AppendText(wxString::FromUTF8(text)); };
+  if (choice) importer.SetKeyFilter({choice->root, choice->key, choice->mode, choice->follow});
   BeginUndoAction();
   const bool ok = importer.Import(path);
   EndUndoAction();
@@ -1473,11 +1458,12 @@ void CQXCodeEditorWnd::ImportRegistryValues(int root, const std::string& key, in
 }
 
 void CQXCodeEditorWnd::OnImportRegistryValues() {
-  int root = 2, mode = 2;
-  bool follow = true;
-  std::string key;
-  if (CodeEditorHooks().browseRegistry(this, root, key, mode, follow))
-    ImportRegistryValues(root, key, mode, follow);
+  CRegistryImportChoice choice;
+  if (!CodeEditorHooks().browseRegistry || !CodeEditorHooks().browseRegistry(this, choice)) return;
+  if (!choice.regFile.empty())
+    ImportRegFile(choice.regFile, &choice);
+  else
+    ImportRegistryValues(choice.root, choice.key, choice.mode, choice.follow);
 }
 
 void CQXCodeEditorWnd::OnPrint() {

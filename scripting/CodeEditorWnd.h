@@ -17,6 +17,7 @@
 #include "scripting/CodePreferences.h"
 
 class CCodeTemplate;
+struct CRegistryImportChoice;
 class CCodeTemplateList;
 namespace platform::spell {
 class SpellChecker;
@@ -36,9 +37,9 @@ struct CCodeEditorHooks {
   std::function<void(wxWindow* parent)> editGlobalFunctions;
   std::function<void()> editAction;
   std::function<void()> actionWizard;
-  // The registry browser: root index, key, import mode and whether to follow subkeys.
-  std::function<bool(wxWindow* parent, int& root, std::string& key, int& mode, bool& follow)>
-      browseRegistry;
+  // The registry browser (the Import Registry Values dialog): the key, what to import and
+  // whether to follow subkeys, from the registry store or a ".reg" file. False on Cancel.
+  std::function<bool(wxWindow* parent, CRegistryImportChoice& choice)> browseRegistry;
 };
 CCodeEditorHooks& CodeEditorHooks();
 
@@ -90,7 +91,8 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   bool DropFiles(const std::vector<std::string>& paths);
   bool ImportScriptFile(const std::string& path);
   bool ExportScriptFile(const std::string& path);
-  bool ImportRegFile(const std::string& path);
+  // Appends the file's values; with a choice only those of its key (and its subkeys).
+  bool ImportRegFile(const std::string& path, const CRegistryImportChoice* choice = nullptr);
   void ImportRegistryValues(int root, const std::string& key, int mode, bool follow);
 
   // Find and replace as the find dialog asks for them (wxFR_* flags); false when not found.

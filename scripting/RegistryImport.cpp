@@ -323,35 +323,54 @@ bool CRegFileImporter::ImportSection(int index) {
   // The root goes into the script unquoted: only the runtime's five constants may.
   bool known = false;
   for (const SRoot& r : kRoots) known |= root == r.constant;
+  if (!known && m_bFilter) return true;  // never the chosen key's section
   if (!known) {
     m_strError = "Unknown registry root in section " + header;
     return false;
   }
+  if (m_bFilter && !Wanted(root, key)) return true;
+  const bool values = !m_bFilter || m_filter.mode == RIM_VALUES || m_filter.mode == RIM_BOTH;
+  if (m_bFilter && (m_filter.mode == RIM_SUBKEYS || m_filter.mode == RIM_BOTH))
+    Append("\r\nRegistry.CreateKey(" + root + ",\"" + EscapeLuaString(StripSlashes(key)) +
+           "\");");
   const int count = m_lines.GetCount();
   std::string pending;
   bool cancelled = false;
+  bool continued = false;
   for (int i = index + 1; i <= count && !cancelled; ++i) {
     if (Cancelled()) {
       m_strError = "Operation cancelled by user";
       cancelled = true;
     }
-    std::string line = m_lines.GetAt(i);
+    const std::string raw = m_lines.GetAt(i);
+    std::string line = raw;
     while (!line.empty() && line.back() == '\\') line.pop_back();
     line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
                                                                    : line.find_first_not_of(' '));
-    const std::string raw = m_lines.GetAt(i);
+    const bool continues = !raw.empty() && raw.back() == '\\';
     if (!raw.empty() && raw.front() == '[' && raw.back() == ']') break;
     if (!line.empty() && (line.front() == '"' || line.front() == '@')) {
-      if (!pending.empty()) ImportValueLine(root, key, pending);
+      if (!pending.empty() && values) ImportValueLine(root, key, pending);
       pending = line;
       Status("Importing: " + std::to_string(static_cast<long long>(i) * 100 / count) +
              "%\r\nSection: " + header + "\r\nLine: " + line);
-    } else {
+    } else if (continued || line.empty() || line.front() != ';') {
+      // A comment between values is no part of the value before it.
       pending += line;
     }
+    continued = continues;
   }
-  if (!pending.empty()) ImportValueLine(root, key, pending);
+  if (!pending.empty() && values) ImportValueLine(root, key, pending);
   return !cancelled;
+}
+
+bool CRegFileImporter::Wanted(const std::string& root, const std::string& key) const {
+  if (root != RegistryRootConstant(m_filter.root)) return false;
+  const std::string have = StripSlashes(key), want = StripSlashes(m_filter.key);
+  if (EqualNoCase(have, want)) return true;
+  if (!m_filter.follow) return false;
+  return want.empty() ? true : have.size() > want.size() && have[want.size()] == '\\' &&
+                                   EqualNoCase(have.substr(0, want.size()), want);
 }
 
 void CRegFileImporter::ImportValueLine(const std::string& root, const std::string& key,

@@ -25,6 +25,17 @@ struct CRegistryItem {
 // Import modes of the registry browser.
 enum RegistryImportMode : int { RIM_SUBKEYS = 0, RIM_VALUES = 1, RIM_BOTH = 2 };
 
+// What the registry browser hands back: a key below a root (index 0 classes root ... 4
+// users), what to import and whether to follow subkeys, and the ".reg" file the key was
+// chosen from (empty: the registry store).
+struct CRegistryImportChoice {
+  int root = 2;
+  std::string key;
+  int mode = RIM_BOTH;
+  bool follow = false;
+  std::string regFile;
+};
+
 // The script line of one item; empty for an item the mode leaves out or a value of a type the
 // runtime cannot write.
 std::string RegistryItemToScript(const CRegistryItem& item, int mode);
@@ -66,6 +77,20 @@ class CRegFileImporter {
   CStatusDialog* m_pStatus = nullptr;
   std::function<void(const std::string&)> m_append;
 
+  // Imports only the section of one key (and, when following subkeys, the sections below
+  // it): its values and, as the mode asks, a Registry.CreateKey line per section. Without it
+  // every section's values are imported.
+  struct SKeyFilter {
+    int root = 0;
+    std::string key;
+    int mode = RIM_VALUES;
+    bool follow = false;
+  };
+  void SetKeyFilter(const SKeyFilter& filter) {
+    m_filter = filter;
+    m_bFilter = true;
+  }
+
   // The type word and value text of the data after "=" of a value line.
   static void ParseValueData(const std::string& data, bool unicodeFile, std::string& type,
                              std::string& value);
@@ -84,7 +109,12 @@ class CRegFileImporter {
     if (m_append) m_append(text);
   }
 
+  // Whether the filter takes the section of this root and key.
+  bool Wanted(const std::string& root, const std::string& key) const;
+
   std::string m_strError;
   CRegFileLines m_lines;
   bool m_bUnicode = false;
+  SKeyFilter m_filter;
+  bool m_bFilter = false;
 };

@@ -26,6 +26,7 @@
 #include "shell/ErrorReport.h"
 #include "shell/InstallFolder.h"
 #include "shell/ScriptCommands.h"
+#include "shell/SettingsCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/ProjectExplorerTree.h"
 #include "shell/ShellDocument.h"
@@ -209,6 +210,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   InstallWorkspaceLayouts(*m_pFrame);
   InstallCustomizeSheet(*m_pFrame, m_pDocument ? &m_pDocument->m_preferences : nullptr);
   InstallScriptCommands(*m_pFrame);
+  InstallMenuBarCommands(*m_pFrame);
   m_pFrame->ShowFrame();
   m_pFrame->DragAcceptFiles(false);
   if (splash) {

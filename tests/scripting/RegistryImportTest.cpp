@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <lua.hpp>
+
 #include "tests/common/TempConfigHome.h"
 #include "platform/profile/Registry.h"
 #include "scripting/LuaSyntax.h"
@@ -205,6 +207,108 @@ TEST_F(RegFileImport, CancelStopsWithTheMessageAndKeepsWhatWasWritten) {
   importer.m_append = [&](const std::string& t) { out += t; };
   EXPECT_FALSE(importer.Import(Write("REGEDIT4\r\n[HKEY_CURRENT_USER]\r\n\"a\"=\"b\"\r\n")));
   EXPECT_EQ(importer.GetErrorText(), "Operation cancelled by user");
+}
+
+// Runs one produced line in Lua 5.1 with a Registry.SetValue that keeps its arguments.
+std::vector<std::string> RunSetValue(const std::string& line) {
+  lua_State* L = luaL_newstate();
+  const std::string prelude =
+      "HKEY_CURRENT_USER='HKCU' REG_SZ='SZ' REG_EXPAND_SZ='EXPAND' REG_MULTI_SZ='MULTI' "
+      "Registry={SetValue=function(...) got={...} end}\n";
+  std::vector<std::string> args;
+  if (luaL_loadbuffer(L, prelude.data(), prelude.size(), "prelude") == 0 &&
+      lua_pcall(L, 0, 0, 0) == 0 && luaL_loadbuffer(L, line.data(), line.size(), "line") == 0 &&
+      lua_pcall(L, 0, 0, 0) == 0) {
+    lua_getglobal(L, "got");
+    for (int i = 1; i <= 5; ++i) {
+      lua_rawgeti(L, -1, i);
+      size_t n = 0;
+      const char* s = lua_tolstring(L, -1, &n);
+      args.emplace_back(s ? std::string(s, n) : "?");
+      lua_pop(L, 1);
+    }
+  }
+  lua_close(L);
+  return args;
+}
+
+TEST_F(RegFileImport, ControlCharactersStayInsideTheirStrings) {
+  // A UTF-16 file may carry any character; decoded hex(2)/hex(7) data carries line breaks.
+  std::string bytes = "\xFF\xFE";
+  const std::u16string wide = std::u16string(u"Windows Registry Editor Version 5.00\r\n") +
+                              u"[HKEY_CURRENT_USER\\Soft\u0001ware]\r\n" +
+                              u"\"Na\tme\"=\"a\u0007b\u0001c\u001f\"\r\n" +
+                              u"\"Exp\"=hex(2):61,00,0a,00,62,00,0d,00,63,00,00,00\r\n" +
+                              u"\"Multi\"=hex(7):78,00,0d,00,0a,00,00,00,79,00,00,00,00,00\r\n";
+  for (char16_t c : wide) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  const auto lines = Import(Write(bytes));
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::vector<std::string>> expected = {
+      {"HKCU", "Soft\x01ware", "Na\tme", "a\ab\x01" "c\x1f", "SZ"},
+      {"HKCU", "Soft\x01ware", "Exp", "a\nb\rc", "EXPAND"},
+      {"HKCU", "Soft\x01ware", "Multi", "x\r\n|y||", "MULTI"},
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(CheckLuaSyntax(lines[i]).ok) << lines[i];
+    EXPECT_EQ(lines[i].find_first_of("\r\n\x01\x07\x1f\t"), std::string::npos) << lines[i];
+    EXPECT_EQ(RunSetValue(lines[i]), expected[i]) << lines[i];
+  }
+}
+
+TEST_F(RegFileImport, CommentsBetweenValuesAreNoPartOfThem) {
+  const auto lines = Import(Write("REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n"
+                                  "\"a\"=\"x\"\r\n; a note\r\n"
+                                  "\"b\"=hex:01,\\\r\n  02\r\n"));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Registry.SetValue(HKEY_CURRENT_USER,\"A\",\"a\",\"x\",REG_SZ);",
+                       "Registry.SetValue(HKEY_CURRENT_USER,\"A\",\"b\",\"01 02\",REG_BINARY);"}));
+}
+
+TEST_F(RegFileImport, AKeyChosenFromTheFileImportsOnlyItsSections) {
+  const std::string path = Write(
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\App]\r\n\"a\"=\"1\"\r\n"
+      "[HKEY_CURRENT_USER\\App\\Sub]\r\n\"b\"=\"2\"\r\n"
+      "[HKEY_CURRENT_USER\\Apple]\r\n\"c\"=\"3\"\r\n"
+      "[HKEY_BOGUS\\App]\r\n\"d\"=\"4\"\r\n"
+      "[HKEY_LOCAL_MACHINE\\App]\r\n\"e\"=\"5\"\r\n");
+  struct Case {
+    int mode;
+    bool follow;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {RIM_VALUES, false, {"Registry.SetValue(HKEY_CURRENT_USER,\"App\",\"a\",\"1\",REG_SZ);"}},
+      {RIM_VALUES,
+       true,
+       {"Registry.SetValue(HKEY_CURRENT_USER,\"App\",\"a\",\"1\",REG_SZ);",
+        "Registry.SetValue(HKEY_CURRENT_USER,\"App\\\\Sub\",\"b\",\"2\",REG_SZ);"}},
+      {RIM_SUBKEYS,
+       true,
+       {"Registry.CreateKey(HKEY_CURRENT_USER,\"App\");",
+        "Registry.CreateKey(HKEY_CURRENT_USER,\"App\\\\Sub\");"}},
+      {RIM_BOTH,
+       false,
+       {"Registry.CreateKey(HKEY_CURRENT_USER,\"App\");",
+        "Registry.SetValue(HKEY_CURRENT_USER,\"App\",\"a\",\"1\",REG_SZ);"}},
+  };
+  for (const Case& c : cases) {
+    CRegFileImporter importer;
+    std::string out;
+    importer.m_append = [&](const std::string& t) { out += t; };
+    importer.SetKeyFilter({2, "App", c.mode, c.follow});
+    EXPECT_TRUE(importer.Import(path)) << importer.GetErrorText();
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while ((pos = out.find("\r\nRegistry.", pos)) != std::string::npos) {
+      const size_t end = out.find("\r\n", pos + 2);
+      lines.push_back(out.substr(pos + 2, end == std::string::npos ? end : end - pos - 2));
+      pos += 2;
+    }
+    EXPECT_EQ(lines, c.lines) << c.mode << c.follow;
+    for (const auto& line : lines) EXPECT_TRUE(CheckLuaSyntax(line).ok) << line;
+  }
 }
 
 TEST(RegFileParse, HexNumbersStopAtTheFirstOtherCharacter) {
