@@ -6,12 +6,6 @@ namespace {
 
 // One line per command, so that connecting one removes one line.
 const CWaitingCommand kWaiting[] = {
-    {cmd::kMenuBarEditor, 41, "menu bar editor"},
-    {cmd::kActionPlugins, 41, "action plug-ins dialog"},
-    {cmd::kProjectSettings, 40, "project settings sheet"},
-    {cmd::kAudioSettings, 40, "audio settings sheet"},
-    {cmd::kStartupMovie, 40, "startup movie sheet"},
-    {cmd::kDependencies, 40, "dependencies sheet"},
     {cmd::kScriptExplorer, 33, "script explorer"},
     {cmd::kPreferences, 39, "Preferences dialog"},
     {cmd::kGridPreferences, 39, "Preferences dialog"},

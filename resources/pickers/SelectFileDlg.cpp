@@ -14,12 +14,25 @@
 #include "foundation/ResizePropSheet.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "resources/media/ResourcePreviewPane.h"
 #include "resources/pickers/ShellFolderPane.h"
 
 namespace {
 
+// The resource preview unless a test installs another.
 SSelectFilePreview& PreviewHooks() {
-  static SSelectFilePreview hooks;
+  static SSelectFilePreview hooks{
+      [](wxWindow* parent) -> wxWindow* {
+        return new CResPreviewView(parent, CSelectFileDlg::IDC_PREVIEW, "ResPreview");
+      },
+      [](wxWindow* preview, const std::string& path) {
+        auto* view = dynamic_cast<CResPreviewView*>(preview);
+        if (!view) return;
+        if (path.empty())
+          view->Clear();
+        else
+          view->ShowFile(path);
+      }};
   return hooks;
 }
 

@@ -19,8 +19,9 @@ class CSelFileShellPane;
 class wxNotebook;
 class wxBookCtrlEvent;
 
-// The preview beside the tabs, made by whoever owns the preview window. show() with an empty
-// path clears the preview and stops what it plays. Without a factory the place stays empty.
+// The preview beside the tabs: the resource preview, or what a test installs. show() with an
+// empty path clears the preview and stops what it plays. Without a factory the place stays
+// empty.
 struct SSelectFilePreview {
   std::function<wxWindow*(wxWindow* parent)> create;
   std::function<void(wxWindow* preview, const std::string& path)> show;
