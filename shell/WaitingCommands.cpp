@@ -14,9 +14,6 @@ const CWaitingCommand kWaiting[] = {
     {cmd::kActionPlugins, 41, "action plug-ins dialog"},
     {cmd::kScriptExplorer, 33, "script explorer"},
     {cmd::kFileLayout, 38, "File Layout window"},
-    {cmd::kPreferences, 39, "Preferences dialog"},
-    {cmd::kGridPreferences, 39, "Preferences dialog"},
-    {cmd::kSizePanePreferences, 39, "Preferences dialog"},
 };
 
 }  // namespace
