@@ -105,7 +105,8 @@ void CPreferencesDlg::Build() {
   m_pCaption->m_nFontHeight = 14;
   m_pCaption->m_nFontWeight = 700;
   right->Add(m_pCaption, 0, wxEXPAND | wxBOTTOM, 4);
-  m_pPageArea = new wxPanel(this, 1004, wxDefaultPosition, wxSize(430, 350));
+  m_pPageArea = new wxPanel(this, 1004);
+  m_pPageArea->SetMinSize(wxSize(450, 360));
   m_pPageArea->SetSizer(new wxBoxSizer(wxVERTICAL));
   right->Add(m_pPageArea, 1, wxEXPAND | wxALL, 2);
   body->Add(right, 1, wxEXPAND);
@@ -174,6 +175,8 @@ bool CPreferencesDlg::ShowPage(int index) {
   if (wxWindow* w = entry.page->GetWindow()) {
     w->Show();
     // A page taller or wider than those before it grows the dialog; none shrinks it.
+    const wxSize area = m_pPageArea->GetMinSize(), best = w->GetBestSize();
+    m_pPageArea->SetMinSize(wxSize(std::max(area.x, best.x), std::max(area.y, best.y)));
     const wxSize need = GetSizer()->ComputeFittingWindowSize(this);
     const wxSize now = GetSize();
     if (need.x > now.x || need.y > now.y)

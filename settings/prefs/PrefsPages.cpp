@@ -331,7 +331,8 @@ void CPrefsFoldersPage::AddExtraControls(wxWindow* panel, wxSizer* sizer) {
               wxALIGN_CENTER_VERTICAL);
     m_edits[i] = new wxTextCtrl(panel, wxID_ANY, W(m_prefs.*kFolderFields[i].member));
     grid->Add(m_edits[i], 1, wxEXPAND);
-    auto* browse = new wxButton(panel, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1));
+    auto* browse = new wxButton(panel, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize,
+                                wxBU_EXACTFIT);
     browse->SetToolTip("Browse for folder");
     browse->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) {
       CShellFolderDialog dlg("Select Folder", U(m_edits[i]->GetValue()),
@@ -376,8 +377,8 @@ CPrefsFileAssocPage::CPrefsFileAssocPage(CAppPreferences& prefs)
 
 void CPrefsFileAssocPage::AddExtraControls(wxWindow* panel, wxSizer* sizer) {
   sizer->Add(new wxStaticText(panel, wxID_ANY,
-                              "External editors, one a line: extension=command line "
-                              "(%1 stands for the file)"),
+                              "External editors, one a line: extension=command line\n"
+                              "(%1 in the command line stands for the file)"),
              0, wxBOTTOM, 4);
   m_pEdit = new wxTextCtrl(panel, 1910, W(m_prefs.MediaEditors.GetAssociationsText()),
                            wxDefaultPosition, wxSize(-1, 200),
@@ -424,7 +425,7 @@ void CPrefsSpellCheckerPage::AddExtraControls(wxWindow* panel, wxSizer* sizer) {
             wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_pCustom = new wxTextCtrl(panel, 1781, W(m_prefs.LastCustDict));
   line->Add(m_pCustom, 1, wxEXPAND);
-  auto* browse = new wxButton(panel, 1782, "...", wxDefaultPosition, wxSize(32, -1));
+  auto* browse = new wxButton(panel, 1782, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   browse->SetToolTip("Find a custom dictionary on your system");
   browse->Bind(wxEVT_BUTTON, [this, panel](wxCommandEvent&) {
     wxFileDialog dlg(panel, "Open", "", "*.dic",
