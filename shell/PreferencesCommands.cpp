@@ -17,9 +17,9 @@ int g_nLastPreferencesPage = 0;
 void OpenPreferences(CMainFrame& frame, int startPage) {
   if (!g_pDesignDoc) return;
   CDesignDoc& doc = *g_pDesignDoc;
-  const auto changes = RunPreferencesDialog(
-      &frame, doc.m_preferences, startPage < 0 ? g_nLastPreferencesPage : startPage,
-      g_nLastPreferencesPage);
+  const auto changes = RunPreferencesDialog(&frame, doc.m_preferences,
+                                            startPage < 0 ? g_nLastPreferencesPage : startPage,
+                                            g_nLastPreferencesPage);
   if (!changes) return;
   const CAppPreferences& p = doc.m_preferences;
   if (changes->autoSaveTimer) frame.SetAutoSaveTimer(*changes->autoSaveTimer);

@@ -95,9 +95,9 @@ void CPreferencesDlg::Build() {
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* body = new wxBoxSizer(wxHORIZONTAL);
-  m_pTree = new wxTreeCtrl(this, 1010, wxDefaultPosition, wxSize(170, 380),
-                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE |
-                               wxBORDER_SUNKEN);
+  m_pTree = new wxTreeCtrl(
+      this, 1010, wxDefaultPosition, wxSize(170, 380),
+      wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
   body->Add(m_pTree, 0, wxEXPAND | wxRIGHT, 8);
   auto* right = new wxBoxSizer(wxVERTICAL);
   m_pCaption = new CPrefsCaptionStatic(this, 1009);
@@ -139,7 +139,8 @@ void CPreferencesDlg::Build() {
   m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, &CPreferencesDlg::OnSelChanged, this);
   Bind(wxEVT_BUTTON, &CPreferencesDlg::OnOK, this, wxID_OK);
   Bind(wxEVT_BUTTON, &CPreferencesDlg::OnCancel, this, wxID_CANCEL);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelp(); }, 1011);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelp(); }, 1011);
   // Escape neither cancels nor closes; F1 anywhere shows the current page's help.
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_ESCAPE) return;
@@ -209,8 +210,8 @@ bool CPreferencesDlg::TryOK() {
   if (refused < 0) return true;
   ShowPage(refused);
   if (!message.empty())
-    platform::ShowMessageBox(message, platform::MessageButtons::Ok,
-                             platform::MessageIcon::Warning, "Preferences", this);
+    platform::ShowMessageBox(message, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                             "Preferences", this);
   return false;
 }
 

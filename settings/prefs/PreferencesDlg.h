@@ -2,12 +2,12 @@
 // The Preferences dialog: a tree of page captions beside a painted caption bar over the page
 // area, with OK, Cancel and Help. Pages are made the first time they are shown; OK asks only
 // the pages that were made, and a page that refuses is brought to the front with its message.
+#include <wx/dialog.h>
+#include <wx/treectrl.h>
+
 #include <functional>
 #include <map>
 #include <string>
-
-#include <wx/dialog.h>
-#include <wx/treectrl.h>
 
 #include "settings/prefs/PrefsModel.h"
 

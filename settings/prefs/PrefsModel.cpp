@@ -1,13 +1,13 @@
 #include "settings/prefs/PrefsModel.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "document/AppPreferences.h"
 #include "document/MediaEditorManager.h"
@@ -131,7 +131,8 @@ std::vector<std::string> SortedDictionaries(std::vector<std::string> list) {
   std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
     // A list box sorts without regard to case.
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+      return std::tolower(static_cast<unsigned char>(x)) <
+             std::tolower(static_cast<unsigned char>(y));
     });
   });
   return list;
@@ -146,32 +147,71 @@ using P = CAppPreferences;
 // Every plain value a page edits; the lists, the folders and the update values follow their
 // own rules below.
 constexpr int32_t P::*kInts[] = {
-    &P::PreviewConfirm, &P::PreviewMinimize, &P::PreviewIgnoreWarnings, &P::CDWriteSpeed,
-    &P::AutoDebugPreview, &P::CleanResourcesAtPublish,
-    &P::AutoSaveInterval, &P::AutoSavePurgeLevel, &P::AutoSaveEnabled,
-    &P::FileRevertShowConfirmation, &P::UndoRedoLevels,
-    &P::ShowPageShadow, &P::GUIPaintTheme, &P::DockingPaneTheme, &P::GridPaneTheme,
-    &P::GuidelineSnapThreshold, &P::TargetMediaType, &P::RulerVisible,
-    &P::ResConflictAction, &P::DroppedModule,
-    &P::EnableIBB, &P::ThresholdPercent, &P::ShowPromptIBB, &P::UnRecFileDropDecision,
-    &P::BackMusicDecision, &P::AddAudioLoadAction, &P::AddFileOpenAction, &P::AddPageJumpAction,
-    &P::PlayVideos, &P::PlayAudio, &P::LiveFlash,
-    &P::DblClickEditsAction, &P::AutoSyntaxCheck, &P::ConfirmScriptCancel,
-    &P::CheckAsYouTyped, &P::AlwaysSuggestCorrections, &P::SuggestFromMainDictionariesOnly,
-    &P::IgnoreWordsInUppercase, &P::IgnoreWordsWithNumbers, &P::IgnoreInternetAddresses,
-    &P::CapitalizeSentences, &P::CorrectTwoInitialCaps,
-    &P::StartupOption, &P::Frequency, &P::HideInterface,
+    &P::PreviewConfirm,
+    &P::PreviewMinimize,
+    &P::PreviewIgnoreWarnings,
+    &P::CDWriteSpeed,
+    &P::AutoDebugPreview,
+    &P::CleanResourcesAtPublish,
+    &P::AutoSaveInterval,
+    &P::AutoSavePurgeLevel,
+    &P::AutoSaveEnabled,
+    &P::FileRevertShowConfirmation,
+    &P::UndoRedoLevels,
+    &P::ShowPageShadow,
+    &P::GUIPaintTheme,
+    &P::DockingPaneTheme,
+    &P::GridPaneTheme,
+    &P::GuidelineSnapThreshold,
+    &P::TargetMediaType,
+    &P::RulerVisible,
+    &P::ResConflictAction,
+    &P::DroppedModule,
+    &P::EnableIBB,
+    &P::ThresholdPercent,
+    &P::ShowPromptIBB,
+    &P::UnRecFileDropDecision,
+    &P::BackMusicDecision,
+    &P::AddAudioLoadAction,
+    &P::AddFileOpenAction,
+    &P::AddPageJumpAction,
+    &P::PlayVideos,
+    &P::PlayAudio,
+    &P::LiveFlash,
+    &P::DblClickEditsAction,
+    &P::AutoSyntaxCheck,
+    &P::ConfirmScriptCancel,
+    &P::CheckAsYouTyped,
+    &P::AlwaysSuggestCorrections,
+    &P::SuggestFromMainDictionariesOnly,
+    &P::IgnoreWordsInUppercase,
+    &P::IgnoreWordsWithNumbers,
+    &P::IgnoreInternetAddresses,
+    &P::CapitalizeSentences,
+    &P::CorrectTwoInitialCaps,
+    &P::StartupOption,
+    &P::Frequency,
+    &P::HideInterface,
 };
 constexpr uint32_t P::*kUInts[] = {
-    &P::SelectedObjectBorderColor, &P::SelectedGroupedObjectBorderColor,
-    &P::LockedObjectBorderColor, &P::PageAreaBackground, &P::PageAreaShadow,
-    &P::GuidelinesVisible, &P::GuidelinesDrawOnTop, &P::PageGuidelineNormalColor,
-    &P::PageGuidelineLockedColor, &P::ProjectGuidelineNormalColor,
-    &P::ProjectGuidelineLockedColor, &P::RulerBackground, &P::RulerForeground, &P::RulerObjects,
+    &P::SelectedObjectBorderColor,
+    &P::SelectedGroupedObjectBorderColor,
+    &P::LockedObjectBorderColor,
+    &P::PageAreaBackground,
+    &P::PageAreaShadow,
+    &P::GuidelinesVisible,
+    &P::GuidelinesDrawOnTop,
+    &P::PageGuidelineNormalColor,
+    &P::PageGuidelineLockedColor,
+    &P::ProjectGuidelineNormalColor,
+    &P::ProjectGuidelineLockedColor,
+    &P::RulerBackground,
+    &P::RulerForeground,
+    &P::RulerObjects,
 };
 constexpr std::string P::*kTexts[] = {
-    &P::CustomTargetSize, &P::WarningPercentage, &P::TempFilesFolder, &P::ProjectBaseFolder,
-    &P::LastCustDict,
+    &P::CustomTargetSize,  &P::WarningPercentage, &P::TempFilesFolder,
+    &P::ProjectBaseFolder, &P::LastCustDict,
 };
 
 }  // namespace
@@ -179,9 +219,8 @@ constexpr std::string P::*kTexts[] = {
 CPrefsChanges CommitPreferences(CAppPreferences& staged, CAppPreferences& live,
                                 uint32_t todayJulianDay) {
   CPrefsChanges changes;
-  changes.autoSaveTimer =
-      AutoSaveTimerChange(live.AutoSaveEnabled != 0, live.AutoSaveInterval,
-                          staged.AutoSaveEnabled != 0, staged.AutoSaveInterval);
+  changes.autoSaveTimer = AutoSaveTimerChange(live.AutoSaveEnabled != 0, live.AutoSaveInterval,
+                                              staged.AutoSaveEnabled != 0, staged.AutoSaveInterval);
   // The interval counts from the day the check was switched on.
   if (!live.UpdateEnabled && staged.UpdateEnabled) live.JulianLastUpdateDate = todayJulianDay;
   live.UpdateEnabled = staged.UpdateEnabled;

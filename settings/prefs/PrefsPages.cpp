@@ -1,7 +1,5 @@
 #include "settings/prefs/PrefsPages.h"
 
-#include <algorithm>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -16,6 +14,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "document/AppPreferences.h"
 #include "resources/ShellFolderDialog.h"
@@ -124,8 +124,10 @@ wxWindow* CPrefsTablePage::BuildWindow(wxWindow* parent) {
   m_controls.assign(m_rows.size(), {});
   // Consecutive label-and-control rows share one grid; check boxes and radio groups break it.
   auto flushGrid = [&] {
-    if (grid->GetItemCount()) sizer->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
-    else delete grid;
+    if (grid->GetItemCount())
+      sizer->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
+    else
+      delete grid;
     grid = new wxFlexGridSizer(2, 6, 8);
     grid->AddGrowableCol(1);
   };
@@ -170,8 +172,8 @@ wxWindow* CPrefsTablePage::BuildWindow(wxWindow* parent) {
       }
       case CPrefsRow::Colour: {
         auto* label = new wxStaticText(panel, wxID_ANY, W(row.label));
-        auto* picker = new wxColourPickerCtrl(panel, wxID_ANY,
-                                              FromColorRef(static_cast<uint32_t>(value)));
+        auto* picker =
+            new wxColourPickerCtrl(panel, wxID_ANY, FromColorRef(static_cast<uint32_t>(value)));
         c.labels.push_back(label);
         c.main = picker;
         grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
@@ -184,10 +186,10 @@ wxWindow* CPrefsTablePage::BuildWindow(wxWindow* parent) {
         for (const auto& item : row.items) choice->Append(W(item.first));
         int index = IndexOf(row.items, value);
         if (index < 0)
-          index = row.keepUnlisted ? 0
-                                   : (value < row.items.front().second
-                                          ? 0
-                                          : static_cast<int>(row.items.size()) - 1);
+          index =
+              row.keepUnlisted
+                  ? 0
+                  : (value < row.items.front().second ? 0 : static_cast<int>(row.items.size()) - 1);
         choice->SetSelection(index);
         choice->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent&) {
           m_controls[i].touched = true;
@@ -203,9 +205,9 @@ wxWindow* CPrefsTablePage::BuildWindow(wxWindow* parent) {
         flushGrid();
         auto* box = new wxStaticBoxSizer(wxVERTICAL, panel, W(row.label));
         for (size_t k = 0; k < row.items.size(); ++k) {
-          auto* radio = new wxRadioButton(box->GetStaticBox(), wxID_ANY, W(row.items[k].first),
-                                          wxDefaultPosition, wxDefaultSize,
-                                          k == 0 ? wxRB_GROUP : 0);
+          auto* radio =
+              new wxRadioButton(box->GetStaticBox(), wxID_ANY, W(row.items[k].first),
+                                wxDefaultPosition, wxDefaultSize, k == 0 ? wxRB_GROUP : 0);
           radio->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) {
             m_controls[i].touched = true;
             UpdateEnabling();
@@ -235,7 +237,8 @@ int CPrefsTablePage::ShownValue(size_t i) const {
   const CPrefsRow& row = m_rows[i];
   const Controls& c = m_controls[i];
   switch (row.kind) {
-    case CPrefsRow::Check: return static_cast<wxCheckBox*>(c.main)->GetValue() ? 1 : 0;
+    case CPrefsRow::Check:
+      return static_cast<wxCheckBox*>(c.main)->GetValue() ? 1 : 0;
     case CPrefsRow::Choice: {
       const int sel = static_cast<wxChoice*>(c.main)->GetSelection();
       return sel >= 0 ? row.items[sel].second : row.field.get(m_prefs);
@@ -244,7 +247,8 @@ int CPrefsTablePage::ShownValue(size_t i) const {
       for (size_t k = 0; k < c.radios.size(); ++k)
         if (c.radios[k]->GetValue()) return row.items[k].second;
       return row.field.get(m_prefs);
-    default: return row.field.get(m_prefs);
+    default:
+      return row.field.get(m_prefs);
   }
 }
 
@@ -280,10 +284,13 @@ bool CPrefsTablePage::TakeValues(std::string& message) {
     const CPrefsRow& row = m_rows[i];
     const Controls& c = m_controls[i];
     switch (row.kind) {
-      case CPrefsRow::Number: row.field.set(m_prefs, numbers[i]); break;
+      case CPrefsRow::Number:
+        row.field.set(m_prefs, numbers[i]);
+        break;
       case CPrefsRow::Colour:
-        row.field.set(m_prefs, static_cast<int>(ToColorRef(
-                                   static_cast<wxColourPickerCtrl*>(c.main)->GetColour())));
+        row.field.set(
+            m_prefs,
+            static_cast<int>(ToColorRef(static_cast<wxColourPickerCtrl*>(c.main)->GetColour())));
         break;
       case CPrefsRow::Choice:
         // An unlisted value stays until the author picks an item.
@@ -296,7 +303,9 @@ bool CPrefsTablePage::TakeValues(std::string& message) {
         if (c.touched || IndexOf(row.items, row.field.get(m_prefs)) >= 0)
           row.field.set(m_prefs, ShownValue(i));
         break;
-      case CPrefsRow::Check: row.field.set(m_prefs, ShownValue(i)); break;
+      case CPrefsRow::Check:
+        row.field.set(m_prefs, ShownValue(i));
+        break;
     }
   }
   return true;
@@ -331,14 +340,13 @@ void CPrefsFoldersPage::AddExtraControls(wxWindow* panel, wxSizer* sizer) {
               wxALIGN_CENTER_VERTICAL);
     m_edits[i] = new wxTextCtrl(panel, wxID_ANY, W(m_prefs.*kFolderFields[i].member));
     grid->Add(m_edits[i], 1, wxEXPAND);
-    auto* browse = new wxButton(panel, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize,
-                                wxBU_EXACTFIT);
+    auto* browse =
+        new wxButton(panel, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     browse->SetToolTip("Browse for folder");
     browse->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) {
-      CShellFolderDialog dlg("Select Folder", U(m_edits[i]->GetValue()),
-                             m_edits[i]->GetParent(), 0x51);
-      if (dlg.DoModal() == CShellFolderDialog::IDOK)
-        m_edits[i]->SetValue(W(dlg.GetChosenFolder()));
+      CShellFolderDialog dlg("Select Folder", U(m_edits[i]->GetValue()), m_edits[i]->GetParent(),
+                             0x51);
+      if (dlg.DoModal() == CShellFolderDialog::IDOK) m_edits[i]->SetValue(W(dlg.GetChosenFolder()));
     });
     grid->Add(browse, 0);
   }
@@ -380,9 +388,9 @@ void CPrefsFileAssocPage::AddExtraControls(wxWindow* panel, wxSizer* sizer) {
                               "External editors, one a line: extension=command line\n"
                               "(%1 in the command line stands for the file)"),
              0, wxBOTTOM, 4);
-  m_pEdit = new wxTextCtrl(panel, 1910, W(m_prefs.MediaEditors.GetAssociationsText()),
-                           wxDefaultPosition, wxSize(-1, 200),
-                           wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL);
+  m_pEdit =
+      new wxTextCtrl(panel, 1910, W(m_prefs.MediaEditors.GetAssociationsText()), wxDefaultPosition,
+                     wxSize(-1, 200), wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL);
   sizer->Add(m_pEdit, 1, wxEXPAND);
 }
 
@@ -411,8 +419,7 @@ CPrefsSpellCheckerPage::CPrefsSpellCheckerPage(CAppPreferences& prefs)
           prefs, "PREFERENCES_SPELL_CHECKER",
           {Check("Check spelling as you type", Field(&P::CheckAsYouTyped)),
            Check("Always suggest corrections", Field(&P::AlwaysSuggestCorrections)),
-           Check("Suggest from main dictionaries only",
-                 Field(&P::SuggestFromMainDictionariesOnly)),
+           Check("Suggest from main dictionaries only", Field(&P::SuggestFromMainDictionariesOnly)),
            Check("Ignore words in UPPERCASE", Field(&P::IgnoreWordsInUppercase)),
            Check("Ignore words with numbers", Field(&P::IgnoreWordsWithNumbers)),
            Check("Ignore Internet and file addresses", Field(&P::IgnoreInternetAddresses)),
@@ -436,16 +443,15 @@ void CPrefsSpellCheckerPage::AddExtraControls(wxWindow* panel, wxSizer* sizer) {
   line->Add(browse, 0);
   sizer->Add(line, 0, wxEXPAND | wxBOTTOM, 8);
 
-  m_pList = new wxEditableListBox(panel, 1784, "Dictionary Paths", wxDefaultPosition,
-                                  wxSize(-1, 120),
-                                  wxEL_ALLOW_NEW | wxEL_ALLOW_EDIT | wxEL_ALLOW_DELETE);
+  m_pList =
+      new wxEditableListBox(panel, 1784, "Dictionary Paths", wxDefaultPosition, wxSize(-1, 120),
+                            wxEL_ALLOW_NEW | wxEL_ALLOW_EDIT | wxEL_ALLOW_DELETE);
   wxArrayString items;
   for (const std::string& d : SortedDictionaries(m_prefs.Dictionaries)) items.Add(W(d));
   m_pList->SetStrings(items);
   // New entries are chosen as files; Hunspell reads ".dic" files with their ".aff" beside them.
   m_pList->GetNewButton()->Bind(wxEVT_BUTTON, [this, panel](wxCommandEvent&) {
-    wxFileDialog dlg(panel, "Open", "", "",
-                     "Dictionary Files (*.dic)|*.dic|All files (*.*)|*.*",
+    wxFileDialog dlg(panel, "Open", "", "", "Dictionary Files (*.dic)|*.dic|All files (*.*)|*.*",
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return;
     wxArrayString now;
@@ -478,11 +484,23 @@ void CPrefsSpellCheckerPage::OnOK() {
 
 namespace {
 
-const char* const kCaptions[CPreferencesPages::kCount] = {
-    "Build",   "Document",         "Environment",      "Guidelines",        "Grid",
-    "Project Size",                "Rulers",           "Folders",           "Drag and Drop",
-    "Drop on Page",                "Drop on Object",   "File Associations", "Resource Preview",
-    "Script Editor",               "Spell Checker",    "Startup",           "Updates"};
+const char* const kCaptions[CPreferencesPages::kCount] = {"Build",
+                                                          "Document",
+                                                          "Environment",
+                                                          "Guidelines",
+                                                          "Grid",
+                                                          "Project Size",
+                                                          "Rulers",
+                                                          "Folders",
+                                                          "Drag and Drop",
+                                                          "Drop on Page",
+                                                          "Drop on Object",
+                                                          "File Associations",
+                                                          "Resource Preview",
+                                                          "Script Editor",
+                                                          "Spell Checker",
+                                                          "Startup",
+                                                          "Updates"};
 
 std::unique_ptr<CSAPrefsSubDlg> Table(P& p, const char* topic, std::vector<CPrefsRow> rows) {
   return std::make_unique<CPrefsTablePage>(p, topic, std::move(rows));
@@ -519,51 +537,51 @@ CPreferencesPages::CPreferencesPages(CAppPreferences& p) {
        Number("Every:", Field(&P::AutoSaveInterval), 1, 300, false, "minutes", 1),
        Number("Keep:", Field(&P::AutoSavePurgeLevel), 1, 300, false, "backup files", 1),
        Number("Undo levels:", Field(&P::UndoRedoLevels), 0, 300, false)}));
-  m_pages.push_back(Table(
-      p, "PREFERENCES_ENVIRONMENT",
-      {Colour("Selected object border:", Field(&P::SelectedObjectBorderColor)),
-       Colour("Selected grouped object border:", Field(&P::SelectedGroupedObjectBorderColor)),
-       Colour("Locked object border:", Field(&P::LockedObjectBorderColor)),
-       Colour("Page area background:", Field(&P::PageAreaBackground)),
-       Colour("Page shadow:", Field(&P::PageAreaShadow)),
-       Check("Show the page shadow", Field(&P::ShowPageShadow)),
-       Choice("Menus and toolbars:", Field(&P::GUIPaintTheme),
-              Numbered({"Default", "Office 2000", "Office XP", "Office 2003", "Whidbey"})),
-       Choice("Docking panes:", Field(&P::DockingPaneTheme),
-              Numbered({"Default", "Office", "Office 2003", "Grippered", "Visio", "Whidbey",
-                        "Shortcut Bar 2003", "Explorer", "Visual Studio 2003"})),
-       Choice("Property grid:", Field(&P::GridPaneTheme),
-              Numbered({"Default", "Office 2003", "Cool", "Simple", "Delphi", "Whidbey"}))}));
-  m_pages.push_back(Table(
-      p, "PREFERENCES_GUIDELINES",
-      {Check("Show guidelines", Field(&P::GuidelinesVisible)),
-       Check("Draw guidelines over the objects", Field(&P::GuidelinesDrawOnTop)),
-       Number("Snap threshold:", Field(&P::GuidelineSnapThreshold), 0, 50, true, "pixels"),
-       Colour("Page guideline:", Field(&P::PageGuidelineNormalColor)),
-       Colour("Locked page guideline:", Field(&P::PageGuidelineLockedColor)),
-       Colour("Project guideline:", Field(&P::ProjectGuidelineNormalColor)),
-       Colour("Locked project guideline:", Field(&P::ProjectGuidelineLockedColor))}));
-  m_pages.push_back(Table(
-      p, "PREFERENCES_GRID",
-      {Check("Show the grid", GridField(&CGridSettings::Show)),
-       Check("Snap objects to the grid", GridField(&CGridSettings::Snap)),
-       Choice("Snap corner:", GridField(&CGridSettings::SnapAlign),
-              Numbered({"Top Left", "Top", "Top Right", "Right", "Bottom Right", "Bottom",
-                        "Bottom Left", "Left"}),
-              1),
-       Colour("Cell colour:", GridField(&CGridSettings::CellColor)),
-       Colour("Block colour:", GridField(&CGridSettings::BlockColor)),
-       Number("Cell size:", GridField(&CGridSettings::CellSize), 2, 200, true, "pixels"),
-       Number("Block size:", GridField(&CGridSettings::BlockSize), 2, 200, true, "cells"),
-       Radio("Style", GridField(&CGridSettings::Style), Numbered({"Lines", "Dots"}))}));
-  m_pages.push_back(Table(
-      p, "PREFERENCES_PROJECT_SIZE",
-      {Radio("Target medium", Field(&P::TargetMediaType),
-             Numbered({"30 MB", "50 MB", "180 MB", "650 MB (CD)", "700 MB (CD)",
-                       "4.3 GB (DVD, 4403 MB)", "4.7 GB (DVD, 4813 MB)", "Custom size"})),
-       Number("Custom size:", NumberText(&P::CustomTargetSize), 0, 9999, false, "MB", 0, 7),
-       Number("Warn at:", NumberText(&P::WarningPercentage), 0, 100, false,
-              "percent of the capacity")}));
+  m_pages.push_back(
+      Table(p, "PREFERENCES_ENVIRONMENT",
+            {Colour("Selected object border:", Field(&P::SelectedObjectBorderColor)),
+             Colour("Selected grouped object border:", Field(&P::SelectedGroupedObjectBorderColor)),
+             Colour("Locked object border:", Field(&P::LockedObjectBorderColor)),
+             Colour("Page area background:", Field(&P::PageAreaBackground)),
+             Colour("Page shadow:", Field(&P::PageAreaShadow)),
+             Check("Show the page shadow", Field(&P::ShowPageShadow)),
+             Choice("Menus and toolbars:", Field(&P::GUIPaintTheme),
+                    Numbered({"Default", "Office 2000", "Office XP", "Office 2003", "Whidbey"})),
+             Choice("Docking panes:", Field(&P::DockingPaneTheme),
+                    Numbered({"Default", "Office", "Office 2003", "Grippered", "Visio", "Whidbey",
+                              "Shortcut Bar 2003", "Explorer", "Visual Studio 2003"})),
+             Choice("Property grid:", Field(&P::GridPaneTheme),
+                    Numbered({"Default", "Office 2003", "Cool", "Simple", "Delphi", "Whidbey"}))}));
+  m_pages.push_back(
+      Table(p, "PREFERENCES_GUIDELINES",
+            {Check("Show guidelines", Field(&P::GuidelinesVisible)),
+             Check("Draw guidelines over the objects", Field(&P::GuidelinesDrawOnTop)),
+             Number("Snap threshold:", Field(&P::GuidelineSnapThreshold), 0, 50, true, "pixels"),
+             Colour("Page guideline:", Field(&P::PageGuidelineNormalColor)),
+             Colour("Locked page guideline:", Field(&P::PageGuidelineLockedColor)),
+             Colour("Project guideline:", Field(&P::ProjectGuidelineNormalColor)),
+             Colour("Locked project guideline:", Field(&P::ProjectGuidelineLockedColor))}));
+  m_pages.push_back(
+      Table(p, "PREFERENCES_GRID",
+            {Check("Show the grid", GridField(&CGridSettings::Show)),
+             Check("Snap objects to the grid", GridField(&CGridSettings::Snap)),
+             Choice("Snap corner:", GridField(&CGridSettings::SnapAlign),
+                    Numbered({"Top Left", "Top", "Top Right", "Right", "Bottom Right", "Bottom",
+                              "Bottom Left", "Left"}),
+                    1),
+             Colour("Cell colour:", GridField(&CGridSettings::CellColor)),
+             Colour("Block colour:", GridField(&CGridSettings::BlockColor)),
+             Number("Cell size:", GridField(&CGridSettings::CellSize), 2, 200, true, "pixels"),
+             Number("Block size:", GridField(&CGridSettings::BlockSize), 2, 200, true, "cells"),
+             Radio("Style", GridField(&CGridSettings::Style), Numbered({"Lines", "Dots"}))}));
+  m_pages.push_back(
+      Table(p, "PREFERENCES_PROJECT_SIZE",
+            {Radio("Target medium", Field(&P::TargetMediaType),
+                   Numbered({"30 MB", "50 MB", "180 MB", "650 MB (CD)", "700 MB (CD)",
+                             "4.3 GB (DVD, 4403 MB)", "4.7 GB (DVD, 4813 MB)", "Custom size"})),
+             Number("Custom size:", NumberText(&P::CustomTargetSize), 0, 9999, false, "MB", 0, 7),
+             Number("Warn at:", NumberText(&P::WarningPercentage), 0, 100, false,
+                    "percent of the capacity")}));
   m_pages.push_back(Table(p, "PREFERENCES_RULERS",
                           {Check("Show rulers", Field(&P::RulerVisible)),
                            Colour("Background:", Field(&P::RulerBackground)),
@@ -572,9 +590,10 @@ CPreferencesPages::CPreferencesPages(CAppPreferences& p) {
   m_pages.push_back(std::make_unique<CPrefsFoldersPage>(p));
   m_pages.push_back(Table(
       p, "PREFERENCES_DRAG_AND_DROP",
-      {Radio("A file with the name of a resource already in the project",
-             Field(&P::ResConflictAction),
-             {{"Add it under a new name", 0}, {"Keep the newer file", 1}, {"Ask me what to do", 2}}),
+      {Radio(
+           "A file with the name of a resource already in the project",
+           Field(&P::ResConflictAction),
+           {{"Add it under a new name", 0}, {"Keep the newer file", 1}, {"Ask me what to do", 2}}),
        Radio("A script module dropped on the design view", Field(&P::DroppedModule),
              Decisions("Load it in the global functions"))}));
   m_pages.push_back(Table(
@@ -586,14 +605,14 @@ CPreferencesPages::CPreferencesPages(CAppPreferences& p) {
              Decisions("Copy it to the project's documents folder")),
        Radio("An audio file dropped on a page", Field(&P::BackMusicDecision),
              Decisions("Make it the background music"))}));
-  m_pages.push_back(Table(
-      p, "PREFERENCES_DROP_ON_OBJECT",
-      {Radio("An audio file dropped on an object", Field(&P::AddAudioLoadAction),
-             Decisions("Add an action that plays it On Click")),
-       Radio("A document dropped on an object", Field(&P::AddFileOpenAction),
-             Decisions("Add an action that opens it On Click")),
-       Radio("A page dropped on an object", Field(&P::AddPageJumpAction),
-             Decisions("Add an action that jumps to it On Click"))}));
+  m_pages.push_back(
+      Table(p, "PREFERENCES_DROP_ON_OBJECT",
+            {Radio("An audio file dropped on an object", Field(&P::AddAudioLoadAction),
+                   Decisions("Add an action that plays it On Click")),
+             Radio("A document dropped on an object", Field(&P::AddFileOpenAction),
+                   Decisions("Add an action that opens it On Click")),
+             Radio("A page dropped on an object", Field(&P::AddPageJumpAction),
+                   Decisions("Add an action that jumps to it On Click"))}));
   m_pages.push_back(std::make_unique<CPrefsFileAssocPage>(p));
   m_pages.push_back(Table(p, "PREFERENCES_RESOURCE_PREVIEW",
                           {Check("Play videos in the preview", Field(&P::PlayVideos)),
@@ -608,17 +627,17 @@ CPreferencesPages::CPreferencesPages(CAppPreferences& p) {
   m_pages.push_back(Table(p, "PREFERENCES_STARTUP",
                           {Radio("When the designer starts", Field(&P::StartupOption),
                                  {{"Show the Welcome screen", 0}, {"Open the last project", 1}})}));
-  m_pages.push_back(Table(
-      p, "PREFERENCES_UPDATES",
-      {Check("Check for updates periodically", Field(&P::UpdateEnabled)),
-       Number("Every:", Field(&P::Frequency), 1, 99, false, "days", 0),
-       Check("Check without showing the update window", Field(&P::HideInterface), 0)}));
+  m_pages.push_back(
+      Table(p, "PREFERENCES_UPDATES",
+            {Check("Check for updates periodically", Field(&P::UpdateEnabled)),
+             Number("Every:", Field(&P::Frequency), 1, 99, false, "days", 0),
+             Check("Check without showing the update window", Field(&P::HideInterface), 0)}));
 }
 
 void CPreferencesPages::Register(CPreferencesDlg& dlg) {
-  static constexpr int kParents[kCount] = {-1, -1, -1, kEnvironment, kEnvironment, kEnvironment,
-                                           kEnvironment, -1, -1, kDragDrop, kDragDrop,
-                                           -1, -1, -1, -1, -1, -1};
+  static constexpr int kParents[kCount] = {
+      -1,        -1,        -1, kEnvironment, kEnvironment, kEnvironment, kEnvironment, -1, -1,
+      kDragDrop, kDragDrop, -1, -1,           -1,           -1,           -1,           -1};
   for (int i = 0; i < kCount; ++i)
     dlg.AddPage(*m_pages[i], kCaptions[i], kParents[i] >= 0 ? m_pages[kParents[i]].get() : nullptr);
 }

@@ -35,9 +35,9 @@ struct CPrefsRow {
   std::string label;
   CPrefsField field;
   std::vector<std::pair<std::string, int>> items;  // Choice and Radio: caption, value
-  int min = 0, max = 0;  // Number: the spin's range
-  bool validated = false;  // Number: OK refuses a value outside the range
-  std::string suffix;      // Number: the label after the field
+  int min = 0, max = 0;                            // Number: the spin's range
+  bool validated = false;                          // Number: OK refuses a value outside the range
+  std::string suffix;                              // Number: the label after the field
   // Choice: a value not in the list shows the first item and is kept until the author picks
   // one; otherwise such a value is clamped into the list.
   bool keepUnlisted = false;
@@ -131,9 +131,24 @@ class CPrefsSpellCheckerPage : public CPrefsTablePage {
 class CPreferencesPages {
  public:
   enum Index {
-    kBuild, kDocument, kEnvironment, kGuidelines, kGrid, kProjectSize, kRulers, kFolders,
-    kDragDrop, kDropOnPage, kDropOnObject, kFileAssociations, kResourcePreview, kScriptEditor,
-    kSpellChecker, kStartup, kUpdates, kCount
+    kBuild,
+    kDocument,
+    kEnvironment,
+    kGuidelines,
+    kGrid,
+    kProjectSize,
+    kRulers,
+    kFolders,
+    kDragDrop,
+    kDropOnPage,
+    kDropOnObject,
+    kFileAssociations,
+    kResourcePreview,
+    kScriptEditor,
+    kSpellChecker,
+    kStartup,
+    kUpdates,
+    kCount
   };
   explicit CPreferencesPages(CAppPreferences& staged);
   void Register(CPreferencesDlg& dlg);

@@ -1,7 +1,5 @@
 // The Preferences dialog and its pages over a staged copy of the preferences: what the pages
 // show, what they take back, and what OK refuses.
-#include <filesystem>
-
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -10,6 +8,8 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+
+#include <filesystem>
 
 #include "document/AppPreferences.h"
 #include "platform/framework/Prompt.h"
@@ -72,10 +72,10 @@ TEST_F(PreferencesDlgTest, TreeHoldsTheSeventeenPagesUnderTheirParents) {
   for (auto item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
        item = tree->GetNextChild(tree->GetRootItem(), cookie))
     top.push_back(tree->GetItemText(item).ToStdString());
-  EXPECT_EQ(top, (std::vector<std::string>{"Build", "Document", "Environment", "Folders",
-                                           "Drag and Drop", "File Associations",
-                                           "Resource Preview", "Script Editor", "Spell Checker",
-                                           "Startup", "Updates"}));
+  EXPECT_EQ(
+      top, (std::vector<std::string>{"Build", "Document", "Environment", "Folders", "Drag and Drop",
+                                     "File Associations", "Resource Preview", "Script Editor",
+                                     "Spell Checker", "Startup", "Updates"}));
   EXPECT_EQ(dlg->Pages().Entries()[Pages::kRulers].parent, Pages::kEnvironment);
   EXPECT_EQ(dlg->Pages().Entries()[Pages::kDropOnObject].parent, Pages::kDragDrop);
   for (int i = 0; i < Pages::kCount; ++i)

@@ -1,9 +1,9 @@
 // The Preferences dialog's rules without windows: the page list and its OK pass, the value
 // rules of the pages and the commit into the live preferences.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "document/AppPreferences.h"
 #include "document/MediaEditorManager.h"
@@ -98,7 +98,8 @@ TEST(PrefsPageList, OkAsksOnlyCreatedPagesAndStopsAtTheFirstRefusal) {
 TEST(PrefsValueRules, WriteSpeedsRunFromAskOverEveryFactorToMax) {
   std::string texts;
   std::vector<int> values;
-  for (const auto& [text, value] : WriteSpeedChoices()) texts += text + " ", values.push_back(value);
+  for (const auto& [text, value] : WriteSpeedChoices())
+    texts += text + " ", values.push_back(value);
   EXPECT_EQ(texts, "Ask 1x 2x 4x 8x 12x 16x 20x 24x 28x 32x 36x 40x 44x 48x Max ");
   EXPECT_EQ(values.front(), -1);
   EXPECT_EQ(values[1], 1);
@@ -142,11 +143,11 @@ TEST(PrefsValueRules, AutoSaveTimerChangesOnlyWhenItMust) {
     int newInterval;
     std::optional<int> timer;
   } cases[] = {
-      {true, 15, false, 15, 0},             // switched off: stopped
-      {false, 15, false, 20, 0},            // stays off
-      {false, 15, true, 15, 15},            // switched on with the same interval: started
-      {true, 15, true, 20, 20},             // new interval: restarted
-      {true, 15, true, 15, std::nullopt},   // nothing changed: left running
+      {true, 15, false, 15, 0},            // switched off: stopped
+      {false, 15, false, 20, 0},           // stays off
+      {false, 15, true, 15, 15},           // switched on with the same interval: started
+      {true, 15, true, 20, 20},            // new interval: restarted
+      {true, 15, true, 15, std::nullopt},  // nothing changed: left running
   };
   for (const Case& c : cases)
     EXPECT_EQ(AutoSaveTimerChange(c.wasOn, c.oldInterval, c.nowOn, c.newInterval), c.timer)

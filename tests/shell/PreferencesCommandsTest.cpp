@@ -1,9 +1,6 @@
 // The Preferences dialog through the running frame: each page's change takes effect where it
 // acts and is in the file for the next start; Cancel leaves everything. Every page is saved as
 // out/tests/artifacts/prefs_page_NN.png for review.
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
 #include <wx/aui/aui.h>
 #include <wx/checkbox.h>
@@ -12,6 +9,9 @@
 #include <wx/radiobut.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "document/AppPreferences.h"
 #include "document/DesignDoc.h"
@@ -63,9 +63,9 @@ class UiPreferences : public kwtest::ShellFixture {
     EXPECT_TRUE(s.Start({project}));
     CMainFrame* frame = s.GetFrame();
     EXPECT_TRUE(frame && kwtest::WaitFor([&] {
-      return s.GetDocument()->GetPathName() == project && g_pDesignView &&
-             g_pDesignView->IsShownOnScreen();
-    }));
+                  return s.GetDocument()->GetPathName() == project && g_pDesignView &&
+                         g_pDesignView->IsShownOnScreen();
+                }));
     return frame;
   }
   CDesignDoc& Doc() { return *g_pDesignDoc; }
@@ -75,7 +75,8 @@ class UiPreferences : public kwtest::ShellFixture {
   template <class T>
   T* Control(CPreferencesDlg& dlg, int page, size_t row, size_t item = 0) {
     dlg.ShowPage(page);
-    return static_cast<T*>(pagesOf(dlg).template PageAs<CPrefsTablePage>(page).GetControl(row, item));
+    return static_cast<T*>(
+        pagesOf(dlg).template PageAs<CPrefsTablePage>(page).GetControl(row, item));
   }
   // The dialog's pages, reached through its page list.
   struct PageAccess {
@@ -116,14 +117,18 @@ class UiPreferences : public kwtest::ShellFixture {
     SetText(dlg, Pages::kProjectSize, 2, "50");
     Control<wxColourPickerCtrl>(dlg, Pages::kRulers, 1)->SetColour(wxColour(255, 255, 0));
     dlg.ShowPage(Pages::kFolders);
-    pagesOf(dlg).PageAs<CPrefsFoldersPage>(Pages::kFolders)
-        .GetEdit(1)->SetValue(wxString::FromUTF8(projects));
+    pagesOf(dlg)
+        .PageAs<CPrefsFoldersPage>(Pages::kFolders)
+        .GetEdit(1)
+        ->SetValue(wxString::FromUTF8(projects));
     Pick(dlg, Pages::kDragDrop, 0, 1);
     SetText(dlg, Pages::kDropOnPage, 1, "60");
     Pick(dlg, Pages::kDropOnObject, 2, 0);
     dlg.ShowPage(Pages::kFileAssociations);
-    pagesOf(dlg).PageAs<CPrefsFileAssocPage>(Pages::kFileAssociations)
-        .GetEdit()->SetValue(".mp3 = audacity %1\n");
+    pagesOf(dlg)
+        .PageAs<CPrefsFileAssocPage>(Pages::kFileAssociations)
+        .GetEdit()
+        ->SetValue(".mp3 = audacity %1\n");
     Toggle(dlg, Pages::kResourcePreview, 1);
     Toggle(dlg, Pages::kScriptEditor, 1);
     Toggle(dlg, Pages::kSpellChecker, 0);
@@ -156,12 +161,13 @@ class UiPreferences : public kwtest::ShellFixture {
     CDesignView* view = g_pDesignView;
     view->Refresh(false);
     return kwtest::WaitFor([&] {
-      const wxPoint origin = wxPoint(Doc().m_pageOriginX, Doc().m_pageOriginY) -
-                             view->ScrollPosition();
-      const wxImage shot = kwtest::GrabScreen(
-          wxRect(view->ClientToScreen(origin + wxPoint(x, 0)), wxSize(1, 200)));
+      const wxPoint origin =
+          wxPoint(Doc().m_pageOriginX, Doc().m_pageOriginY) - view->ScrollPosition();
+      const wxImage shot =
+          kwtest::GrabScreen(wxRect(view->ClientToScreen(origin + wxPoint(x, 0)), wxSize(1, 200)));
       for (int y = 0; shot.IsOk() && y < shot.GetHeight(); ++y)
-        if ((uint32_t(shot.GetRed(0, y)) << 16 | shot.GetGreen(0, y) << 8 | shot.GetBlue(0, y)) == rgb)
+        if ((uint32_t(shot.GetRed(0, y)) << 16 | shot.GetGreen(0, y) << 8 | shot.GetBlue(0, y)) ==
+            rgb)
           return true;
       return false;
     });
@@ -204,8 +210,8 @@ TEST_F(UiPreferences, OkAppliesEachPageWhereItActsAndTheNextStartKeepsIt) {
   EXPECT_EQ(art->GetColour(wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR), wxColour(120, 120, 120));
   EXPECT_EQ(frame->Preferences().targetMediaType, 3);
   EXPECT_TRUE(GridLineShows(0xFF0000, 20)) << "the grid is drawn at the new cell size";
-  EXPECT_TRUE(kwtest::WaitFor([&] { return TopRulerPixel() == 0xFFFF00; })) << std::hex
-                                                                             << TopRulerPixel();
+  EXPECT_TRUE(kwtest::WaitFor([&] { return TopRulerPixel() == 0xFFFF00; }))
+      << std::hex << TopRulerPixel();
   EXPECT_TRUE(fs::is_directory(projects));
 
   // The next start reads all of it from the file.
