@@ -134,7 +134,14 @@ std::string CMediaEditorManager::GetAssociationsText() const {
 }
 
 bool CMediaEditorManager::SetAssociationsFromText(const std::string& text) {
-  bool result = false;
+  // Every line is tried; one refused line makes the whole text invalid, and the message names
+  // the first of them.
+  bool result = true;
+  auto refuse = [&](const std::string& what, int line) {
+    if (result)
+      m_lastError = "File Associations: " + what + ", line " + std::to_string(line) + ".";
+    result = false;
+  };
   int lineNumber = 0;
   for (size_t start = 0; start <= text.size();) {
     size_t end = text.find("\r\n", start);
@@ -142,17 +149,16 @@ bool CMediaEditorManager::SetAssociationsFromText(const std::string& text) {
     const std::string line = text.substr(start, end - start);
     ++lineNumber;
     start = end + 2;
-    if (line.empty()) continue;
+    if (Trim(line).empty()) continue;
     const size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      m_lastError = "File Associations: Invalid file association, line " +
-                    std::to_string(lineNumber) + ".";
-      result = false;
+      refuse("Invalid file association", lineNumber);
       continue;
     }
     std::string extension = Trim(line.substr(0, eq));
     if (extension.empty() || extension[0] != '.') extension.insert(0, ".");
-    result = AddAssociation(extension, Trim(line.substr(eq + 1)));
+    if (!AddAssociation(extension, Trim(line.substr(eq + 1))))
+      refuse("Missing editor command line", lineNumber);
   }
   return result;
 }

@@ -34,6 +34,46 @@
 
 namespace {
 
+// The spelling state of every editor, built from the user's preferences on first use and again
+// after they change.
+struct SSpelling {
+  bool loaded = false;
+  platform::spell::Settings settings;
+  std::unique_ptr<platform::spell::SpellChecker> checker;
+};
+
+SSpelling& Spelling() {
+  static SSpelling spelling;
+  if (!spelling.loaded) {
+    spelling.loaded = true;
+    platform::spell::Settings& s = spelling.settings;
+    s = {};
+    if (g_pDesignDoc) {
+      const CAppPreferences& p = g_pDesignDoc->m_preferences;
+      s.dictionaries = p.Dictionaries;
+      s.customDictionaries = p.CustomDictionaries;
+      s.activeCustom = p.LastCustDict;
+      s.options.ignoreUppercase = p.IgnoreWordsInUppercase != 0;
+      s.options.ignoreWithNumbers = p.IgnoreWordsWithNumbers != 0;
+      s.options.ignoreAddresses = p.IgnoreInternetAddresses != 0;
+      s.checkAsYouType = p.CheckAsYouTyped != 0;
+      s.alwaysSuggest = p.AlwaysSuggestCorrections != 0;
+    }
+    spelling.checker = platform::spell::OpenSpellChecker(s);
+  }
+  return spelling;
+}
+
+void CollectEditors(wxWindow* window, std::vector<CQXCodeEditorWnd*>& editors) {
+  if (auto* editor = dynamic_cast<CQXCodeEditorWnd*>(window)) editors.push_back(editor);
+  for (wxWindow* child : window->GetChildren()) CollectEditors(child, editors);
+}
+
+}  // namespace
+
+
+namespace {
+
 constexpr const char* kLuaKeywords =
     "and break do else elseif end false for function if in local nil not or repeat return then "
     "this true until while";
@@ -840,7 +880,8 @@ std::unique_ptr<wxMenu> CQXCodeEditorWnd::BuildContextMenu(int pos) {
   if (!word.empty() && Speller()) {
     m_suggestStart = start;
     m_suggestEnd = end;
-    m_suggestions = Speller()->Suggest(word.ToStdString(wxConvUTF8));
+    if (Spelling().settings.alwaysSuggest)
+      m_suggestions = Speller()->Suggest(word.ToStdString(wxConvUTF8));
     if (m_suggestions.size() > static_cast<size_t>(kSuggestionLast - kSuggestionFirst + 1))
       m_suggestions.resize(kSuggestionLast - kSuggestionFirst + 1);
     int id = kSuggestionFirst;
@@ -1014,17 +1055,17 @@ void CQXCodeEditorWnd::OnUpdateUI(wxStyledTextEvent& event) {
   }
 }
 
-platform::spell::SpellChecker* CQXCodeEditorWnd::Speller() {
-  static std::unique_ptr<platform::spell::SpellChecker> speller = [] {
-    auto s = std::make_unique<platform::spell::SpellChecker>();
-    if (s->OpenDictionary(platform::spell::DefaultDictionaryPath()) != platform::spell::Ok)
-      return std::unique_ptr<platform::spell::SpellChecker>();
-    const std::string custom = platform::spell::UserCustomDictionaryPath();
-    s->OpenCustomDictionary(custom);
-    s->SetActiveCustomDictionaryPath(custom);
-    return s;
-  }();
-  return speller.get();
+platform::spell::SpellChecker* CQXCodeEditorWnd::Speller() { return Spelling().checker.get(); }
+
+void CQXCodeEditorWnd::ReloadSpellingPreferences() {
+  Spelling().loaded = false;
+  Spelling();
+  std::vector<CQXCodeEditorWnd*> editors;
+  for (wxWindow* top : wxTopLevelWindows) CollectEditors(top, editors);
+  for (CQXCodeEditorWnd* editor : editors) {
+      const int first = editor->DocLineFromVisible(editor->GetFirstVisibleLine());
+    editor->CheckSpelling(first, first + editor->LinesOnScreen());
+  }
 }
 
 bool CQXCodeEditorWnd::IsCommentOrString(int pos) {
@@ -1044,7 +1085,12 @@ bool CQXCodeEditorWnd::IsCommentOrString(int pos) {
 
 void CQXCodeEditorWnd::CheckSpelling(int firstLine, int lastLine) {
   platform::spell::SpellChecker* speller = Speller();
-  if (!speller || GetLexer() != wxSTC_LEX_LUA) return;
+  if (GetLexer() != wxSTC_LEX_LUA) return;
+  if (!speller || !Spelling().settings.checkAsYouType) {
+    SetIndicatorCurrent(kSpellIndicator);
+    IndicatorClearRange(0, GetLength());
+    return;
+  }
   firstLine = std::max(0, firstLine);
   lastLine = std::min(GetLineCount() - 1, lastLine);
   if (lastLine < firstLine) return;

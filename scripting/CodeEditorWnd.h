@@ -112,6 +112,8 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   // The misspelled word at a position, or empty.
   wxString MisspelledWordAt(int pos, int* start = nullptr, int* end = nullptr);
   static platform::spell::SpellChecker* Speller();
+  // Rebuilds the spelling from the user's preferences and checks the open editors again.
+  static void ReloadSpellingPreferences();
 
   // The menu the right mouse button shows (exposed for tests).
   std::unique_ptr<wxMenu> BuildContextMenu(int pos);

@@ -27,6 +27,7 @@
 #include "shell/InstallFolder.h"
 #include "shell/ScriptCommands.h"
 #include "shell/SettingsCommands.h"
+#include "shell/PreferencesCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/ProjectExplorerTree.h"
 #include "shell/ShellDocument.h"
@@ -88,8 +89,6 @@ CDesignShell::~CDesignShell() {
   if (m_pNewProject && &NewProjectServices() == m_pNewProject.get()) SetNewProjectServices(nullptr);
 }
 
-namespace {
-
 // The frame's settings come from the user's preferences, which the document holds.
 CShellPreferences ShellPreferencesOf(const CAppPreferences& p) {
   CShellPreferences s;
@@ -105,8 +104,6 @@ CShellPreferences ShellPreferencesOf(const CAppPreferences& p) {
   s.startupOption = p.StartupOption;
   return s;
 }
-
-}  // namespace
 
 bool CDesignShell::Start(const std::vector<std::string>& args) {
   // 1. The crash report: a report the last run left is offered once the frame is up.
@@ -211,6 +208,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   InstallCustomizeSheet(*m_pFrame, m_pDocument ? &m_pDocument->m_preferences : nullptr);
   InstallScriptCommands(*m_pFrame);
   InstallMenuBarCommands(*m_pFrame);
+  InstallPreferencesCommands(*m_pFrame);
   m_pFrame->ShowFrame();
   m_pFrame->DragAcceptFiles(false);
   if (splash) {

@@ -118,6 +118,7 @@ class CMainFrame : public wxFrame, public IShellServices {
   void ApplySizeMeterSettings();
   int SetAutoSaveTimer(int minutes);
   bool IsAutoSaveTimerRunning() const { return m_autoSaveTimer.IsRunning(); }
+  int GetAutoSaveIntervalMs() const { return m_autoSaveTimer.GetInterval(); }
   float GetProjectSize() const { return m_fProjectSize; }
   int GetFolderChangeCount() const { return m_nFolderChanges; }
   CFolderWatchThread& FolderWatch() { return m_folderWatch; }

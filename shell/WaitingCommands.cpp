@@ -7,9 +7,6 @@ namespace {
 // One line per command, so that connecting one removes one line.
 const CWaitingCommand kWaiting[] = {
     {cmd::kScriptExplorer, 33, "script explorer"},
-    {cmd::kPreferences, 39, "Preferences dialog"},
-    {cmd::kGridPreferences, 39, "Preferences dialog"},
-    {cmd::kSizePanePreferences, 39, "Preferences dialog"},
 };
 
 }  // namespace

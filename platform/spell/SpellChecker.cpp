@@ -1,5 +1,7 @@
 #include "platform/spell/SpellChecker.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <hunspell/hunspell.hxx>
@@ -177,6 +179,21 @@ std::vector<Range> SplitWords(std::string_view text, bool skipAddresses) {
     i = end;
   }
   return words;
+}
+
+std::unique_ptr<SpellChecker> OpenSpellChecker(const Settings& settings) {
+  auto checker = std::make_unique<SpellChecker>();
+  for (const std::string& d : settings.dictionaries) checker->OpenDictionary(d);
+  if (!checker->IsReady() && checker->OpenDictionary(DefaultDictionaryPath()) != Ok) return nullptr;
+  for (const std::string& c : settings.customDictionaries) checker->OpenCustomDictionary(c);
+  const std::string active =
+      settings.activeCustom.empty() ? UserCustomDictionaryPath() : settings.activeCustom;
+  if (std::find(settings.customDictionaries.begin(), settings.customDictionaries.end(), active) ==
+      settings.customDictionaries.end())
+    checker->OpenCustomDictionary(active);
+  checker->SetActiveCustomDictionaryPath(active);
+  checker->SetOptions(settings.options);
+  return checker;
 }
 
 std::string DefaultDictionaryPath() { return "/usr/share/hunspell/en_US.dic"; }

@@ -78,6 +78,21 @@ class SpellChecker {
   Options m_options;
 };
 
+// What the user's preferences say of spelling.
+struct Settings {
+  std::vector<std::string> dictionaries;        // main dictionaries, in order
+  std::vector<std::string> customDictionaries;  // word lists
+  std::string activeCustom;                     // where new words go; empty: the user's own list
+  Options options;
+  bool checkAsYouType = true;
+  bool alwaysSuggest = true;
+};
+// A checker over the settings: the main dictionaries that open (Debian's en_US when none of
+// them does), the custom dictionaries that open, the options. A dictionary that fails to open
+// is passed over; the settings themselves are never rewritten from what opened. Null when no
+// main dictionary opens at all.
+std::unique_ptr<SpellChecker> OpenSpellChecker(const Settings& settings);
+
 // Debian's American English dictionary ("/usr/share/hunspell/en_US.dic").
 std::string DefaultDictionaryPath();
 // The user's own word list beside the settings ("Custom.dic").

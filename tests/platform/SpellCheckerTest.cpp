@@ -99,3 +99,26 @@ TEST(SpellSystemDictionary, AKnownMisspellingGetsItsCorrection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpellCheckerTest, SettingsOpenWhatOpensAndKeepTheUsersActiveWordList) {
+  Write("words.txt", "wrold\n");
+  Settings settings;
+  settings.dictionaries = {P("missing.dic"), P("tiny.dic")};
+  settings.customDictionaries = {P("words.txt")};
+  settings.activeCustom = P("new-words.txt");
+  settings.options.ignoreUppercase = false;
+  auto s = OpenSpellChecker(settings);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetDictionaryCount(), 1) << "a dictionary that does not open is passed over";
+  EXPECT_TRUE(s->Check("wrold")) << "the custom word list is read";
+  EXPECT_FALSE(s->Check("NASA")) << "the options are the settings'";
+  EXPECT_EQ(s->GetActiveCustomDictionaryPath(), P("new-words.txt"));
+  EXPECT_TRUE(s->AddWord("jumpp"));
+  std::ifstream added(P("new-words.txt"));
+  std::string word;
+  EXPECT_TRUE(std::getline(added, word) && word == "jumpp");
+}
+
+}  // namespace
