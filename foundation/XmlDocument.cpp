@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "foundation/TextCodec.h"
@@ -15,6 +16,20 @@ namespace {
 // What the gap grows by at least: a share of the text, so that a run of insertions seldom moves
 // the text behind it.
 inline int GapSlack(int size) { return size / 32 + 256; }
+
+// The largest text buffer and record block of a closed document, kept for the next one: fresh
+// pages are slow to touch on some machines, and opening a large project after another is common.
+struct SSpare {
+  std::mutex lock;
+  std::string text;
+  void* records = nullptr;
+  size_t recordCount = 0;
+};
+SSpare& Spare() {
+  static SSpare* spare = new SSpare;  // never destroyed: documents may outlive static objects
+  return *spare;
+}
+constexpr size_t kMaxSpareBytes = 64u << 20;
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -97,7 +112,26 @@ CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   return *this;
 }
 
-CXmlDocument::~CXmlDocument() = default;
+CXmlDocument::~CXmlDocument() {
+  if (m_text.capacity() < 4096 || m_text.capacity() > kMaxSpareBytes) return;
+  SSpare& spare = Spare();
+  std::lock_guard<std::mutex> hold(spare.lock);
+  if (m_text.capacity() > spare.text.capacity()) spare.text.swap(m_text);
+}
+
+CXmlDocument::CTable::~CTable() {
+  if (m_records && m_size * sizeof(SRecord) <= kMaxSpareBytes) {
+    SSpare& spare = Spare();
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (m_size > spare.recordCount) {
+      void* parked = spare.records;
+      spare.records = m_records;
+      m_records = static_cast<SRecord*>(parked);
+      std::swap(spare.recordCount, m_size);
+    }
+  }
+  std::free(m_records);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Document as a whole
@@ -207,6 +241,17 @@ CXmlDocument::SElement CXmlDocument::ElementAt(int index) const { return Abs(ind
 
 void CXmlDocument::CTable::resize(std::size_t n) {
   if (n <= m_size) return;
+  if (!m_records) {
+    SSpare& spare = Spare();
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (spare.records && spare.recordCount >= n) {
+      m_records = static_cast<SRecord*>(spare.records);
+      m_size = spare.recordCount;
+      spare.records = nullptr;
+      spare.recordCount = 0;
+      return;
+    }
+  }
   void* grown = std::realloc(m_records, n * sizeof(SRecord));
   if (!grown) throw std::bad_alloc();
   // Records are zeroed as they are taken (NewRecord): untouched capacity costs no page faults.
@@ -228,6 +273,11 @@ bool CXmlDocument::SetDocText(std::string_view text) {
   const size_t wanted = text.size() + GapSlack(static_cast<int>(std::min(text.size(), kMaxTextSize)));
   if (m_text.capacity() < wanted) {
     std::string fresh;
+    {
+      SSpare& spare = Spare();
+      std::lock_guard<std::mutex> hold(spare.lock);
+      if (spare.text.capacity() >= wanted) fresh.swap(spare.text);
+    }
     fresh.reserve(wanted);
     fresh.assign(text.data(), text.size());
     m_text.swap(fresh);

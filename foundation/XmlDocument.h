@@ -231,7 +231,7 @@ class CXmlDocument {
     CTable() = default;
     CTable(const CTable&) = delete;
     CTable& operator=(const CTable&) = delete;
-    ~CTable() { std::free(m_records); }
+    ~CTable();
     SRecord& operator[](int i) { return m_records[i]; }
     const SRecord& operator[](int i) const { return m_records[i]; }
     std::size_t size() const { return m_size; }
