@@ -101,8 +101,9 @@ double FileMB(const benchmark::State& state) {
 
 void PerPage(benchmark::State& state) {
   state.counters["MB"] = FileMB(state);
+  // Inverted rate: the time over iterations x pages / 1e6, i.e. microseconds per page.
   state.counters["us_per_page"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 1e6 / static_cast<double>(state.range(0)),
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) / 1e6,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

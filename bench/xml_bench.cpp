@@ -62,8 +62,9 @@ void SetBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
   state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+  // Inverted rate: the time over iterations x pages / 1e6, i.e. microseconds per page.
   state.counters["us_per_page"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 1e6 / static_cast<double>(state.range(0)),
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) / 1e6,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

@@ -2,14 +2,34 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "foundation/TextCodec.h"
 
 namespace {
+
+// What the gap grows by at least: a share of the text, so that a run of insertions seldom moves
+// the text behind it.
+inline int GapSlack(int size) { return size / 32 + 256; }
+
+// The largest text buffer and record block of a closed document, kept for the next one: fresh
+// pages are slow to touch on some machines, and opening a large project after another is common.
+struct SSpare {
+  std::mutex lock;
+  std::string text;
+  void* records = nullptr;
+  size_t recordCount = 0;
+};
+SSpare& Spare() {
+  static SSpare* spare = new SSpare;  // never destroyed: documents may outlive static objects
+  return *spare;
+}
+constexpr size_t kMaxSpareBytes = 64u << 20;
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -77,7 +97,9 @@ CXmlDocument::CXmlDocument(const CXmlDocument& other) : CXmlDocument() { *this =
 
 CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   if (this == &other) return *this;
-  m_text = other.m_text;
+  m_text = other.GetDocText();
+  m_gap = static_cast<int>(m_text.size());
+  m_gapLength = 0;
   m_end = other.m_end;
   m_elements.CopyFrom(other.m_elements, other.m_nextFree);
   m_nextFree = other.m_nextFree;
@@ -90,38 +112,156 @@ CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   return *this;
 }
 
-CXmlDocument::~CXmlDocument() = default;
+CXmlDocument::~CXmlDocument() {
+  if (m_text.capacity() < 4096 || m_text.capacity() > kMaxSpareBytes) return;
+  SSpare& spare = Spare();
+  std::lock_guard<std::mutex> hold(spare.lock);
+  if (m_text.capacity() > spare.text.capacity()) spare.text.swap(m_text);
+}
+
+CXmlDocument::CTable::~CTable() {
+  if (m_records && m_size * sizeof(SRecord) <= kMaxSpareBytes) {
+    SSpare& spare = Spare();
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (m_size > spare.recordCount) {
+      void* parked = spare.records;
+      spare.records = m_records;
+      m_records = static_cast<SRecord*>(parked);
+      std::swap(spare.recordCount, m_size);
+    }
+  }
+  std::free(m_records);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Document as a whole
 
 void CXmlDocument::UpdateEnd(bool recompute) {
-  if (!recompute) {
-    m_end = static_cast<int>(m_text.size());
-    return;
+  const int size = TextSize();
+  m_end = size;
+  if (!recompute) return;
+  const char* d = m_text.data();
+  if (m_gap > 0) {
+    if (const void* nul = std::memchr(d, 0, m_gap)) {
+      m_end = static_cast<int>(static_cast<const char*>(nul) - d);
+      return;
+    }
   }
-  const void* nul = std::memchr(m_text.data(), 0, m_text.size());
-  m_end = nul ? static_cast<int>(static_cast<const char*>(nul) - m_text.data())
-              : static_cast<int>(m_text.size());
+  const char* after = d + m_gap + m_gapLength;
+  if (size > m_gap) {
+    if (const void* nul = std::memchr(after, 0, size - m_gap))
+      m_end = m_gap + static_cast<int>(static_cast<const char*>(nul) - after);
+  }
 }
 
 void CXmlDocument::ResetTable() {
-  m_elements[0] = SElement{};
+  m_elements[0] = SRecord{};
   m_nextFree = 1;
 }
 
+std::string CXmlDocument::Substr(int offset, int length) const {
+  const int size = TextSize();
+  if (offset < 0) offset = 0;
+  if (offset > size) offset = size;
+  if (length > size - offset) length = size - offset;
+  if (length <= 0) return {};
+  const char* d = m_text.data();
+  if (offset + length <= m_gap) return std::string(d + offset, length);
+  if (offset >= m_gap) return std::string(d + offset + m_gapLength, length);
+  std::string out;
+  out.reserve(length);
+  out.append(d + offset, m_gap - offset);
+  out.append(d + m_gap + m_gapLength, offset + length - m_gap);
+  return out;
+}
+
+std::string_view CXmlDocument::View(int offset, int length, std::string& scratch) const {
+  if (length <= 0) return {};
+  if (offset + length <= m_gap) return std::string_view(m_text.data() + offset, length);
+  if (offset >= m_gap) return std::string_view(m_text.data() + offset + m_gapLength, length);
+  scratch = Substr(offset, length);
+  return scratch;
+}
+
+bool CXmlDocument::Matches(int offset, std::string_view s) const {
+  if (offset < 0 || static_cast<size_t>(offset) + s.size() > static_cast<size_t>(TextSize()))
+    return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (Ch(offset + static_cast<int>(i)) != s[i]) return false;
+  return true;
+}
+
+void CXmlDocument::MoveGap(int offset) const {
+  char* d = m_text.data();
+  if (m_gapLength > 0) {
+    if (offset < m_gap) {
+      std::memmove(d + offset + m_gapLength, d + offset, m_gap - offset);
+    } else if (offset > m_gap) {
+      std::memmove(d + m_gap, d + m_gap + m_gapLength, offset - m_gap);
+    }
+  }
+  m_gap = offset;
+}
+
+void CXmlDocument::CloseGap() const {
+  if (m_gapLength == 0) return;
+  const int size = TextSize();
+  MoveGap(size);
+  m_text.resize(size);
+  m_gapLength = 0;
+}
+
+std::string CXmlDocument::GetDocText() const {
+  if (m_gapLength == 0) return m_text;
+  return Substr(0, TextSize());
+}
+
+const std::string& CXmlDocument::DocText() const {
+  CloseGap();
+  return m_text;
+}
+
+int CXmlDocument::Base(int index) const {
+  int base = 0;
+  while (index) {
+    base += m_elements[index].start;
+    index = m_elements[index].parent;
+  }
+  return base;
+}
+
+CXmlDocument::SElement CXmlDocument::Abs(int index) const {
+  const SRecord& r = m_elements[index];
+  const int base = Base(index);
+  return SElement{base, base + r.tagEnd, base + r.endStart, base + r.endEnd,
+                  r.parent, r.firstChild, r.nextSibling};
+}
+
+CXmlDocument::SElement CXmlDocument::ElementAt(int index) const { return Abs(index); }
+
 void CXmlDocument::CTable::resize(std::size_t n) {
   if (n <= m_size) return;
-  void* grown = std::realloc(m_records, n * sizeof(SElement));
+  if (!m_records) {
+    SSpare& spare = Spare();
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (spare.records && spare.recordCount >= n) {
+      m_records = static_cast<SRecord*>(spare.records);
+      m_size = spare.recordCount;
+      spare.records = nullptr;
+      spare.recordCount = 0;
+      return;
+    }
+  }
+  void* grown = std::realloc(m_records, n * sizeof(SRecord));
   if (!grown) throw std::bad_alloc();
   // Records are zeroed as they are taken (NewRecord): untouched capacity costs no page faults.
-  m_records = static_cast<SElement*>(grown);
+  m_records = static_cast<SRecord*>(grown);
   m_size = n;
 }
 
 void CXmlDocument::CTable::CopyFrom(const CTable& other, int count) {
   resize(other.m_size);
-  if (count > 0) std::memcpy(m_records, other.m_records, count * sizeof(SElement));
+  if (count > 0) std::memcpy(m_records, other.m_records, count * sizeof(SRecord));
 }
 
 bool CXmlDocument::SetDocText(const char* text) {
@@ -129,8 +269,21 @@ bool CXmlDocument::SetDocText(const char* text) {
 }
 
 bool CXmlDocument::SetDocText(std::string_view text) {
-  // Reuses the text buffer of an earlier parse.
-  m_text.assign(text.data(), text.size());
+  // Reuses the text buffer of an earlier parse; a new one leaves room for the first edits' gap.
+  const size_t wanted = text.size() + GapSlack(static_cast<int>(std::min(text.size(), kMaxTextSize)));
+  if (m_text.capacity() < wanted) {
+    std::string fresh;
+    {
+      SSpare& spare = Spare();
+      std::lock_guard<std::mutex> hold(spare.lock);
+      if (spare.text.capacity() >= wanted) fresh.swap(spare.text);
+    }
+    fresh.reserve(wanted);
+    fresh.assign(text.data(), text.size());
+    m_text.swap(fresh);
+  } else {
+    m_text.assign(text.data(), text.size());
+  }
   return ParseText();
 }
 
@@ -140,6 +293,8 @@ bool CXmlDocument::SetDocText(std::string&& text) {
 }
 
 bool CXmlDocument::ParseText() {
+  m_gap = static_cast<int>(m_text.size());
+  m_gapLength = 0;
   MoveTo(0, 0, 0);
   m_nextFree = 1;
   m_savedPositions.clear();
@@ -156,9 +311,11 @@ bool CXmlDocument::ParseText() {
   if (m_elements.size() < wanted) m_elements.resize(wanted);
   ResetTable();
   if (m_text.empty()) return false;
-  const int root = ParseElement(0, 0);
+  int cursor = 0;
+  const int root = ParseElement(0, 0, cursor, 0);
   bool ok = false;
   if (root > 0) {
+    m_elements[0].endStart = cursor;
     m_elements[0].firstChild = root;
     ok = true;
   } else {
@@ -200,7 +357,11 @@ bool CXmlDocument::LoadFromFile(const std::string& path) {
 bool CXmlDocument::SaveToFile(const std::string& path) const {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const bool written = std::fwrite(m_text.data(), 1, m_text.size(), f) == m_text.size();
+  const char* d = m_text.data();
+  const size_t before = static_cast<size_t>(m_gap);
+  const size_t after = static_cast<size_t>(TextSize() - m_gap);
+  const bool written = std::fwrite(d, 1, before, f) == before &&
+                       std::fwrite(d + m_gap + m_gapLength, 1, after, f) == after;
   const bool closed = std::fclose(f) == 0;
   return written && closed;
 }
@@ -211,12 +372,12 @@ bool CXmlDocument::HasRootElement() const {
 
 std::string CXmlDocument::GetElementXmlAt(int index) const {
   if (index <= 0 || index >= m_nextFree) return {};
-  const SElement& e = m_elements[index];
+  const SElement e = Abs(index);
   int end = e.endTagEnd + 1;
   int o = end;
   SkipWhitespace(o);
-  if (o >= m_end || m_text[o] == '<') end = o;
-  return m_text.substr(e.startTagStart, end - e.startTagStart);
+  if (o >= m_end || Ch(o) == '<') end = o;
+  return Substr(e.startTagStart, end - e.startTagStart);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,29 +385,46 @@ std::string CXmlDocument::GetElementXmlAt(int index) const {
 
 bool CXmlDocument::FindChar(int& offset, char c) const {
   if (offset < 0) offset = 0;
-  if (offset >= m_end) {
-    offset = m_end;
-    return false;
+  const char* d = m_text.data();
+  if (offset < m_gap && offset < m_end) {
+    const int stop = std::min(m_gap, m_end);
+    if (const void* p = std::memchr(d + offset, c, stop - offset)) {
+      offset = static_cast<int>(static_cast<const char*>(p) - d);
+      return true;
+    }
+    offset = stop;
   }
-  const void* p = std::memchr(m_text.data() + offset, c, m_end - offset);
-  if (!p) {
-    offset = m_end;
-    return false;
+  if (offset < m_end) {
+    const char* after = d + m_gapLength;  // logical offset o is after[o] behind the gap
+    if (const void* p = std::memchr(after + offset, c, m_end - offset)) {
+      offset = static_cast<int>(static_cast<const char*>(p) - after);
+      return true;
+    }
   }
-  offset = static_cast<int>(static_cast<const char*>(p) - m_text.data());
-  return true;
+  offset = m_end;
+  return false;
 }
 
 int CXmlDocument::FindString(int from, std::string_view s) const {
   if (from < 0) from = 0;
   if (from >= m_end) return -1;
-  std::string_view hay(m_text.data() + from, m_end - from);
-  const size_t at = hay.find(s);
+  const char* d = m_text.data();
+  if (from < m_gap) {
+    const int stop = std::min(m_gap, m_end);
+    const size_t at = std::string_view(d + from, stop - from).find(s);
+    if (at != std::string_view::npos) return from + static_cast<int>(at);
+    if (stop == m_end) return -1;
+    const int n = static_cast<int>(s.size());
+    for (int p = std::max(from, m_gap - n + 1); p < m_gap; ++p)
+      if (p + n <= m_end && Matches(p, s)) return p;
+    from = m_gap;
+  }
+  const size_t at = std::string_view(d + m_gapLength + from, m_end - from).find(s);
   return at == std::string_view::npos ? -1 : from + static_cast<int>(at);
 }
 
 bool CXmlDocument::SkipWhitespace(int& offset) const {
-  while (offset < m_end && IsSpace(m_text[offset])) ++offset;
+  while (offset < m_end && IsSpace(Ch(offset))) ++offset;
   return offset < m_end;
 }
 
@@ -257,8 +435,7 @@ bool CXmlDocument::NextToken(SToken& t) const {
     t.quoted = false;
     return false;
   }
-  const char* s = m_text.data();
-  const char c = s[o];
+  const char c = Ch(o);
   if (c == '"' || c == '\'') {
     t.quoted = true;
     t.first = o + 1;
@@ -280,35 +457,34 @@ bool CXmlDocument::NextToken(SToken& t) const {
     return true;
   }
   int e = o + 1;
-  while (e < m_end && !IsDelimiter(s[e])) ++e;
+  while (e < m_end && !IsDelimiter(Ch(e))) ++e;
   t.last = e - 1;
   t.next = e;
   return true;
 }
 
 bool CXmlDocument::TokenIs(const SToken& t, char c) const {
-  return !t.quoted && t.first == t.last && m_text[t.first] == c;
+  return !t.quoted && t.first == t.last && Ch(t.first) == c;
 }
 
 bool CXmlDocument::TokenMatches(const SToken& t, std::string_view name) const {
   const size_t len = static_cast<size_t>(t.last - t.first + 1);
   if (len > name.size()) return false;
-  if (std::memcmp(m_text.data() + t.first, name.data(), len) != 0) return false;
+  if (!Matches(t.first, name.substr(0, len))) return false;
   return len == name.size() || EndsName(name[len]);
 }
 
 std::string CXmlDocument::TokenText(const SToken& t) const {
   if (t.last < t.first) return {};
-  return m_text.substr(t.first, t.last - t.first + 1);
+  return Substr(t.first, t.last - t.first + 1);
 }
 
 int CXmlDocument::ClassifyNode(int offset, int& end) const {
   end = offset;
   if (offset >= m_end) return 0;
-  const char* s = m_text.data();
-  if (s[offset] == '<') {
+  if (Ch(offset) == '<') {
     if (m_end - (offset + 1) < 2) return 0;
-    const char c = s[offset + 1];
+    const char c = Ch(offset + 1);
     if (c == '?') {
       const int at = FindString(offset, "?>");
       if (at < 0) return 0;
@@ -316,13 +492,13 @@ int CXmlDocument::ClassifyNode(int offset, int& end) const {
       return NODE_PI;
     }
     if (c == '!') {
-      if (s[offset + 2] == '[') {
+      if (Ch(offset + 2) == '[') {
         const int at = FindString(offset, "]]>");
         if (at < 0) return 0;
         end = at + 3;
         return NODE_CDATA;
       }
-      if (s[offset + 2] == '-') {
+      if (Ch(offset + 2) == '-') {
         const int at = FindString(offset, "-->");
         if (at < 0) return 0;
         end = at + 3;
@@ -333,7 +509,7 @@ int CXmlDocument::ClassifyNode(int offset, int& end) const {
       int open = 0, close = 0;
       while (NextToken(t)) {
         if (t.quoted) continue;
-        const char f = s[t.first];
+        const char f = Ch(t.first);
         if (f == '[') {
           ++open;
         } else if (f == ']') {
@@ -350,7 +526,7 @@ int CXmlDocument::ClassifyNode(int offset, int& end) const {
   }
   int o = offset;
   SkipWhitespace(o);
-  if (o >= m_end || s[o] == '<') {
+  if (o >= m_end || Ch(o) == '<') {
     end = o;
     return NODE_WHITESPACE;
   }
@@ -367,13 +543,13 @@ int CXmlDocument::NewRecord() {
     const size_t size = m_elements.size();
     m_elements.resize(size + std::max<size_t>(size / 2, 1));
   }
-  m_elements[m_nextFree] = SElement{};
+  m_elements[m_nextFree] = SRecord{};
   return m_nextFree++;
 }
 
 bool CXmlDocument::IsEmptyTag(int index) const {
-  const SElement& e = m_elements[index];
-  return e.startTagEnd == e.endTagStart + 1;
+  const SRecord& e = m_elements[index];
+  return e.tagEnd == e.endStart + 1;
 }
 
 int CXmlDocument::LastChild(int parent) const {
@@ -446,24 +622,24 @@ int CXmlDocument::ParseError(const char* message, const char* tag, int tagLength
   return -1;
 }
 
-// Parses the next element under the parent, starting at the parent's parse cursor (its end-tag
-// start field). Returns the record, 0 when the parent's end tag comes first, -1 on an error.
-int CXmlDocument::ParseElement(int parent, int depth) {
+// Parses the next element under the parent (whose start is parentBase), from the cursor, which
+// is left at the last "<" met. Returns the record, 0 when the parent's end tag comes first, -1
+// on an error.
+int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int depth) {
   const int index = NewRecord();
   m_elements[index].parent = parent;
-  const char* s = m_text.data();
   const int end = m_end;
-  int scan = m_elements[parent].endTagStart;
+  int scan = cursor;
   int lt;
   int nameFirst, nameEnd;
   for (;;) {
     lt = scan;
     if (!FindChar(lt, '<')) return ParseError("Element tag not found", nullptr, 0);
-    m_elements[parent].endTagStart = lt;
+    cursor = lt;
     int o = lt + 1;
-    while (o < end && IsSpace(s[o])) ++o;
+    while (o < end && IsSpace(Ch(o))) ++o;
     if (o >= end) return ParseError("Abrupt end within tag", nullptr, 0);
-    const char c = s[o];
+    const char c = Ch(o);
     if (c == '"' || c == '\'') return ParseError("Tag starts with quote", nullptr, 0);
     if (c == '!' || c == '?') {
       // Whitespace may stand between "<" and "!" or "?", but the node is classified at the
@@ -482,27 +658,29 @@ int CXmlDocument::ParseElement(int parent, int depth) {
     nameFirst = o;
     nameEnd = o + 1;
     if (!IsDelimiter(c)) {
-      while (nameEnd < end && !IsDelimiter(s[nameEnd])) ++nameEnd;
+      while (nameEnd < end && !IsDelimiter(Ch(nameEnd))) ++nameEnd;
     }
     break;
   }
-  const char* name = s + nameFirst;
-  const int nameLength = nameEnd - nameFirst;
+  std::string scratch;
+  const std::string_view tagName = View(nameFirst, nameEnd - nameFirst, scratch);
+  const char* name = tagName.data();
+  const int nameLength = static_cast<int>(tagName.size());
   int gt = nameEnd;
   if (!FindChar(gt, '>')) return ParseError("End of tag not found", name, nameLength);
-  m_elements[index].startTagStart = lt;
-  m_elements[index].startTagEnd = gt;
-  if (s[gt - 1] == '/') {
-    m_elements[index].endTagStart = gt - 1;
-    m_elements[index].endTagEnd = gt;
+  m_elements[index].start = lt - parentBase;
+  m_elements[index].tagEnd = gt - lt;
+  if (Ch(gt - 1) == '/') {
+    m_elements[index].endStart = gt - 1 - lt;
+    m_elements[index].endEnd = gt - lt;
     return index;
   }
   if (depth >= kMaxDepth) return ParseError("Element %s nested too deeply", name, nameLength);
 
-  m_elements[index].endTagStart = gt + 1;
+  int childCursor = gt + 1;
   int previous = 0;
   for (;;) {
-    const int child = ParseElement(index, depth + 1);
+    const int child = ParseElement(index, lt, childCursor, depth + 1);
     if (child < 0) return -1;
     if (child == 0) break;
     if (previous) {
@@ -511,16 +689,14 @@ int CXmlDocument::ParseElement(int parent, int depth) {
       m_elements[index].firstChild = child;
     }
     previous = child;
-    m_elements[index].endTagStart = m_elements[child].endTagEnd + 1;
+    childCursor = lt + m_elements[child].start + m_elements[child].endEnd + 1;
   }
 
-  int etStart = m_elements[index].endTagStart;
+  int etStart = childCursor;
   if (!FindChar(etStart, '<')) return ParseError("End tag of %s element not found", name, nameLength);
-  m_elements[index].endTagStart = etStart;
   SToken t;
   t.next = etStart + 1;
   int count = 0;
-  const std::string_view tagName(name, nameLength);
   while (NextToken(t)) {
     ++count;
     if (t.quoted) continue;
@@ -530,7 +706,8 @@ int CXmlDocument::ParseElement(int parent, int depth) {
       if (!TokenMatches(t, tagName))
         return ParseError("End tag does not correspond to %s", name, nameLength);
     } else if (TokenIs(t, '>')) {
-      m_elements[index].endTagEnd = t.first;
+      m_elements[index].endStart = etStart - lt;
+      m_elements[index].endEnd = t.first - lt;
       return index;
     }
   }
@@ -549,20 +726,24 @@ int CXmlDocument::PathSearch(int parent, int after, std::string_view path) const
     candidate = after ? m_elements[after].nextSibling : m_elements[parent].firstChild;
   }
   if (path.empty()) return candidate;
+  // The start of the candidates' parent.
+  int base = candidate ? Base(m_elements[candidate].parent) : 0;
   while (candidate) {
     if (path.empty()) return candidate;
     if (path[0] == '*') {
       if (path.size() < 2 || path[1] != '/') return candidate;
       path.remove_prefix(2);
+      base += m_elements[candidate].start;
       candidate = m_elements[candidate].firstChild;
       continue;
     }
     SToken t;
-    t.next = m_elements[candidate].startTagStart + 1;
+    t.next = base + m_elements[candidate].start + 1;
     if (NextToken(t) && !t.quoted && TokenMatches(t, path)) {
       const size_t len = static_cast<size_t>(t.last - t.first + 1);
       if (len < path.size() && path[len] == '/') {
         path.remove_prefix(len + 1);
+        base += m_elements[candidate].start;
         candidate = m_elements[candidate].firstChild;
         continue;
       }
@@ -630,10 +811,10 @@ int CXmlDocument::FindNode(int mask) {
   if (m_nodeType >= NODE_TEXT) {
     start = m_nodeOffset + m_nodeLength;
   } else if (m_element) {
-    start = m_elements[m_element].endTagEnd + 1;
+    start = Base(m_element) + m_elements[m_element].endEnd + 1;
   } else if (m_parent) {
     if (IsEmptyTag(m_parent)) return 0;
-    start = m_elements[m_parent].startTagEnd + 1;
+    start = Base(m_parent) + m_elements[m_parent].tagEnd + 1;
   } else {
     start = 0;
   }
@@ -650,7 +831,7 @@ int CXmlDocument::FindNode(int mask) {
         return NODE_ELEMENT;
       }
       last = next;
-      start = m_elements[next].endTagEnd + 1;
+      start = Base(next) + m_elements[next].endEnd + 1;
       continue;
     }
     if (mask == 0 || (mask & type)) {
@@ -701,7 +882,7 @@ std::string CXmlDocument::GetCurrentTag() const { return GetTagNameAt(m_child); 
 std::string CXmlDocument::GetTagNameAt(int index) const {
   if (index <= 0 || index >= m_nextFree) return {};
   SToken t;
-  t.next = m_elements[index].startTagStart + 1;
+  t.next = Base(index) + 1;
   return NextToken(t) ? TokenText(t) : std::string();
 }
 
@@ -715,9 +896,7 @@ std::string CXmlDocument::GetData() const {
 std::string CXmlDocument::GetElementDataAt(int index) const {
   if (index == m_element && m_nodeType >= NODE_TEXT) {
     const int o = m_nodeOffset, n = m_nodeLength;
-    auto raw = [&](int from, int to) {
-      return to > from ? m_text.substr(from, to - from) : std::string();
-    };
+    auto raw = [&](int from, int to) { return to > from ? Substr(from, to - from) : std::string(); };
     switch (m_nodeType) {
       case NODE_COMMENT:
         return raw(o + 4, o + n - 3);
@@ -732,15 +911,15 @@ std::string CXmlDocument::GetElementDataAt(int index) const {
     }
   }
   if (index <= 0 || index >= m_nextFree) return {};
-  const SElement& e = m_elements[index];
-  if (e.firstChild || IsEmptyTag(index)) return {};
+  if (m_elements[index].firstChild || IsEmptyTag(index)) return {};
+  const SElement e = Abs(index);
   const int contentStart = e.startTagEnd + 1;
   const int contentEnd = e.endTagStart;
   int p = contentStart;
-  while (p < contentEnd && IsSpace(m_text[p])) ++p;
-  if (contentEnd - p > 11 && m_text.compare(p, 9, "<![CDATA[") == 0) {
+  while (p < contentEnd && IsSpace(Ch(p))) ++p;
+  if (contentEnd - p > 11 && Matches(p, "<![CDATA[")) {
     const int close = FindString(p + 9, "]]>");
-    if (close >= 0 && close + 3 <= contentEnd) return m_text.substr(p + 9, close - (p + 9));
+    if (close >= 0 && close + 3 <= contentEnd) return Substr(p + 9, close - (p + 9));
   }
   return UnescapeRange(contentStart, contentEnd - 1);
 }
@@ -752,8 +931,7 @@ std::string CXmlDocument::FindElementData(std::string_view name) {
 
 int CXmlDocument::AttributeScanStart(int index) const {
   if (index == m_element && m_nodeType == NODE_PI) return m_nodeOffset + 2;
-  if (index > 0 && index < m_nextFree && m_nodeType <= NODE_ELEMENT)
-    return m_elements[index].startTagStart + 1;
+  if (index > 0 && index < m_nextFree && m_nodeType <= NODE_ELEMENT) return Base(index) + 1;
   return -1;
 }
 
@@ -765,7 +943,7 @@ bool CXmlDocument::ScanAttribute(SToken& t, int& count, std::string_view name,
   while (NextToken(t)) {
     const int n = count++;
     if (!t.quoted) {
-      const char c = m_text[t.first];
+      const char c = Ch(t.first);
       if (c == '/' || c == '>' || c == '?') return false;
       if (TokenIs(t, '=')) continue;
       if (n > 0 && remembered < 0) {
@@ -824,7 +1002,7 @@ std::string CXmlDocument::GetNthAttributeName(int n) const {
 bool CXmlDocument::GetElementRange(int& start, int& length, int* contentStart,
                                    int* contentLength) const {
   if (!m_element) return false;
-  const SElement& e = m_elements[m_element];
+  const SElement e = Abs(m_element);
   start = e.startTagStart;
   length = e.endTagEnd - e.startTagStart + 1;
   if (contentStart) *contentStart = e.startTagEnd + 1;
@@ -887,9 +1065,12 @@ std::string CXmlDocument::UnescapeRange(int first, int last) const {
   if (first < 0) first = 0;
   if (last >= m_end) last = m_end - 1;
   if (last < first) return out;
-  const char* s = m_text.data();
-  out.reserve(last - first + 1);
-  int i = first;
+  std::string scratch;
+  const std::string_view range = View(first, last - first + 1, scratch);
+  const char* s = range.data();
+  last -= first;
+  out.reserve(last + 1);
+  int i = 0;
   while (i <= last) {
     const char* amp = static_cast<const char*>(std::memchr(s + i, '&', last - i + 1));
     if (!amp) {
@@ -955,41 +1136,52 @@ std::string CXmlDocument::UnescapeRange(int first, int last) const {
 }
 
 void CXmlDocument::ReplaceDocRange(int offset, int length, std::string_view text) {
-  const int size = static_cast<int>(m_text.size());
+  const int size = TextSize();
   if (offset < 0) offset = 0;
   if (offset > size) offset = size;
   if (length < 0) length = 0;
   if (length > size - offset) length = size - offset;
-  const size_t newSize = m_text.size() - length + text.size();
-  if (newSize > m_text.capacity()) {
-    m_text.reserve(std::max({m_text.capacity() + m_text.capacity() / 2, newSize, size_t{200}}));
+  // The new bytes may be a view of this text, which the gap's moves would overwrite.
+  std::string own;
+  if (!text.empty() && text.data() >= m_text.data() && text.data() < m_text.data() + m_text.size()) {
+    own.assign(text);
+    text = own;
   }
   const bool hadZero = m_end < size;
-  m_text.replace(offset, length, text.data(), text.size());
+  MoveGap(offset);
+  m_gapLength += length;
+  const int n = static_cast<int>(text.size());
+  if (n > m_gapLength) {
+    // Grows by a share of the text, so that a run of insertions moves the tail seldom.
+    const size_t tail = m_text.size() - static_cast<size_t>(m_gap + m_gapLength);
+    const int more = std::max(n - m_gapLength, GapSlack(size));
+    if (m_text.size() + more <= m_text.capacity()) {
+      m_text.resize(m_text.size() + static_cast<size_t>(more));
+      char* d = m_text.data();
+      std::memmove(d + m_gap + m_gapLength + more, d + m_gap + m_gapLength, tail);
+    } else {
+      // Of the exact size: the string's own growth would double a large text, and fresh pages
+      // are slow to touch on some machines.
+      std::string grown;
+      grown.reserve(m_text.size() + static_cast<size_t>(more) + GapSlack(size));
+      grown.append(m_text.data(), m_gap);
+      grown.append(static_cast<size_t>(m_gapLength + more), '\0');
+      grown.append(m_text.data() + m_gap + m_gapLength, tail);
+      m_text.swap(grown);
+    }
+    m_gapLength += more;
+  }
+  if (n > 0) std::memcpy(m_text.data() + m_gap, text.data(), text.size());
+  m_gap += n;
+  m_gapLength -= n;
   // An empty view may have no data pointer, which memchr must not be given.
   UpdateEnd(hadZero || (!text.empty() && std::memchr(text.data(), 0, text.size()) != nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------
-// Offset adjustment
+// Offset adjustment: a subtree moves with its root's start, so shifting one costs one record.
 
-void CXmlDocument::ShiftSubtree(int root, int delta) {
-  int e = root;
-  for (;;) {
-    SElement& r = m_elements[e];
-    r.startTagStart += delta;
-    r.startTagEnd += delta;
-    r.endTagStart += delta;
-    r.endTagEnd += delta;
-    if (r.firstChild) {
-      e = r.firstChild;
-      continue;
-    }
-    while (e != root && !m_elements[e].nextSibling) e = m_elements[e].parent;
-    if (e == root) return;
-    e = m_elements[e].nextSibling;
-  }
-}
+void CXmlDocument::ShiftSubtree(int root, int delta) { m_elements[root].start += delta; }
 
 // Shifts every offset behind the element, whose own fields the caller has corrected.
 void CXmlDocument::AdjustOffsets(int element, int delta, bool skipChildren) {
@@ -1003,13 +1195,13 @@ void CXmlDocument::AdjustOffsets(int element, int delta, bool skipChildren) {
     for (int s = m_elements[e].nextSibling; s; s = m_elements[s].nextSibling) ShiftSubtree(s, delta);
     const int p = m_elements[e].parent;
     if (p) {
-      m_elements[p].endTagStart += delta;
-      m_elements[p].endTagEnd += delta;
+      m_elements[p].endStart += delta;
+      m_elements[p].endEnd += delta;
     }
     e = p;
   }
-  m_elements[0].endTagStart += delta;
-  m_elements[0].endTagEnd += delta;
+  m_elements[0].endStart += delta;
+  m_elements[0].endEnd += delta;
 }
 
 void CXmlDocument::AdjustAfterNodeChange(int parent, int elementBefore, int delta) {
@@ -1025,12 +1217,12 @@ void CXmlDocument::AdjustAfterNodeChange(int parent, int elementBefore, int delt
     return;
   }
   if (parent) {
-    m_elements[parent].endTagStart += delta;
-    m_elements[parent].endTagEnd += delta;
+    m_elements[parent].endStart += delta;
+    m_elements[parent].endEnd += delta;
     AdjustOffsets(parent, delta, true);
   } else {
-    m_elements[0].endTagStart += delta;
-    m_elements[0].endTagEnd += delta;
+    m_elements[0].endStart += delta;
+    m_elements[0].endEnd += delta;
   }
 }
 
@@ -1040,7 +1232,7 @@ void CXmlDocument::AdjustAfterNodeChange(int parent, int elementBefore, int delt
 int CXmlDocument::SkipLineBreak(int offset) const {
   int o = offset;
   SkipWhitespace(o);
-  return (o >= m_end || m_text[o] == '<') ? o : offset;
+  return (o >= m_end || Ch(o) == '<') ? o : offset;
 }
 
 void CXmlDocument::LocateInsertPoint(int parent, int& relative, int& offset, bool atNode,
@@ -1050,13 +1242,14 @@ void CXmlDocument::LocateInsertPoint(int parent, int& relative, int& offset, boo
   if (atNode) {
     offset = before ? m_nodeOffset : m_nodeOffset + m_nodeLength;
   } else if (relative) {
-    offset = before ? m_elements[relative].startTagStart : m_elements[relative].endTagEnd + 1;
+    const int base = Base(relative);
+    offset = before ? base : base + m_elements[relative].endEnd + 1;
   } else if (!parent) {
-    offset = before ? 0 : static_cast<int>(m_text.size());
+    offset = before ? 0 : TextSize();
   } else if (parentEmptyTag) {
-    offset = m_elements[parent].startTagEnd;
+    offset = Base(parent) + m_elements[parent].tagEnd;
   } else {
-    offset = before ? m_elements[parent].startTagEnd + 1 : m_elements[parent].endTagStart;
+    offset = Base(parent) + (before ? m_elements[parent].tagEnd + 1 : m_elements[parent].endStart);
   }
   if (!(flags & 2) && !parentEmptyTag) offset = SkipLineBreak(offset);
   // At a node the new item follows the element before that node, before or after it alike.
@@ -1083,14 +1276,15 @@ bool CXmlDocument::AddElement(std::string_view name, std::string_view text, bool
     atNode = m_nodeType >= NODE_TEXT;
     if (!parent) {
       if (m_elements[0].firstChild) return false;
-      m_elements[0].endTagStart = static_cast<int>(m_text.size());
+      m_elements[0].endStart = TextSize();
     }
   }
   int offset;
   LocateInsertPoint(parent, relative, offset, atNode, insertBefore ? 1 : 0);
   const bool parentEmptyTag = parent && IsEmptyTag(parent);
   const bool parentEmptyPair =
-      parent && !parentEmptyTag && m_elements[parent].startTagEnd + 1 == m_elements[parent].endTagStart;
+      parent && !parentEmptyTag && m_elements[parent].tagEnd + 1 == m_elements[parent].endStart;
+  const int parentBase = Base(parent);
 
   const int nameLength = static_cast<int>(name.size());
   std::string element;
@@ -1112,22 +1306,22 @@ bool CXmlDocument::AddElement(std::string_view name, std::string_view text, bool
 
   const int start = (parentEmptyTag || parentEmptyPair) ? offset + 2 : offset;
   const int index = NewRecord();
-  SElement& e = m_elements[index];
-  e.startTagStart = start;
+  SRecord& e = m_elements[index];
+  e.start = start - parentBase;
   if (!text.empty()) {
-    e.startTagEnd = start + nameLength + 1;
-    e.endTagStart = e.startTagEnd + escapedLength + 1;
-    e.endTagEnd = e.endTagStart + nameLength + 2;
+    e.tagEnd = nameLength + 1;
+    e.endStart = e.tagEnd + escapedLength + 1;
+    e.endEnd = e.endStart + nameLength + 2;
   } else {
-    e.startTagEnd = start + nameLength + 2;
-    e.endTagStart = e.startTagEnd - 1;
-    e.endTagEnd = e.startTagEnd;
+    e.tagEnd = nameLength + 2;
+    e.endStart = e.tagEnd - 1;
+    e.endEnd = e.tagEnd;
   }
   LinkAfter(parent, relative, index);
 
   int delta;
   if (parentEmptyTag) {
-    const int slash = m_elements[parent].startTagEnd - 1;
+    const int slash = parentBase + m_elements[parent].tagEnd - 1;
     const std::string parentName = GetTagNameAt(parent);
     std::string replacement = ">\r\n";
     replacement += element;
@@ -1138,12 +1332,12 @@ bool CXmlDocument::AddElement(std::string_view name, std::string_view text, bool
     // Set the parent's end tag so that the general shift below lands it right.
     const int endTagStart = slash + static_cast<int>(replacement.size()) - 2 -
                             static_cast<int>(parentName.size());
-    SElement& q = m_elements[parent];
-    q.startTagEnd = slash;
-    q.endTagStart = endTagStart - delta;
-    q.endTagEnd = endTagStart + static_cast<int>(parentName.size()) + 2 - delta;
+    SRecord& q = m_elements[parent];
+    q.tagEnd = slash - parentBase;
+    q.endStart = endTagStart - delta - parentBase;
+    q.endEnd = endTagStart + static_cast<int>(parentName.size()) + 2 - delta - parentBase;
   } else if (parentEmptyPair) {
-    ReplaceDocRange(m_elements[parent].startTagEnd + 1, 0, "\r\n" + element);
+    ReplaceDocRange(parentBase + m_elements[parent].tagEnd + 1, 0, "\r\n" + element);
     delta = static_cast<int>(element.size()) + 2;
   } else {
     ReplaceDocRange(start, 0, element);
@@ -1205,27 +1399,26 @@ bool CXmlDocument::SetElementDataAt(int index, std::string_view text, bool cdata
   }
   const int contentLength = static_cast<int>(content.size());
   int delta;
+  const int base = Base(index);
+  SRecord& e = m_elements[index];
   if (IsEmptyTag(index)) {
     const std::string name = GetTagNameAt(index);
-    const int slash = m_elements[index].startTagEnd - 1;
+    const int slash = e.tagEnd - 1;
     std::string replacement = ">";
     replacement += content;
     replacement += "</";
     replacement += name;
-    ReplaceDocRange(slash, 1, replacement);
+    ReplaceDocRange(base + slash, 1, replacement);
     delta = static_cast<int>(replacement.size()) - 1;
-    SElement& e = m_elements[index];
-    e.startTagEnd = slash;
-    e.endTagStart = slash + 1 + contentLength;
-    e.endTagEnd = e.endTagStart + static_cast<int>(name.size()) + 2;
+    e.tagEnd = slash;
+    e.endStart = slash + 1 + contentLength;
+    e.endEnd = e.endStart + static_cast<int>(name.size()) + 2;
   } else {
-    SElement& e = m_elements[index];
-    const int oldLength = e.endTagStart - e.startTagEnd - 1;
-    ReplaceDocRange(e.startTagEnd + 1, oldLength, content);
+    const int oldLength = e.endStart - e.tagEnd - 1;
+    ReplaceDocRange(base + e.tagEnd + 1, oldLength, content);
     delta = contentLength - oldLength;
-    SElement& f = m_elements[index];
-    f.endTagStart += delta;
-    f.endTagEnd += delta;
+    e.endStart += delta;
+    e.endEnd += delta;
   }
   AdjustOffsets(index, delta, true);
   return true;
@@ -1255,7 +1448,7 @@ bool CXmlDocument::SetAttributeAt(int index, std::string_view name, std::string_
     if (isPi) {
       at = m_nodeOffset + m_nodeLength - 2;
     } else {
-      at = m_elements[index].startTagEnd - (IsEmptyTag(index) ? 1 : 0);
+      at = Base(index) + m_elements[index].tagEnd - (IsEmptyTag(index) ? 1 : 0);
     }
     std::string insert = " ";
     insert += name;
@@ -1269,10 +1462,10 @@ bool CXmlDocument::SetAttributeAt(int index, std::string_view name, std::string_
     m_nodeLength += delta;
     AdjustAfterNodeChange(m_parent, m_element, delta);
   } else {
-    SElement& e = m_elements[index];
-    e.startTagEnd += delta;
-    e.endTagStart += delta;
-    e.endTagEnd += delta;
+    SRecord& e = m_elements[index];
+    e.tagEnd += delta;
+    e.endStart += delta;
+    e.endEnd += delta;
     AdjustOffsets(index, delta, false);
   }
   return true;
@@ -1305,10 +1498,10 @@ bool CXmlDocument::RemoveAttributeAt(int index, std::string_view name) {
       m_nodeLength += delta;
       AdjustAfterNodeChange(m_parent, m_element, delta);
     } else {
-      SElement& e = m_elements[index];
-      e.startTagEnd += delta;
-      e.endTagStart += delta;
-      e.endTagEnd += delta;
+      SRecord& e = m_elements[index];
+      e.tagEnd += delta;
+      e.endStart += delta;
+      e.endEnd += delta;
       AdjustOffsets(index, delta, false);
     }
     return true;
@@ -1319,8 +1512,8 @@ bool CXmlDocument::RemoveAttributeAt(int index, std::string_view name) {
 int CXmlDocument::RemoveElementAt(int index) {
   const int parent = m_elements[index].parent;
   const int previous = Unlink(index);
-  const int start = m_elements[index].startTagStart;
-  const int end = SkipLineBreak(m_elements[index].endTagEnd + 1);
+  const int start = Base(index);
+  const int end = SkipLineBreak(start + m_elements[index].endEnd + 1);
   ReplaceDocRange(start, end - start, {});
   if (previous) {
     AdjustOffsets(previous, start - end, true);
@@ -1365,7 +1558,7 @@ bool CXmlDocument::InsertNode(int type, std::string_view text, bool insertBefore
   if (parentEmptyTag) {
     const std::string parentName = GetTagNameAt(parent);
     parentNameLength = static_cast<int>(parentName.size());
-    const int slash = m_elements[parent].startTagEnd - 1;
+    const int slash = Base(parent) + m_elements[parent].tagEnd - 1;
     std::string replacement = ">";
     if (line) replacement += "\r\n";
     replacement += insert;
@@ -1375,26 +1568,27 @@ bool CXmlDocument::InsertNode(int type, std::string_view text, bool insertBefore
     nodeStart = slash + 1 + (line ? 2 : 0);
     delta = static_cast<int>(replacement.size()) - 1;
     parentEndTagStart = nodeStart + static_cast<int>(insert.size());
-    m_elements[parent].startTagEnd = slash;
+    m_elements[parent].tagEnd = slash - Base(parent);
   } else {
     nodeStart = offset;
     ReplaceDocRange(offset, 0, insert);
     delta = static_cast<int>(insert.size());
   }
+  const int parentBase = Base(parent);
   auto presetParent = [&]() {
     if (!parentEmptyTag) return;
-    SElement& p = m_elements[parent];
-    p.endTagStart = parentEndTagStart - delta;
-    p.endTagEnd = parentEndTagStart + parentNameLength + 2 - delta;
+    SRecord& p = m_elements[parent];
+    p.endStart = parentEndTagStart - delta - parentBase;
+    p.endEnd = parentEndTagStart + parentNameLength + 2 - delta - parentBase;
   };
 
   if (type == NODE_ELEMENT) {
     const int index = NewRecord();
-    SElement& e = m_elements[index];
-    e.startTagStart = nodeStart;
-    e.startTagEnd = nodeStart + nodeLength - 1;
-    e.endTagStart = e.startTagEnd - 1;
-    e.endTagEnd = e.startTagEnd;
+    SRecord& e = m_elements[index];
+    e.start = nodeStart - parentBase;
+    e.tagEnd = nodeLength - 1;
+    e.endStart = e.tagEnd - 1;
+    e.endEnd = e.tagEnd;
     LinkAfter(parent, relative, index);
     presetParent();
     AdjustOffsets(index, delta, true);
@@ -1417,9 +1611,9 @@ bool CXmlDocument::InsertNode(int type, std::string_view text, bool insertBefore
 void CXmlDocument::SelectLastNodeBefore(int parent, int previous, int limit) {
   int o;
   if (previous) {
-    o = m_elements[previous].endTagEnd + 1;
+    o = Base(previous) + m_elements[previous].endEnd + 1;
   } else if (parent) {
-    o = m_elements[parent].startTagEnd + 1;
+    o = Base(parent) + m_elements[parent].tagEnd + 1;
   } else {
     o = 0;
   }
@@ -1449,8 +1643,8 @@ bool CXmlDocument::DeleteNode() {
     const int index = m_element;
     const int parent = m_parent;
     const int previous = Unlink(index);
-    const int start = m_elements[index].startTagStart;
-    const int length = m_elements[index].endTagEnd - start + 1;
+    const int start = Base(index);
+    const int length = m_elements[index].endEnd + 1;
     ReplaceDocRange(start, length, {});
     if (previous) {
       AdjustOffsets(previous, -length, true);
@@ -1488,19 +1682,19 @@ bool CXmlDocument::InsertElementXml(std::string_view xml, bool insertBefore, boo
     m_errorText = probe.m_errorText;
     return false;
   }
-  const std::string_view rest = xml.substr(probe.m_elements[probe.m_elements[0].firstChild].startTagStart);
+  const std::string_view rest = xml.substr(probe.Base(probe.m_elements[0].firstChild));
 
   int offset;
   LocateInsertPoint(parent, relative, offset, !asChild && m_nodeType >= NODE_TEXT,
                     insertBefore ? 1 : 0);
   const bool parentEmptyTag = IsEmptyTag(parent);
   const int savedFree = m_nextFree;
-  const int savedCursor = m_elements[parent].endTagStart;
+  const int parentBase = Base(parent);
   std::string parentName;
-  int insertAt, replaced, inserted;
+  int insertAt, replaced, inserted, cursor;
   if (parentEmptyTag) {
     parentName = GetTagNameAt(parent);
-    insertAt = m_elements[parent].startTagEnd - 1;
+    insertAt = parentBase + m_elements[parent].tagEnd - 1;
     std::string replacement = ">\r\n";
     replacement += rest;
     replacement += "</";
@@ -1508,16 +1702,15 @@ bool CXmlDocument::InsertElementXml(std::string_view xml, bool insertBefore, boo
     ReplaceDocRange(insertAt, 1, replacement);
     replaced = 1;
     inserted = static_cast<int>(replacement.size());
-    m_elements[parent].endTagStart = insertAt + 3;
+    cursor = insertAt + 3;
   } else {
     insertAt = offset;
     ReplaceDocRange(insertAt, 0, rest);
     replaced = 0;
     inserted = static_cast<int>(rest.size());
-    m_elements[parent].endTagStart = insertAt;
+    cursor = insertAt;
   }
-  const int index = ParseElement(parent, Depth(parent));
-  m_elements[parent].endTagStart = savedCursor;
+  const int index = ParseElement(parent, parentBase, cursor, Depth(parent));
   if (index <= 0) {
     ReplaceDocRange(insertAt, inserted, parentEmptyTag ? "/" : "");
     m_nextFree = savedFree;
@@ -1526,11 +1719,11 @@ bool CXmlDocument::InsertElementXml(std::string_view xml, bool insertBefore, boo
   LinkAfter(parent, relative, index);
   const int delta = inserted - replaced;
   if (parentEmptyTag) {
-    SElement& p = m_elements[parent];
+    SRecord& p = m_elements[parent];
     const int endTagStart = insertAt + inserted - static_cast<int>(parentName.size()) - 2;
-    p.startTagEnd = insertAt;
-    p.endTagStart = endTagStart - delta;
-    p.endTagEnd = endTagStart + static_cast<int>(parentName.size()) + 2 - delta;
+    p.tagEnd = insertAt - parentBase;
+    p.endStart = endTagStart - delta - parentBase;
+    p.endEnd = endTagStart + static_cast<int>(parentName.size()) + 2 - delta - parentBase;
   }
   AdjustOffsets(index, delta, true);
   if (asChild) {

@@ -7,10 +7,15 @@
 #include <string_view>
 
 // The program's one XML reader and writer. The document is its text, exactly as it will be
-// written, plus a table of element records that hold offsets into that text and the tree links.
-// Edits change the text in place and shift the offsets behind them, so a loaded file is written
-// back byte for byte except where it was edited. Navigation uses a cursor of three record indices
-// (parent, current element, current child) and, for node iteration, the current node.
+// written, plus a table of element records that hold offsets into that text and the tree links,
+// so a loaded file is written back byte for byte except where it was edited. Navigation uses a
+// cursor of three record indices (parent, current element, current child) and, for node
+// iteration, the current node.
+//
+// Edits stay cheap on a large document: the text keeps a gap at the place of the last edit, so
+// an edit moves only the bytes between it and the one before; and a record holds its start from
+// its parent's start and its other offsets from its own start, so an edit shifts only the later
+// siblings of the edited element and of its ancestors, not every element behind it.
 //
 // Text is UTF-8; bytes of multi-byte sequences are never markup bytes, so the scanner steps over
 // them byte by byte. A zero byte ends the text for every scan.
@@ -42,8 +47,9 @@ class CXmlDocument {
   bool SetDocText(std::string_view text);
   bool SetDocText(std::string&& text);
   bool SetDocText(const char* text);  // null gives the empty text
-  std::string GetDocText() const { return m_text; }
-  const std::string& DocText() const { return m_text; }
+  std::string GetDocText() const;
+  // Closes the gap (the next edit opens it again): for reading a whole text written at once.
+  const std::string& DocText() const;
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path) const;
   bool HasRootElement() const;
@@ -111,7 +117,7 @@ class CXmlDocument {
   // size needed; 0 when a group does not fit.
   static int DecodeBase64(std::string_view text, unsigned char* out, int size);
 
-  // One element record: offsets into the text and tree links (0 = none).
+  // One element: offsets into the text and tree links (0 = none).
   struct SElement {
     int32_t startTagStart;
     int32_t startTagEnd;
@@ -121,8 +127,8 @@ class CXmlDocument {
     int32_t firstChild;
     int32_t nextSibling;
   };
-  // For tests and diagnostics: the record of an element (index below GetElementCount()).
-  const SElement& ElementAt(int index) const { return m_elements[index]; }
+  // The offsets and links of an element (index below GetElementCount()).
+  SElement ElementAt(int index) const;
   int GetElementCount() const { return m_nextFree; }
 
  private:
@@ -142,8 +148,37 @@ class CXmlDocument {
     SToken value;
   };
 
+  // The stored form of an element: its start from its parent's start (record 0 starts at 0),
+  // the other offsets from its own start.
+  struct SRecord {
+    int32_t start;
+    int32_t tagEnd;
+    int32_t endStart;
+    int32_t endEnd;
+    int32_t parent;
+    int32_t firstChild;
+    int32_t nextSibling;
+  };
+
+  // Text. m_text holds the bytes before the gap, the gap, then the bytes after it.
+  int TextSize() const { return static_cast<int>(m_text.size()) - m_gapLength; }
+  // The byte at an offset below TextSize().
+  char Ch(int offset) const {
+    return m_text[static_cast<std::size_t>(offset) + (offset >= m_gap ? m_gapLength : 0)];
+  }
+  char At(int offset) const { return offset >= 0 && offset < m_end ? Ch(offset) : '\0'; }
+  std::string Substr(int offset, int length) const;
+  // The bytes of a range in one piece: in place, or copied to scratch when the gap splits them.
+  std::string_view View(int offset, int length, std::string& scratch) const;
+  bool Matches(int offset, std::string_view s) const;
+  void MoveGap(int offset) const;
+  void CloseGap() const;
+
+  // Records.
+  int Base(int index) const;  // absolute start
+  SElement Abs(int index) const;
+
   // Scanner.
-  char At(int offset) const { return offset >= 0 && offset < m_end ? m_text[offset] : '\0'; }
   bool FindChar(int& offset, char c) const;
   int FindString(int from, std::string_view s) const;
   bool SkipWhitespace(int& offset) const;
@@ -168,7 +203,7 @@ class CXmlDocument {
   int Unlink(int index);
 
   // Parser.
-  int ParseElement(int parent, int depth);
+  int ParseElement(int parent, int parentBase, int& cursor, int depth);
   int ParseError(const char* message, const char* tag, int tagLength);
   void ResetTable();
 
@@ -184,7 +219,9 @@ class CXmlDocument {
   void UpdateEnd(bool recompute);
   bool ParseText();
 
-  std::string m_text;
+  mutable std::string m_text;
+  mutable int m_gap = 0;  // offset of the gap
+  mutable int m_gapLength = 0;
   int m_end = 0;  // offset of the first zero byte, or the text length
   std::string m_errorText;
   // The element table: plain records in one block that grows in place where the allocator can
@@ -194,16 +231,16 @@ class CXmlDocument {
     CTable() = default;
     CTable(const CTable&) = delete;
     CTable& operator=(const CTable&) = delete;
-    ~CTable() { std::free(m_records); }
-    SElement& operator[](int i) { return m_records[i]; }
-    const SElement& operator[](int i) const { return m_records[i]; }
+    ~CTable();
+    SRecord& operator[](int i) { return m_records[i]; }
+    const SRecord& operator[](int i) const { return m_records[i]; }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     void resize(std::size_t n);  // grows only
     void CopyFrom(const CTable& other, int count);
 
    private:
-    SElement* m_records = nullptr;
+    SRecord* m_records = nullptr;
     std::size_t m_size = 0;
   };
   CTable m_elements;

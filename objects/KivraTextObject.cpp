@@ -18,7 +18,9 @@ namespace {
 // Stands in for the design view's window DC: a screen-compatible memory DC. Null without a
 // display, where nothing can be measured.
 std::unique_ptr<wxMemoryDC> MakeMeasuringDC() {
-  if (!wxTheApp || !wxTheApp->IsGUI()) return nullptr;
+  // wxTheApp casts to wxApp, which a console-only program's application object is not.
+  const wxAppConsole* app = wxAppConsole::GetInstance();
+  if (!app || !app->IsGUI()) return nullptr;
   static wxBitmap bmp(1, 1);
   return std::make_unique<wxMemoryDC>(bmp);
 }

@@ -18,7 +18,9 @@ KW_IMPLEMENT_SERIAL(CKivraVideoObject, 1)
 namespace {
 // The system colour as a colour value; the Windows default when no toolkit runs.
 COLORREF SystemColour(wxSystemColour index, COLORREF fallback) {
-  if (!wxTheApp || !wxTheApp->IsGUI()) return fallback;
+  // wxTheApp casts to wxApp, which a console-only program's application object is not.
+  const wxAppConsole* app = wxAppConsole::GetInstance();
+  if (!app || !app->IsGUI()) return fallback;
   const wxColour c = wxSystemSettings::GetColour(index);
   if (!c.IsOk()) return fallback;
   return static_cast<COLORREF>(c.Red()) | (static_cast<COLORREF>(c.Green()) << 8) |

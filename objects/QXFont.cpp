@@ -132,7 +132,9 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
 }
 
 int ScreenLogPixelsY() {
-  if (wxTheApp && wxTheApp->IsGUI()) {
+  // wxTheApp casts to wxApp, which a console-only program's application object is not.
+  const wxAppConsole* app = wxAppConsole::GetInstance();
+  if (app && app->IsGUI()) {
     const int dpi = wxGetDisplayPPI().GetHeight();
     if (dpi > 0) return dpi;
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -157,6 +158,34 @@ TEST_F(DetectData, DetectDataHoldsTheDeclarationsInOrderWithTheModulesScripts) {
   expected += std::string("\x01\x80", 2);  // the class stored first (map index 1)
   record("DX", "DirectX", "Detect_DirectX", "directx.png");
   EXPECT_EQ(Member("_detect.dat"), expected);
+}
+
+// The modules the installation ships, as the build zipped them, open and give their scripts.
+TEST_F(DetectData, TheShippedModulesAreReadable) {
+  const fs::path shipped = fs::path(KW_APP_DIR) / "Plugins" / "Detect";
+  for (const char* module : {"DirectX", "MediaPlayer"}) {
+    SCOPED_TRACE(module);
+    ASSERT_TRUE(fs::exists(shipped / (std::string(module) + ".det")));
+    fs::copy_file(shipped / (std::string(module) + ".det"), detect / (std::string(module) + ".det"));
+    std::vector<std::string> names;
+    platform::zip::Reader reader;
+    ASSERT_EQ(reader.Open((detect / (std::string(module) + ".det")).string()), platform::zip::kOk);
+    for (const auto& e : reader.Entries()) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> sources;
+    for (const auto& entry : fs::directory_iterator(kModuleSources / module))
+      sources.push_back(entry.path().filename().string());
+    std::sort(sources.begin(), sources.end());
+    EXPECT_EQ(names, sources);
+  }
+  items.push_back(Item("DirectX.det", "DX"));
+  items.push_back(Item("MediaPlayer.det", "WMP"));
+  int warnings = 0;
+  ASSERT_TRUE(BuildDetectData(manager, items, archive, nullptr, modules, nullptr, &warnings));
+  EXPECT_EQ(warnings, 0);
+  EXPECT_EQ(Member("directx.png"), ReadFile(kModuleSources / "DirectX" / "directx.png"));
+  EXPECT_NE(Member("_detect.dat").find(ReadFile(kModuleSources / "MediaPlayer" / "mediaplayer.lua")),
+            std::string::npos);
 }
 
 TEST_F(DetectData, NoDeclarationsStillWriteTheDialogTexts) {

@@ -187,6 +187,25 @@ void AddBinarySeeds(Seeds& seeds) {
   }
 }
 
+// Registry editor files of both formats with every kind of value, a continued line, a deleted
+// value and key, and quotes, backslashes and line breaks inside names and data.
+void AddRegSeeds(Seeds& seeds) {
+  const std::string body =
+      "\r\n[HKEY_CURRENT_USER\\Software\\Kivra \"Test\"]\r\n"
+      "@=\"default\"\r\n\"Name\"=\"a \\\"quoted\\\" \\\\ value\"\r\n"
+      "\"Count\"=dword:0000002a\r\n\"Bytes\"=hex:01,02,ff,\\\r\n  0a,0d\r\n"
+      "\"Path\"=hex(2):25,00,54,00,4d,00,50,00,25,00,00,00\r\n"
+      "\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n\"Gone\"=-\r\n"
+      "\"Wide\"=hex(b):01,00,00,00,00,00,00,00\r\n\r\n[-HKEY_LOCAL_MACHINE\\Software\\Old]\r\n"
+      "[HKEY_CLASSES_ROOT\\.kw6]\r\n\"a=b\"=\"line\\r\\nbreak\"\r\n";
+  std::string wide = "\xFF\xFE";
+  for (const char c : "Windows Registry Editor Version 5.00" + body) {
+    wide += c;
+    wide += '\0';
+  }
+  seeds["reg"] = {"REGEDIT4" + body + "[HKEY_USERS\\S-1]\r\n\"Caf\xE9\"=\"\xE9t\xE9\"\r\n", wide};
+}
+
 class FuzzTargets : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { kwfuzz::Setup(); }
@@ -196,6 +215,7 @@ TEST_F(FuzzTargets, WhatTheWritersProduceIsReadBackWithoutFault) {
   Seeds seeds;
   AddXmlSeeds(seeds);
   AddBinarySeeds(seeds);
+  AddRegSeeds(seeds);
   const char* out = std::getenv("KW_FUZZ_SEED_DIR");
   for (const auto& [target, inputs] : seeds) {
     SCOPED_TRACE(target);
