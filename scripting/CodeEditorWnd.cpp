@@ -1346,6 +1346,11 @@ void CQXCodeEditorWnd::OnInsertFilePath() {
 }
 
 void CQXCodeEditorWnd::OnInsertFolderPath() {
+  if (CodeEditorHooks().pickFolder) {
+    std::string folder;
+    if (CodeEditorHooks().pickFolder(this, folder)) PlaceByReplacement(EscapeLuaString(folder));
+    return;
+  }
   wxDirDialog dlg(this, "Select Folder", "", wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   if (dlg.ShowModal() == wxID_OK)
     PlaceByReplacement(EscapeLuaString(dlg.GetPath().ToStdString(wxConvUTF8)));

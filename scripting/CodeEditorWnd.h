@@ -40,6 +40,9 @@ struct CCodeEditorHooks {
   // The registry browser (the Import Registry Values dialog): the key, what to import and
   // whether to follow subkeys, from the registry store or a ".reg" file. False on Cancel.
   std::function<bool(wxWindow* parent, CRegistryImportChoice& choice)> browseRegistry;
+  // A folder of the computer (the shell's Select Folder dialog); false when cancelled. Unset:
+  // the toolkit's folder dialog.
+  std::function<bool(wxWindow* parent, std::string& folder)> pickFolder;
 };
 CCodeEditorHooks& CodeEditorHooks();
 

@@ -1,5 +1,8 @@
 #include "shell/ScriptCommands.h"
 
+#include "resources/ShellFolderDialog.h"
+#include "shell/Choosers.h"
+
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
 #include "scripting/CodeEditorWnd.h"
@@ -43,6 +46,19 @@ void InstallScriptCommands(CMainFrame& frame) {
     if (dlg.ShowModal() != wxID_OK || dlg.GetSelectedPaths().empty()) return false;
     path = dlg.GetSelectedPaths().front();
     return true;
+  };
+  CodeEditorHooks().pickReference = [](wxWindow* parent, int mode, std::string& choice) {
+    if (!g_pDesignDoc) return false;
+    CSelectReferenceDlg dlg(parent, *g_pDesignDoc, mode);
+    if (dlg.ShowModal() != wxID_OK || dlg.m_strChosen.empty()) return false;
+    choice = dlg.m_strChosen;
+    return true;
+  };
+  CodeEditorHooks().pickFolder = [](wxWindow* parent, std::string& folder) {
+    CShellFolderDialog dlg("Select Folder", "", parent, 0x51);
+    if (dlg.DoModal() != CShellFolderDialog::IDOK) return false;
+    folder = dlg.GetChosenFolder();
+    return !folder.empty();
   };
   CodeEditorHooks().editGlobalFunctions = [&frame](wxWindow* parent) {
     EditGlobalFunctions(frame, parent);
