@@ -56,25 +56,16 @@ void SavePages(CQXResizePropSheet& sheet) {
   book->SetSelection(0);
 }
 
-class UiProjectSettingsCommands : public kwtest::ShellFixture {
+class UiProjectSettingsCommands : public kwtest::DemoProjectShellFixture {
  protected:
   void SetUp() override {
-    ShellFixture::SetUp();
-    shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
-    project = kwtest::WriteDemoProject(Dir());
+    DemoProjectShellFixture::SetUp();
     saved = ProjectSheetHooks().runSheet;
   }
   void TearDown() override {
     ProjectSheetHooks().runSheet = saved;
-    ShellFixture::TearDown();
+    DemoProjectShellFixture::TearDown();
   }
-  CMainFrame* Start() {
-    EXPECT_TRUE(shell.Start({project}));
-    CMainFrame* frame = shell.GetFrame();
-    EXPECT_TRUE(frame && kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
-    return frame;
-  }
-  CDesignDoc& Doc() { return *shell.GetDocument(); }
   // The command's sheet: its title, after act and OK or Cancel.
   std::string Run(CMainFrame& frame, int command, bool ok,
                   const std::function<void(CQXResizePropSheet&)>& act) {
@@ -92,7 +83,6 @@ class UiProjectSettingsCommands : public kwtest::ShellFixture {
     return title;
   }
 
-  std::string project;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
   std::function<int(CQXResizePropSheet&)> saved;

@@ -15,26 +15,13 @@
 
 namespace {
 
-class UiScriptCommands : public kwtest::ShellFixture {
+class UiScriptCommands : public kwtest::DemoProjectShellFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
-    project = kwtest::WriteDemoProject(Dir());
-  }
   void TearDown() override {
     ScriptSheetRunner() = saved;
-    ShellFixture::TearDown();
+    DemoProjectShellFixture::TearDown();
   }
-  CMainFrame* Start() {
-    EXPECT_TRUE(shell.Start({project}));
-    CMainFrame* frame = shell.GetFrame();
-    EXPECT_TRUE(frame && kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
-    return frame;
-  }
-  CDesignDoc& Doc() { return *shell.GetDocument(); }
 
-  std::string project;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
   std::function<int(wxDialog&, CQXCodeEditorWnd&)> saved = ScriptSheetRunner();

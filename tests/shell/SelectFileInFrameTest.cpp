@@ -30,24 +30,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SelectFileInFrame : public kwtest::ShellFixture {
+class SelectFileInFrame : public kwtest::DemoProjectShellFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
-    project = kwtest::WriteDemoProject(Dir());
-  }
   void TearDown() override {
     m_timer.reset();
-    ShellFixture::TearDown();
+    DemoProjectShellFixture::TearDown();
   }
-  CMainFrame* StartWithProject() {
-    EXPECT_TRUE(shell.Start({project}));
-    CMainFrame* frame = shell.GetFrame();
-    EXPECT_TRUE(frame && kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
-    return frame;
-  }
-  CDesignDoc& Doc() { return *shell.GetDocument(); }
   // Runs fn on the Select File dialog from its own modal loop once a command has opened it.
   template <class Dialog = CSelectFileDlg>
   void WhenDialogOpens(std::function<void(std::type_identity_t<Dialog>&)> fn) {
@@ -100,7 +88,6 @@ class SelectFileInFrame : public kwtest::ShellFixture {
     return objects.empty() ? nullptr : dynamic_cast<const CKivraImageObject*>(objects.back().get());
   }
 
-  std::string project;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
   std::unique_ptr<wxTimer> m_timer;
@@ -108,7 +95,7 @@ class SelectFileInFrame : public kwtest::ShellFixture {
 
 TEST_F(SelectFileInFrame, InsertImageFromTheGalleryCopiesThePictureIntoTheProject) {
   KW_REQUIRE_DISPLAY();
-  CMainFrame* frame = StartWithProject();
+  CMainFrame* frame = Start();
   ASSERT_TRUE(frame);
   const std::string gallery = std::string(KW_APP_DIR) + "/Gallery";
   bool chosen = false;
@@ -136,7 +123,7 @@ TEST_F(SelectFileInFrame, InsertImageFromTheGalleryCopiesThePictureIntoTheProjec
 
 TEST_F(SelectFileInFrame, InsertImageFromTheSystemTabTakesAFileFromOutsideTheProject) {
   KW_REQUIRE_DISPLAY();
-  CMainFrame* frame = StartWithProject();
+  CMainFrame* frame = Start();
   ASSERT_TRUE(frame);
   const std::string outside = Dir() + "/Pictures";
   fs::create_directories(outside);
@@ -179,7 +166,7 @@ TEST_F(SelectFileInFrame, InsertImageFromTheSystemTabTakesAFileFromOutsideThePro
 
 TEST_F(SelectFileInFrame, GalleryPaneListsEveryCategoryOfTheInstallation) {
   KW_REQUIRE_DISPLAY();
-  CMainFrame* frame = StartWithProject();
+  CMainFrame* frame = Start();
   ASSERT_TRUE(frame);
   auto* pane = frame->GetPaneContent<CGalleryPane>(pane::kGallery);
   ASSERT_TRUE(pane);
@@ -211,7 +198,7 @@ TEST_F(SelectFileInFrame, GalleryPaneListsEveryCategoryOfTheInstallation) {
 
 TEST_F(SelectFileInFrame, FileLayoutCommandOpensTheWindowOnTheProject) {
   KW_REQUIRE_DISPLAY();
-  CMainFrame* frame = StartWithProject();
+  CMainFrame* frame = Start();
   ASSERT_TRUE(frame);
   const std::string base = frame->GetProjectBaseFolder();
   bool opened = false;

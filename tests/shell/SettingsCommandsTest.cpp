@@ -43,26 +43,14 @@ std::string Shape(const std::vector<std::unique_ptr<CQXMenuItem>>& items) {
   return out;
 }
 
-class UiSettingsCommands : public kwtest::ShellFixture {
+class UiSettingsCommands : public kwtest::DemoProjectShellFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
-    project = kwtest::WriteDemoProject(Dir());
-  }
   void TearDown() override {
     MenuBarSheetRunner() = savedSheet;
     CMenuItemDlg::Runner() = savedItem;
     ActionPluginsDlgRunner() = savedPlugins;
-    ShellFixture::TearDown();
+    DemoProjectShellFixture::TearDown();
   }
-  CMainFrame* Start() {
-    EXPECT_TRUE(shell.Start({project}));
-    CMainFrame* frame = shell.GetFrame();
-    EXPECT_TRUE(frame && kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
-    return frame;
-  }
-  CDesignDoc& Doc() { return *shell.GetDocument(); }
   // The item dialog answers OK with these fields.
   void NextItem(const std::string& text, bool separator = false) {
     CMenuItemDlg::Runner() = [text, separator](CMenuItemDlg& dlg) {
@@ -107,7 +95,6 @@ class UiSettingsCommands : public kwtest::ShellFixture {
     return std::to_string(settings.MenuBar.Enabled) + " " + Shape(settings.MenuBar.Items);
   }
 
-  std::string project;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
   std::function<int(wxDialog&, CMenuEditorPage&)> savedSheet = MenuBarSheetRunner();

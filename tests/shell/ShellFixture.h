@@ -7,8 +7,10 @@
 #include "shell/DesignApp.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
+#include "shell/WelcomeDlg.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
+#include "tests/shell/ProjectFixture.h"
 
 namespace kwtest {
 
@@ -34,6 +36,26 @@ class ShellFixture : public TempConfigHome {
   }
 
   CDesignShell shell;
+};
+
+// The shell opened on a demo project in the test's folder, with no Welcome screen.
+class DemoProjectShellFixture : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
+    project = WriteDemoProject(Dir());
+  }
+  // The frame once the project is open.
+  CMainFrame* Start() {
+    EXPECT_TRUE(shell.Start({project}));
+    CMainFrame* frame = shell.GetFrame();
+    EXPECT_TRUE(frame && WaitFor([&] { return Doc().GetPathName() == project; }));
+    return frame;
+  }
+  CDesignDoc& Doc() { return *shell.GetDocument(); }
+
+  std::string project;
 };
 
 }  // namespace kwtest
