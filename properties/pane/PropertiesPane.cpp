@@ -120,15 +120,18 @@ SPaneItem* CPropertiesPane::ItemOf(const wxPGProperty* property) {
 }
 
 void CPropertiesPane::Refresh() {
-  ++m_notifyDisabled;
+  const int page = m_doc.GetCurrentPageIndex();
+  bool isPage = false;
+  const std::vector<std::string> owners = CPaneModel::OwnerNamesFor(m_doc, &isPage);
+  const bool sameOwners = page == m_pageIndex && CPaneModel::SameOwners(owners, m_model.Owners()) &&
+                          isPage == m_model.IsPage();
   // A value typed and left by choosing another object or page is kept: the editor's text is
   // committed to the owners it was typed for before the rows change.
-  if (m_grid->GetSelection() && m_grid->IsEditorFocused()) m_grid->CommitChangesFromEditor();
+  if (!sameOwners && m_grid->GetSelection() && m_grid->GetEditorControl())
+    m_grid->CommitChangesFromEditor();
+  ++m_notifyDisabled;
   CPaneModel next;
   if (m_doc.GetCurrentPage()) next.Build(m_doc);
-  const int page = m_doc.GetCurrentPageIndex();
-  const bool sameOwners = page == m_pageIndex && CPaneModel::SameOwners(next.Owners(), m_model.Owners()) &&
-                          next.IsPage() == m_model.IsPage();
   if (!sameOwners) EndRun();
   if (sameOwners && next.SameLayout(m_model) && m_grid->GetRoot()->GetChildCount() > 0) {
     m_model = std::move(next);
