@@ -185,7 +185,10 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
       for (const std::string& c : r.Choices()) labels.Add(W(c));
       p = new wxEnumProperty(label, wxPG_LABEL, labels);
     } else if (type == "font_family") {
-      p = new wxEnumProperty(label, wxPG_LABEL, wxFontEnumerator::GetFacenames());
+      // Editable: a project may name a family this machine lacks, and it must still show.
+      wxArrayString faces = wxFontEnumerator::GetFacenames();
+      faces.Sort();
+      p = new wxEditEnumProperty(label, wxPG_LABEL, faces);
     } else {
       p = new wxStringProperty(label);
       if (hasDef && def.Kind() == EDefinitionKind::kRange && def.HasUpperBound() && def.Maximum() > 0)
@@ -324,6 +327,10 @@ void CPropertiesPane::ShowValue(wxPGProperty* p, const SPaneItem& item) {
   } else if (type == "tree_items") text = "Click to Edit";
   else if (type == "transition_settings" || type == "plugin_settings" || type == "plugin_about")
     text = "Click Button";
+  if (dynamic_cast<wxEditEnumProperty*>(p)) {
+    p->SetValue(wxVariant(W(text)));
+    return;
+  }
   if (auto* e = dynamic_cast<wxEnumProperty*>(p)) {
     const int index = e->GetChoices().Index(W(text));
     if (index < 0) p->SetValueToUnspecified();
