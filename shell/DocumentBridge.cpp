@@ -29,6 +29,7 @@
 #include "shell/ProjectSettingsCommands.h"
 #include "shell/ProjectExplorer.h"
 #include "shell/ProjectSaveAs.h"
+#include "shell/PropertiesPaneHost.h"
 #include "shell/ShellBrowsers.h"
 #include "shell/ShellEvents.h"
 #include "shell/UpdateCheckLauncher.h"
@@ -286,6 +287,10 @@ void CShellFrameServices::RefreshObjectBrowser() {
     if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
 }
 
+void CShellFrameServices::RefreshPageSelector() {
+  if (CMainFrame* frame = Frame()) RefreshPropertiesPane(*frame);
+}
+
 bool CShellFrameServices::ShowMissingControlsDialog() {
   CMissingControlsDlg dlg(Frame());
   dlg.ShowModal();
@@ -397,9 +402,11 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
     if (mode == 0 || mode == 1)
       if (CObjectBrowserPane* pane = GetObjectBrowser(frame)) pane->GetList()->UpdateItemStates();
     if (mode == 0 || mode == 2) m_frameServices.UpdateProjectExplorer(2);
+    RefreshPropertiesPane(frame);
   };
   InstallProjectExplorer(frame, m_doc);
   InstallObjectBrowser(frame, m_doc);
+  InstallPropertiesPane(frame, m_doc);
   InstallShellBrowsers(frame);
 
   h.galleryFolder = [&doc](const std::string& type) {

@@ -85,6 +85,7 @@ class CShellFrameServices : public CDocFrameServices {
   void ResetSelectionCounters() override;
   void UpdateProjectExplorer(int mode) override;
   void RefreshObjectBrowser() override;
+  void RefreshPageSelector() override;
   bool ShowMissingControlsDialog() override;
 
  private:
