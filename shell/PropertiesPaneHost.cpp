@@ -1,7 +1,13 @@
 #include "shell/PropertiesPaneHost.h"
 
 #include "document/DesignDoc.h"
+#include "foundation/XmlDocument.h"
+#include "objects/KivraTreeObject.h"
+#include "properties/PropertyModel.h"
 #include "properties/pane/PropertiesPane.h"
+#include "properties/pages/ListItemsGrid.h"
+#include "properties/pages/MLTextEditDlg.h"
+#include "properties/pages/TreeItemsEditor.h"
 #include "shell/CommandIds.h"
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
@@ -13,6 +19,44 @@ void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
   pane->Hooks().chooseFile = [](wxWindow* parent, const std::string& type,
                                 const std::string& subfolder, std::string& path) {
     return EditCommandHooks().ChooseResourceFile(parent, type, subfolder, path);
+  };
+  pane->Hooks().editListItems = [](wxWindow* parent, const std::string& title,
+                                   CListBoxItemList& items) {
+    CListBoxContentsDlg dlg(parent);
+    dlg.m_strTitle = title;
+    dlg.m_items = items;
+    if (dlg.ShowModal() != wxID_OK) return false;
+    items = dlg.m_items;
+    return true;
+  };
+  pane->Hooks().editMultiLineText = [](wxWindow* parent, const std::string& caption,
+                                       std::string& text) {
+    CMLTextEditDlg dlg(parent);
+    if (!caption.empty()) dlg.SetTitle(wxString::FromUTF8(caption));
+    dlg.m_strText = text;
+    if (dlg.ShowModal() != wxID_OK) return false;
+    text = dlg.m_strText;
+    return true;
+  };
+  pane->Hooks().editTreeItems = [&doc](wxWindow* parent, const SPropertyOwner& owner) {
+    auto* tree = dynamic_cast<CKivraTreeObject*>(ResolveOwnerObject(doc, owner));
+    if (!tree) return;
+    const int page = owner.PageIndex < 0 ? doc.GetCurrentPageIndex() : owner.PageIndex;
+    // The step holds the tree as it was; an editor closed without a change takes it back.
+    doc.CreateCheckpoint(CP_PAGE, "Tree Items", false, CheckpointData(page), false);
+    const auto treeText = [tree] {
+      CXmlDocument xml;
+      tree->WriteTreeXml(xml);
+      return xml.GetDocText();
+    };
+    const std::string before = treeText();
+    CTreeItemsDlg dlg(parent, tree);
+    if (dlg.ShowModal() != wxID_OK || treeText() == before) {
+      doc.DiscardNewestUndoStep();
+      return;
+    }
+    doc.ClearRedoList();
+    doc.SetModifiedFlag();
   };
   slot->SetContent(pane);
   pane->Refresh();

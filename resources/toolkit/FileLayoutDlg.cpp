@@ -1,5 +1,9 @@
 #include "resources/toolkit/FileLayoutDlg.h"
 
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -43,7 +47,11 @@ CLayoutPane::CLayoutPane(wxWindow* parent, bool project,
   auto* header = new wxBoxSizer(wxHORIZONTAL);
   const std::string picture = DocServices().GetInstallFolder() +
                               (project ? "/Data/myproject.png" : "/Data/mycomputer.png");
+  // A program that registered no PNG handler still gets the picture; a picture that does not
+  // load is left out without a message box.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxImage image;
+  wxLogNull quiet;
   if (fs::exists(picture) && image.LoadFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG))
     header->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(image)), 0,
                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
