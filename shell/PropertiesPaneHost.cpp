@@ -1,5 +1,7 @@
 #include "shell/PropertiesPaneHost.h"
 
+#include <memory>
+
 #include "document/DesignDoc.h"
 #include "foundation/XmlDocument.h"
 #include "objects/KivraTreeObject.h"
@@ -24,9 +26,13 @@ void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
                                    CListBoxItemList& items) {
     CListBoxContentsDlg dlg(parent);
     dlg.m_strTitle = title;
-    dlg.m_items = items;
+    // The dialog edits its own copy; the pane's list changes only on OK.
+    for (const auto& item : items) {
+      dlg.m_items.push_back(std::make_unique<CListBoxItem>(item->Text, item->Data));
+      dlg.m_items.back()->Selected = item->Selected;
+    }
     if (dlg.ShowModal() != wxID_OK) return false;
-    items = dlg.m_items;
+    items = std::move(dlg.m_items);
     return true;
   };
   pane->Hooks().editMultiLineText = [](wxWindow* parent, const std::string& caption,
