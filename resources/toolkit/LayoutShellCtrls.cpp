@@ -93,6 +93,12 @@ std::string TypeName(const CShellListRecord& r) {
 
 // ---- CLayoutShellListCtrl ----
 
+// An open name editor holds an event handler on its text box: a window closed in the middle of
+// a rename (a new folder starts one) cancels it first.
+CLayoutShellListCtrl::~CLayoutShellListCtrl() {
+  if (GetEditControl()) EndEditLabel(true);
+}
+
 CLayoutShellListCtrl::CLayoutShellListCtrl(wxWindow* parent, wxWindowID id)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_EDIT_LABELS | wxBORDER_THEME) {
@@ -398,6 +404,10 @@ class CPathData : public wxTreeItemData {
   bool listed = false;
 };
 }  // namespace
+
+CQXXTShellTreeCtrl::~CQXXTShellTreeCtrl() {
+  if (GetEditControl()) EndEditLabel(GetSelection(), true);
+}
 
 CQXXTShellTreeCtrl::CQXXTShellTreeCtrl(wxWindow* parent, wxWindowID id)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,

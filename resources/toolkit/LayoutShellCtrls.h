@@ -29,6 +29,7 @@ enum : int {
 class CLayoutShellListCtrl : public wxListCtrl {
  public:
   CLayoutShellListCtrl(wxWindow* parent, wxWindowID id);
+  ~CLayoutShellListCtrl() override;
 
   std::vector<std::string> m_protectedPaths;
   // Where dropped files go instead of a plain copy (the project side brings files in through
@@ -86,6 +87,7 @@ class CLayoutShellListCtrl : public wxListCtrl {
 class CQXXTShellTreeCtrl : public wxTreeCtrl {
  public:
   CQXXTShellTreeCtrl(wxWindow* parent, wxWindowID id);
+  ~CQXXTShellTreeCtrl() override;
 
   std::vector<std::string> m_protectedPaths;
   // Called after every selection change with the selected folder.
