@@ -101,8 +101,12 @@ TEST_F(FileLayout, ProtectedFoldersKeepTheirNamesAndPlaces) {
   EXPECT_TRUE(fs::is_directory(cdRoot + "/Kivra/Images"));
 
   // What the author made is free: "New Folder", then "New Folder (2)", renamed in list and tree.
+  // Each new folder opens its name for editing; the author leaves it with Escape here, so that
+  // the renames below are the only ones.
   EXPECT_TRUE(list->CreateNewFolder());
+  if (list->GetEditControl()) list->EndEditLabel(true);
   EXPECT_TRUE(list->CreateNewFolder());
+  if (list->GetEditControl()) list->EndEditLabel(true);
   EXPECT_TRUE(fs::is_directory(cdRoot + "/Kivra/New Folder (2)"));
   const int added = Row(list, "New Folder (2)");
   ASSERT_GE(added, 0);
