@@ -1,10 +1,9 @@
 // Decoding a 4000 x 3000 JPEG and resizing it to 800 x 600 with the highest-quality mode, as a
 // preview does (decoded at the DCT scale that still covers the target), and as a full decode,
 // beside libjpeg-turbo's bare full decode plus wxImage's high-quality rescale in the same run.
-#include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "bench/BenchSupport.h"
 #include "foundation/RasterImage.h"
 
 namespace {
@@ -20,16 +20,7 @@ namespace {
 const std::vector<std::uint8_t>& TestJpeg() {
   static const std::vector<std::uint8_t> jpeg = [] {
     CRasterImage img;
-    img.Allocate(4000, 3000, 24);
-    std::uint8_t* p = img.GetPixels();
-    // Gradients with fine detail, so that the file is not trivially compressible.
-    for (std::uint32_t y = 0; y < 3000; ++y)
-      for (std::uint32_t x = 0; x < 4000; ++x, p += 3) {
-        p[0] = std::uint8_t(x * 255 / 4000);
-        p[1] = std::uint8_t(y * 255 / 3000);
-        p[2] = std::uint8_t(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.07));
-      }
-    img.m_nJpegQuality = 90;
+    kwbench::PaintLargePhoto(img);
     std::vector<std::uint8_t> out(16u << 20);
     std::size_t n = 0;
     if (img.SaveToMemory(out.data(), out.size(), IMGFMT_JPEG, "", &n) != 0) std::abort();
@@ -98,40 +89,21 @@ void BM_ReferenceLibjpegPlusWxImage(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceLibjpegPlusWxImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the usual table, then our time over the reference's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-        m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double full = 0, preview = 0, ref = 0;
-    for (const auto& [name, t] : m_times) {
-      if (name.find("BM_RasterImageDecodeAndResize") == 0) full = t;
-      if (name.find("BM_RasterImagePreviewDecodeAndResize") == 0) preview = t;
-      if (name.find("BM_ReferenceLibjpegPlusWxImage") == 0) ref = t;
-    }
-    if (preview > 0 && full > 0 && ref > 0)
-      std::printf("image_bench: preview %.1f ms, full decode %.1f ms, reference %.1f ms; "
-                  "preview/reference %.2f (goal <= 1.00), full/reference %.2f\n",
-                  preview, full, ref, preview / ref, full / ref);
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   wxInitializer wx;
   benchmark::Initialize(&argc, argv);
   TestJpeg();
-  RatioReporter reporter;
+  kwbench::RatioReporter reporter([](const kwbench::RatioReporter::Times& time) {
+    const double full = time("BM_RasterImageDecodeAndResize");
+    const double preview = time("BM_RasterImagePreviewDecodeAndResize");
+    const double ref = time("BM_ReferenceLibjpegPlusWxImage");
+    if (preview > 0 && full > 0 && ref > 0)
+      std::printf("image_bench: preview %.1f ms, full decode %.1f ms, reference %.1f ms; "
+                  "preview/reference %.2f (goal <= 1.00), full/reference %.2f\n",
+                  preview, full, ref, preview / ref, full / ref);
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

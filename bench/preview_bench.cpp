@@ -5,13 +5,12 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "foundation/RasterImage.h"
 #include "resources/media/ImagePreviewCtrl.h"
 
@@ -20,16 +19,7 @@ namespace {
 const std::string& TestJpegFile() {
   static const std::string path = [] {
     CRasterImage img;
-    img.Allocate(4000, 3000, 24);
-    std::uint8_t* p = img.GetPixels();
-    // Gradients with fine detail, so that the file is not trivially compressible.
-    for (std::uint32_t y = 0; y < 3000; ++y)
-      for (std::uint32_t x = 0; x < 4000; ++x, p += 3) {
-        p[0] = std::uint8_t(x * 255 / 4000);
-        p[1] = std::uint8_t(y * 255 / 3000);
-        p[2] = std::uint8_t(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.07));
-      }
-    img.m_nJpegQuality = 90;
+    kwbench::PaintLargePhoto(img);
     const std::string file =
         (std::filesystem::temp_directory_path() / "kw-preview-bench.jpg").string();
     if (img.SaveToFile(file, IMGFMT_JPEG) != 0) std::abort();
@@ -62,32 +52,6 @@ void BM_ReferenceFullDecodePlusWxRescale(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceFullDecodePlusWxRescale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-        m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double preview = 0, ref = 0;
-    for (const auto& [name, t] : m_times) {
-      if (name.find("BM_PreviewFittedLoad") == 0) preview = t;
-      if (name.find("BM_ReferenceFullDecodePlusWxRescale") == 0) ref = t;
-    }
-    if (preview > 0 && ref > 0)
-      std::printf(
-          "preview_bench: fitted preview %.1f ms (goal < 150), full decode + rescale "
-          "%.1f ms; preview/full %.2f (goal <= 0.50)\n",
-          preview, ref, preview / ref);
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +59,15 @@ int main(int argc, char** argv) {
   wxInitAllImageHandlers();
   benchmark::Initialize(&argc, argv);
   TestJpegFile();
-  RatioReporter reporter;
+  kwbench::RatioReporter reporter([](const kwbench::RatioReporter::Times& time) {
+    const double preview = time("BM_PreviewFittedLoad");
+    const double ref = time("BM_ReferenceFullDecodePlusWxRescale");
+    if (preview > 0 && ref > 0)
+      std::printf(
+          "preview_bench: fitted preview %.1f ms (goal < 150), full decode + rescale "
+          "%.1f ms; preview/full %.2f (goal <= 0.50)\n",
+          preview, ref, preview / ref);
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::filesystem::remove(TestJpegFile());
