@@ -21,6 +21,7 @@
 #include "platform/profile/Profile.h"
 #include "properties/pages/PageServices.h"
 #include "properties/pages/SmallValueDlgs.h"
+#include "resources/SelectFolderDlg.h"
 #include "scripting/CodeEditorWnd.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
@@ -438,6 +439,12 @@ class CShellPageServices : public CPropertyPageServices {
   bool ChooseFile(wxWindow* parent, const std::string& resourceType, const std::string& subKey,
                   std::string& path) override {
     return EditCommandHooks().ChooseResourceFile(parent, resourceType, subKey, path);
+  }
+  bool ChooseProjectFolder(wxWindow* parent, std::string& relative) override {
+    CSelectFolderDlg dlg(parent);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    relative = dlg.GetSelectedFolder();
+    return true;
   }
 };
 CShellPageServices g_pageServices;

@@ -60,6 +60,7 @@ wxBitmap PageIconBitmap(PageIcon icon) {
     case PageIcon::Save: return Art(wxART_FILE_SAVE, "S");
     case PageIcon::Load: return Art(wxART_FILE_OPEN, "L");
     case PageIcon::Print: return Art(wxART_PRINT, "P");
+    case PageIcon::About: return Art(wxART_INFORMATION, "i");
   }
   return Glyph("?", *wxBLACK);
 }

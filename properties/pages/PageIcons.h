@@ -4,7 +4,7 @@
 
 enum class PageIcon {
   Browse, Font, Spell, MatchColors, Add, Delete, Properties, Up, Down, Left, Right,
-  SortAscending, SortDescending, Save, Load, Print
+  SortAscending, SortDescending, Save, Load, Print, About
 };
 
 wxBitmap PageIconBitmap(PageIcon icon);

@@ -1,6 +1,8 @@
 #include "properties/pages/PageServices.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include "document/DesignDoc.h"
 #include "objects/DesignDocServices.h"
@@ -71,6 +73,49 @@ bool CPropertyPageServices::ChooseFont(wxWindow* parent, CQXFont& font) {
   if (dlg.ShowModal() != wxID_OK) return false;
   ApplyFontChoice(font, dlg.GetLogFont(), dlg.AntiAlias != 0);
   return true;
+}
+
+bool CPropertyPageServices::ChooseProjectFolder(wxWindow* parent, std::string& relative) {
+  if (!g_pDesignDoc) return false;
+  const wxString root = wxString::FromUTF8(g_pDesignDoc->m_projectResources.GetBaseFolder());
+  wxDirDialog dlg(parent, "Select Folder", root, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  if (dlg.ShowModal() != wxID_OK) return false;
+  wxFileName chosen = wxFileName::DirName(dlg.GetPath());
+  const wxFileName base = wxFileName::DirName(root);
+  if (chosen.GetPath() == base.GetPath()) {
+    relative = "_SourceFolder";
+    return true;
+  }
+  // Scripts reach only what the built project holds: a folder outside its root means nothing.
+  if (!chosen.MakeRelativeTo(base.GetPath()) || chosen.GetPath().StartsWith("..")) {
+    platform::ShowMessageBox("The folder must be inside the project's folder.",
+                             platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                             "Select Folder", parent);
+    return false;
+  }
+  wxString path = chosen.GetPath();
+  path.Replace("/", "\\");
+  relative = path.ToStdString(wxConvUTF8);
+  return true;
+}
+
+std::vector<std::string> CPropertyPageServices::GetPageNames() {
+  std::vector<std::string> names;
+  if (!g_pDesignDoc) return names;
+  for (int i = 0; i < g_pDesignDoc->GetPageCount(); ++i)
+    if (const CKivraMenuPage* page = g_pDesignDoc->GetPage(i)) names.push_back(page->Name);
+  return names;
+}
+
+std::vector<std::string> CPropertyPageServices::GetTransportSkinNames() {
+  std::vector<std::string> names;
+  if (g_pDesignDoc) g_pDesignDoc->m_transportSkins.GetSkinNames(&names);
+  return names;
+}
+
+bool CPropertyPageServices::GetVideoFrameSize(const std::string& fullPath, int32_t& width,
+                                              int32_t& height) {
+  return g_pDesignDoc && g_pDesignDoc->GetVideoFrameSize(fullPath, width, height, true);
 }
 
 void ShowAddFileFailure(wxWindow* parent, const std::string& chosen, const std::string& error) {

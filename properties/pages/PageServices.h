@@ -3,7 +3,9 @@
 // them: the file picker, copying a chosen file into the project, help topics, the reference
 // chooser and the font dialog. The defaults work on the open document with plain toolkit
 // choosers; the shell installs its file picker, tests install a scripted fake.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "objects/QXFont.h"
 
@@ -28,6 +30,16 @@ class CPropertyPageServices {
   virtual bool PickReference(wxWindow* parent, int mode, std::string& name);
   // The font dialog on the font, anti-alias box included; false on Cancel, font unchanged.
   virtual bool ChooseFont(wxWindow* parent, CQXFont& font);
+
+  // A folder of the project: relative to its root folder ("Docs\\Manuals"), "_SourceFolder"
+  // for the root itself; false on Cancel.
+  virtual bool ChooseProjectFolder(wxWindow* parent, std::string& relative);
+  // The project's page names in page order.
+  virtual std::vector<std::string> GetPageNames();
+  // The names of the project's video-transport skins.
+  virtual std::vector<std::string> GetTransportSkinNames();
+  // A movie's natural size with its control bar counted; false when it cannot be measured.
+  virtual bool GetVideoFrameSize(const std::string& fullPath, int32_t& width, int32_t& height);
 };
 
 CPropertyPageServices& PageServices();
