@@ -218,8 +218,11 @@ void CObPropInputSettings::CreateControls() {
   style->Add(m_pMultiLine, 0, wxALL, 3);
   m_pVScroll = new wxCheckBox(sb, IDC_VSCROLL, "Vertical scroll bar");
   m_pHScroll = new wxCheckBox(sb, IDC_HSCROLL, "Horizontal scroll bar");
-  style->Add(m_pVScroll, 0, wxLEFT | wxALL, 3);
-  style->Add(m_pHScroll, 0, wxLEFT | wxALL, 3);
+  // Indented under the check they depend on.
+  auto* scrollBars = new wxBoxSizer(wxVERTICAL);
+  scrollBars->Add(m_pVScroll, 0, wxALL, 3);
+  scrollBars->Add(m_pHScroll, 0, wxALL, 3);
+  style->Add(scrollBars, 0, wxLEFT, 18);
   m_pReadOnly = new wxCheckBox(sb, IDC_READONLY, "Read only");
   style->Add(m_pReadOnly, 0, wxALL, 3);
   auto* choices = new wxFlexGridSizer(2, 4, 8);

@@ -13,6 +13,7 @@
 #include <wx/spinbutt.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "objects/KivraComboBoxObject.h"
 #include "objects/KivraEditFieldObject.h"
@@ -314,6 +315,30 @@ TEST_F(ObjectSettingsPages, ProgressTakesAnyTypedIntegerAndCancelKeepsIt) {
   EXPECT_EQ(bar.Orientation, 1);
   EXPECT_EQ(bar.XPStyleBars, 1);
   Screenshot("page_progress.png");
+}
+
+// Keys typed into the real page.
+class UiObjectSettingsPages : public ObjectSettingsPages {};
+
+TEST_F(UiObjectSettingsPages, EnterInTheComboLinesFieldKeepsTheDialogOpen) {
+  CKivraComboBoxObject combo;
+  combo.LinesToDisplay = 4;
+  Open<CObPropComboBoxSettings>(combo);
+  dlg->Move(kwtest::UiWindowLeft() - 200, 40);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return dlg->IsShownOnScreen(); }));
+  dlg->Raise();
+  auto* lines = Get<wxTextCtrl>(CObPropComboBoxSettings::IDC_LINES);
+  lines->ChangeValue("12");
+  lines->SetFocus();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return lines->HasFocus(); }));
+  lines->SetInsertionPointEnd();
+  wxUIActionSimulator sim;
+  sim.Char(WXK_RETURN);
+  sim.Char(WXK_ESCAPE);
+  sim.Text("3");
+  ASSERT_TRUE(kwtest::WaitFor([&] { return lines->GetValue() == "123"; }));
+  EXPECT_TRUE(dlg->IsShown());
+  EXPECT_EQ(combo.LinesToDisplay, 4);
 }
 
 }  // namespace
