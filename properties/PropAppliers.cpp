@@ -663,3 +663,7 @@ SApplyResult CPropertyApplier::ApplyToPage(CKivraMenuPage& page, std::string_vie
   item.IsObjectItem = 0;
   return ApplyPageProperty(page, item, options);
 }
+
+bool RefitLabelToSize(CKivraTextObject& label, bool width, int32_t n, IPropTextMeasurer* measurer) {
+  return RefitLabel(label, width, n, measurer);
+}

@@ -25,3 +25,8 @@ class IPropTextMeasurer {
 // A measurer over a screen-compatible memory device context; null without a running GUI
 // toolkit.
 std::unique_ptr<IPropTextMeasurer> MakeDCTextMeasurer();
+
+class CKivraTextObject;
+// A label's font refitted so that its text box reaches the new width (or height) n, the label
+// sized to the text and kept at least 5 by 5; false when nothing was changed.
+bool RefitLabelToSize(CKivraTextObject& label, bool width, int32_t n, IPropTextMeasurer* measurer);

@@ -82,6 +82,9 @@ class CObPropSettingsPage : public wxPanel {
   // Help and the tooltip-free rest of the common buttons.
   wxSizer* MakeFontSpellRow(int fontId, int spellId, CQXFont* font, CSpellCheckEdit* edit);
 
+  // For pages whose topic follows the object's kind.
+  void SetHelpTopic(std::string topic) { m_strHelpTopic = std::move(topic); }
+
   CKivraBaseObject* m_pObject = nullptr;
 
  private:

@@ -1,0 +1,281 @@
+// The Attributes page on objects of a project's page: its checks when it is left, the rename
+// that waits for OK and reaches the scripts, the controls each kind shows, aspect-ratio and label
+// sizing through the size fields and spins, and Cancel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/spinbutt.h>
+#include <wx/stdpaths.h>
+#include <wx/textctrl.h>
+
+#include "document/KivraMenuPage.h"
+#include "objects/DesignObjectFactory.h"
+#include "objects/KivraButtonObject.h"
+#include "objects/KivraTextObject.h"
+#include "properties/pages/AttributesPage.h"
+#include "scripting/KivraActionCatalogue.h"
+#include "tests/common/GuiTest.h"
+#include "tests/properties/PropertyTestSupport.h"
+#include "tests/shell/ScreenGrab.h"
+
+namespace kwtest {
+namespace {
+
+class AttributesPage : public DesignDocTest {
+ protected:
+  void SetUp() override {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    std::filesystem::create_directories(install / "Data");
+    std::filesystem::copy(std::string(KW_APP_DIR) + "/Data/Actions", install / "Data/Actions",
+                          std::filesystem::copy_options::recursive);
+    InstallActionServices();
+    DesignDocTest::SetUp();
+    MakePages("AB");
+    prompt.defaultAnswer = platform::MessageAnswer::Ok;
+  }
+  void TearDown() override {
+    if (!HaveDisplay()) return;
+    DesignDocTest::TearDown();
+    SetActionServices(nullptr);
+  }
+  CKivraBaseObject* Add(int32_t kind, const std::string& name, const std::string& script = "") {
+    std::unique_ptr<CKivraBaseObject> object = CreateObjectOfType(kind);
+    object->Name = name;
+    object->Left = 10, object->Top = 20, object->Right = 110, object->Bottom = 70;
+    object->RebuildEvents();
+    if (!script.empty() && !object->Events.empty()) object->Events.front()->Script = script;
+    CKivraBaseObject* raw = object.get();
+    doc->GetPage(0)->Objects.push_back(std::move(object));
+    return raw;
+  }
+  // The page in its dialog, shown without a modal loop.
+  CObPropAttributes* Open(CKivraBaseObject& object) {
+    page = new CObPropAttributes;
+    dlg.reset(new CSettingsPageDlg(nullptr, "Attributes", page, object));
+    dlg->Show();
+    return page;
+  }
+  template <class T>
+  T* Get(int id) {
+    T* w = dynamic_cast<T*>(page->FindWindow(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+  }
+  void Type(int id, const std::string& text) { Get<wxTextCtrl>(id)->SetValue(wxString::FromUTF8(text)); }
+  std::string Text(int id) { return Get<wxTextCtrl>(id)->GetValue().ToStdString(wxConvUTF8); }
+  void Choose(int id, int index) {
+    auto* c = Get<wxChoice>(id);
+    c->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, id);
+    e.SetInt(index);
+    e.SetEventObject(c);
+    c->ProcessWindowEvent(e);
+  }
+  // One click as the toolkit reports it: up or down first (which may veto), then the change.
+  void Spin(int id, int position) {
+    auto* s = Get<wxSpinButton>(id);
+    wxSpinEvent click(position > s->GetValue() ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, id);
+    click.SetPosition(position);
+    click.SetEventObject(s);
+    s->ProcessWindowEvent(click);
+    if (!click.IsAllowed()) return;
+    s->SetValue(position);
+    wxSpinEvent change(wxEVT_SPIN, id);
+    change.SetPosition(position);
+    change.SetEventObject(s);
+    s->ProcessWindowEvent(change);
+  }
+  bool Shown(int id) { return page->FindWindow(id) && page->FindWindow(id)->IsShown(); }
+  bool Enabled(int id) { return page->FindWindow(id)->IsEnabled(); }
+  const platform::MessageRequest& LastMessage() {
+    static platform::MessageRequest none;
+    return prompt.messages.empty() ? none : prompt.messages.back();
+  }
+
+  struct SDialogDeleter {
+    void operator()(CSettingsPageDlg* d) const { d->Destroy(); }
+  };
+  std::unique_ptr<CSettingsPageDlg, SDialogDeleter> dlg;
+  CObPropAttributes* page = nullptr;
+  CFakeTextMeasurer measurer;
+};
+
+TEST_F(AttributesPage, NameChecksKeepThePageAndTheRenameWaitsForOk) {
+  CKivraBaseObject* go = Add(DOT_BUTTON, "Go");
+  CKivraBaseObject* other = Add(DOT_BUTTON, "Other", "Button.SetText(\"Go\", \"x\")");
+  Open(*go);
+  EXPECT_EQ(Text(CObPropAttributes::IDC_NAME), "Go");
+  EXPECT_EQ(page->GetHelpTopic(), "BUTTON_ATTRIBUTES");
+
+  Type(CObPropAttributes::IDC_NAME, "other");
+  EXPECT_FALSE(dlg->Confirm());
+  EXPECT_EQ(LastMessage().text, "That object name has already been used on this page.");
+  EXPECT_EQ(LastMessage().caption, "Duplicate Object Name");
+  EXPECT_EQ(LastMessage().icon, platform::MessageIcon::Warning);
+
+  Type(CObPropAttributes::IDC_NAME, "");
+  EXPECT_FALSE(dlg->Confirm());
+  EXPECT_EQ(LastMessage().text, "\"Object Name\" - Must contain at least one character.");
+  EXPECT_EQ(LastMessage().caption, "Data validation failed");
+  EXPECT_EQ(Text(CObPropAttributes::IDC_NAME), "Go") << "the old name is put back";
+
+  // Leaving the page accepts the name; the object and the scripts take it only at OK.
+  Type(CObPropAttributes::IDC_NAME, "Run");
+  Type(CObPropAttributes::IDC_LEFT, "33");
+  ASSERT_TRUE(page->OnKillActive());
+  EXPECT_EQ(go->Name, "Go");
+  EXPECT_EQ(go->Left, 33);
+  page->OnSetActive();
+  EXPECT_EQ(Text(CObPropAttributes::IDC_NAME), "Run");
+  ASSERT_TRUE(dlg->Confirm());
+  EXPECT_EQ(go->Name, "Run");
+  EXPECT_EQ(other->Events.front()->Script, "Button.SetText(\"Run\", \"x\")");
+  EXPECT_EQ(doc->GetPage(0)->GetPrimarySelectedName(), "Run");
+  EXPECT_EQ(go->Right - go->Left, 100) << "the size moves with the left edge";
+
+  // A change of case alone needs no check.
+  dlg.reset();
+  Open(*go);
+  Type(CObPropAttributes::IDC_NAME, "RUN");
+  ASSERT_TRUE(dlg->Confirm());
+  EXPECT_EQ(go->Name, "RUN");
+}
+
+TEST_F(AttributesPage, CancelLeavesObjectAndScriptsAsTheyWere) {
+  CKivraBaseObject* go = Add(DOT_LABEL, "Go");
+  CKivraBaseObject* other = Add(DOT_BUTTON, "Other", "Label.SetText(\"Go\", \"x\")");
+  Open(*go);
+  Type(CObPropAttributes::IDC_NAME, "Run");
+  Type(CObPropAttributes::IDC_TOP, "77");
+  Get<wxCheckBox>(CObPropAttributes::IDC_ENABLED)->SetValue(false);
+  ASSERT_TRUE(page->OnKillActive());
+  EXPECT_EQ(go->Top, 77);
+  dlg->Discard();
+  EXPECT_EQ(go->Name, "Go");
+  EXPECT_EQ(go->Top, 20);
+  EXPECT_EQ(go->Enabled, 1);
+  EXPECT_EQ(other->Events.front()->Script, "Label.SetText(\"Go\", \"x\")");
+}
+
+TEST_F(AttributesPage, EachKindShowsWhatItHas) {
+  struct Case {
+    int32_t kind;
+    bool feedback, tooltip, cursor, sounds, visible, restore;
+  };
+  const Case cases[] = {
+      {DOT_BUTTON, true, true, true, true, true, true},
+      {DOT_VIDEO, true, false, true, true, true, true},
+      {DOT_INPUT, true, true, false, false, true, false},
+      {DOT_WEB, false, false, false, false, true, false},
+      {DOT_HOTSPOT, true, true, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    CKivraBaseObject* o = Add(c.kind, "K" + std::to_string(c.kind));
+    Open(*o);
+    const std::string at = std::to_string(c.kind);
+    EXPECT_EQ(Shown(CObPropAttributes::IDC_FEEDBACK), c.feedback) << at;
+    if (c.feedback) {
+      EXPECT_EQ(Enabled(CObPropAttributes::IDC_TOOLTIP), c.tooltip) << at;
+      EXPECT_EQ(Enabled(CObPropAttributes::IDC_CURSOR), c.cursor) << at;
+    }
+    EXPECT_EQ(Shown(CObPropAttributes::IDC_SOUNDS), c.sounds) << at;
+    EXPECT_EQ(Shown(CObPropAttributes::IDC_VISIBLE), c.visible) << at;
+    EXPECT_EQ(Enabled(CObPropAttributes::IDC_RESTORE), c.restore) << at;
+    EXPECT_TRUE(Enabled(CObPropAttributes::IDC_WIDTH)) << at;
+    dlg.reset();
+  }
+  CKivraBaseObject* pinned = Add(DOT_IMAGE, "Pinned");
+  pinned->Pin = 1;
+  Open(*pinned);
+  for (int id : {CObPropAttributes::IDC_LEFT, CObPropAttributes::IDC_TOP, CObPropAttributes::IDC_WIDTH,
+                 CObPropAttributes::IDC_HEIGHT_SPIN})
+    EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(AttributesPage, CustomSoundNeedsItsFile) {
+  auto* b = static_cast<CKivraButtonObject*>(Add(DOT_BUTTON, "B"));
+  b->MouseClickSndMode = 1;
+  Open(*b);
+  EXPECT_FALSE(Enabled(CObPropAttributes::IDC_CLICKFILE));
+  Choose(CObPropAttributes::IDC_CLICKMODE, 2);
+  EXPECT_TRUE(Enabled(CObPropAttributes::IDC_CLICKFILE));
+  EXPECT_TRUE(Enabled(CObPropAttributes::IDC_CLICKBROWSE));
+  EXPECT_FALSE(dlg->Confirm());
+  EXPECT_EQ(LastMessage().text, "You must specify a sound filename for Custom mode.");
+  EXPECT_EQ(LastMessage().caption, "Validation Error");
+  Type(CObPropAttributes::IDC_CLICKFILE, "Kivra\\Audio\\click.wav");
+  Choose(CObPropAttributes::IDC_OVERMODE, 0);
+  ASSERT_TRUE(dlg->Confirm());
+  EXPECT_EQ(b->MouseClickSndMode, 2);
+  EXPECT_EQ(b->MouseClickSound, "Kivra\\Audio\\click.wav");
+  EXPECT_EQ(b->MouseOverSndMode, 0);
+}
+
+TEST_F(AttributesPage, SizesKeepTheAspectRatioAndLabelsRefitTheirFont) {
+  CKivraBaseObject* image = Add(DOT_IMAGE, "Pic");
+  image->MaintainAspectRatio = 1;
+  image->WidthRatio = 2.0f;
+  image->HeightRatio = 0.5f;
+  Open(*image);
+  Type(CObPropAttributes::IDC_WIDTH, "101");
+  ASSERT_TRUE(dlg->Confirm());
+  EXPECT_EQ(image->Right - image->Left, 101);
+  EXPECT_EQ(image->Bottom - image->Top, 51);
+  Spin(CObPropAttributes::IDC_HEIGHT_SPIN, 52);
+  EXPECT_EQ(Text(CObPropAttributes::IDC_WIDTH), "104");
+  EXPECT_EQ(Text(CObPropAttributes::IDC_HEIGHT), "52");
+  dlg.reset();
+
+  auto* label = static_cast<CKivraTextObject*>(Add(DOT_LABEL, "Title"));
+  label->Text = "Hello";
+  label->Font.Height = -16;
+  label->Right = label->Left + 46, label->Bottom = label->Top + 22;
+  Open(*label);
+  page->m_pMeasurer = &measurer;
+  Spin(CObPropAttributes::IDC_WIDTH_SPIN, 47);
+  EXPECT_LT(label->Font.Height, -16) << "the font grows at once";
+  EXPECT_EQ(Text(CObPropAttributes::IDC_WIDTH), std::to_string(label->Right - label->Left));
+  EXPECT_GT(label->Right - label->Left, 47);
+  // A typed size far below the text still leaves a label of 5 by 5 at least.
+  Type(CObPropAttributes::IDC_HEIGHT, "1");
+  page->SizeTyped(false);
+  EXPECT_GE(label->Bottom - label->Top, 5);
+  EXPECT_GE(label->Right - label->Left, 5);
+  dlg->Discard();
+  EXPECT_EQ(label->Font.Height, -16);
+  EXPECT_EQ(label->Right - label->Left, 46);
+}
+
+TEST_F(AttributesPage, RestoreSizeOfAnUnreadableMovieIsTheDefault) {
+  CKivraBaseObject* flash = Add(DOT_FLASH, "Movie");
+  Open(*flash);
+  page->RestoreOriginalSize();
+  EXPECT_EQ(Text(CObPropAttributes::IDC_WIDTH), "200");
+  EXPECT_EQ(Text(CObPropAttributes::IDC_HEIGHT), "150");
+  EXPECT_EQ(flash->Right - flash->Left, 100) << "the object takes it at apply";
+  ASSERT_TRUE(dlg->Confirm());
+  EXPECT_EQ(flash->Right - flash->Left, 200);
+}
+
+TEST_F(AttributesPage, Screenshot) {
+  CKivraBaseObject* b = Add(DOT_BUTTON, "Button1");
+  b->ToolTip = "Starts the show";
+  Open(*b);
+  dlg->Move(40, 40);
+  dlg->Raise();
+  ASSERT_TRUE(WaitFor([&] { return dlg->IsShownOnScreen(); }));
+  WaitFor([] { return false; }, std::chrono::milliseconds(200));
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const std::filesystem::path dir =
+      std::filesystem::path(wxStandardPaths::Get().GetExecutablePath().ToStdString()).parent_path() / "artifacts";
+  std::filesystem::create_directories(dir);
+  const wxImage shot = GrabScreen(dlg->GetScreenRect());
+  ASSERT_TRUE(shot.IsOk());
+  shot.SaveFile(wxString::FromUTF8((dir / "page_attributes.png").string()), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
+}  // namespace kwtest
