@@ -23,6 +23,9 @@ enum CheckpointKind : int32_t {
   CP_GUIDELINE_EDITED = 12,
   CP_GUIDELINES_ADDED = 13,  // data: a list of guideline records
   CP_GUIDELINES_REMOVED = 14,
+  // One page's content and every other script of the project (the project's events, the other
+  // pages' and their objects' events), which an object rename rewrites; data: the page index.
+  CP_OBJECT_RENAMED = 15,
 };
 
 // One guideline as a step remembers it; position kNone means no guideline.

@@ -74,7 +74,7 @@ inline constexpr const char* kVersion5FormatId = "{A48043A2-4A00-4fe4-BF7F-7CA5A
 inline constexpr const char* kVersion5FormatId2 = "{30A801D0-C3F9-43df-B618-78C674DDDCB4}";
 inline constexpr const char* kProductName = "Kivra Workshop 6.0";
 
-// What CreateCheckpoint records, by kind: a page index (0, 3), page slots (1, 2), a
+// What CreateCheckpoint records, by kind: a page index (0, 3, 15), page slots (1, 2), a
 // (from, to) move (4), nothing (5, 8), one guideline record (9 to 12) or several (13, 14).
 using CheckpointData = std::variant<std::monostate, int, std::vector<int32_t>,
                                     std::pair<int32_t, int32_t>, CGuidelineUndoRecord,

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "document/DesignDoc.h"
+#include "document/KivraMenuPage.h"
 #include "document/ModelXml.h"
 #include "foundation/XmlDocument.h"
+#include "objects/QXEvent.h"
 
 namespace {
 
@@ -37,6 +39,70 @@ std::vector<int32_t> ReadIndices(CXmlDocument& xml, const char* element) {
   return indices;
 }
 
+std::vector<std::string> ScriptsOf(const CEventList& events) {
+  std::vector<std::string> scripts;
+  for (const auto& event : events) scripts.push_back(event ? event->Script : std::string());
+  return scripts;
+}
+
+// Puts scripts back only where the events are still the ones they were taken from.
+void PutScripts(CEventList& events, const std::vector<std::string>& scripts) {
+  if (events.size() != scripts.size()) return;
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (events[i]) events[i]->Script = scripts[i];
+}
+
+// The scripts outside the page at index that an object rename may rewrite.
+void WriteOtherScripts(const CDesignDoc& doc, int index, CXmlDocument& xml) {
+  kwdoc::AddAndEnter(xml, "Scripts");
+  std::vector<std::string> scripts = ScriptsOf(doc.m_projectInfo.Events);
+  XmlWriteStringList(xml, &scripts, "Project", "Script");
+  for (int i = 0; i < doc.GetPageCount(); ++i) {
+    const CKivraMenuPage* page = doc.GetPage(i);
+    if (i == index || !page) continue;
+    kwdoc::AddAndEnter(xml, "OtherPage");
+    XmlWriteLong(xml, "PageIndex", i);
+    scripts = ScriptsOf(page->Events);
+    XmlWriteStringList(xml, &scripts, "Events", "Script");
+    for (const auto& object : page->Objects) {
+      kwdoc::AddAndEnter(xml, "Object");
+      XmlWriteString(xml, "Name", object->Name);
+      scripts = ScriptsOf(object->Events);
+      XmlWriteStringList(xml, &scripts, "Events", "Script");
+      xml.LeaveElement();
+    }
+    xml.LeaveElement();
+  }
+  xml.LeaveElement();
+}
+
+void ReadOtherScripts(CDesignDoc& doc, CXmlDocument& xml) {
+  if (!kwdoc::EnterFromStart(xml, "Scripts")) return;
+  std::vector<std::string> scripts;
+  if (XmlReadStringList(xml, &scripts, "Project", "Script"))
+    PutScripts(doc.m_projectInfo.Events, scripts);
+  xml.ResetChildPosition();
+  while (xml.FindChildElement("OtherPage")) {
+    xml.EnterElement();
+    int32_t index = -1;
+    XmlReadLong(xml, "PageIndex", index);
+    CKivraMenuPage* page = index >= 0 ? doc.GetPage(index) : nullptr;
+    if (page && XmlReadStringList(xml, &scripts, "Events", "Script")) PutScripts(page->Events, scripts);
+    xml.ResetChildPosition();
+    for (std::size_t i = 0; page && xml.FindChildElement("Object"); ++i) {
+      xml.EnterElement();
+      std::string name;
+      XmlReadString(xml, "Name", name);
+      if (i < page->Objects.size() && page->Objects[i]->Name == name &&
+          XmlReadStringList(xml, &scripts, "Events", "Script"))
+        PutScripts(page->Objects[i]->Events, scripts);
+      xml.LeaveElement();
+    }
+    xml.LeaveElement();
+  }
+  xml.LeaveElement();
+}
+
 }  // namespace
 
 void CGuidelineUndoRecord::WriteXml(CXmlDocument& doc) const {
@@ -64,11 +130,14 @@ bool CDesignDoc::CheckpointState(int kind, const CheckpointData& data, CXmlDocum
   const auto* record = std::get_if<CGuidelineUndoRecord>(&data);
   const auto* records = std::get_if<std::vector<CGuidelineUndoRecord>>(&data);
   switch (kind) {
-    case CP_PAGE: {
+    case CP_PAGE:
+    case CP_OBJECT_RENAMED: {
       const CKivraMenuPage* page = index && *index >= 0 ? GetPage(*index) : nullptr;
       if (!page) return false;
       XmlWriteInt(xml, "PageIndex", *index);
-      return page->WriteXml(xml, true);
+      if (!page->WriteXml(xml, true)) return false;
+      if (kind == CP_OBJECT_RENAMED) WriteOtherScripts(*this, *index, xml);
+      return true;
     }
     case CP_PAGES_ADDED:
       if (!indices) return false;
@@ -192,16 +261,20 @@ void CDesignDoc::RestoreCheckpoint(bool fromRedo) {
   };
 
   switch (step->Kind) {
-    case CP_PAGE: {
+    case CP_PAGE:
+    case CP_OBJECT_RENAMED: {
       int32_t index = -1;
       if (!XmlReadLong(xml, "PageIndex", index) || index < 0 || !GetPage(index)) return;
-      CreateCheckpoint(CP_PAGE, name, toRedo, int(index), clearRedo);
+      // The opposite step takes the same scripts as they are now, so a redo puts the rename's
+      // rewrites back too.
+      CreateCheckpoint(step->Kind, name, toRedo, int(index), clearRedo);
       auto page = std::make_unique<CKivraMenuPage>();
       xml.ResetChildPosition();
       if (!xml.FindChildElement("Page")) return;
       page->ReadXml(xml, true);
       if (index == m_nCurrentPage) ReleasePageResources(GetPage(index));
       m_pages[size_t(index)] = std::move(page);
+      if (step->Kind == CP_OBJECT_RENAMED) ReadOtherScripts(*this, xml);
       refreshPanes();
       SetCurrentPage(index, true);
       RefreshPageTabs();

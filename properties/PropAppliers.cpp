@@ -422,8 +422,10 @@ SApplyResult CPropertyApplier::ApplyObjectProperty(CKivraBaseObject& object,
     return result;
   }
   CStepGuard step(m_doc);
+  // A rename rewrites scripts beyond the object's page: its step keeps those too.
+  const int kind = row->Special == EPropSpecial::ObjectName ? CP_OBJECT_RENAMED : CP_PAGE;
   if (!options.CheckpointTaken && !continues && pageIndex >= 0)
-    step.Record(CP_PAGE, std::string(table->UndoWord) + " Properties", pageIndex);
+    step.Record(kind, std::string(table->UndoWord) + " Properties", pageIndex);
 
   const std::string before = ObjectXml(object);
   const int32_t l0 = object.Left, t0 = object.Top, r0 = object.Right, b0 = object.Bottom;

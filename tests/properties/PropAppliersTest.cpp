@@ -408,5 +408,53 @@ TEST_F(PagePropertyRenameTest, AnObjectRenameFollowsInTheScriptsAndTheSelection)
   EXPECT_EQ(doc->GetPage(0)->GetPrimarySelectedName(), "Run");
 }
 
+TEST_F(PagePropertyRenameTest, AnObjectRenameIsOneStepWhoseUndoAndRedoReachEveryRewrittenScript) {
+  // Go on page A; page B shows A's objects and calls Go too; page C does not.
+  const std::string call = "Button.SetText(\"Go\", \"x\")";
+  const std::string renamed = "Button.SetText(\"Run\", \"x\")";
+  doc->m_projectInfo.InitEvents();
+  ASSERT_FALSE(doc->m_projectInfo.Events.empty());
+  doc->m_projectInfo.Events.front()->Script = call;
+  CKivraBaseObject* go = Add(DOT_BUTTON, "Go");
+  Add(DOT_BUTTON, "Near")->Events.front()->Script = call;
+  doc->GetPage(1)->InheritObs = "A";
+  Add(DOT_BUTTON, "Far", 1)->Events.front()->Script = call;
+  Add(DOT_BUTTON, "Apart", 2)->Events.front()->Script = call;
+  const auto scripts = [&] {
+    return std::vector<std::string>{doc->m_projectInfo.Events.front()->Script,
+                                    Find("Near", 0)->Events.front()->Script,
+                                    Find("Far", 1)->Events.front()->Script,
+                                    Find("Apart", 2)->Events.front()->Script};
+  };
+  const std::vector<std::string> before = scripts();
+  const std::vector<std::string> after = {renamed, renamed, renamed, call};
+
+  ASSERT_TRUE(applier->Apply(*go, "Name", "Run").Changed);
+  EXPECT_EQ(scripts(), after);
+  ASSERT_EQ(doc->GetUndoList().size(), 1u);
+  EXPECT_EQ(doc->GetUndoList().front()->UndoName, "Button Properties");
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    doc->Undo();
+    EXPECT_NE(Find("Go"), nullptr);
+    EXPECT_EQ(Find("Run"), nullptr);
+    EXPECT_EQ(scripts(), before);
+    ASSERT_EQ(doc->GetRedoList().size(), 1u);
+    doc->Redo();
+    EXPECT_NE(Find("Run"), nullptr);
+    EXPECT_EQ(scripts(), after);
+    EXPECT_EQ(doc->GetUndoList().size(), 1u);
+  }
+
+  // A script edited by a later step of its own is that step's to take back, not the rename's.
+  doc->CreateCheckpoint(CP_PAGE, "Edit", false, 1);
+  Find("Far", 1)->Events.front()->Script = "-- mine";
+  doc->Undo();
+  EXPECT_EQ(Find("Far", 1)->Events.front()->Script, renamed);
+  doc->Undo();
+  EXPECT_EQ(scripts(), before);
+}
+
 }  // namespace
 }  // namespace kwtest
