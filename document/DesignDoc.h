@@ -170,6 +170,9 @@ class CDesignDoc {
     if (!m_undoList.empty()) m_undoList.pop_front();
   }
   void ClearRedoList() { m_redoList.clear(); }
+  // Takes back that one step wherever it stands in the undo list (a sheet drops the step it
+  // recorded, which need not be the newest); false when the list no longer holds it.
+  bool DiscardUndoStep(const CCheckPointInfo* step);
 
   // ---- Guidelines (xAxis: the guideline lies at an x position) ----
   void AddGuideline(int32_t position, bool xAxis, uint32_t locked, bool project, bool record,

@@ -209,6 +209,15 @@ void CDesignDoc::CreateCheckpoint(int kind, const std::string& undoName, bool to
   if (!toRedo && clearRedo) m_redoList.clear();
 }
 
+bool CDesignDoc::DiscardUndoStep(const CCheckPointInfo* step) {
+  for (auto it = m_undoList.begin(); it != m_undoList.end(); ++it) {
+    if (it->get() != step) continue;
+    m_undoList.erase(it);
+    return true;
+  }
+  return false;
+}
+
 void CDesignDoc::Undo() {
   RestoreCheckpoint(false);
   ReloadPluginActions();

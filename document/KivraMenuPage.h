@@ -105,6 +105,9 @@ class CKivraMenuPage : public platform::Object {
   std::array<uint32_t, 3> TreeStates{0, 0, 0};
   CQXGuidelineManager Guidelines;
   int32_t CacheValid = 0;
+  // Kept in memory only: where the page's properties sheet last stood.
+  int32_t LastPropertiesPage = 0;
+  int32_t LastScriptEvent = 0;
 
  private:
   CRasterImage m_background;

@@ -1,0 +1,354 @@
+#include "properties/sheet/PropSheetRunner.h"
+
+#include <wx/bookctrl.h>
+#include <wx/dcmemory.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "document/DesignDoc.h"
+#include "foundation/ResizePropSheet.h"
+#include "objects/DesignObjectType.h"
+#include "properties/pages/ObjectSettingsPages.h"
+#include "properties/pages/PagePropSettings.h"
+#include "properties/pages/PageServices.h"
+#include "properties/pages/TreeItemsEditor.h"
+
+#if __has_include("properties/pages/AttributesPage.h")
+#include "properties/pages/AttributesPage.h"
+#define KW_HAVE_ATTRIBUTES_PAGE 1
+#endif
+#if __has_include("properties/pages/InputSettingsPages.h")
+#include "properties/pages/InputSettingsPages.h"
+#define KW_HAVE_INPUT_PAGES 1
+#endif
+#if __has_include("properties/pages/ListSettingsPages.h")
+#include "properties/pages/ListSettingsPages.h"
+#define KW_HAVE_LIST_PAGES 1
+#endif
+#if __has_include("properties/pages/MediaSettingsPages.h")
+#include "properties/pages/MediaSettingsPages.h"
+#define KW_HAVE_MEDIA_PAGES 1
+#endif
+#if __has_include("properties/quickaction/AutorunActionTab.h")
+#include "properties/quickaction/AutorunActionTab.h"
+#define KW_HAVE_QUICK_ACTION_PAGE 1
+#endif
+#if __has_include("scripting/scripthost/ScriptMultiTabsPage.h")
+#include "scripting/scripthost/ScriptMultiTabsPage.h"
+#define KW_HAVE_SCRIPT_PAGE 1
+#endif
+
+std::function<int(CQXResizePropSheet&)> CWxPropSheetRunner::s_runSheet;
+
+namespace {
+
+// One tab: the host panel the book holds, and the page made in it when the tab is first shown.
+struct SSlot {
+  SheetPageRole role;
+  wxPanel* host = nullptr;
+  wxWindow* page = nullptr;
+  std::function<wxWindow*(wxWindow* host)> create;
+  std::function<bool()> leave = [] { return true; };
+  std::function<void()> ok = [] {};
+  std::function<void()> help = [] {};
+  // True: the page refuses the Cancel.
+  std::function<bool(wxWindow* parent)> refuseCancel = [](wxWindow*) { return false; };
+};
+
+void MakePage(SSlot& slot) {
+  if (slot.page || !slot.create) return;
+  slot.page = slot.create(slot.host);
+  if (!slot.page) return;
+  slot.host->GetSizer()->Add(slot.page, 1, wxEXPAND | wxALL, 4);
+  slot.host->Layout();
+}
+
+void DrawIcon(wxDC& dc, SheetPageRole role, int x) {
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  switch (role) {
+    case SheetPageRole::Settings:  // a brush: handle, ferrule, bristles
+      dc.SetPen(wxPen(wxColour(140, 80, 30), 2));
+      dc.DrawLine(x + 14, 1, x + 8, 7);
+      dc.SetPen(wxPen(wxColour(120, 120, 120), 2));
+      dc.DrawLine(x + 8, 7, x + 6, 9);
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(wxColour(30, 90, 200)));
+      dc.DrawPolygon(4, std::vector<wxPoint>{{x + 5, 8}, {x + 8, 11}, {x + 3, 15}, {x + 1, 13}}.data());
+      break;
+    case SheetPageRole::Attributes:  // a pencil over a box
+      dc.SetPen(wxPen(wxColour(60, 60, 60)));
+      dc.SetBrush(*wxWHITE_BRUSH);
+      dc.DrawRectangle(x + 1, 5, 10, 10);
+      dc.SetPen(wxPen(wxColour(230, 180, 20), 3));
+      dc.DrawLine(x + 14, 1, x + 6, 9);
+      dc.SetPen(wxPen(wxColour(40, 40, 40), 1));
+      dc.DrawLine(x + 6, 9, x + 4, 11);
+      break;
+    case SheetPageRole::QuickAction:  // a mouse
+      dc.SetPen(wxPen(wxColour(50, 50, 50)));
+      dc.SetBrush(*wxWHITE_BRUSH);
+      dc.DrawRoundedRectangle(x + 4, 2, 9, 13, 4);
+      dc.DrawLine(x + 4, 7, x + 13, 7);
+      dc.DrawLine(x + 8, 2, x + 8, 7);
+      dc.SetPen(wxPen(wxColour(200, 30, 30)));
+      dc.DrawLine(x + 2, 1, x + 4, 3);
+      break;
+    case SheetPageRole::Script: {  // lines of code
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(*wxWHITE_BRUSH);
+      dc.DrawRectangle(x + 1, 1, 14, 14);
+      const wxColour colours[] = {wxColour(0, 0, 200), wxColour(0, 130, 0), wxColour(60, 60, 60),
+                                  wxColour(0, 0, 200), wxColour(160, 0, 0)};
+      const int widths[] = {10, 7, 9, 5, 8};
+      const int indents[] = {0, 2, 2, 0, 2};
+      for (int i = 0; i < 5; ++i) {
+        dc.SetPen(wxPen(colours[i]));
+        dc.DrawLine(x + 3 + indents[i], 3 + i * 2 + i / 2, x + 3 + indents[i] + widths[i],
+                    3 + i * 2 + i / 2);
+      }
+      break;
+    }
+    case SheetPageRole::PageSettings:  // a page with a folded corner
+      dc.SetPen(wxPen(wxColour(60, 60, 60)));
+      dc.SetBrush(wxBrush(wxColour(250, 250, 230)));
+      dc.DrawPolygon(5, std::vector<wxPoint>{{x + 3, 1}, {x + 10, 1}, {x + 13, 4}, {x + 13, 15},
+                                             {x + 3, 15}}
+                            .data());
+      dc.SetBrush(wxBrush(wxColour(80, 140, 220)));
+      dc.DrawRectangle(x + 5, 6, 6, 6);
+      break;
+  }
+}
+
+void EndSheet(CQXResizePropSheet& sheet, int code) {
+  if (sheet.IsModal()) {
+    sheet.EndModal(code);
+  } else {
+    sheet.SetReturnCode(code);
+    sheet.Hide();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<CObPropSettingsPage> MakeObjectSettingsPage(int32_t kind) {
+  switch (kind) {
+    case DOT_BUTTON: return std::make_unique<CObPropButtonSettings>();
+    case DOT_LABEL: return std::make_unique<CObPropLabelSettings>();
+    case DOT_IMAGE: return std::make_unique<CObPropImageSettings>();
+    case DOT_FLASH: return std::make_unique<CObPropFlashSettings>();
+    case DOT_TREE: return std::make_unique<CObPropTreeSettings>();
+#ifdef KW_HAVE_INPUT_PAGES
+    case DOT_COMBOBOX: return std::make_unique<CObPropComboBoxSettings>();
+    case DOT_INPUT: return std::make_unique<CObPropInputSettings>();
+#endif
+#ifdef KW_HAVE_LIST_PAGES
+    case DOT_LISTBOX: return std::make_unique<CObPropListBoxSettings>();
+    case DOT_PARAGRAPH: return std::make_unique<CObPropParagraphSettings>();
+    case DOT_PROGRESS: return std::make_unique<CObPropProgressSettings>();
+#endif
+#ifdef KW_HAVE_MEDIA_PAGES
+    case DOT_PLUGIN: return std::make_unique<CObPropPluginSettings>();
+    case DOT_VIDEO: return std::make_unique<CObPropVideoSettings>();
+    case DOT_WEB: return std::make_unique<CObPropWebSettings>();
+#endif
+    default: return nullptr;
+  }
+}
+
+const char* SheetPageTitle(SheetPageRole role) {
+  switch (role) {
+    case SheetPageRole::Settings: return "Settings";
+    case SheetPageRole::Attributes: return "Attributes";
+    case SheetPageRole::QuickAction: return "Quick Action";
+    case SheetPageRole::Script: return "Script";
+    case SheetPageRole::PageSettings: return "Settings";
+  }
+  return "";
+}
+
+wxBitmap SheetTabStrip(const std::vector<SheetPageRole>& roles) {
+  if (roles.empty()) return wxNullBitmap;
+  wxBitmap strip(16 * int(roles.size()), 16, 24);
+  wxMemoryDC dc(strip);
+  dc.SetBackground(wxBrush(wxColour(204, 204, 204)));
+  dc.Clear();
+  for (std::size_t i = 0; i < roles.size(); ++i) DrawIcon(dc, roles[i], 16 * int(i));
+  dc.SelectObject(wxNullBitmap);
+  return strip;
+}
+
+bool CWxPropSheetRunner::Offers(SheetPageRole role, int32_t kind) const {
+  switch (role) {
+    case SheetPageRole::Settings: return MakeObjectSettingsPage(kind) != nullptr;
+    case SheetPageRole::Attributes:
+#ifdef KW_HAVE_ATTRIBUTES_PAGE
+      return true;
+#else
+      return false;
+#endif
+    case SheetPageRole::QuickAction:
+#ifdef KW_HAVE_QUICK_ACTION_PAGE
+      return true;
+#else
+      return false;
+#endif
+    case SheetPageRole::Script:
+#ifdef KW_HAVE_SCRIPT_PAGE
+      return true;
+#else
+      return false;
+#endif
+    case SheetPageRole::PageSettings: return true;
+  }
+  return false;
+}
+
+int CWxPropSheetRunner::Run(SPropSheetRun& run) {
+  CQXResizePropSheet sheet(wxString::FromUTF8(run.caption), run.parent, run.startPage, 48);
+  sheet.m_strPlacementName = run.settingsKey;
+  wxBookCtrlBase* book = sheet.GetBookCtrl();
+  std::vector<SSlot> slots;
+  slots.reserve(run.pages.size());
+#ifdef KW_HAVE_SCRIPT_PAGE
+  CScriptMultiTabsPage* scriptPage = nullptr;
+#endif
+
+  for (SheetPageRole role : run.pages) {
+    SSlot& slot = slots.emplace_back();
+    slot.role = role;
+    slot.host = new wxPanel(book);
+    slot.host->SetSizer(new wxBoxSizer(wxVERTICAL));
+    switch (role) {
+      case SheetPageRole::Settings:
+      case SheetPageRole::Attributes: {
+        slot.create = [&run, &slot, role](wxWindow* host) -> wxWindow* {
+          std::unique_ptr<CObPropSettingsPage> page;
+          if (role == SheetPageRole::Settings) page = MakeObjectSettingsPage(run.kind);
+#ifdef KW_HAVE_ATTRIBUTES_PAGE
+          else page = std::make_unique<CObPropAttributes>();
+#endif
+          if (!page) return nullptr;
+          CObPropSettingsPage* p = page.release();
+          p->SetObject(run.object);
+          p->Create(host);
+          slot.leave = [p] { return p->OnKillActive(); };
+          slot.ok = [p] { p->OnOK(); };
+          slot.help = [p] { p->ShowHelp(); };
+          return p;
+        };
+        break;
+      }
+      case SheetPageRole::PageSettings:
+        slot.create = [&run, &slot](wxWindow* host) -> wxWindow* {
+          auto* p = new CPagePropSettings;
+          p->SetPage(run.page, run.doc);
+          p->Create(host);
+          slot.leave = [p] { return p->OnKillActive(); };
+          slot.ok = [p] { p->OnOK(); };
+          slot.help = [p] { p->ShowHelp(); };
+          return p;
+        };
+        break;
+      case SheetPageRole::QuickAction:
+#ifdef KW_HAVE_QUICK_ACTION_PAGE
+        slot.create = [&run, &slot](wxWindow* host) -> wxWindow* {
+          auto* p = new CAutorunActionTab;
+          p->SetActionList(run.actions);
+          p->SetHeading("When Object is Clicked");
+          p->SetHelpTopic(run.actionHelpTopic);
+          p->Create(host);
+          slot.leave = [p] { return p->OnKillActive(); };
+          slot.ok = [p] { p->OnOK(); };
+          const std::string topic = run.actionHelpTopic;
+          slot.help = [topic] { PageServices().ShowHelpTopic(topic); };
+          return p;
+        };
+#endif
+        break;
+      case SheetPageRole::Script:
+#ifdef KW_HAVE_SCRIPT_PAGE
+        slot.create = [&run, &slot, &scriptPage](wxWindow* host) -> wxWindow* {
+          auto* p = new CScriptMultiTabsPage;
+          p->SetEvents(run.events);
+          p->SetCurrentTab(run.startScriptTab);
+          p->SetHelpTopic(run.scriptHelpTopic);
+          p->Create(host);
+          scriptPage = p;
+          slot.leave = [p] { return p->OnKillActive(); };
+          slot.refuseCancel = [p](wxWindow* parent) { return p->ConfirmCancel(parent); };
+          const std::string topic = run.scriptHelpTopic;
+          slot.help = [topic] { PageServices().ShowHelpTopic(topic); };
+          return p;
+        };
+#endif
+        break;
+    }
+    book->AddPage(slot.host, SheetPageTitle(role));
+  }
+  sheet.m_tabBitmap = SheetTabStrip(run.pages);
+  sheet.m_clrTabMask = wxColour(204, 204, 204);
+  sheet.CreateSheetButtons(wxOK | wxCANCEL | wxHELP);
+
+  const int start = run.startPage >= 0 && std::size_t(run.startPage) < slots.size() ? run.startPage : 0;
+  if (!slots.empty()) MakePage(slots[std::size_t(start)]);
+
+  book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [&slots](wxBookCtrlEvent& e) {
+    const int old = e.GetOldSelection();
+    if (old < 0 || std::size_t(old) >= slots.size()) return;
+    const SSlot& slot = slots[std::size_t(old)];
+    if (slot.page && !slot.leave()) e.Veto();
+  });
+  book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [&slots](wxBookCtrlEvent& e) {
+    const int now = e.GetSelection();
+    if (now >= 0 && std::size_t(now) < slots.size()) MakePage(slots[std::size_t(now)]);
+  });
+  sheet.Bind(
+      wxEVT_BUTTON,
+      [&sheet, &slots, book](wxCommandEvent&) {
+        const int current = book->GetSelection();
+        if (current >= 0 && std::size_t(current) < slots.size()) {
+          const SSlot& active = slots[std::size_t(current)];
+          if (active.page && !active.leave()) return;
+        }
+        for (SSlot& slot : slots)
+          if (slot.page) slot.ok();
+        EndSheet(sheet, wxID_OK);
+      },
+      wxID_OK);
+  const auto cancel = [&sheet, &slots] {
+    for (SSlot& slot : slots)
+      if (slot.page && slot.refuseCancel(&sheet)) return;
+    EndSheet(sheet, wxID_CANCEL);
+  };
+  sheet.Bind(wxEVT_BUTTON, [cancel](wxCommandEvent&) { cancel(); }, wxID_CANCEL);
+  sheet.Bind(wxEVT_CLOSE_WINDOW, [cancel](wxCloseEvent&) { cancel(); });
+  sheet.Bind(
+      wxEVT_BUTTON,
+      [&slots, book](wxCommandEvent&) {
+        const int current = book->GetSelection();
+        if (current >= 0 && std::size_t(current) < slots.size()) slots[std::size_t(current)].help();
+      },
+      wxID_HELP);
+
+  sheet.SetMinSize(wxSize(520, 460));
+  sheet.LayoutDialog();
+  sheet.Fit();
+  sheet.CentreOnParent();
+  const int code = s_runSheet ? s_runSheet(sheet) : sheet.ShowModal();
+  const int active = book->GetSelection();
+  run.lastActivePage = active == wxNOT_FOUND ? 0 : active;
+#ifdef KW_HAVE_SCRIPT_PAGE
+  if (scriptPage) {
+    if (code == wxID_OK) run.scriptTab = scriptPage->GetCurrentTab();
+    scriptPage->WriteBack();
+  }
+#endif
+  return code == wxID_OK ? 1 : 2;
+}
+
+namespace {
+CWxPropSheetRunner g_wxRunner;
+}
+
+void InstallPropertySheets() { SetPropSheetRunner(&g_wxRunner); }
