@@ -43,7 +43,7 @@ bool CAutorunActionTab::Create(wxWindow* parent, wxWindowID id) {
   auto* settings = new wxStaticBoxSizer(wxVERTICAL, this, "Settings");
   settings->GetStaticBox()->SetId(IDC_SETTINGS_GROUP);
   m_pBook = new wxSimplebook(settings->GetStaticBox(), IDC_SETTINGS_FRAME);
-  m_pBook->SetMinSize(wxSize(420, 230));
+  m_pBook->SetMinSize(wxSize(420, 270));
   settings->Add(m_pBook, 1, wxEXPAND | wxALL, 4);
   top->Add(settings, 1, wxEXPAND | wxALL, 4);
   SetSizer(top);

@@ -67,7 +67,7 @@ void SaveShot(wxWindow& window, const std::string& name) {
 // The page in a dialog, as a properties sheet holds it.
 struct STabHost {
   explicit STabHost(CQuickActionList& list) {
-    dlg = new wxDialog(nullptr, wxID_ANY, "Button Properties", wxPoint(40, 40), wxDefaultSize,
+    dlg = new wxDialog(nullptr, wxID_ANY, "Button Properties", wxDefaultPosition, wxDefaultSize,
                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     tab = new CAutorunActionTab;
     tab->SetActionList(&list);
@@ -77,6 +77,7 @@ struct STabHost {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(tab, 1, wxEXPAND | wxALL, 6);
     dlg->SetSizerAndFit(sizer);
+    dlg->Move(40, 40);
     dlg->Show();
   }
   ~STabHost() { dlg->Destroy(); }
@@ -108,6 +109,7 @@ class QuickActionTab : public kwtest::TempConfigHome {
     SetPropertyPageServices(&services);
   }
   void TearDown() override {
+    SetQuickActionRootFolder(nullptr);
     SetPropertyPageServices(nullptr);
     if (kwtest::HaveDisplay()) TempConfigHome::TearDown();
   }
@@ -234,7 +236,6 @@ TEST_F(QuickActionTab, BrowsedPathsAreStoredRawAndAFailedCopyChangesNothing) {
   const auto& stored = dynamic_cast<const CAutorunActionOpenDocument&>(*list.front());
   EXPECT_EQ(stored.File, "Kivra\\guide.pdf");
   EXPECT_EQ(stored.RunMode, 2);
-  SetQuickActionRootFolder(nullptr);
 }
 
 }  // namespace
