@@ -26,6 +26,9 @@ enum CheckpointKind : int32_t {
   // One page's content and every other script of the project (the project's events, the other
   // pages' and their objects' events), which an object rename rewrites; data: the page index.
   CP_OBJECT_RENAMED = 15,
+  // Every event script of the project and the global functions, restored by position (page
+  // slot, object index, event name); no data.
+  CP_SCRIPTS = 16,
 };
 
 // One guideline as a step remembers it; position kNone means no guideline.

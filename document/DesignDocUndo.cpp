@@ -103,6 +103,67 @@ void ReadOtherScripts(CDesignDoc& doc, CXmlDocument& xml) {
   xml.LeaveElement();
 }
 
+// Calls visit(page, object, events) for the project's events (page and object -1), each page's
+// (object -1) and each object's, in model order.
+template <class Visit>
+void ForEachEventList(CDesignDoc& doc, Visit visit) {
+  visit(-1, -1, doc.m_projectInfo.Events);
+  for (int p = 0; p < doc.GetPageCount(); ++p) {
+    CKivraMenuPage* page = doc.GetPage(p);
+    if (!page) continue;
+    visit(p, -1, page->Events);
+    for (size_t o = 0; o < page->Objects.size(); ++o)
+      if (page->Objects[o]) visit(p, int(o), page->Objects[o]->Events);
+  }
+}
+
+void WriteScriptsState(CDesignDoc& doc, CXmlDocument& xml) {
+  XmlWriteString(xml, "Globals", doc.m_projectInfo.Globals.Script);
+  ForEachEventList(doc, [&xml](int page, int object, CEventList& events) {
+    for (const auto& e : events) {
+      if (!e || !kwdoc::AddAndEnter(xml, "EventScript")) continue;
+      XmlWriteLong(xml, "PageIndex", page);
+      XmlWriteLong(xml, "ObjectIndex", object);
+      XmlWriteString(xml, "Name", e->Name);
+      XmlWriteString(xml, "Script", e->Script);
+      xml.LeaveElement();
+    }
+  });
+}
+
+// Puts the scripts back into the events that are still where they were; others stay.
+void RestoreScriptsState(CDesignDoc& doc, CXmlDocument& xml) {
+  XmlReadString(xml, "Globals", doc.m_projectInfo.Globals.Script);
+  xml.ResetChildPosition();
+  while (xml.FindChildElement("EventScript")) {
+    int parent, element, child;
+    xml.GetPosition(parent, element, child);
+    xml.EnterElement();
+    int32_t page = -1, object = -1;
+    std::string name, script;
+    const bool complete = XmlReadLong(xml, "PageIndex", page) &&
+                          XmlReadLong(xml, "ObjectIndex", object) &&
+                          XmlReadString(xml, "Name", name) && XmlReadString(xml, "Script", script);
+    xml.SetPosition(parent, element, child);
+    if (!complete) continue;
+    CEventList* events = nullptr;
+    if (page < 0) {
+      events = &doc.m_projectInfo.Events;
+    } else if (CKivraMenuPage* p = doc.GetPage(page)) {
+      if (object < 0)
+        events = &p->Events;
+      else if (size_t(object) < p->Objects.size() && p->Objects[size_t(object)])
+        events = &p->Objects[size_t(object)]->Events;
+    }
+    if (!events) continue;
+    for (auto& e : *events)
+      if (e && e->Name == name) {
+        e->Script = script;
+        break;
+      }
+  }
+}
+
 }  // namespace
 
 void CGuidelineUndoRecord::WriteXml(CXmlDocument& doc) const {
@@ -170,6 +231,9 @@ bool CDesignDoc::CheckpointState(int kind, const CheckpointData& data, CXmlDocum
       return m_projectInfo.WriteXml(xml);
     case CP_DEPENDENCIES:
       return m_missingTech.WriteXml(xml, &m_requiredTechs);
+    case CP_SCRIPTS:
+      WriteScriptsState(*this, xml);
+      return true;
     case CP_GUIDELINE_ADDED:
     case CP_GUIDELINE_MOVED:
     case CP_GUIDELINE_REMOVED:
@@ -371,6 +435,13 @@ void CDesignDoc::RestoreCheckpoint(bool fromRedo) {
       if (xml.FindChildElement("ProjectInfo")) m_projectInfo.ReadXml(xml);
       Frame().InvalidateMainWindow(true);
       if (Frame().HasMainFrame()) SetCurrentPage(m_nCurrentPage, false);
+      break;
+    }
+    case CP_SCRIPTS: {
+      CreateCheckpoint(CP_SCRIPTS, name, toRedo, {}, clearRedo);
+      RestoreScriptsState(*this, xml);
+      refreshPanes();
+      SetModifiedFlag();
       break;
     }
     case CP_DEPENDENCIES: {

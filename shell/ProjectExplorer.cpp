@@ -68,6 +68,11 @@ CKWSProjectExplorerdWnd::CKWSProjectExplorerdWnd(wxWindow* parent, CDesignDoc& d
   const bool show = doc.m_preferences.ShowEventsInPE != 0;
   m_pTree->m_bShowEvents = show;
   m_pTree->m_bShowQuickActions = show;
+  m_pTree->m_bDropOnItems = true;
+  m_pTree->m_nDragMask = kNodePage | kNodeObject;
+  // The pane remembers which items were expanded, not which was selected: the view's
+  // selection decides that.
+  m_pTree->m_nTreeStateBits = kTreeStateExpanded;
   m_pTree->InitImageList();
 
   // Hooks that reach back into the tree's items run after the tree's own handling is done,
@@ -140,7 +145,7 @@ void CKWSProjectExplorerdWnd::UpdateProjectExplorer(int mode) {
       if (page) tree.SelectQuietly(tree.FindPageItem(page->Name));
       break;
     default:
-      if (!tree.SelectPage(page, mode != 2, mode != 3)) tree.Rebuild();
+      if (!page || !tree.SelectPage(page->Name, mode != 2, mode != 3)) tree.Rebuild();
       break;
   }
   tree.m_bUpdating = updating;

@@ -8,27 +8,12 @@
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
 #include "objects/KivraBaseObject.h"
+#include "scripting/AutorunAction.h"
 #include "shell/StatusTextPane.h"
 
 namespace {
 
-// The tree control's own flag for an expanded item, as the model stores it.
-constexpr uint32_t kStateExpanded = 0x20;
 constexpr int kCtrlKeyFlag = 8;
-
-int KindSlot(int32_t kind) {
-  if (kind >= DOT_BUTTON && kind <= DOT_TREE) return kind;
-  return 13;
-}
-
-int EventImage(const CQXEvent& event) {
-  return event.Script.empty() ? kImageEventEmpty : kImageEvent;
-}
-
-void AppendEvents(const CEventList& events, std::vector<SExplorerNode>& out) {
-  for (const auto& e : events)
-    out.push_back({kNodeEvent, e->Name, e.get(), EventImage(*e), {}});
-}
 
 bool HoldsEvent(const CEventList& events, const void* event) {
   return std::any_of(events.begin(), events.end(),
@@ -36,41 +21,6 @@ bool HoldsEvent(const CEventList& events, const void* event) {
 }
 
 }  // namespace
-
-int ObjectImage(int32_t kind, bool visibleAtDesignTime) {
-  return kImageObjectFirst + 2 * KindSlot(kind) + (visibleAtDesignTime ? 0 : 1);
-}
-
-SExplorerNode BuildObjectNode(const CKivraBaseObject& object, const SExplorerFill& fill) {
-  SExplorerNode node{kNodeObject, object.Name, const_cast<CKivraBaseObject*>(&object),
-                     ObjectImage(object.Type, object.VisibleAtDesignTime != 0), {}};
-  if (fill.showEvents) AppendEvents(object.Events, node.children);
-  if (fill.showQuickActions && object.Type != DOT_PLUGIN && object.FindEvent("On Click"))
-    node.children.push_back({kNodeQuickAction, "Quick Action", nullptr, kImageQuickAction, {}});
-  return node;
-}
-
-SExplorerNode BuildPageNode(const CKivraMenuPage& page, const SExplorerFill& fill) {
-  SExplorerNode node{kNodePage, page.Name, const_cast<CKivraMenuPage*>(&page), kImagePage, {}};
-  if (fill.showEvents) AppendEvents(page.Events, node.children);
-  // The page's list runs back to front; the tree shows the front-most object first.
-  for (auto it = page.Objects.rbegin(); it != page.Objects.rend(); ++it)
-    node.children.push_back(BuildObjectNode(**it, fill));
-  return node;
-}
-
-SExplorerNode BuildProjectNodes(const CDesignDoc& doc, const SExplorerFill& fill) {
-  SExplorerNode root{kNodeProject, "Project", nullptr, kImageProject, {}};
-  if (fill.showEvents) {
-    const bool empty = !fill.globals || fill.globals->Script.empty();
-    root.children.push_back({kNodeGlobalFunctions, "Global Functions", fill.globals,
-                             empty ? kImageGlobalsEmpty : kImageGlobals, {}});
-    AppendEvents(doc.m_projectInfo.Events, root.children);
-  }
-  const int count = doc.GetPageCount();
-  for (int i = 0; i < count; ++i) root.children.push_back(BuildPageNode(*doc.GetPage(i), fill));
-  return root;
-}
 
 // ---- CScriptRefRenameHook ----
 
@@ -90,10 +40,9 @@ void CScriptRefRenameHook::Install(Impl impl) { RenamerImpl() = std::move(impl);
 
 // ---- CKWSProjectExplorerTree ----
 
-CKWSProjectExplorerTree::CKWSProjectExplorerTree(wxWindow* parent, wxWindowID id, CDesignDoc& doc)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
-                 wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN),
-      m_doc(doc) {
+CKWSProjectExplorerTree::CKWSProjectExplorerTree(wxWindow* parent, wxWindowID id, CDesignDoc& doc,
+                                                 long style)
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style), m_doc(doc) {
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &CKWSProjectExplorerTree::OnActivated, this);
   Bind(wxEVT_TREE_ITEM_MENU, &CKWSProjectExplorerTree::OnMenu, this);
   Bind(wxEVT_TREE_BEGIN_DRAG, &CKWSProjectExplorerTree::OnBeginDrag, this);
@@ -105,23 +54,35 @@ CKWSProjectExplorerTree::CKWSProjectExplorerTree(wxWindow* parent, wxWindowID id
   Bind(wxEVT_TREE_ITEM_COLLAPSED, &CKWSProjectExplorerTree::OnExpansion, this);
 }
 
+CKWSProjectExplorerTree::~CKWSProjectExplorerTree() {
+  // The items go while this part of the tree still stands: nothing saves states or reaches
+  // the owner meanwhile.
+  m_bFilling = true;
+  m_hooks = {};
+  DeleteAllItems();
+}
+
 void CKWSProjectExplorerTree::InitImageList() {
-  auto* images = new wxImageList(16, 16, true, 40);
-  images->Add(MakeGlyphIcon(16, 0x4A7FB5, "P"));
-  images->Add(MakeGlyphIcon(16, 0xA0A0A0, "fn"));
-  images->Add(MakeGlyphIcon(16, 0x3C8D5A, "fn"));
-  images->Add(MakeGlyphIcon(16, 0xB0B0B0, "e"));
-  images->Add(MakeGlyphIcon(16, 0xC27A2C, "e"));
-  images->Add(MakeGlyphIcon(16, 0x5A6E8C, "Pg"));
-  images->Add(MakeGlyphIcon(16, 0xC0A020, "Q"));
-  static const char* const kKindGlyphs[] = {"Bt", "Lb", "Pa", "Im", "Fl", "Vi", "We",
-                                            "In", "Hs", "LB", "CB", "Pr", "Tr", "PI"};
-  for (const char* glyph : kKindGlyphs) {
-    images->Add(MakeGlyphIcon(16, 0x3F7FBF, glyph));
-    images->Add(MakeGlyphIcon(16, 0xC8C8C8, glyph));
-  }
+  auto* images = new wxImageList(16, 16, true, kExplorerImageCount);
+  images->Add(MakeGlyphIcon(16, 0x4A7FB5, "P"));   // project
+  images->Add(MakeGlyphIcon(16, 0x5A6E8C, "Pg"));  // page
+  images->Add(MakeGlyphIcon(16, 0xB0B0B0, "e"));   // event without script
+  images->Add(MakeGlyphIcon(16, 0xC27A2C, "e"));   // event with script
+  // In image order: button, label, paragraph, image, video, Flash, web, hotspot, input, list
+  // box, combo box, progress, tree, plug-in.
+  static const char* const kKindGlyphs[] = {"Bt", "Lb", "Pa", "Im", "Vi", "Fl", "We",
+                                            "Hs", "In", "LB", "CB", "Pr", "Tr", "PI"};
+  for (const char* glyph : kKindGlyphs) images->Add(MakeGlyphIcon(16, 0x3F7FBF, glyph));
+  images->Add(MakeGlyphIcon(16, 0xC0A020, "Q"));  // quick action set
+  images->Add(MakeGlyphIcon(16, 0xB8B8B8, "Q"));  // quick action "None"
+  for (const char* glyph : kKindGlyphs) images->Add(MakeGlyphIcon(16, 0xC8C8C8, glyph));
   AssignImageList(images);
   Rebuild();
+}
+
+void CKWSProjectExplorerTree::EnableTreeState(int slot) {
+  m_nTreeStateSlot = std::clamp(slot, 0, 2);
+  m_nTreeStateBits = kTreeStateBits;
 }
 
 SExplorerFill CKWSProjectExplorerTree::Fill() {
@@ -134,31 +95,54 @@ void CKWSProjectExplorerTree::AppendNodes(const wxTreeItemId& parent,
   for (const auto& n : nodes) {
     const wxTreeItemId item = AppendItem(parent, wxString::FromUTF8(n.label), n.image, -1,
                                          new CExplorerNodeData(n.kind, n.item));
-    AppendNodes(item, n.children);
+    if (item.IsOk()) AppendNodes(item, n.children);
   }
 }
 
-uint32_t* CKWSProjectExplorerTree::StateSlot(const wxTreeItemId& item) const {
+uint32_t* CKWSProjectExplorerTree::StateWord(const wxTreeItemId& item, bool forSaving) const {
+  const size_t slot = size_t(std::clamp(m_nTreeStateSlot, 0, 2));
   switch (GetItemKind(item)) {
     case kNodeProject:
-      if (m_doc.m_explorerItemStates.empty()) return nullptr;
-      return &m_doc.m_explorerItemStates[0];
+      if (m_doc.m_explorerItemStates.size() <= slot) return nullptr;
+      return &m_doc.m_explorerItemStates[slot];
     case kNodePage:
-      if (CKivraMenuPage* page = GetPageOfItem(item)) return &page->TreeStates[0];
+      if (CKivraMenuPage* page = GetPageOfItem(item)) return &page->TreeStates[slot];
       return nullptr;
     case kNodeEvent:
-      if (CQXEvent* event = GetEventOfItem(item)) return &event->TreeStates[0];
+      if (CQXEvent* event = GetEventOfItem(item)) return &event->TreeStates[slot];
+      return nullptr;
+    case kNodeQuickAction:
+      // Restored from the action's words, never written to them.
+      if (forSaving) return nullptr;
+      if (auto* action = dynamic_cast<CAutorunActionBase*>(GetQuickActionOfItem(item)))
+        return &action->TreeStates[slot];
       return nullptr;
     default: return nullptr;
   }
 }
 
-void CKWSProjectExplorerTree::RestoreExpansion(const wxTreeItemId& item) {
+void CKWSProjectExplorerTree::RestoreStates(const wxTreeItemId& item) {
+  if (!m_nTreeStateBits || !item.IsOk()) return;
+  if (const uint32_t* word = StateWord(item, false)) {
+    const uint32_t state = *word & m_nTreeStateBits;
+    if ((state & kTreeStateSelected) && !IsSelected(item)) {
+      SelectItem(item);
+      m_bRestoredSelection = true;
+    }
+    if ((state & kTreeStateExpanded) && ItemHasChildren(item)) Expand(item);
+  }
   wxTreeItemIdValue cookie;
   for (wxTreeItemId c = GetFirstChild(item, cookie); c.IsOk(); c = GetNextChild(item, cookie))
-    RestoreExpansion(c);
-  const uint32_t* slot = StateSlot(item);
-  if (slot && (*slot & kStateExpanded) && ItemHasChildren(item)) Expand(item);
+    RestoreStates(c);
+}
+
+void CKWSProjectExplorerTree::SaveItemState(const wxTreeItemId& item) {
+  if (!m_nTreeStateBits || m_bFilling || !item.IsOk()) return;
+  uint32_t* word = StateWord(item, true);
+  if (!word) return;
+  const uint32_t state = (IsExpanded(item) ? kTreeStateExpanded : 0u) |
+                         (IsSelected(item) ? kTreeStateSelected : 0u);
+  *word = MergeTreeState(*word, state, m_nTreeStateBits);
 }
 
 void CKWSProjectExplorerTree::Rebuild() {
@@ -167,37 +151,96 @@ void CKWSProjectExplorerTree::Rebuild() {
   m_bUpdating = true;
   Freeze();
   DeleteAllItems();
+  m_bRestoredSelection = false;
   const SExplorerNode root = BuildProjectNodes(m_doc, Fill());
   const wxTreeItemId rootItem = AddRoot(wxString::FromUTF8(root.label), root.image, -1,
                                         new CExplorerNodeData(root.kind, nullptr));
   AppendNodes(rootItem, root.children);
-  RestoreExpansion(rootItem);
+  RestoreStates(rootItem);
   Thaw();
+  Refresh();
+  Update();
   m_bUpdating = updating;
   m_bFilling = false;
 }
 
 void CKWSProjectExplorerTree::RefreshItem(const wxTreeItemId& item) {
   if (!item.IsOk()) return;
+  const int kind = GetItemKind(item);
+  if (kind == kNodeProject) {
+    Rebuild();
+    return;
+  }
+  if (kind == kNodeGlobalFunctions || kind == kNodeEvent) {
+    CQXEvent* event = GetEventOfItem(item);
+    if (!event) return;
+    if (kind == kNodeGlobalFunctions) m_doc.m_projectInfo.Globals.Script = event->Script;
+    SetItemImage(item, EventImage(event->Script));
+    return;
+  }
   SExplorerNode node;
   if (CKivraBaseObject* object = GetObjectOfItem(item))
     node = BuildObjectNode(*object, Fill());
-  else if (GetItemKind(item) == kNodePage && GetPageOfItem(item))
-    node = BuildPageNode(*GetPageOfItem(item), Fill());
+  else if (CKivraMenuPage* page = kind == kNodePage ? GetPageOfItem(item) : nullptr)
+    node = BuildPageNode(*page, Fill());
   else
     return;
   m_bFilling = true;
   const bool updating = m_bUpdating;
   m_bUpdating = true;
+  Freeze();
   const bool expanded = IsExpanded(item);
+  // A selected item below keeps the selection once its branch is filled again.
+  const wxTreeItemId selected = GetSelection();
+  const bool selectedBelow = selected.IsOk() && selected != item && IsBelow(selected, item);
+  const std::string selectedPath = selectedBelow ? GetItemPath(selected) : std::string();
+  const int selectedKind = selectedBelow ? GetItemKind(selected) : -1;
   SetItemText(item, wxString::FromUTF8(node.label));
   SetItemImage(item, node.image);
   DeleteChildren(item);
   AppendNodes(item, node.children);
-  RestoreExpansion(item);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = GetFirstChild(item, cookie); c.IsOk(); c = GetNextChild(item, cookie))
+    RestoreStates(c);
   if (expanded && ItemHasChildren(item)) Expand(item);
+  if (selectedBelow) {
+    std::vector<wxTreeItemId> pending{item};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.back();
+      pending.pop_back();
+      if (GetItemKind(at) == selectedKind && GetItemPath(at) == selectedPath) {
+        SelectItem(at);
+        break;
+      }
+      wxTreeItemIdValue c2;
+      for (wxTreeItemId c = GetFirstChild(at, c2); c.IsOk(); c = GetNextChild(at, c2))
+        pending.push_back(c);
+    }
+  }
+  Thaw();
   m_bUpdating = updating;
   m_bFilling = false;
+}
+
+void CKWSProjectExplorerTree::RefreshImages(const wxTreeItemId& first) {
+  for (wxTreeItemId at = first; at.IsOk(); at = GetNextSibling(at)) {
+    switch (GetItemKind(at)) {
+      case kNodeGlobalFunctions:
+        m_globals.Script = m_doc.m_projectInfo.Globals.Script;
+        [[fallthrough]];
+      case kNodeEvent:
+        if (const CQXEvent* event = GetEventOfItem(at)) SetItemImage(at, EventImage(event->Script));
+        break;
+      case kNodeObject:
+        if (const CKivraBaseObject* object = GetObjectOfItem(at))
+          SetItemImage(at, GetObjectImage(object->Type, object->VisibleAtDesignTime != 0));
+        break;
+      default: break;
+    }
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId child = GetFirstChild(at, cookie);
+    if (child.IsOk()) RefreshImages(child);
+  }
 }
 
 CExplorerNodeData* CKWSProjectExplorerTree::GetNodeData(const wxTreeItemId& item) const {
@@ -258,6 +301,16 @@ CQXEvent* CKWSProjectExplorerTree::GetEventOfItem(const wxTreeItemId& item) cons
   return held ? static_cast<CQXEvent*>(data->m_pItem) : nullptr;
 }
 
+CQuickAction* CKWSProjectExplorerTree::GetQuickActionOfItem(const wxTreeItemId& item) const {
+  const CExplorerNodeData* data = GetNodeData(item);
+  if (!data || data->m_nKind != kNodeQuickAction || !data->m_pItem) return nullptr;
+  const CKivraBaseObject* object = GetObjectOfItem(GetItemParent(item));
+  if (!object) return nullptr;
+  for (const auto& a : object->QuickActions)
+    if (a.get() == data->m_pItem) return a.get();
+  return nullptr;
+}
+
 wxTreeItemId CKWSProjectExplorerTree::FindItem(const wxTreeItemId& start, const std::string& label,
                                                int kind) const {
   // Without recursion: a stack of the items still to visit, in depth-first order.
@@ -278,6 +331,16 @@ wxTreeItemId CKWSProjectExplorerTree::FindItem(const wxTreeItemId& start, const 
   return {};
 }
 
+wxTreeItemId CKWSProjectExplorerTree::SelectItemByName(const std::string& label, int kind) {
+  if (!GetRootItem().IsOk()) return {};
+  const wxTreeItemId item = FindItem(GetRootItem(), label, kind);
+  if (item.IsOk()) {
+    SelectItem(item);
+    EnsureVisible(item);
+  }
+  return item;
+}
+
 void CKWSProjectExplorerTree::ExpandAll(const wxTreeItemId& first, bool expand) {
   for (wxTreeItemId s = first; s.IsOk(); s = GetNextSibling(s)) {
     if (expand)
@@ -287,27 +350,55 @@ void CKWSProjectExplorerTree::ExpandAll(const wxTreeItemId& first, bool expand) 
   }
 }
 
+std::string CKWSProjectExplorerTree::GetItemPath(const wxTreeItemId& item) const {
+  std::vector<std::string> labels;
+  for (wxTreeItemId at = item; at.IsOk(); at = GetItemParent(at))
+    labels.push_back(GetItemText(at).ToStdString(wxConvUTF8));
+  std::reverse(labels.begin(), labels.end());
+  return JoinItemPath(labels);
+}
+
 wxTreeItemId CKWSProjectExplorerTree::FindPageItem(const std::string& name) const {
   return GetRootItem().IsOk() ? FindItem(GetRootItem(), name, kNodePage) : wxTreeItemId();
 }
 
-bool CKWSProjectExplorerTree::SelectPage(CKivraMenuPage* page, bool rebuildBranch,
+bool CKWSProjectExplorerTree::SelectPage(const std::string& pageName, bool refresh,
                                          bool selectObject) {
-  if (!page) return false;
-  const wxTreeItemId item = FindPageItem(page->Name);
+  wxTreeItemId item = FindPageItem(pageName);
   if (!item.IsOk()) return false;
-  if (rebuildBranch) RefreshItem(item);
-  wxTreeItemId target = item;
-  if (selectObject) {
-    const std::string name = page->GetPrimarySelectedName();
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = GetFirstChild(item, cookie); c.IsOk(); c = GetNextChild(item, cookie))
-      if (!name.empty() && GetItemKind(c) == kNodeObject && GetItemText(c) == wxString::FromUTF8(name)) {
-        target = c;
-        break;
-      }
+  if (refresh) {
+    RefreshItem(item);
+    item = FindPageItem(pageName);
+    if (!item.IsOk()) return false;
   }
-  SelectQuietly(target);
+  SPageSelectionInput in;
+  in.selectObject = selectObject;
+  in.pageName = pageName;
+  wxTreeItemId objectItem;
+  if (CKivraMenuPage* page = GetPageOfItem(item)) in.primaryName = page->GetPrimarySelectedName();
+  if (!in.primaryName.empty()) {
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = GetFirstChild(item, cookie);
+    if (first.IsOk()) objectItem = FindItem(first, in.primaryName, kNodeObject);
+    in.objectItemFound = objectItem.IsOk();
+  }
+  const wxTreeItemId selected = GetSelection();
+  in.selectedKind = GetItemKind(selected);
+  if (selected.IsOk())
+    if (const CKivraMenuPage* owner = GetPageOfItem(GetItemParent(selected)))
+      in.selectedParentPage = owner->Name;
+  switch (DecidePageSelection(in)) {
+    case ExplorerPageSelection::kSelectObject: SelectQuietly(objectItem); break;
+    case ExplorerPageSelection::kClear:
+      if (selected.IsOk()) {
+        const bool updating = m_bUpdating;
+        m_bUpdating = true;
+        Unselect();
+        m_bUpdating = updating;
+      }
+      break;
+    case ExplorerPageSelection::kKeep: break;
+  }
   return true;
 }
 
@@ -340,9 +431,12 @@ void CKWSProjectExplorerTree::OnMenu(wxTreeEvent& event) {
 
 void CKWSProjectExplorerTree::OnBeginDrag(wxTreeEvent& event) {
   const int kind = GetItemKind(event.GetItem());
+  if (!m_bDragEnabled) return;
   if (kind > 0 && (kind & m_nDragMask)) {
     m_dragItem = event.GetItem();
     event.Allow();
+  } else if (event.GetItem().IsOk()) {
+    SelectItem(event.GetItem());
   }
 }
 
@@ -350,17 +444,21 @@ void CKWSProjectExplorerTree::OnEndDrag(wxTreeEvent& event) {
   const wxTreeItemId dragged = m_dragItem;
   m_dragItem = wxTreeItemId();
   if (!dragged.IsOk()) return;
-  const wxTreeItemId target = event.GetItem();
   const wxPoint point = event.GetPoint();
-  if (!target.IsOk()) {
-    if (!GetClientRect().Contains(point) && m_hooks.droppedOutside)
-      m_hooks.droppedOutside(dragged, point);
-    return;
+  const bool overTree = GetClientRect().Contains(point);
+  const bool overWindow = overTree || wxFindWindowAtPoint(ClientToScreen(point)) != nullptr;
+  const wxTreeItemId target = m_bDropOnItems ? event.GetItem() : wxTreeItemId();
+  switch (ClassifyDrop(overWindow, overTree, target.IsOk() && IsBelow(target, dragged))) {
+    case ExplorerDrop::kNone: return;
+    case ExplorerDrop::kOnWindow:
+      if (m_hooks.droppedOutside) m_hooks.droppedOutside(dragged, point);
+      return;
+    case ExplorerDrop::kOnItem: {
+      const int flags = wxGetKeyState(WXK_CONTROL) ? kCtrlKeyFlag : 0;
+      if (m_hooks.dropped) m_hooks.dropped(dragged, target, flags, point);
+      return;
+    }
   }
-  // An item never lands on itself or on an item below it.
-  if (IsBelow(target, dragged)) return;
-  const int flags = wxGetKeyState(WXK_CONTROL) ? kCtrlKeyFlag : 0;
-  if (m_hooks.dropped) m_hooks.dropped(dragged, target, flags, point);
 }
 
 void CKWSProjectExplorerTree::OnBeginLabelEdit(wxTreeEvent& event) {
@@ -369,24 +467,18 @@ void CKWSProjectExplorerTree::OnBeginLabelEdit(wxTreeEvent& event) {
 }
 
 void CKWSProjectExplorerTree::OnEndLabelEdit(wxTreeEvent& event) {
-  if (event.IsEditCancelled()) return;
-  const bool accepted =
-      !m_hooks.labelEdited ||
-      m_hooks.labelEdited(event.GetItem(), event.GetLabel().ToStdString(wxConvUTF8));
-  if (!accepted) event.Veto();
+  // A cancelled edit reaches the owner with an empty label.
+  const std::string text =
+      event.IsEditCancelled() ? std::string() : event.GetLabel().ToStdString(wxConvUTF8);
+  const bool accepted = !m_hooks.labelEdited || m_hooks.labelEdited(event.GetItem(), text);
+  if (!accepted && !event.IsEditCancelled()) event.Veto();
 }
 
 void CKWSProjectExplorerTree::OnSelChanged(wxTreeEvent& event) {
+  SaveItemState(event.GetItem());
+  SaveItemState(event.GetOldItem());
   if (m_bUpdating || !m_hooks.selectionChanged) return;
   m_hooks.selectionChanged(event.GetItem(), event.GetOldItem());
 }
 
-void CKWSProjectExplorerTree::OnExpansion(wxTreeEvent& event) {
-  if (m_bFilling) return;
-  if (uint32_t* slot = StateSlot(event.GetItem())) {
-    if (event.GetEventType() == wxEVT_TREE_ITEM_EXPANDED)
-      *slot |= kStateExpanded;
-    else
-      *slot &= ~kStateExpanded;
-  }
-}
+void CKWSProjectExplorerTree::OnExpansion(wxTreeEvent& event) { SaveItemState(event.GetItem()); }

@@ -1,10 +1,9 @@
 #pragma once
-// The project tree: the project, its global functions and events, its pages in page-table
-// order with their events and objects (front-most first), each object with its events and its
-// quick-action item. The content is built as plain nodes (BuildProjectNodes), so that what
-// the tree shows can be checked without a display; CKWSProjectExplorerTree puts the nodes into
-// a tree control, keeps the expanded states in the model and reports what the user does with
-// the items through hooks. The Project Explorer pane gives the hooks their meaning.
+// The project tree control. Its content and rules are the plain explorer nodes of
+// scripting/explorer/ExplorerModel.h; CKWSProjectExplorerTree puts the nodes into a tree
+// control, keeps the item states in the model's tree-state words of its slot and reports what
+// the user does with the items through hooks, whose meaning its owner gives: the Project
+// Explorer pane (slot 0), the script explorer's two trees (slots 1 and 2).
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,53 +12,12 @@
 #include <wx/treectrl.h>
 
 #include "objects/QXEvent.h"
+#include "scripting/explorer/ExplorerModel.h"
 
 class CDesignDoc;
 class CKivraBaseObject;
 class CKivraMenuPage;
-
-enum ExplorerNodeKind : int {
-  kNodeProject = 1,
-  kNodeGlobalFunctions = 2,
-  kNodeEvent = 4,
-  kNodeQuickAction = 8,
-  kNodePage = 16,
-  kNodeObject = 32,
-};
-
-// Images of the tree's image list.
-enum ExplorerImage : int {
-  kImageProject,
-  kImageGlobalsEmpty,
-  kImageGlobals,
-  kImageEventEmpty,
-  kImageEvent,
-  kImagePage,
-  kImageQuickAction,
-  kImageObjectFirst,  // then two per kind: visible, hidden at design time
-};
-// The image of an object of the kind (codes of no kind share the plug-in's).
-int ObjectImage(int32_t kind, bool visibleAtDesignTime);
-
-struct SExplorerNode {
-  ExplorerNodeKind kind = kNodeProject;
-  std::string label;
-  // The event, page or object the node stands for; null for the project.
-  void* item = nullptr;
-  int image = kImageProject;
-  std::vector<SExplorerNode> children;
-};
-
-struct SExplorerFill {
-  bool showEvents = false;
-  bool showQuickActions = false;
-  // The record that stands for the global functions text.
-  CQXEvent* globals = nullptr;
-};
-
-SExplorerNode BuildProjectNodes(const CDesignDoc& doc, const SExplorerFill& fill);
-SExplorerNode BuildPageNode(const CKivraMenuPage& page, const SExplorerFill& fill);
-SExplorerNode BuildObjectNode(const CKivraBaseObject& object, const SExplorerFill& fill);
+class CQuickAction;
 
 // Rewrites the quoted references to a renamed object or page in the project's scripts. The
 // scripting subsystem installs the real one; until then the default rewrites nothing and
@@ -89,7 +47,7 @@ class CKWSProjectExplorerTree : public wxTreeCtrl {
     std::function<void(wxTreeItemId, const wxPoint&)> droppedOutside;
     // Point in screen coordinates.
     std::function<void(wxTreeItemId, const wxPoint&)> contextMenu;
-    // keyFlags: 8 while Ctrl is held.
+    // keyFlags: 8 while Ctrl is held. target: none unless m_bDropOnItems.
     std::function<void(wxTreeItemId dragged, wxTreeItemId target, int keyFlags, const wxPoint&)>
         dropped;
     // False refuses the new label.
@@ -97,13 +55,21 @@ class CKWSProjectExplorerTree : public wxTreeCtrl {
     std::function<void(wxTreeItemId newItem, wxTreeItemId oldItem)> selectionChanged;
   };
 
-  CKWSProjectExplorerTree(wxWindow* parent, wxWindowID id, CDesignDoc& doc);
+  CKWSProjectExplorerTree(wxWindow* parent, wxWindowID id, CDesignDoc& doc,
+                          long style = wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS | wxTR_SINGLE |
+                                       wxBORDER_SUNKEN);
+  ~CKWSProjectExplorerTree() override;
 
   void InitImageList();
-  // Empties and refills the tree from the document, restoring the remembered expanded states.
+  // Empties and refills the tree from the document, restoring the remembered item states.
   void Rebuild();
-  // Refreshes the label, image and children of one page or object item.
+  // Brings one item and what lies below it up to date with the model: the project rebuilds
+  // the tree, "Global Functions" stores its record's script in the project, an event takes
+  // its image, a page or object its label, image and children.
   void RefreshItem(const wxTreeItemId& item);
+  // Images of the event and object items of first, its following siblings and everything
+  // below them; "Global Functions" takes the project's script first. Labels stay.
+  void RefreshImages(const wxTreeItemId& first);
 
   CExplorerNodeData* GetNodeData(const wxTreeItemId& item) const;
   CExplorerNodeData* GetParentNodeData(const wxTreeItemId& item) const;
@@ -115,19 +81,31 @@ class CKWSProjectExplorerTree : public wxTreeCtrl {
   CKivraBaseObject* GetObjectOfItem(const wxTreeItemId& item) const;
   // The event of an event or "Global Functions" item, checked against its owner.
   CQXEvent* GetEventOfItem(const wxTreeItemId& item) const;
+  // The quick action of a quick-action item, checked against its object; null also for the
+  // item of an object without one.
+  CQuickAction* GetQuickActionOfItem(const wxTreeItemId& item) const;
 
   // Depth first from start through its children and following siblings: the first item with
   // that label (compared with case) and kind.
   wxTreeItemId FindItem(const wxTreeItemId& start, const std::string& label, int kind) const;
+  // FindItem from the root, then selects what it found (the selection hook runs).
+  wxTreeItemId SelectItemByName(const std::string& label, int kind);
   // Expands or collapses the item, its following siblings and everything below them.
   void ExpandAll(const wxTreeItemId& first, bool expand);
-  // Finds the page's item by name and selects it, or (selectObject) its primary selected
-  // object's item; rebuildBranch refreshes the page's item first. False when not found.
-  bool SelectPage(CKivraMenuPage* page, bool rebuildBranch, bool selectObject);
+  // Labels from the root down to the item: "Project,Page1,Button1,On Click".
+  std::string GetItemPath(const wxTreeItemId& item) const;
+  // Finds the page's item by name (false when there is none), refreshes it when asked and,
+  // with selectObject, selects its primary selected object's item, keeps an event or quick
+  // action of that page selected, or removes the selection. The page item is never selected.
+  bool SelectPage(const std::string& pageName, bool refresh, bool selectObject);
   wxTreeItemId FindPageItem(const std::string& name) const;
 
   // Selects without reporting the change through the selection hook.
   void SelectQuietly(const wxTreeItemId& item);
+  // Keeps both item-state bits in the model's words of the slot (0, 1 or 2).
+  void EnableTreeState(int slot);
+  // Whether the last build selected an item from its stored state.
+  bool RestoredSelection() const { return m_bRestoredSelection; }
 
   Hooks& GetHooks() { return m_hooks; }
   CQXEvent& GlobalsRecord() { return m_globals; }
@@ -135,16 +113,25 @@ class CKWSProjectExplorerTree : public wxTreeCtrl {
 
   bool m_bShowEvents = false;
   bool m_bShowQuickActions = false;
+  // A drag ends on the item under the cursor, which is highlighted meanwhile; without it the
+  // dragged item stays highlighted and a drop in the tree has no target.
+  bool m_bDropOnItems = false;
   // Set while the frame updates the tree: selection changes do not reach the hook.
   bool m_bUpdating = false;
-  // Kinds that may be dragged.
-  int m_nDragMask = kNodePage | kNodeObject;
+  // Kinds that may be dragged, and whether the control lets anything be dragged at all.
+  int m_nDragMask = kExplorerAllKinds;
+  bool m_bDragEnabled = true;
+  // Which of the three tree-state words, and which item-state bits are kept in it (none,
+  // kTreeStateExpanded, or kTreeStateBits).
+  int m_nTreeStateSlot = 0;
+  uint32_t m_nTreeStateBits = 0;
 
  private:
   SExplorerFill Fill();
   void AppendNodes(const wxTreeItemId& parent, const std::vector<SExplorerNode>& nodes);
-  void RestoreExpansion(const wxTreeItemId& item);
-  uint32_t* StateSlot(const wxTreeItemId& item) const;
+  void RestoreStates(const wxTreeItemId& item);
+  uint32_t* StateWord(const wxTreeItemId& item, bool forSaving) const;
+  void SaveItemState(const wxTreeItemId& item);
   bool IsBelow(const wxTreeItemId& item, const wxTreeItemId& ancestor) const;
 
   void OnActivated(wxTreeEvent& event);
@@ -158,7 +145,10 @@ class CKWSProjectExplorerTree : public wxTreeCtrl {
 
   CDesignDoc& m_doc;
   Hooks m_hooks;
+  // One record for the tree's life, so that an editor that holds it never sees it go.
   CQXEvent m_globals{"Global Functions", ""};
   wxTreeItemId m_dragItem;
+  // Set while items are filled in or deleted: no state is saved then.
   bool m_bFilling = false;
+  bool m_bRestoredSelection = false;
 };

@@ -10,6 +10,7 @@
 #include "scripting/ScriptTextDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "shell/ScriptExplorer.h"
 
 void EditGlobalFunctions(CMainFrame& frame, wxWindow* parent) {
   if (!g_pDesignDoc) return;
@@ -32,6 +33,7 @@ void EditGlobalFunctions(CMainFrame& frame, wxWindow* parent) {
 void InstallScriptCommands(CMainFrame& frame) {
   CCommandRouter& router = frame.Router();
   router.SetHandler(cmd::kGlobalFunctions, [&frame](int) { EditGlobalFunctions(frame, nullptr); });
+  InstallScriptExplorer(frame);
   router.SetHandler(cmd::kScriptScratchpad, [&frame](int) {
     // Nothing of the scratchpad is kept.
     std::string script;

@@ -1,13 +1,13 @@
 #include "shell/WaitingCommands.h"
 
+#include <array>
+
 #include "shell/CommandIds.h"
 
 namespace {
 
 // One line per command, so that connecting one removes one line.
-const CWaitingCommand kWaiting[] = {
-    {cmd::kScriptExplorer, 33, "script explorer"},
-};
+constexpr std::array<CWaitingCommand, 0> kWaiting{};
 
 }  // namespace
 

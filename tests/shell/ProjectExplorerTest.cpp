@@ -33,68 +33,7 @@ class ExplorerContent : public kwtest::DesignDocTest {
     doc->GetPage(page)->Objects.push_back(std::move(object));
     return added;
   }
-  // "label(kind)" of the nodes below node, depth first, children in brackets.
-  static std::string Outline(const SExplorerNode& node) {
-    std::string out = node.label + "(" + std::to_string(node.kind) + ")";
-    if (node.children.empty()) return out;
-    out += "[";
-    for (size_t i = 0; i < node.children.size(); ++i)
-      out += (i ? " " : "") + Outline(node.children[i]);
-    return out + "]";
-  }
 };
-
-TEST_F(ExplorerContent, PagesListObjectsFrontMostFirstWithoutEvents) {
-  const SExplorerNode root = BuildProjectNodes(*doc, {});
-  EXPECT_EQ(Outline(root), "Project(1)[A(16)[Input1(32) Label1(32) Button1(32)] B(16)]");
-  // A hidden object keeps its item with the hidden variant of its kind's image.
-  const auto& objects = root.children[0].children;
-  EXPECT_EQ(objects[1].image, ObjectImage(DOT_LABEL, false));
-  EXPECT_EQ(objects[2].image, ObjectImage(DOT_BUTTON, true));
-  EXPECT_NE(ObjectImage(DOT_LABEL, false), ObjectImage(DOT_LABEL, true));
-}
-
-TEST_F(ExplorerContent, EventsAndQuickActionsFollowTheirFlags) {
-  doc->m_projectInfo.Events.push_back(std::make_unique<CQXEvent>("On Startup", ""));
-  CKivraBaseObject* plugin = Add("Plugin1", DOT_PLUGIN, 1);
-  plugin->Events.push_back(std::make_unique<CQXEvent>("On Click", ""));
-  CQXEvent globals("Global Functions", "", "function f() end");
-
-  struct Case {
-    bool events, quick;
-  };
-  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
-    SCOPED_TRACE(std::to_string(c.events) + std::to_string(c.quick));
-    const SExplorerNode root = BuildProjectNodes(*doc, {c.events, c.quick, &globals});
-    if (c.events) {
-      EXPECT_EQ(root.children[0].kind, kNodeGlobalFunctions);
-      EXPECT_EQ(root.children[0].image, kImageGlobals);
-      EXPECT_EQ(root.children[1].kind, kNodeEvent);
-    }
-    const auto child = [](const SExplorerNode& n, const std::string& label) {
-      for (const auto& k : n.children)
-        if (k.label == label) return &k;
-      return static_cast<const SExplorerNode*>(nullptr);
-    };
-    const SExplorerNode* pageA = child(root, "A");
-    const SExplorerNode* pageB = child(root, "B");
-    ASSERT_TRUE(pageA && pageB);
-    const auto hasQuick = [](const SExplorerNode* n) {
-      return !n->children.empty() && n->children.back().kind == kNodeQuickAction;
-    };
-    const SExplorerNode* button = child(*pageA, "Button1");
-    ASSERT_TRUE(button);
-    EXPECT_EQ(hasQuick(button), c.quick);
-    EXPECT_EQ(button->children.size() > 1, c.events);
-    // An input object has no click event, and a plug-in object never gets a quick action.
-    EXPECT_FALSE(hasQuick(child(*pageA, "Input1")));
-    EXPECT_FALSE(hasQuick(child(*pageB, "Plugin1")));
-  }
-  // Empty global functions show the empty variant.
-  globals.Script.clear();
-  EXPECT_EQ(BuildProjectNodes(*doc, {true, true, &globals}).children[0].image,
-            kImageGlobalsEmpty);
-}
 
 // The pane on a window of its own, over the fixture's document.
 class ExplorerPane : public ExplorerContent {
@@ -287,7 +226,7 @@ TEST_F(ExplorerPane, HidingFromTheTreeRecordsAStepAndChangesTheIcon) {
   EXPECT_EQ(doc->GetPage(0)->FindObjectByName("Button1")->VisibleAtDesignTime, 0);
   EXPECT_EQ(doc->GetUndoList().front()->UndoName, "hide object(s)");
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_EQ(Tree().GetItemImage(Item("Button1", kNodeObject)), ObjectImage(DOT_BUTTON, false));
+  EXPECT_EQ(Tree().GetItemImage(Item("Button1", kNodeObject)), GetObjectImage(DOT_BUTTON, false));
   EXPECT_EQ(pane->HideChecked(), true);
 
   pane->ToggleLockSelectedObject();
@@ -306,6 +245,27 @@ TEST_F(ExplorerPane, FrameUpdatesSelectThePageOrItsObjectAndFallBackToARebuild) 
   doc->GetPage(0)->Name = "Renamed";
   pane->UpdateProjectExplorer(1);
   EXPECT_TRUE(Item("Renamed", kNodePage).IsOk());
+}
+
+TEST_F(ExplorerPane, SelectingAPageKeepsOneOfItsEventsButNeverSelectsThePageItem) {
+  pane->ToggleShowEvents();
+  const wxTreeItemId event = Tree().FindItem(Item("A", kNodePage), "On Show", kNodeEvent);
+  ASSERT_TRUE(event.IsOk());
+  EXPECT_EQ(Tree().GetItemPath(event), "Project,A,On Show");
+  EXPECT_EQ(Tree().GetItemPath(Tree().GetRootItem()), "Project");
+  Tree().SelectQuietly(event);
+  EXPECT_TRUE(Tree().SelectPage("A", true, true));
+  EXPECT_EQ(Tree().GetItemPath(Tree().GetSelection()), "Project,A,On Show");
+  Tree().SelectQuietly(Item("Button1", kNodeObject));
+  EXPECT_TRUE(Tree().SelectPage("A", false, true));
+  EXPECT_FALSE(Tree().GetSelection().IsOk());
+  EXPECT_FALSE(Tree().SelectPage("Missing", false, true));
+  // The quick action comes before the object's events, and its item stands for "None".
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId first = Tree().GetFirstChild(Item("Button1", kNodeObject), cookie);
+  EXPECT_EQ(Tree().GetItemKind(first), kNodeQuickAction);
+  EXPECT_EQ(Tree().GetItemImage(first), kImageQuickActionNone);
+  EXPECT_TRUE(doc->GetPage(0)->FindObjectByName("Button1")->QuickActions.empty());
 }
 
 TEST_F(ExplorerPane, StaleItemsTurnOperationsIntoNothing) {

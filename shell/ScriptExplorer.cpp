@@ -1,0 +1,415 @@
+#include "shell/ScriptExplorer.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+#include "document/CheckPointInfo.h"
+#include "document/DesignDoc.h"
+#include "foundation/DialogSplitter.h"
+#include "foundation/ResizePropSheet.h"
+#include "platform/profile/Profile.h"
+#include "scripting/CodeEditorWnd.h"
+#include "scripting/ScriptTextDlg.h"
+#include "shell/CommandBars.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/ProjectExplorer.h"
+#include "shell/ProjectExplorerTree.h"
+#include "shell/ProjectTreeDlg.h"
+
+namespace {
+
+constexpr const char* kPrompt = "Select an event to edit.";
+constexpr const char* kPlacement = "ScriptExplorer";
+constexpr const char* kSplitters = "Splitters";
+constexpr const char* kRowKey = "ScriptEditor";
+constexpr const char* kPaneKeys[] = {"ScriptExplorerScriptEmbeddedTop",
+                                     "ScriptExplorerScriptEmbeddedBottom"};
+
+bool ValidPane(int pane) { return pane == 1 || pane == 2; }
+
+}  // namespace
+
+// ---- CScriptExplorerEditor ----
+
+wxIMPLEMENT_DYNAMIC_CLASS(CScriptExplorerEditor, wxPanel);
+
+CScriptExplorerEditor::CScriptExplorerEditor() {
+  Bind(wxEVT_SIZE, &CScriptExplorerEditor::OnSize, this);
+}
+
+bool CScriptExplorerEditor::BuildControls() {
+  if (m_pCode) return true;
+  m_pLine = new wxStaticText(this, wxID_ANY, "Event variables: None");
+  m_pCode = new CQXCodeEditorWnd;
+  if (!m_pCode->Create(0, wxRect(0, 0, 300, 200), this, wxID_ANY)) {
+    m_pCode = nullptr;
+    return false;
+  }
+  m_pCode->SetName("CodeEditor");
+  SetUpCodeEditor(*m_pCode);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pLine, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
+  sizer->Add(m_pCode, 1, wxEXPAND | wxALL, 4);
+  SetSizer(sizer);
+  Layout();
+  return true;
+}
+
+void CScriptExplorerEditor::OnSize(wxSizeEvent& event) {
+  Layout();
+  event.Skip();
+}
+
+void CScriptExplorerEditor::ShowArgs() {
+  if (!m_pLine) return;
+  if (!m_bEditing) {
+    m_pLine->SetLabel(wxString::FromUTF8(m_strPromptText));
+    return;
+  }
+  const std::string args = m_pEvent && !m_pEvent->Args.empty() ? m_pEvent->Args : "None";
+  m_pLine->SetLabel(wxString::FromUTF8("Event variables: " + args));
+}
+
+void CScriptExplorerEditor::SetEvent(CQXEvent* event) {
+  m_pEvent = event;
+  ReplaceText(event ? event->Script : std::string());
+  ShowArgs();
+}
+
+std::string CScriptExplorerEditor::GetScriptText() const {
+  if (!m_pCode) return {};
+  const wxCharBuffer text = m_pCode->GetTextRaw();
+  return std::string(text.data(), text.length());
+}
+
+bool CScriptExplorerEditor::IsTextChanged() const { return m_pCode && m_pCode->GetModify(); }
+
+void CScriptExplorerEditor::ReplaceText(const std::string& text) {
+  if (!m_pCode) return;
+  m_pCode->SetTextRaw(text.c_str());
+  m_pCode->EmptyUndoBuffer();
+  m_pCode->SetSavePoint();
+}
+
+void CScriptExplorerEditor::EnableEditing(bool enable) {
+  m_bEditing = enable;
+  for (wxWindow* child : GetChildren()) child->Enable(enable);
+  ShowArgs();
+}
+
+// ---- CSplitScriptEmbeddedDlg ----
+
+wxIMPLEMENT_DYNAMIC_CLASS(CSplitScriptEmbeddedDlg, wxPanel);
+
+CSplitScriptEmbeddedDlg::CSplitScriptEmbeddedDlg() {
+  Bind(wxEVT_SIZE, &CSplitScriptEmbeddedDlg::OnSize, this);
+}
+
+CSplitScriptEmbeddedDlg::~CSplitScriptEmbeddedDlg() {
+  // Here, not on the destroy event, which comes once this part of the pane is gone.
+  if (m_pSplitter && m_pSplitter->GetPane(0, 0))
+    platform::profile::WriteInt(kSplitters, m_strSplitterKey, m_pSplitter->GetColumnWidth(0));
+}
+
+bool CSplitScriptEmbeddedDlg::BuildPanes(CDesignDoc& doc) {
+  if (m_pSplitter) return true;
+  m_pSplitter = new CDialogSplitterWnd;
+  const wxSize size = GetClientSize();
+  if (!m_pSplitter->CreateStatic(this, 1, 2, wxID_ANY, wxPoint(0, 0), size)) return false;
+  m_pSplitter->SetWindowStyleFlag(m_pSplitter->GetWindowStyleFlag() | wxBORDER_SUNKEN);
+  const int width =
+      int(platform::profile::GetInt(kSplitters, m_strSplitterKey, std::max(size.x / 4, 120)));
+  if (!m_pSplitter->CreateDialogPane(0, 0, wxCLASSINFO(CKWSProjectTreeDlg), width, size.y, 1450) ||
+      !m_pSplitter->CreateDialogPane(0, 1, wxCLASSINFO(CScriptExplorerEditor), size.x - width,
+                                     size.y, 209))
+    return false;
+  GetTreeDlg()->BuildTree(doc);
+  GetEditor()->BuildControls();
+  m_pSplitter->SetColumnWidth(0, width);
+  m_pSplitter->SetSize(size);
+  m_pSplitter->RecalcLayout();
+  return true;
+}
+
+CKWSProjectTreeDlg* CSplitScriptEmbeddedDlg::GetTreeDlg() const {
+  return m_pSplitter ? wxDynamicCast(m_pSplitter->GetPane(0, 0), CKWSProjectTreeDlg) : nullptr;
+}
+
+CScriptExplorerEditor* CSplitScriptEmbeddedDlg::GetEditor() const {
+  return m_pSplitter ? wxDynamicCast(m_pSplitter->GetPane(0, 1), CScriptExplorerEditor) : nullptr;
+}
+
+void CSplitScriptEmbeddedDlg::OnSize(wxSizeEvent& event) {
+  if (m_pSplitter) m_pSplitter->SetSize(GetClientSize());
+  event.Skip();
+}
+
+// ---- CScriptExplorerDlg ----
+
+CScriptExplorerDlg::CScriptExplorerDlg(wxWindow* parent, CDesignDoc& doc)
+    : wxDialog(parent, wxID_ANY, "Script Explorer", wxDefaultPosition, wxSize(900, 640),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
+      m_doc(doc) {
+  SetName("ScriptExplorer");
+  if (parent && wxGetTopLevelParent(parent)) {
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(parent)))
+      SetIcons(top->GetIcons());
+  }
+  // Escape belongs to the editors and trees: it never closes the window.
+  SetEscapeId(wxID_NONE);
+
+  m_pSplitter = new CDialogSplitterWnd;
+  Bind(EVT_SPLITTER_PREPARE_PANE, &CScriptExplorerDlg::OnPanePrepare, this);
+  m_pSplitter->CreateStatic(this, 2, 1, wxID_ANY, wxDefaultPosition, wxSize(880, 560));
+  m_pSplitter->SetWindowStyleFlag(m_pSplitter->GetWindowStyleFlag() | wxBORDER_SUNKEN);
+
+  auto* close = new wxButton(this, wxID_OK, "Close");
+  auto* help = new wxButton(this, kHelpId, "Help");
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->AddStretchSpacer();
+  buttons->Add(close, 0, wxRIGHT, 6);
+  buttons->Add(help, 0);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pSplitter, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+  sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
+  SetSizer(sizer);
+  Layout();
+
+  BuildPanes();
+  RestoreDialogPlacement(*this, kPlacement);
+
+  close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseExplorer(wxID_OK); });
+  help->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); });
+  Bind(wxEVT_CLOSE_WINDOW, &CScriptExplorerDlg::OnClose, this);
+  Bind(KW_EVT_PROJECT_TREE_ENTER, &CScriptExplorerDlg::OnTreeEnter, this);
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_F1)
+      OnHelp();
+    else
+      e.Skip();
+  });
+}
+
+CScriptExplorerDlg::~CScriptExplorerDlg() {
+  // The trees go before the dialog: nothing reaches it through them meanwhile.
+  for (int pane = 1; pane <= 2; ++pane)
+    if (CKWSProjectExplorerTree* tree = GetPaneTree(pane)) tree->GetHooks() = {};
+}
+
+void CScriptExplorerDlg::OnPanePrepare(wxCommandEvent& event) {
+  if (auto* pane =
+          wxDynamicCast(static_cast<wxWindow*>(event.GetClientData()), CSplitScriptEmbeddedDlg))
+    if (ValidPane(m_nCreatingPane)) pane->m_strSplitterKey = kPaneKeys[m_nCreatingPane - 1];
+}
+
+void CScriptExplorerDlg::BuildPanes() {
+  const wxSize frame = m_pSplitter->GetSize();
+  const int top = int(platform::profile::GetInt(kSplitters, kRowKey, frame.y / 2));
+  for (int pane = 1; pane <= 2; ++pane) {
+    m_nCreatingPane = pane;
+    const int height = pane == 1 ? top : std::max(frame.y - top, 60);
+    m_pSplitter->CreateDialogPane(pane - 1, 0, wxCLASSINFO(CSplitScriptEmbeddedDlg), frame.x,
+                                  height, 1452);
+  }
+  m_nCreatingPane = 0;
+  m_pSplitter->SetRowHeight(0, top);
+  m_pSplitter->SetColumnWidth(0, frame.x);
+  m_pSplitter->RecalcLayout();
+
+  for (int pane = 1; pane <= 2; ++pane) {
+    CSplitScriptEmbeddedDlg* split = GetPane(pane);
+    if (!split || !split->BuildPanes(m_doc)) continue;
+    CKWSProjectExplorerTree* tree = GetPaneTree(pane);
+    if (!tree) continue;
+    tree->m_bShowEvents = true;
+    tree->m_bShowQuickActions = false;
+    tree->m_bDropOnItems = false;
+    tree->m_nDragMask = kExplorerAllKinds;
+    tree->EnableTreeState(pane);
+    CKWSProjectExplorerTree::Hooks& hooks = tree->GetHooks();
+    hooks.selectionChanged = [this, pane](wxTreeItemId item, wxTreeItemId) {
+      OnTreeSelChanged(item, pane);
+    };
+    hooks.contextMenu = [this, pane](wxTreeItemId item, const wxPoint& screen) {
+      ShowTreeMenu(item, screen, pane);
+    };
+    tree->Rebuild();
+    if (tree->RestoredSelection()) {
+      tree->EnsureVisible(tree->GetSelection());
+      OnTreeSelChanged(tree->GetSelection(), pane);
+    } else
+      tree->SelectItemByName("Global Functions", kNodeGlobalFunctions);
+  }
+}
+
+CSplitScriptEmbeddedDlg* CScriptExplorerDlg::GetPane(int pane) const {
+  if (!ValidPane(pane) || !m_pSplitter) return nullptr;
+  return wxDynamicCast(m_pSplitter->GetPane(pane - 1, 0), CSplitScriptEmbeddedDlg);
+}
+
+CKWSProjectTreeDlg* CScriptExplorerDlg::GetPaneTreeDlg(int pane) const {
+  CSplitScriptEmbeddedDlg* split = GetPane(pane);
+  return split ? split->GetTreeDlg() : nullptr;
+}
+
+CKWSProjectExplorerTree* CScriptExplorerDlg::GetPaneTree(int pane) const {
+  CKWSProjectTreeDlg* dlg = GetPaneTreeDlg(pane);
+  return dlg ? dlg->GetTree() : nullptr;
+}
+
+CScriptExplorerEditor* CScriptExplorerDlg::GetPaneEditor(int pane) const {
+  CSplitScriptEmbeddedDlg* split = GetPane(pane);
+  return split ? split->GetEditor() : nullptr;
+}
+
+wxTreeItemId CScriptExplorerDlg::GetCurrentItem(int pane) const {
+  return ValidPane(pane) ? m_currentItem[pane - 1] : wxTreeItemId();
+}
+
+void CScriptExplorerDlg::OnTreeSelChanged(const wxTreeItemId& item, int pane) {
+  CKWSProjectExplorerTree* tree = GetPaneTree(pane);
+  CScriptExplorerEditor* editor = GetPaneEditor(pane);
+  if (!tree || !editor || !item.IsOk() || !tree->GetNodeData(item)) return;
+  const int kind = tree->GetItemKind(item);
+  editor->m_strPromptText = kPrompt;
+  if (kind == kNodeEvent || kind == kNodeGlobalFunctions) {
+    editor->EnableEditing(true);
+    EditEvent(item, pane);
+  } else {
+    editor->EnableEditing(false);
+  }
+}
+
+void CScriptExplorerDlg::EditEvent(const wxTreeItemId& item, int pane) {
+  CKWSProjectExplorerTree* tree = GetPaneTree(pane);
+  CScriptExplorerEditor* editor = GetPaneEditor(pane);
+  if (!tree || !editor) return;
+  const int kind = tree->GetItemKind(item);
+  CQXEvent* event = tree->GetEventOfItem(item);
+  if ((kind != kNodeEvent && kind != kNodeGlobalFunctions) || !event) return;
+  SaveEditor(pane);
+  if (kind == kNodeGlobalFunctions) event->Script = m_doc.m_projectInfo.Globals.Script;
+  editor->SetEvent(event);
+  m_currentItem[pane - 1] = item;
+}
+
+void CScriptExplorerDlg::SaveEditor(int pane) {
+  CKWSProjectExplorerTree* tree = GetPaneTree(pane);
+  CScriptExplorerEditor* editor = GetPaneEditor(pane);
+  if (!tree || !editor || !editor->GetEvent() || !editor->IsTextChanged()) return;
+  const wxTreeItemId item = m_currentItem[pane - 1];
+  // The event is written only while its item still names it.
+  CQXEvent* event = tree->GetEventOfItem(item);
+  if (event != editor->GetEvent()) return;
+  const std::string text = editor->GetScriptText();
+  editor->ReplaceText(text);
+  if (event->Script == text) return;
+  event->Script = text;
+  if (tree->GetItemKind(item) == kNodeGlobalFunctions) m_doc.m_projectInfo.Globals.Script = text;
+  m_doc.SetModifiedFlag();
+  m_bChanged = true;
+
+  tree->RefreshItem(item);
+  const int other = pane == 1 ? 2 : 1;
+  CKWSProjectExplorerTree* otherTree = GetPaneTree(other);
+  if (!otherTree) return;
+  otherTree->RefreshImages(otherTree->GetRootItem());
+  const wxTreeItemId otherItem = m_currentItem[other - 1];
+  CScriptExplorerEditor* otherEditor = GetPaneEditor(other);
+  if (otherEditor && otherEditor->GetEvent() && otherItem.IsOk() &&
+      otherTree->GetItemPath(otherItem) == tree->GetItemPath(item))
+    otherEditor->ReplaceText(otherEditor->GetEvent()->Script);
+}
+
+void CScriptExplorerDlg::ShowTreeMenu(const wxTreeItemId& item, const wxPoint& screen, int pane) {
+  CKWSProjectExplorerTree* tree = GetPaneTree(pane);
+  if (!tree || !item.IsOk() || !tree->ItemHasChildren(item)) return;
+  wxMenu menu;
+  menu.Append(ToWxId(kCollapseCommand), "&Collapse All");
+  menu.Append(ToWxId(kExpandCommand), "&Expand All");
+  int chosen;
+  if (trackMenu) {
+    chosen = trackMenu(menu, screen);
+  } else {
+    const int id = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screen));
+    chosen = id == wxID_NONE ? 0 : FromWxId(id);
+  }
+  if (chosen != kCollapseCommand && chosen != kExpandCommand) return;
+  const bool expand = chosen == kExpandCommand;
+  tree->Freeze();
+  if (expand)
+    tree->Expand(item);
+  else
+    tree->Collapse(item);
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId first = tree->GetFirstChild(item, cookie);
+  if (first.IsOk()) tree->ExpandAll(first, expand);
+  tree->Thaw();
+  tree->Update();
+  tree->EnsureVisible(item);
+}
+
+void CScriptExplorerDlg::OnTreeEnter(wxTreeEvent& event) {
+  for (int pane = 1; pane <= 2; ++pane)
+    if (event.GetEventObject() == GetPaneTreeDlg(pane)) EditEvent(event.GetItem(), pane);
+}
+
+void CScriptExplorerDlg::CloseExplorer(int result) {
+  if (!m_bClosed) {
+    m_bClosed = true;
+    SaveEditor(1);
+    SaveEditor(2);
+    if (m_pSplitter) platform::profile::WriteInt(kSplitters, kRowKey, m_pSplitter->GetRowHeight(0));
+    SaveDialogPlacement(*this, kPlacement);
+  }
+  EndDialog(result);
+}
+
+void CScriptExplorerDlg::OnClose(wxCloseEvent&) {
+  // The close box keeps the edits as the Close button does.
+  CloseExplorer(wxID_CANCEL);
+}
+
+void CScriptExplorerDlg::OnHelp() { m_doc.EditorHooks().ShowHelpTopic("SCRIPT_EXPLORER"); }
+
+// ---- the command ----
+
+std::function<int(CScriptExplorerDlg&)>& ScriptExplorerRunner() {
+  static std::function<int(CScriptExplorerDlg&)> runner = [](CScriptExplorerDlg& dlg) {
+    return dlg.ShowModal();
+  };
+  return runner;
+}
+
+void RunScriptExplorer(CMainFrame& frame) {
+  if (!g_pDesignDoc) return;
+  CDesignDoc& doc = *g_pDesignDoc;
+  // Recorded before the window (the state Undo brings back) and taken back when nothing
+  // changed, so that a look at the scripts leaves the undo list as it was.
+  doc.CreateCheckpoint(CP_SCRIPTS, "Script Explorer", false, {}, false);
+  const auto& undo = doc.GetUndoList();
+  const CCheckPointInfo* step =
+      !undo.empty() && undo.front()->Kind == CP_SCRIPTS ? undo.front().get() : nullptr;
+  bool changed = false;
+  {
+    CScriptExplorerDlg dlg(&frame, doc);
+    ScriptExplorerRunner()(dlg);
+    // However the runner ended, the editors' texts are in the model.
+    dlg.CloseExplorer(wxID_OK);
+    changed = dlg.ChangedScripts();
+  }
+  const bool ours = step && !doc.GetUndoList().empty() && doc.GetUndoList().front().get() == step;
+  if (ours && !changed) doc.DiscardNewestUndoStep();
+  if (changed) doc.ClearRedoList();
+  if (CKWSProjectExplorerdWnd* explorer = GetProjectExplorer(frame))
+    explorer->UpdateProjectExplorer(0);
+}
+
+void InstallScriptExplorer(CMainFrame& frame) {
+  frame.Router().SetHandler(cmd::kScriptExplorer, [&frame](int) { RunScriptExplorer(frame); });
+}
