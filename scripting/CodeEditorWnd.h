@@ -17,6 +17,7 @@
 #include "scripting/CodePreferences.h"
 
 class CCodeTemplate;
+class CQXCodeEditorWnd;
 struct CRegistryImportChoice;
 class CCodeTemplateList;
 namespace platform::spell {
@@ -35,8 +36,9 @@ struct CCodeEditorHooks {
   std::function<bool(wxWindow* parent, std::string& path)> pickResourceFile;
   // Opens the project's global functions (the frame's command).
   std::function<void(wxWindow* parent)> editGlobalFunctions;
-  std::function<void()> editAction;
-  std::function<void()> actionWizard;
+  // Edit Action on the call under the editor's caret, and the Action Wizard at its caret.
+  std::function<void(CQXCodeEditorWnd& editor)> editAction;
+  std::function<void(CQXCodeEditorWnd& editor)> actionWizard;
   // The registry browser (the Import Registry Values dialog): the key, what to import and
   // whether to follow subkeys, from the registry store or a ".reg" file. False on Cancel.
   std::function<bool(wxWindow* parent, CRegistryImportChoice& choice)> browseRegistry;
