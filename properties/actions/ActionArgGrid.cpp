@@ -1,5 +1,7 @@
 #include "properties/actions/ActionArgGrid.h"
 
+#include <algorithm>
+
 #include <wx/colordlg.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
@@ -47,10 +49,13 @@ bool CActionArgGrid::Create(const wxRect& rect, wxWindow* parent, int id, CZUBAc
   m_pAction = action;
   m_pTemplate = t;
   m_pControls = controls;
+  // Below about this size the toolkit would give its description box a negative height.
+  const wxSize size(std::max(rect.width, 200), std::max(rect.height, 150));
   const bool created = wxPropertyGridManager::Create(
-      parent, id, rect.GetPosition(), rect.GetSize(),
+      parent, id, rect.GetPosition(), size,
       wxPG_DESCRIPTION | wxTAB_TRAVERSAL);
   if (!created) return false;
+  SetMinSize(wxSize(200, 150));
   Build();
   return true;
 }

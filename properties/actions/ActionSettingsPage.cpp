@@ -23,7 +23,7 @@ bool CZUBActionSettingsPage::Create(wxWindow* parent, wxWindowID id) {
   auto* grid = new CActionArgGrid;
   if (grid->Create(wxRect(0, 0, 400, 300), this, IDC_GRID, m_pAction, m_pTemplate)) {
     m_pGrid = grid;
-    m_pGrid->SetDescBoxHeight(65);
+    m_pGrid->SetDescBoxHeight(65, false);  // applied at the first size event
     sizer->Add(m_pGrid, 1, wxEXPAND | wxALL, 10);
   } else {
     delete grid;

@@ -269,7 +269,7 @@ void CActWizSettingsPage::OnSetActive() {
     if (t && grid->Create(wxRect(wxPoint(0, 0), m_pGridArea->GetClientSize()), m_pGridArea,
                           IDC_GRID, m_in.action, t)) {
       m_pGrid = grid;
-      m_pGrid->SetDescBoxHeight(65);
+      m_pGrid->SetDescBoxHeight(65, false);  // applied at the first size event
       m_pGridArea->GetSizer()->Add(m_pGrid, 1, wxEXPAND);
       m_pGrid->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
