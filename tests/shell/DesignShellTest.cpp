@@ -6,6 +6,7 @@
 
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "scripting/CodeEditorWnd.h"
 #include "shell/DesignApp.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
@@ -190,6 +191,8 @@ TEST_F(ShellStartup, ProjectOnTheCommandLineOpensAfterTheFrameIsShown) {
   EXPECT_TRUE(doc.opened.empty());  // not before the window is up
   ASSERT_TRUE(kwtest::WaitFor([&] { return !doc.opened.empty(); }));
   EXPECT_TRUE(shell.GetFrame()->IsShown());
+  // Every code editor of the program gets Edit Action and the Action Wizard.
+  EXPECT_TRUE(CodeEditorHooks().editAction && CodeEditorHooks().actionWizard);
   EXPECT_EQ(doc.opened[0], "/projects/demo/demo.kw6");
   EXPECT_FALSE(shell.m_bOpenAtStartup);
   EXPECT_FALSE(welcome);
