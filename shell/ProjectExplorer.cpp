@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
 #include "document/DesignPageAdapter.h"
 #include "objects/DesignEditServices.h"
@@ -422,20 +423,24 @@ bool CKWSProjectExplorerdWnd::OnItemLabelEdited(const wxTreeItemId& item,
       CKivraMenuPage* page = tree.GetPageOfItem(item);
       if (!object || !page) return true;
       if (page->HasObjectNamed(text)) return false;
-      CDesignPageAdapter adapter(*page);
-      CDesignObjectHelper().CheckpointObjectProperties(&adapter, object);
+      const int pageIndex = m_doc.FindPageIndexByName(page->Name);
+      // The step keeps the scripts of the whole project, which the rename rewrites.
+      m_doc.CreateCheckpoint(CP_OBJECT_RENAMED,
+                             CDesignObjectHelper::GetTypeBaseName(object->Type) + " Properties",
+                             false, pageIndex, true);
       const std::string old = object->Name;
       object->Name = text;
       if (page->Dominant == old) page->SetPrimarySelection(text, 1);
-      return CScriptRefRenameHook::Rename(old, text, false, object->Type,
-                                       m_doc.FindPageIndexByName(page->Name)) != 0;
+      return CScriptRefRenameHook::Rename(old, text, false, object->Type, pageIndex) != 0;
     }
     case kNodePage: {
       CKivraMenuPage* page = tree.GetPageOfItem(item);
       if (!page) return true;
       if (m_doc.PageNameExists(text)) return false;
       const std::string old = page->Name;
-      m_doc.CreateCheckpoint(0, "Page Properties", false, m_doc.FindPageIndexByName(old), false);
+      // Its undo renames the references and the inherit settings back too.
+      m_doc.CreateCheckpoint(CP_PAGE_RENAMED, "Page Properties", false,
+                             m_doc.FindPageIndexByName(old), true);
       page->Name = text;
       const bool accepted = CScriptRefRenameHook::Rename(old, text, true, 0, -1) != 0;
       // The tabs show page names too.

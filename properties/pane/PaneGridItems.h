@@ -3,6 +3,7 @@
 // from a button: a text with a "..." button whose press runs an action, and the colour swatch
 // item built on it.
 #include <functional>
+#include <string>
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -18,7 +19,10 @@ class CPGButtonTextProperty : public wxEditorDialogProperty {
 
   wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
   bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
+  // The text and its "..." button (the dialog property's own class has the text alone).
+  const wxPGEditor* DoGetEditorClass() const override;
   bool IsEditable() const { return m_editable; }
+  void SetAction(Action action) { m_action = std::move(action); }
 
  protected:
   bool DisplayEditorDialog(wxPropertyGrid* grid, wxVariant& value) override;
@@ -34,4 +38,25 @@ class CPGColourProperty : public CPGButtonTextProperty {
   CPGColourProperty(const wxString& label, const wxString& value, Action action);
   wxSize OnMeasureImage(int item) const override;
   void OnCustomPaint(wxDC& dc, const wxRect& rect, wxPGPaintData& paintData) override;
+};
+
+class wxMenu;
+
+// A project file: its button picks one (the action adds it to the resources); its context menu
+// clears the text. A path can be stored as a script expression: escaped between double quotes
+// (QuoteAsScript) and after "_SourceFolder.." with one leading backslash (SourceFolderPrefix).
+class CPGFileProperty : public CPGButtonTextProperty {
+ public:
+  static constexpr int kClearTextId = 8060;
+  CPGFileProperty(const wxString& label, const wxString& value, bool editable, Action action);
+
+  // The stored form of a project-relative path.
+  std::string Decorate(const std::string& path) const;
+  // "Clear Text", or null for a read-only row.
+  wxMenu* CreateContextMenu() const;
+
+  bool QuoteAsScript = false;
+  bool SourceFolderPrefix = false;
+  std::string ResourceType;
+  std::string Subfolder;
 };

@@ -8,6 +8,7 @@
 #include "objects/KivraBaseObject.h"
 #include "properties/PgItemManager.h"
 #include "properties/PropertyModel.h"
+#include "scripting/AutorunAction.h"
 
 namespace {
 
@@ -140,6 +141,14 @@ bool CPaneModel::SameLayout(const CPaneModel& other) const {
         return false;
   }
   return true;
+}
+
+std::string QuickActionDisplayText(const CKivraBaseObject* object) {
+  const auto* action = object && !object->QuickActions.empty()
+                           ? dynamic_cast<const CAutorunActionBase*>(object->QuickActions.front().get())
+                           : nullptr;
+  if (!action || action->Name.empty() || action->Name == "None") return "-- None --";
+  return action->Name;
 }
 
 std::string EventDisplayText(const std::string& script) {

@@ -8,6 +8,7 @@
 #include "properties/PgItemData.h"
 
 class CDesignDoc;
+class CKivraBaseObject;
 class CPGItemManager;
 
 // One row of the grid: the records of every owner it edits, in the owners' order.
@@ -65,6 +66,9 @@ class CPaneModel {
 
 // An event's script as its item shows it: "-- None --", "1 Line", "%d Lines".
 std::string EventDisplayText(const std::string& script);
+// The quick-action row: the Name of the object's first quick action; "-- None --" for none, for
+// the "None" action and for a page.
+std::string QuickActionDisplayText(const CKivraBaseObject* object);
 // "Bold", "Italic", "Bold Italic" or "Regular".
 std::string FontStyleText(const SLogFont& font);
 // "<face>, <points>pt", the points rounded as a multiply-divide does.

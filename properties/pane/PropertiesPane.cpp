@@ -5,6 +5,7 @@
 #include <wx/colordlg.h>
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
+#include <wx/menu.h>
 #include <wx/dcscreen.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
@@ -18,6 +19,7 @@
 #include "objects/KivraBaseObject.h"
 #include "objects/QXEvent.h"
 #include "platform/framework/Prompt.h"
+#include "properties/pane/ColourPalettePopup.h"
 #include "properties/pane/PaneGridItems.h"
 #include "properties/pane/PropertyDefinition.h"
 
@@ -106,6 +108,7 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent, CDesignDoc& doc)
   m_grid->Bind(wxEVT_PG_CHANGED, &CPropertiesPane::OnChanged, this);
   m_grid->Bind(wxEVT_PG_SELECTED, &CPropertiesPane::OnSelected, this);
   m_grid->Bind(wxEVT_TEXT, &CPropertiesPane::OnEditorText, this);
+  m_grid->Bind(wxEVT_PG_RIGHT_CLICK, &CPropertiesPane::OnRightClick, this);
   Bind(wxEVT_CHAR_HOOK, &CPropertiesPane::OnCharHook, this);
 }
 
@@ -202,16 +205,10 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
       p->SetAttribute(wxPG_ATTR_MAX, long(def.Maximum()));
     }
   } else if (type == "color") {
-    p = new CPGColourProperty(label, "", [parent](wxPropertyGrid*, wxString& value) {
-      wxColourData data;
-      const COLORREF c = ColorFromText(U(value));
-      data.SetColour(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-      data.SetChooseFull(true);
-      wxColourDialog dlg(parent, &data);
-      if (dlg.ShowModal() != wxID_OK) return false;
-      const wxColour chosen = dlg.GetColourData().GetColour();
-      value = W(ColorToText(COLORREF(chosen.Red() | (chosen.Green() << 8) | (chosen.Blue() << 16))));
-      return true;
+    // The button drops the palette down; its "More Colors..." opens the colour dialog.
+    p = new CPGColourProperty(label, "", [this](wxPropertyGrid* grid, wxString&) {
+      OpenColourPalette(grid->GetSelection());
+      return false;
     });
   } else if (type == "font") {
     p = new CPGButtonTextProperty(label, "", false, [this, parent](wxPropertyGrid* grid, wxString& value) {
@@ -240,13 +237,13 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
       return true;
     });
   } else if (type == "file_browse" || type == "file_browse_edit") {
-    const std::string resourceType = hasDef && def.IsResourceKeyword() ? def.Keyword() : "";
-    const std::string subfolder = hasDef ? def.Subfolder() : "";
-    p = new CPGButtonTextProperty(label, "", type == "file_browse_edit",
-                                  [this, parent, resourceType, subfolder](wxPropertyGrid*, wxString& value) {
+    auto* file = new CPGFileProperty(label, "", type == "file_browse_edit", nullptr);
+    file->ResourceType = hasDef && def.IsResourceKeyword() ? def.Keyword() : "";
+    file->Subfolder = hasDef ? def.Subfolder() : "";
+    file->SetAction([this, parent, file](wxPropertyGrid*, wxString& value) {
       if (!m_hooks.chooseFile) return false;
       std::string full, relative;
-      if (!m_hooks.chooseFile(parent, resourceType, subfolder, full)) return false;
+      if (!m_hooks.chooseFile(parent, file->ResourceType, file->Subfolder, full)) return false;
       if (!m_doc.m_projectResources.AddFileToResources(full, relative)) {
         platform::ShowMessageBox("Failed to add file \"" + full + "\"\nto resources.\n\n" +
                                      m_doc.m_projectResources.GetLastErrorText(),
@@ -254,9 +251,10 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
                                  "Error", parent);
         return false;
       }
-      value = W(relative);
+      value = W(file->Decorate(relative));
       return true;
     });
+    p = file;
   } else if (type == "multiline_string") {
     p = new CPGButtonTextProperty(label, "", true, [this, parent, label](wxPropertyGrid*, wxString& value) {
       if (!m_hooks.editMultiLineText) return false;
@@ -319,7 +317,7 @@ void CPropertiesPane::ShowValue(wxPGProperty* p, const SPaneItem& item) {
   } else if (type == "multiline_string") text = MultiLineToDisplay(text);
   else if (type == "event" || type == "quick_script") {
     const SPropertyOwner owner{m_pageIndex, r.IsObjectItem ? r.OwnerName : std::string()};
-    if (type == "quick_script") text = r.Value.empty() ? "-- None --" : r.Value;
+    if (type == "quick_script") text = QuickActionDisplayText(ResolveOwnerObject(m_doc, owner));
     else if (const CKivraBaseObject* o = ResolveOwnerObject(m_doc, owner)) text = EventDisplayText(o->GetEventScript(r.Name));
     else if (const CKivraMenuPage* pg = owner.IsPage() ? ResolveOwnerPage(m_doc, owner) : nullptr)
       text = EventDisplayText(pg->GetEventScript(r.Name));
@@ -365,6 +363,62 @@ void CPropertiesPane::EditEvent(const SPropertyOwner& owner, const std::string& 
       m_doc.Frame().InvalidateView(true);
       return;
     }
+}
+
+void CPropertiesPane::OpenColourPalette(wxPGProperty* p) {
+  SPaneItem* item = ItemOf(p);
+  if (!item) return;
+  const COLORREF current =
+      item->Blank ? CColourPalettePopup::kNoColour : ColorFromText(item->First().Value);
+  // The value cell, in screen coordinates.
+  const wxRect row = m_grid->GetPropertyRect(p, p);
+  int top = 0;
+  m_grid->CalcScrolledPosition(0, row.y, nullptr, &top);
+  const int left = m_grid->GetSplitterPosition();
+  const wxRect cell(m_grid->ClientToScreen(wxPoint(left, top)),
+                    wxSize(std::max(1, m_grid->GetClientSize().x - left), row.height));
+  const wxString name = p->GetName();
+  auto* popup = new CColourPalettePopup(
+      m_grid, current, [this, name](COLORREF c) { ChangeRowValue(name, W(ColorToText(c))); },
+      [this, name] { ChooseColour(name); });
+  popup->ShowUnder(cell);
+}
+
+void CPropertiesPane::ChooseColour(const wxString& row) {
+  wxPGProperty* p = m_grid->GetPropertyByName(row);
+  SPaneItem* item = ItemOf(p);
+  if (!item) return;
+  wxColourData data;
+  const COLORREF c = ColorFromText(item->Blank ? std::string() : item->First().Value);
+  data.SetColour(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  data.SetChooseFull(true);
+  wxColourDialog dlg(this, &data);
+  if (dlg.ShowModal() != wxID_OK) return;
+  const wxColour chosen = dlg.GetColourData().GetColour();
+  ChangeRowValue(row, W(ColorToText(COLORREF(chosen.Red() | (chosen.Green() << 8) | (chosen.Blue() << 16)))));
+}
+
+void CPropertiesPane::ChangeRowValue(const wxString& row, const wxString& value) {
+  wxPGProperty* p = m_grid->GetPropertyByName(row);
+  if (!p || !ItemOf(p)) return;
+  // Through the grid, so that the change is committed like a typed one.
+  m_grid->ChangePropertyValue(p, wxVariant(value));
+  m_grid->Refresh();
+}
+
+void CPropertiesPane::OnRightClick(wxPropertyGridEvent& event) {
+  auto* file = dynamic_cast<CPGFileProperty*>(event.GetProperty());
+  if (!file) {
+    event.Skip();
+    return;
+  }
+  std::unique_ptr<wxMenu> menu(file->CreateContextMenu());
+  if (!menu) return;
+  m_grid->SelectProperty(file, false);
+  // The rows may be rebuilt while the menu is up: the row is found again by its name.
+  const wxString name = file->GetName();
+  const int chosen = trackMenu ? trackMenu(*menu) : m_grid->GetPopupMenuSelectionFromUser(*menu);
+  if (chosen == CPGFileProperty::kClearTextId) ChangeRowValue(name, wxString());
 }
 
 void CPropertiesPane::OnSelected(wxPropertyGridEvent& event) {

@@ -17,6 +17,7 @@ class CDesignDoc;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxPGProperty;
+class wxMenu;
 
 // The editors that other windows own. Each default does nothing (the value stays).
 struct SPropertyPaneHooks {
@@ -56,6 +57,9 @@ class CPropertiesPane : public wxPanel {
   using wxPanel::Refresh;
 
   SPropertyPaneHooks& Hooks() { return m_hooks; }
+  // Shows a row's context menu and returns the chosen command (0 for none); the default pops
+  // the menu up at the pointer.
+  std::function<int(wxMenu& menu)> trackMenu;
   wxPropertyGrid* Grid() const { return m_grid; }
   const CPaneModel& Model() const { return m_model; }
   CPropertyApplier& Applier() { return m_applier; }
@@ -74,6 +78,13 @@ class CPropertiesPane : public wxPanel {
   void OnSelected(wxPropertyGridEvent& event);
   void OnEditorText(wxCommandEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  void OnRightClick(wxPropertyGridEvent& event);
+
+  // The colour row's palette under its value cell, and the colour dialog of its "More Colors...".
+  void OpenColourPalette(wxPGProperty* property);
+  void ChooseColour(const wxString& row);
+  // Sets a row's value as the author does, by its name: the row may have been rebuilt since.
+  void ChangeRowValue(const wxString& row, const wxString& value);
 
   // Applies text to every record of the item. commit: validated, names included.
   void ApplyText(wxPGProperty* property, const std::string& text, bool commit);

@@ -131,6 +131,9 @@ CLayoutShellListCtrl::CLayoutShellListCtrl(wxWindow* parent, wxWindowID id)
 }
 
 void CLayoutShellListCtrl::SetFolder(const std::string& folder) {
+  // The rows are about to change under an open name editor: it ends first, as leaving it does,
+  // while its row is still the one it was opened on.
+  EndOpenRename();
   m_strFolder = folder;
   m_model.Clear(false);
   auto records = ListLayoutFolder(folder, true);
@@ -369,18 +372,38 @@ void CLayoutShellListCtrl::OnActivated(wxListEvent& event) {
   }
 }
 
+void CLayoutShellListCtrl::EndOpenRename() {
+  if (GetEditControl()) EndEditLabel(false);
+}
+
 void CLayoutShellListCtrl::OnBeginLabelEdit(wxListEvent& event) {
   const CShellListRecord* r = m_model.Record(int(event.GetIndex()));
-  if (!r || !r->m_bCanRename) event.Veto();
+  if (!r || !r->m_bCanRename) {
+    event.Veto();
+    return;
+  }
+  // The list control keeps one name editor: a second one would leave the first one's text box
+  // behind with the handler the list pushed onto it, and the first one's late focus loss would
+  // then forget the second (a window closed afterwards asserts on the left handler).
+  EndOpenRename();
 }
 
 void CLayoutShellListCtrl::OnEndLabelEdit(wxListEvent& event) {
   if (event.IsEditCancelled()) return;
-  const int row = int(event.GetIndex());
+  const CShellListRecord* r = m_model.Record(int(event.GetIndex()));
+  if (!r) return;
+  const std::string path = r->m_strPath;
   const std::string text = event.GetLabel().ToStdString(wxConvUTF8);
-  // The list shows the model's names; the refresh after a rename brings the new one.
+  // The list shows the model's names; the refresh after a rename brings the new one. The file
+  // is found again by its path: the rows may have been refreshed by then.
   event.Veto();
-  CallAfter([this, row, text] { Rename(row, text); });
+  CallAfter([this, path, text] {
+    for (int row = 0; row < m_model.RowCount(); ++row)
+      if (const CShellListRecord* at = m_model.Record(row); at && at->m_strPath == path) {
+        Rename(row, text);
+        return;
+      }
+  });
 }
 
 void CLayoutShellListCtrl::BeginDrag() {

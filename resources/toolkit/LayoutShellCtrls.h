@@ -74,6 +74,8 @@ class CLayoutShellListCtrl : public wxListCtrl {
   void OnActivated(wxListEvent& event);
   void OnBeginLabelEdit(wxListEvent& event);
   void OnEndLabelEdit(wxListEvent& event);
+  // Ends an open name editor as leaving it does (its name is taken).
+  void EndOpenRename();
   void BeginDrag();
   void RunCommand(int id);
 

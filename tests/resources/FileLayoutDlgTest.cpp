@@ -6,6 +6,7 @@
 #include <map>
 
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include "platform/profile/Profile.h"
 #include "resources/pickers/ShellFolderPane.h"
@@ -37,6 +38,13 @@ class FileLayout : public kwtest::PickerFixture {
     if (dlg) dlg->Destroy();
     dlg = nullptr;
     wxTheApp->Yield(true);
+  }
+  // The name editors' text boxes below the window.
+  static int TextBoxesIn(const wxWindow* window) {
+    int count = 0;
+    for (const wxWindow* child : window->GetChildren())
+      count += (dynamic_cast<const wxTextCtrl*>(child) ? 1 : 0) + TextBoxesIn(child);
+    return count;
   }
   static int Row(const CLayoutShellListCtrl* list, const std::string& name) {
     return list->Model().Find(name, true);
@@ -101,17 +109,21 @@ TEST_F(FileLayout, ProtectedFoldersKeepTheirNamesAndPlaces) {
   EXPECT_TRUE(fs::is_directory(cdRoot + "/Kivra/Images"));
 
   // What the author made is free: "New Folder", then "New Folder (2)", renamed in list and tree.
-  // Each new folder opens its name for editing; the author leaves it with Escape here, so that
-  // the renames below are the only ones.
+  // Each new folder opens its name for editing; the second one ends the first's editor (which
+  // keeps its name), so the list holds one name editor; a refresh ends that one.
   EXPECT_TRUE(list->CreateNewFolder());
-  if (list->GetEditControl()) list->EndEditLabel(true);
   EXPECT_TRUE(list->CreateNewFolder());
-  if (list->GetEditControl()) list->EndEditLabel(true);
+  EXPECT_EQ(TextBoxesIn(list), 1);
+  ASSERT_NE(list->GetEditControl(), nullptr);
+  EXPECT_EQ(list->GetEditControl()->GetValue(), "New Folder (2)");
+  wxTheApp->Yield(true);
+  EXPECT_TRUE(fs::is_directory(cdRoot + "/Kivra/New Folder"));
   EXPECT_TRUE(fs::is_directory(cdRoot + "/Kivra/New Folder (2)"));
   const int added = Row(list, "New Folder (2)");
   ASSERT_GE(added, 0);
   EXPECT_TRUE(list->Rename(added, "Extras"));
   EXPECT_TRUE(fs::is_directory(cdRoot + "/Kivra/Extras"));
+  EXPECT_EQ(TextBoxesIn(list), 0);
   EXPECT_FALSE(list->Rename(Row(list, "Extras"), "New Folder"));  // taken
   ASSERT_TRUE(tree->SelectPath(cdRoot + "/Kivra/Extras"));
   EXPECT_FALSE(tree->IsSelectionProtected());
@@ -121,6 +133,12 @@ TEST_F(FileLayout, ProtectedFoldersKeepTheirNamesAndPlaces) {
   // The root item never changes its name, protected or not.
   tree->SelectItem(tree->GetRootItem());
   EXPECT_FALSE(tree->RenameSelected("Root"));
+
+  // The window closed right after New Folder, two name editors opened in a row.
+  ASSERT_TRUE(tree->SelectPath(cdRoot + "/Kivra"));
+  EXPECT_TRUE(list->CreateNewFolder());
+  EXPECT_TRUE(list->CreateNewFolder());
+  EXPECT_EQ(TextBoxesIn(list), 1);
 }
 
 TEST_F(FileLayout, FirstOpeningSizesTheWindowAndLaterOnesComeBackWhereTheyEnded) {

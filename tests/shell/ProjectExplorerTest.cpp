@@ -3,13 +3,18 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "document/ScriptRenameServices.h"
 #include "objects/DesignObjectFactory.h"
+#include "objects/QXEvent.h"
+#include "properties/ScriptRefRenamer.h"
 #include "shell/CommandIds.h"
 #include "shell/ProjectExplorer.h"
+#include "shell/ProjectExplorerTree.h"
 #include "tests/common/GuiTest.h"
 #include "tests/shell/PaneTestWindow.h"
 #include "tests/document/DesignDocTestSupport.h"
@@ -104,9 +109,44 @@ TEST_F(ExplorerPane, LabelEditsFollowTheNamingRules) {
   }
   EXPECT_TRUE(doc->GetPage(0)->FindObjectByName("Other"));
   EXPECT_EQ(doc->GetPage(0)->Name, "b");
-  // The object's step goes through the edit services, which the test leaves out.
-  EXPECT_EQ(doc->GetUndoList().size(), steps + 1);
+  EXPECT_EQ(doc->GetUndoList().size(), steps + 2);
   EXPECT_EQ(doc->GetUndoList().front()->UndoName, "Page Properties");
+}
+
+TEST_F(ExplorerPane, RenamesInTheTreeAreUndoneAndRedoneWithTheScriptsTheyRewrote) {
+  std::filesystem::copy(std::string(KW_APP_DIR) + "/Data/Actions", install / "Data/Actions",
+                        std::filesystem::copy_options::recursive);
+  CScriptRefRenameHook::Install([this](const std::string& from, const std::string& to,
+                                       bool pageRename, int32_t kind, int pageIndex) {
+    return CScriptRefRenamer().Rename(*doc, from, to, pageRename, kind, pageIndex);
+  });
+  // The document's own renames, which a page rename's undo runs.
+  InstallScriptRenameServices();
+  doc->m_projectInfo.InitEvents();
+  CQXEvent& startup = *doc->m_projectInfo.Events.front();
+  startup.Script = "Button.SetText(\"Button1\", \"x\"); Page.Jump(\"A\")";
+  doc->GetPage(1)->InheritObs = "A";
+  const std::string before = startup.Script;
+
+  ASSERT_TRUE(pane->OnItemLabelEdited(Item("Button1", kNodeObject), "Go"));
+  const std::string afterObject = startup.Script;
+  EXPECT_EQ(afterObject, "Button.SetText(\"Go\", \"x\"); Page.Jump(\"A\")");
+  ASSERT_TRUE(pane->OnItemLabelEdited(Item("A", kNodePage), "Start"));
+  EXPECT_EQ(startup.Script, "Button.SetText(\"Go\", \"x\"); Page.Jump(\"Start\")");
+  EXPECT_EQ(doc->GetPage(1)->InheritObs, "Start");
+
+  doc->Undo();
+  EXPECT_EQ(doc->GetPage(0)->Name, "A");
+  EXPECT_EQ(doc->GetPage(1)->InheritObs, "A");
+  EXPECT_EQ(startup.Script, afterObject);
+  doc->Undo();
+  EXPECT_TRUE(doc->GetPage(0)->FindObjectByName("Button1"));
+  EXPECT_EQ(startup.Script, before);
+  doc->Redo();
+  EXPECT_TRUE(doc->GetPage(0)->FindObjectByName("Go"));
+  EXPECT_EQ(startup.Script, afterObject);
+  CScriptRefRenameHook::Install({});
+  SetScriptRenameServices(nullptr);
 }
 
 TEST_F(ExplorerPane, RenamingThePrimaryObjectKeepsItSelected) {

@@ -1,22 +1,41 @@
 #include <gtest/gtest.h>
+#include <wx/colordlg.h>
+#include <wx/dcscreen.h>
+#include <wx/fontdlg.h>
+#include <wx/imagpng.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/propgrid/editors.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraButtonObject.h"
+#include "objects/KivraListBoxObject.h"
 #include "platform/framework/Prompt.h"
+#include "properties/pages/ListItemsGrid.h"
+#include "properties/pane/ColourPalettePopup.h"
+#include "properties/pane/PaneGridItems.h"
 #include "properties/pane/PropertiesPane.h"
 #include "properties/pane/PropertyDefinition.h"
+#include "resources/ShellListCtrl.h"
+#include "resources/pickers/SelectFileDlg.h"
+#include "scripting/AutorunAction.h"
 #include "shell/DesignView.h"
 #include "shell/PropertiesPaneHost.h"
 #include "shell/WelcomeDlg.h"
 #include "tests/common/GuiTest.h"
 #include "tests/shell/ProjectFixture.h"
+#include "tests/shell/ScreenGrab.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {
@@ -32,6 +51,10 @@ class UiPropertiesPane : public kwtest::ShellFixture {
     CPropertyDefinition::SetReporter([](const std::string& m) {
       platform::ShowMessageBox(m, platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Error");
     });
+  }
+  void TearDown() override {
+    m_timer.reset();
+    ShellFixture::TearDown();
   }
   CMainFrame* Start() {
     EXPECT_TRUE(shell.Start({project}));
@@ -98,9 +121,89 @@ class UiPropertiesPane : public kwtest::ShellFixture {
     sim.MouseClick();
   }
 
+  // Presses the row's "..." button as the grid's own button handling receives it.
+  void PressButton(CPropertiesPane& pane, const char* label) {
+    wxPGProperty* row = Row(pane, label);
+    ASSERT_NE(row, nullptr) << label;
+    pane.Grid()->SelectProperty(row, true);
+    wxWindow* button = pane.Grid()->GetEditorControlSecondary();
+    ASSERT_NE(button, nullptr) << label;
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(press);
+  }
+  void ClickAt(const wxPoint& target, int button = wxMOUSE_BTN_LEFT) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(target);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return wxGetMousePosition() == target; }));
+    sim.MouseClick(button);
+  }
+  // Runs fn once on the first modal dialog of type T, from the dialog's own loop.
+  template <class T>
+  void WhenModal(std::function<void(T&)> fn) {
+    m_timer = std::make_unique<wxTimer>();
+    wxTimer* timer = m_timer.get();
+    timer->Bind(wxEVT_TIMER, [timer, fn](wxTimerEvent&) {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* dlg = dynamic_cast<T*>(w);
+        if (!dlg || !dlg->IsModal() || !dlg->IsShown()) continue;
+        timer->Stop();
+        dlg->CallAfter([dlg, fn] {
+          fn(*dlg);
+          // A test that failed to close the dialog must not hang the run.
+          if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
+        });
+        return;
+      }
+    });
+    timer->Start(30);
+  }
+  static void Press(wxDialog& dlg, int id) {
+    wxCommandEvent press(wxEVT_BUTTON, id);
+    press.SetEventObject(dlg.FindWindow(id));
+    dlg.GetEventHandler()->ProcessEvent(press);
+  }
+  // Saved beside the test program for a look.
+  static void Shoot(const wxRect& area, const std::string& name) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const std::filesystem::path dir =
+        std::filesystem::path(wxStandardPaths::Get().GetExecutablePath().ToStdString()).parent_path() /
+        "artifacts";
+    std::filesystem::create_directories(dir);
+    const wxImage shot = kwtest::GrabScreen(area);
+    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+  }
+
+  // The toolkit's colour and font dialogs run the desktop's own choosers, which no wx event
+  // reaches: the test answers them before they show, as the author's choice.
+  class CChooserAnswers : public wxModalDialogHook {
+   public:
+    int Enter(wxDialog* dialog) override {
+      if (auto* colour = dynamic_cast<wxColourDialog*>(dialog)) {
+        ++colours;
+        if (!colourAnswer.IsOk()) return wxID_CANCEL;
+        colour->GetColourData().SetColour(colourAnswer);
+        return wxID_OK;
+      }
+      if (auto* font = dynamic_cast<wxFontDialog*>(dialog)) {
+        ++fonts;
+        initialFont = font->GetFontData().GetInitialFont();
+        if (!fontAnswer.IsOk()) return wxID_CANCEL;
+        font->GetFontData().SetChosenFont(fontAnswer);
+        return wxID_OK;
+      }
+      return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+    wxColour colourAnswer;
+    wxFont fontAnswer, initialFont;
+    int colours = 0, fonts = 0;
+  };
+
   std::string project;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
+  std::unique_ptr<wxTimer> m_timer;
 };
 
 TEST_F(UiPropertiesPane, TypingMovesTheObjectAtOnceAndOneUndoStepTakesTheRunBack) {
@@ -202,6 +305,219 @@ TEST_F(UiPropertiesPane, TwoObjectsOfDifferentKindsShowTheirCommonRowsAndAnEditR
   Doc().Undo();
   EXPECT_EQ(Object("Title")->ToolTip, "");
   EXPECT_EQ(Object("Play")->ToolTip, "");
+}
+
+TEST_F(UiPropertiesPane, TheColourButtonDropsAPaletteWhosePickColoursTheObject) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  CPropertiesPane* pane = GetPropertiesPane(*frame);
+  ASSERT_NE(pane, nullptr);
+  Doc().SetPrimarySelection("Play", -1);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Normal"); }));
+  frame->Raise();
+  auto* play = static_cast<CKivraButtonObject*>(Object("Play"));
+  const auto palette = CColourPalettePopup::Palette();
+  const auto open = [&]() -> CColourPalettePopup* {
+    PressButton(*pane, "Normal");
+    CColourPalettePopup* popup = nullptr;
+    EXPECT_TRUE(kwtest::WaitFor([&] {
+      popup = CColourPalettePopup::Current();
+      return popup && popup->IsShownOnScreen();
+    }));
+    return popup;
+  };
+
+  const std::size_t steps = Doc().GetUndoList().size();
+  CColourPalettePopup* popup = open();
+  ASSERT_TRUE(popup);
+  // Under the value cell, its right edge on the cell's.
+  wxPGProperty* row = Row(*pane, "Normal");
+  const wxRect rowRect = pane->Grid()->GetPropertyRect(row, row);
+  int top = 0;
+  pane->Grid()->CalcScrolledPosition(0, rowRect.y, nullptr, &top);
+  const wxPoint cellTopRight =
+      pane->Grid()->ClientToScreen(wxPoint(pane->Grid()->GetClientSize().x - 1, top));
+  const wxRect shown = popup->GetScreenRect();
+  EXPECT_EQ(shown.width, CColourPalettePopup::kWidth);
+  EXPECT_EQ(shown.GetRight(), cellTopRight.x);
+  EXPECT_GT(shown.GetTop(), cellTopRight.y);
+  wxTheApp->Yield(true);
+  Shoot(wxRect(pane->GetScreenRect()).Union(shown), "pane_colour_palette.png");
+
+  // A click on a swatch stores its colour as one step and closes the palette.
+  ClickAt(popup->SwatchScreenRect(16).GetPosition() + wxSize(4, 4));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return play->UpColor == palette[16]; }));
+  EXPECT_EQ(palette[16], COLORREF(0x0000FF));
+  EXPECT_EQ(Doc().GetUndoList().size(), steps + 1);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return CColourPalettePopup::Current() == nullptr; }));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return Row(*pane, "Normal")->GetValueAsString() == "#FF0000"; }));
+
+  // The keyboard: the row's colour is highlighted first; Escape picks nothing.
+  popup = open();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->Highlighted(), 16);
+  wxUIActionSimulator().Char(WXK_ESCAPE);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return CColourPalettePopup::Current() == nullptr; }));
+  EXPECT_EQ(play->UpColor, palette[16]);
+  popup = open();
+  ASSERT_TRUE(popup);
+  wxUIActionSimulator sim;
+  sim.Char(WXK_RIGHT);
+  sim.Char(WXK_DOWN);
+  sim.Char(WXK_RETURN);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return play->UpColor == palette[16 + 1 + 8]; }));
+
+  // "More Colors..." hands over to the colour dialog.
+  CChooserAnswers answers;
+  answers.colourAnswer = wxColour(0, 128, 255);
+  answers.Register();
+  popup = open();
+  ASSERT_TRUE(popup);
+  ClickAt(popup->MoreButton()->GetScreenRect().GetPosition() + popup->MoreButton()->GetSize() / 2);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return answers.colours == 1; }));
+  answers.Unregister();
+  EXPECT_TRUE(kwtest::WaitFor([&] { return CColourPalettePopup::Current() == nullptr; }));
+}
+
+TEST_F(UiPropertiesPane, TheFontAndFileButtonsOpenTheirDialogsAndClearTextEmptiesAFileRow) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  CPropertiesPane* pane = GetPropertiesPane(*frame);
+  ASSERT_NE(pane, nullptr);
+  Doc().SetPrimarySelection("Play", -1);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Font"); }));
+  frame->Raise();
+  auto* play = static_cast<CKivraButtonObject*>(Object("Play"));
+
+  CChooserAnswers answers;
+  answers.Register();
+  // Cancel changes nothing; OK stores the face, size and weight.
+  const std::size_t steps = Doc().GetUndoList().size();
+  const CQXFont before = play->Font;
+  PressButton(*pane, "Font");
+  EXPECT_EQ(answers.fonts, 1);
+  EXPECT_EQ(answers.initialFont.GetFaceName(), wxString(before.FontName));
+  EXPECT_EQ(play->Font.FontName, before.FontName);
+  EXPECT_EQ(Doc().GetUndoList().size(), steps);
+  answers.fontAnswer = wxFont(wxFontInfo(20).FaceName("DejaVu Serif").Bold());
+  PressButton(*pane, "Font");
+  EXPECT_EQ(answers.fonts, 2);
+  answers.Unregister();
+  EXPECT_EQ(play->Font.FontName, "DejaVu Serif");
+  EXPECT_EQ(play->Font.Weight, 700);
+  const int ppi = wxScreenDC().GetPPI().y > 0 ? wxScreenDC().GetPPI().y : 96;
+  EXPECT_EQ(play->Font.Height, -((20 * ppi + 36) / 72));
+  EXPECT_EQ(Doc().GetUndoList().size(), steps + 1);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return Row(*pane, "Font")->GetValueAsString() == "DejaVu Serif, 20pt"; }));
+
+  // The file button: a gallery file is copied into the project and its path stored.
+  bool chosen = false;
+  WhenModal<CSelectFileDlg>([&](CSelectFileDlg& dlg) {
+    EXPECT_EQ(dlg.m_strResourceType, "Buttons");
+    CShellListCtrl* list = dlg.GetList(SelectFileTab::Gallery);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return list->FillCount() > 0 && !list->IsFilling(); }));
+    const int found = list->Model().Find("Blue Glass.btn", true);
+    ASSERT_GE(found, 0);
+    list->SelectRow(found);
+    Press(dlg, wxID_OK);
+    chosen = !dlg.IsModal();
+  });
+  PressButton(*pane, "ButtonFile");
+  ASSERT_TRUE(chosen);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return !play->Filename.empty(); }));
+  EXPECT_NE(play->Filename.find("Blue Glass.btn"), std::string::npos) << play->Filename;
+  EXPECT_TRUE(std::filesystem::exists(frame->GetProjectBaseFolder() + "/" +
+                                      [&] {
+                                        std::string p = play->Filename;
+                                        for (char& c : p)
+                                          if (c == '\\') c = '/';
+                                        return p;
+                                      }()));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return Row(*pane, "ButtonFile")->GetValueAsString() == wxString(play->Filename); }));
+
+  // Its context menu offers "Clear Text", which empties the row and the object's file.
+  std::vector<std::string> offered;
+  pane->trackMenu = [&](wxMenu& menu) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText().ToStdString());
+    return int(CPGFileProperty::kClearTextId);
+  };
+  wxPGProperty* fileRow = Row(*pane, "ButtonFile");
+  const wxRect rowRect = pane->Grid()->GetPropertyRect(fileRow, fileRow);
+  int top = 0;
+  pane->Grid()->CalcScrolledPosition(0, rowRect.y, nullptr, &top);
+  // On the row's caption: the value cell holds the row's editor, which has a menu of its own.
+  ClickAt(pane->Grid()->ClientToScreen(wxPoint(20, top + rowRect.height / 2)), wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return play->Filename.empty(); }));
+  EXPECT_EQ(offered, std::vector<std::string>{"Clear Text"});
+  pane->trackMenu = nullptr;
+}
+
+TEST_F(UiPropertiesPane, TheListItemsAndEventButtonsOpenTheirEditors) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  auto list = CreateObjectOfType(DOT_LISTBOX);
+  list->Name = "Choices";
+  list->Left = 300, list->Top = 40, list->Right = 400, list->Bottom = 140;
+  list->RebuildEvents();
+  auto* listBox = static_cast<CKivraListBoxObject*>(list.get());
+  listBox->Items.push_back(std::make_unique<CListBoxItem>("One", "1"));
+  Doc().GetPage(0)->Objects.push_back(std::move(list));
+  CPropertiesPane* pane = GetPropertiesPane(*frame);
+  ASSERT_NE(pane, nullptr);
+  Doc().SetPrimarySelection("Choices", -1);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Choices"}) && Row(*pane, "Items"); }));
+  EXPECT_EQ(Row(*pane, "Items")->GetValueAsString(), "1 Items");
+
+  // OK takes the dialog's rows; Cancel keeps the object's items.
+  const std::size_t steps = Doc().GetUndoList().size();
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    bool answered = false;
+    WhenModal<CListBoxContentsDlg>([&](CListBoxContentsDlg& dlg) {
+      EXPECT_EQ(dlg.GetTitle(), "ListBox Contents");
+      CListRowModel& rows = dlg.Editor()->Model();
+      EXPECT_EQ(rows.Cell(1, 1), "One");
+      rows.Append();
+      EXPECT_TRUE(rows.SetCell(rows.LastRow(), 1, "Two"));
+      Press(dlg, ok ? wxID_OK : wxID_CANCEL);
+      answered = !dlg.IsModal();
+    });
+    PressButton(*pane, "Items");
+    EXPECT_TRUE(answered);
+    ASSERT_EQ(listBox->Items.size(), ok ? 2u : 1u);
+    EXPECT_EQ(Doc().GetUndoList().size(), steps + (ok ? 1 : 0));
+  }
+  EXPECT_EQ(listBox->Items[1]->Text, "Two");
+  EXPECT_EQ(listBox->Items[0]->Data, "1");
+  EXPECT_TRUE(kwtest::WaitFor([&] { return Row(*pane, "Items")->GetValueAsString() == "2 Items"; }));
+
+  // The event rows hand their owner and event to the events editor; the quick-action row shows
+  // the action's name.
+  struct SCall {
+    std::string owner, event;
+    bool quick;
+  };
+  std::vector<SCall> calls;
+  pane->Hooks().editEvent = [&](wxWindow*, const SPropertyOwner& owner, const std::string& event,
+                                bool quick) { calls.push_back({owner.ObjectName, event, quick}); };
+  auto action = std::make_unique<CAutorunActionJumpToPage>();
+  Object("Play")->QuickActions.push_back(std::move(action));
+  Doc().GetPage(0)->ClearSelection(1);
+  Doc().SetPrimarySelection("Play", -1);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Quick Action"); }));
+  EXPECT_EQ(Row(*pane, "Quick Action")->GetValueAsString(), "Show Page");
+  PressButton(*pane, "On Click");
+  PressButton(*pane, "Quick Action");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].owner, "Play");
+  EXPECT_EQ(calls[0].event, "On Click");
+  EXPECT_FALSE(calls[0].quick);
+  EXPECT_EQ(calls[1].owner, "Play");
+  EXPECT_TRUE(calls[1].quick);
+  pane->Hooks().editEvent = nullptr;
 }
 
 }  // namespace

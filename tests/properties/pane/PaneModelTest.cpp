@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
+
+#include <memory>
+
 #include "document/KivraMenuPage.h"
+#include "objects/DesignObjectFactory.h"
+#include "properties/pane/PaneGridItems.h"
 #include "properties/pane/PaneModel.h"
+#include "scripting/AutorunAction.h"
 #include "tests/properties/PropertyTestSupport.h"
 
 namespace kwtest {
@@ -161,6 +168,49 @@ TEST(PaneItemTextTest, ValueTextsOfTheGridItems) {
   EXPECT_EQ(ClampSpin(3, 1, 500), 3);
   // One colour reader for the colour item and the records.
   EXPECT_EQ(ColorFromText("#FF8000"), COLORREF(0x0080FF));
+}
+
+TEST(PaneItemTextTest, TheQuickActionRowNamesTheFirstActionAndNoneAsNone) {
+  auto button = CreateObjectOfType(DOT_BUTTON);
+  EXPECT_EQ(QuickActionDisplayText(nullptr), "-- None --");
+  EXPECT_EQ(QuickActionDisplayText(button.get()), "-- None --");
+  button->QuickActions.push_back(std::make_unique<CAutorunActionNone>());
+  EXPECT_EQ(QuickActionDisplayText(button.get()), "-- None --");
+  button->QuickActions.clear();
+  button->QuickActions.push_back(std::make_unique<CAutorunActionExit>());
+  button->QuickActions.push_back(std::make_unique<CAutorunActionNone>());
+  EXPECT_EQ(QuickActionDisplayText(button.get()), "Exit/Close");
+}
+
+TEST(PaneFileItemTest, StoredPathsAreDecoratedAsScriptExpressionsOnlyWhenAsked) {
+  struct Case {
+    bool quote, prefix;
+    const char* path;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {false, false, "Images\\a \"b\".png", "Images\\a \"b\".png"},
+      {true, false, "Images\\a\"b.png", "\"Images\\\\a\\\"b.png\""},
+      {false, true, "\\\\Images\\x.png", "_SourceFolder..\\Images\\x.png"},
+      // The prefix stays outside the quoted string: the text is a Lua expression.
+      {true, true, "Images\\Buttons", "_SourceFolder..\"\\\\Images\\\\Buttons\""},
+      {true, true, "", "_SourceFolder..\"\\\\\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CPGFileProperty item("File", "", false, nullptr);
+    item.QuoteAsScript = c.quote;
+    item.SourceFolderPrefix = c.prefix;
+    EXPECT_EQ(item.Decorate(c.path), c.stored);
+  }
+  // A read-only row has no menu; another offers "Clear Text".
+  CPGFileProperty item("File", "", false, nullptr);
+  std::unique_ptr<wxMenu> menu(item.CreateContextMenu());
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->GetMenuItemCount(), 1u);
+  EXPECT_EQ(menu->FindItem(CPGFileProperty::kClearTextId)->GetItemLabelText(), "Clear Text");
+  item.ChangeFlag(wxPG_PROP_READONLY, true);
+  EXPECT_EQ(std::unique_ptr<wxMenu>(item.CreateContextMenu()), nullptr);
 }
 
 }  // namespace
