@@ -200,6 +200,7 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   void UpdateArgumentTip();
   void CloseTip();
   std::string CaretLine(int* column = nullptr);
+  void StyleUpTo(int pos);
 
   void ShowFindDialog(bool replace);
   void ToggleRecord();
