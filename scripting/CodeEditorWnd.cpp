@@ -28,6 +28,7 @@
 #include "foundation/TextFile.h"
 #include "platform/framework/Prompt.h"
 #include "platform/spell/SpellChecker.h"
+#include "scripting/ActionCallParser.h"
 #include "scripting/CodeTemplates.h"
 #include "scripting/KivraActionCatalogue.h"
 #include "scripting/LuaSyntax.h"
@@ -1698,10 +1699,9 @@ void CQXCodeEditorWnd::SetQuickHelpWindow(wxWindow* window) {
 std::string CQXCodeEditorWnd::GetActionNameAtCaret() {
   int column = 0;
   const std::string line = CaretLine(&column);
-  const STextRange word = IdentifierAround(line, static_cast<size_t>(column));
-  const std::string name = line.substr(word.start, word.end - word.start);
-  if (!name.empty() && m_completion.FindListedTemplate(name)) return name;
-  return FindOpenCall(line, static_cast<size_t>(column), m_completion).name;
+  return ActionNameAt(line, column, [this](std::string_view name) {
+    return m_completion.FindListedTemplate(name) != nullptr;
+  });
 }
 
 void CQXCodeEditorWnd::RefreshQuickHelp() {
