@@ -1756,11 +1756,11 @@ void CQXCodeEditorWnd::ShowCompletionList() {
   const std::string line = CaretLine(&column);
   const STextRange word = IdentifierBefore(line, static_cast<size_t>(column));
   const std::string typed = line.substr(word.start, word.end - word.start);
-  // "Page.Ju": the members of Page; "Page": Page's own members only when it is a whole object.
+  // "Page.Ju" and "Page": the members of Page, the choice written after "Page.".
   const size_t dot = typed.rfind('.');
   const std::string object = dot == std::string::npos ? typed : typed.substr(0, dot);
-  if (dot != std::string::npos && !m_completion.MemberList(object).empty()) {
-    ShowMemberList(object, static_cast<int>(typed.size() - dot - 1));
+  if (!m_completion.MemberList(object).empty()) {
+    ShowMemberList(object, dot == std::string::npos ? 0 : static_cast<int>(typed.size() - dot - 1));
     return;
   }
   m_bMemberListMode = false;
@@ -1870,11 +1870,11 @@ void CQXCodeEditorWnd::OnCharAdded(wxStyledTextEvent& event) {
   int column = 0;
   const std::string line = CaretLine(&column);
   const STextRange word = IdentifierAround(line, static_cast<size_t>(column));
-  m_strCurrentWord = line.substr(word.start, word.end - word.start);
+  const std::string current = line.substr(word.start, word.end - word.start);
   if (ContextAtCaret() == ScriptContext::Code) {
-    if (ch == '.' && !m_strCurrentWord.empty()) ShowMemberList(m_strCurrentWord, 0);
-    const std::string completion = m_completion.UniqueCompletion(m_strCurrentWord);
-    if (!completion.empty() && completion != m_strCurrentWord && !AutoCompActive()) {
+    if (ch == '.' && !current.empty()) ShowMemberList(current, 0);
+    const std::string completion = m_completion.UniqueCompletion(current);
+    if (!completion.empty() && completion != current && !AutoCompActive()) {
       m_bCompletionPending = true;
       m_strPendingCompletion = completion;
       m_nPendingPos = GetCurrentPos();

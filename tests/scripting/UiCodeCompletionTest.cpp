@@ -168,6 +168,16 @@ TEST_F(UiCodeCompletion, TabAcceptsTheOnlyCompletion) {
   sim.Char(WXK_TAB);
   ASSERT_TRUE(kwtest::WaitFor([&] { return Text() == "Dialog"; })) << Text();
   EXPECT_FALSE(editor->IsCompletionPending());
+  // Ctrl+Space after an object's whole name lists its members; the choice adds the ".".
+  sim.Char(WXK_SPACE, wxMOD_CONTROL);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return editor->AutoCompActive(); }));
+  EXPECT_TRUE(editor->IsMemberListMode());
+  sim.Char(WXK_DOWN);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return editor->AutoCompGetCurrentText() == "Message"; }));
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Text() == "Dialog.Message"; })) << Text();
+  editor->ClearAll();
+  Type("Dialog");
 
   // Two words begin with "Dialog.": nothing is offered; Ctrl+Space shows Dialog's members.
   Type(".");
