@@ -11,7 +11,6 @@
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/radiobox.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -29,6 +28,7 @@
 #include "foundation/TextFile.h"
 #include "platform/framework/Prompt.h"
 #include "platform/spell/SpellChecker.h"
+#include "scripting/ActionCallParser.h"
 #include "scripting/CodeTemplates.h"
 #include "scripting/KivraActionCatalogue.h"
 #include "scripting/LuaSyntax.h"
@@ -417,6 +417,8 @@ CQXCodeEditorWnd::CQXCodeEditorWnd() {
 }
 
 CQXCodeEditorWnd::~CQXCodeEditorWnd() {
+  // The control notifies a cancelled list while it is torn down, when our members are gone.
+  SetEvtHandlerEnabled(false);
   if (m_pFindDialog) m_pFindDialog->Destroy();
 }
 
@@ -1143,7 +1145,7 @@ void CQXCodeEditorWnd::CheckSpelling(int firstLine, int lastLine) {
   if (lastLine < firstLine) return;
   const int start = PositionFromLine(firstLine);
   const int end = GetLineEndPosition(lastLine);
-  if (GetEndStyled() < end) Colourise(GetEndStyled(), end);
+  StyleUpTo(end);
   SetIndicatorCurrent(kSpellIndicator);
   IndicatorClearRange(start, end - start);
   const wxCharBuffer raw = GetTextRangeRaw(start, end);
@@ -1634,6 +1636,12 @@ void CQXCodeEditorWnd::RegisterCompletionImages() {
   CallTipUseStyle(0);
 }
 
+void CQXCodeEditorWnd::StyleUpTo(int pos) {
+  // The lexer must start at a line's start: started in the middle it takes "--" for two minus
+  // signs and the styles stay wrong until the line changes again.
+  if (GetEndStyled() < pos) Colourise(PositionFromLine(LineFromPosition(GetEndStyled())), pos);
+}
+
 std::string CQXCodeEditorWnd::CaretLine(int* column) {
   const int pos = GetCurrentPos();
   const int line = LineFromPosition(pos);
@@ -1650,7 +1658,7 @@ ScriptContext CQXCodeEditorWnd::ContextAtCaret() {
     const wxCharBuffer raw = GetTextRangeRaw(0, pos);
     return ContextAtEnd(std::string_view(raw.data(), raw.length()));
   }
-  if (GetEndStyled() < pos) Colourise(GetEndStyled(), pos);
+  StyleUpTo(pos);
   if (ContextFromLuaStyle(GetStyleAt(pos - 1)) == ScriptContext::Code) return ScriptContext::Code;
   // The caret touches a comment or a string: whether it is still inside depends on whether that
   // token closed just before it, which the scan from the token's start tells.
@@ -1691,10 +1699,9 @@ void CQXCodeEditorWnd::SetQuickHelpWindow(wxWindow* window) {
 std::string CQXCodeEditorWnd::GetActionNameAtCaret() {
   int column = 0;
   const std::string line = CaretLine(&column);
-  const STextRange word = IdentifierAround(line, static_cast<size_t>(column));
-  const std::string name = line.substr(word.start, word.end - word.start);
-  if (!name.empty() && m_completion.FindListedTemplate(name)) return name;
-  return FindOpenCall(line, static_cast<size_t>(column), m_completion).name;
+  return ActionNameAt(line, column, [this](std::string_view name) {
+    return m_completion.FindListedTemplate(name) != nullptr;
+  });
 }
 
 void CQXCodeEditorWnd::RefreshQuickHelp() {
@@ -1749,11 +1756,11 @@ void CQXCodeEditorWnd::ShowCompletionList() {
   const std::string line = CaretLine(&column);
   const STextRange word = IdentifierBefore(line, static_cast<size_t>(column));
   const std::string typed = line.substr(word.start, word.end - word.start);
-  // "Page.Ju": the members of Page; "Page": Page's own members only when it is a whole object.
+  // "Page.Ju" and "Page": the members of Page, the choice written after "Page.".
   const size_t dot = typed.rfind('.');
   const std::string object = dot == std::string::npos ? typed : typed.substr(0, dot);
-  if (dot != std::string::npos && !m_completion.MemberList(object).empty()) {
-    ShowMemberList(object, static_cast<int>(typed.size() - dot - 1));
+  if (!m_completion.MemberList(object).empty()) {
+    ShowMemberList(object, dot == std::string::npos ? 0 : static_cast<int>(typed.size() - dot - 1));
     return;
   }
   m_bMemberListMode = false;
@@ -1788,9 +1795,10 @@ bool CQXCodeEditorWnd::ShowArgumentTip() {
   const CActionTemplate* action = call.found() ? m_completion.FindListedTemplate(call.name) : nullptr;
   if (!action) return false;
   if (AutoCompActive()) AutoCompCancel();
-  CallTipSetBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-  CallTipSetForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-  CallTipSetForegroundHighlight(wxColour(0, 0, 192));
+  // Fixed colours: the theme's tooltip colours may be dark, where the highlight would vanish.
+  CallTipSetBackground(wxColour(255, 255, 225));
+  CallTipSetForeground(*wxBLACK);
+  CallTipSetForegroundHighlight(wxColour(0, 0, 200));
   CallTipShow(static_cast<int>(call.nameStart), wxString::FromUTF8(action->GetPrototype()));
   m_tipKind = TipKind::Argument;
   m_nTipAnchor = static_cast<int>(call.argsStart);
@@ -1862,11 +1870,11 @@ void CQXCodeEditorWnd::OnCharAdded(wxStyledTextEvent& event) {
   int column = 0;
   const std::string line = CaretLine(&column);
   const STextRange word = IdentifierAround(line, static_cast<size_t>(column));
-  m_strCurrentWord = line.substr(word.start, word.end - word.start);
+  const std::string current = line.substr(word.start, word.end - word.start);
   if (ContextAtCaret() == ScriptContext::Code) {
-    if (ch == '.' && !m_strCurrentWord.empty()) ShowMemberList(m_strCurrentWord, 0);
-    const std::string completion = m_completion.UniqueCompletion(m_strCurrentWord);
-    if (!completion.empty() && completion != m_strCurrentWord && !AutoCompActive()) {
+    if (ch == '.' && !current.empty()) ShowMemberList(current, 0);
+    const std::string completion = m_completion.UniqueCompletion(current);
+    if (!completion.empty() && completion != current && !AutoCompActive()) {
       m_bCompletionPending = true;
       m_strPendingCompletion = completion;
       m_nPendingPos = GetCurrentPos();

@@ -202,6 +202,7 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   void UpdateArgumentTip();
   void CloseTip();
   std::string CaretLine(int* column = nullptr);
+  void StyleUpTo(int pos);
 
   void ShowFindDialog(bool replace);
   void ToggleRecord();
@@ -226,9 +227,8 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   wxWeakRef<wxWindow> m_pQuickHelp;
   std::function<void(const std::string&)> m_helpCallback;
   int m_nArgumentContext = 0;
-  // Completion state: the word at the caret, the one-word completion a Tab would accept (and
-  // where it was offered), the member list's object, the hint of the list's selection.
-  std::string m_strCurrentWord;
+  // Completion state: the one-word completion a Tab would accept (and where it was offered),
+  // the member list's object, the hint of the list's selection.
   std::string m_strPendingCompletion;
   bool m_bCompletionPending = false;
   int m_nPendingPos = -1;
