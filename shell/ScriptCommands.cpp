@@ -7,7 +7,7 @@
 #include "document/DesignDoc.h"
 #include "scripting/CodeEditorWnd.h"
 #include "resources/pickers/SelectFileDlg.h"
-#include "scripting/ScriptTextDlg.h"
+#include "scripting/scripthost/ScriptSheets.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 
@@ -18,8 +18,7 @@ void EditGlobalFunctions(CMainFrame& frame, wxWindow* parent) {
   // the sheet changes nothing, so that Cancel leaves the undo list as it was.
   doc.CreateCheckpoint(CP_PROJECT_SETTINGS, "Project Global Settings", false, {}, false);
   std::string script = doc.m_projectInfo.Globals.Script;
-  if (!RunScriptSheet(parent ? parent : &frame,
-                      {"Globals", "Global Functions", "GlobalsScreen", true}, script) ||
+  if (!RunGlobalFunctionsSheet(parent ? parent : &frame, script) ||
       script == doc.m_projectInfo.Globals.Script) {
     doc.DiscardNewestUndoStep();
     return;
@@ -32,12 +31,9 @@ void EditGlobalFunctions(CMainFrame& frame, wxWindow* parent) {
 void InstallScriptCommands(CMainFrame& frame) {
   CCommandRouter& router = frame.Router();
   router.SetHandler(cmd::kGlobalFunctions, [&frame](int) { EditGlobalFunctions(frame, nullptr); });
-  router.SetHandler(cmd::kScriptScratchpad, [&frame](int) {
-    // Nothing of the scratchpad is kept.
-    std::string script;
-    RunScriptSheet(&frame, {"Script Scratchpad", "Temporary Script", "ScriptScratchpadScreen"},
-                   script);
-  });
+  router.SetHandler(cmd::kScriptScratchpad, [&frame](int) { RunScriptScratchpad(&frame); });
+  // The object, page and project events commands open the document's action editor.
+  InstallScriptHosts();
   // The script editors' file references: any file of the computer or the project.
   CodeEditorHooks().pickResourceFile = [](wxWindow* parent, std::string& path) {
     CSelectFileDlg dlg(parent);
