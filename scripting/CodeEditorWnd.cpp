@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "document/DesignDoc.h"
@@ -28,6 +29,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/spell/SpellChecker.h"
 #include "scripting/CodeTemplates.h"
+#include "scripting/KivraActionCatalogue.h"
 #include "scripting/LuaSyntax.h"
 #include "scripting/RegistryImport.h"
 #include "scripting/regimport/ImportRegistryDlg.h"
@@ -414,6 +416,8 @@ CQXCodeEditorWnd::CQXCodeEditorWnd() {
 }
 
 CQXCodeEditorWnd::~CQXCodeEditorWnd() {
+  // The control notifies a cancelled list while it is torn down, when our members are gone.
+  SetEvtHandlerEnabled(false);
   if (m_pFindDialog) m_pFindDialog->Destroy();
 }
 
@@ -430,6 +434,10 @@ bool CQXCodeEditorWnd::Create(long style, const wxRect& rect, wxWindow* parent, 
   Bind(wxEVT_STC_MACRORECORD, &CQXCodeEditorWnd::OnMacroRecord, this);
   Bind(wxEVT_STC_DOUBLECLICK, &CQXCodeEditorWnd::OnDoubleClick, this);
   Bind(wxEVT_SET_FOCUS, &CQXCodeEditorWnd::OnFocus, this);
+  Bind(wxEVT_STC_CHARADDED, &CQXCodeEditorWnd::OnCharAdded, this);
+  Bind(wxEVT_STC_AUTOCOMP_SELECTION, &CQXCodeEditorWnd::OnListChosen, this);
+  Bind(wxEVT_STC_AUTOCOMP_CANCELLED, &CQXCodeEditorWnd::OnListCancelled, this);
+  Bind(wxEVT_STC_AUTOCOMP_SELECTION_CHANGE, &CQXCodeEditorWnd::OnListSelectionChanged, this);
   for (auto type :
        {wxEVT_FIND, wxEVT_FIND_NEXT, wxEVT_FIND_REPLACE, wxEVT_FIND_REPLACE_ALL, wxEVT_FIND_CLOSE})
     Bind(type, &CQXCodeEditorWnd::OnFindEvent, this);
@@ -457,6 +465,7 @@ void CQXCodeEditorWnd::RegisterLanguage() {
     CmdKeyClear(key, wxSTC_KEYMOD_CTRL);
     CmdKeyClear(key, wxSTC_KEYMOD_CTRL | wxSTC_KEYMOD_SHIFT);
   }
+  RegisterCompletionImages();
   SetDefaultFont();
   ApplyColours();
   ApplyLineNumbering();
@@ -814,7 +823,11 @@ void CQXCodeEditorWnd::ExecuteEditorCommand(int command) {
       OnPreferencesDialog();
       break;
     case kTip:
-      break;  // call tips come with code completion
+      if (m_bCompletionPending)
+        ShowCompletionTip(m_strPendingCompletion);
+      else
+        ShowArgumentTip();
+      break;
     default:
       if (command >= kPlayMacro1 && command <= kPlayMacro10) {
         PlayMacro(command - kPlayMacro1);
@@ -971,6 +984,29 @@ void CQXCodeEditorWnd::OnKeyDown(wxKeyEvent& event) {
   const int32_t vk = VirtualKeyFromWx(event.GetKeyCode());
   // Copy with nothing selected would empty the clipboard.
   if (mod && vk == 'C' && GetSelectionEmpty()) return;
+  if (!m_pendingChordKey) {
+    const bool ctrlSpace = mod == HK_CTRL && event.GetKeyCode() == WXK_SPACE;
+    if (m_bCompletionPending && !AutoCompActive() &&
+        ((mod == 0 && event.GetKeyCode() == WXK_TAB) || ctrlSpace)) {
+      AcceptCompletion();
+      NotifyOwnerChanged();
+      return;
+    }
+    if (ctrlSpace) {
+      ShowCompletionList();
+      return;
+    }
+    if (m_bMemberListMode && AutoCompActive() &&
+        (event.GetKeyCode() == WXK_BACK || event.GetKeyCode() == WXK_LEFT)) {
+      // Leaving the object's name: its members no longer apply.
+      m_bMemberListMode = false;
+          AutoCompCancel();
+    }
+    if (event.GetKeyCode() == WXK_F1 && mod == 0 && m_helpCallback) {
+      OnHelpKey();
+      return;
+    }
+  }
   if (vk == 0) {
     event.Skip();
     return;
@@ -1049,6 +1085,18 @@ void CQXCodeEditorWnd::OnModified(wxStyledTextEvent& event) {
 
 void CQXCodeEditorWnd::OnUpdateUI(wxStyledTextEvent& event) {
   event.Skip();
+  if (event.GetUpdated() & (wxSTC_UPDATE_SELECTION | wxSTC_UPDATE_CONTENT)) {
+    // A completion is offered for the word just typed: moving away withdraws it.
+    if (m_bCompletionPending && GetCurrentPos() != m_nPendingPos) {
+      m_bCompletionPending = false;
+      if (m_tipKind == TipKind::Completion) CloseTip();
+    }
+    if (m_tipKind == TipKind::Argument)
+      UpdateArgumentTip();
+    else if (m_tipKind == TipKind::Completion && !m_bCompletionPending)
+      CloseTip();
+    if (!AutoCompActive()) RefreshQuickHelp();
+  }
   if (event.GetUpdated() & wxSTC_UPDATE_V_SCROLL) {
     const int first = DocLineFromVisible(GetFirstVisibleLine());
     CheckSpelling(first, first + LinesOnScreen());
@@ -1096,7 +1144,7 @@ void CQXCodeEditorWnd::CheckSpelling(int firstLine, int lastLine) {
   if (lastLine < firstLine) return;
   const int start = PositionFromLine(firstLine);
   const int end = GetLineEndPosition(lastLine);
-  if (GetEndStyled() < end) Colourise(GetEndStyled(), end);
+  StyleUpTo(end);
   SetIndicatorCurrent(kSpellIndicator);
   IndicatorClearRange(start, end - start);
   const wxCharBuffer raw = GetTextRangeRaw(start, end);
@@ -1530,4 +1578,379 @@ void CQXCodeEditorWnd::OnPreferencesDialog() {
   dlg.Store();
   ApplyPreferences(prefs);
   SavePreferences();
+}
+
+// ---- Completion, tips and quick help ----------------------------------------------------------
+
+namespace {
+
+constexpr const char* kQuickHelpIdle = "Tip: Press Ctrl+Space to view a list of all available actions.";
+constexpr char kListSeparator = '\n';
+
+// The list's images, drawn here so that they scale with nothing but the list: a violet block for
+// an action, a blue square for a constant, a green disc for a global variable.
+wxBitmap DrawCompletionImage(int image) {
+  wxImage picture(16, 16);
+  picture.InitAlpha();
+  const wxColour colours[] = {{128, 64, 192}, {32, 96, 200}, {32, 150, 64}};
+  const wxColour& c = colours[std::clamp(image, 0, 2)];
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      bool inside = false, edge = false;
+      if (image == kImageGlobalVariable) {
+        const double d = std::hypot(x - 7.5, y - 7.5);
+        inside = d <= 6.0;
+        edge = d > 4.8;
+      } else if (image == kImageConstant) {
+        inside = x >= 3 && x <= 12 && y >= 3 && y <= 12;
+        edge = x == 3 || x == 12 || y == 3 || y == 12;
+      } else {
+        // A diamond.
+        const int d = std::abs(x - 7) + std::abs(y - 7);
+        inside = d <= 7 && x < 15 && y < 15;
+        edge = d >= 6;
+      }
+      const int shade = edge ? 0 : 60;
+      picture.SetRGB(x, y, std::min(255, c.Red() + shade), std::min(255, c.Green() + shade),
+                     std::min(255, c.Blue() + shade));
+      picture.SetAlpha(x, y, inside ? 255 : 0);
+    }
+  }
+  return wxBitmap(picture);
+}
+
+}  // namespace
+
+void CQXCodeEditorWnd::RegisterCompletionImages() {
+  for (int image : {kImageAction, kImageConstant, kImageGlobalVariable})
+    RegisterImage(image, DrawCompletionImage(image));
+  AutoCompSetSeparator(kListSeparator);
+  AutoCompSetIgnoreCase(true);
+  AutoCompSetCaseInsensitiveBehaviour(wxSTC_CASEINSENSITIVEBEHAVIOUR_RESPECTCASE);
+  AutoCompSetOrder(wxSTC_ORDER_PERFORMSORT);
+  AutoCompSetMaxHeight(12);
+  AutoCompSetMaxWidth(0);
+  AutoCompSetAutoHide(true);
+  AutoCompSetDropRestOfWord(false);
+  CallTipUseStyle(0);
+}
+
+void CQXCodeEditorWnd::StyleUpTo(int pos) {
+  // The lexer must start at a line's start: started in the middle it takes "--" for two minus
+  // signs and the styles stay wrong until the line changes again.
+  if (GetEndStyled() < pos) Colourise(PositionFromLine(LineFromPosition(GetEndStyled())), pos);
+}
+
+std::string CQXCodeEditorWnd::CaretLine(int* column) {
+  const int pos = GetCurrentPos();
+  const int line = LineFromPosition(pos);
+  const int start = PositionFromLine(line);
+  if (column) *column = pos - start;
+  const wxCharBuffer raw = GetTextRangeRaw(start, GetLineEndPosition(line));
+  return std::string(raw.data(), raw.length());
+}
+
+ScriptContext CQXCodeEditorWnd::ContextAtCaret() {
+  const int pos = GetCurrentPos();
+  if (pos <= 0) return ScriptContext::Code;
+  if (GetLexer() != wxSTC_LEX_LUA) {
+    const wxCharBuffer raw = GetTextRangeRaw(0, pos);
+    return ContextAtEnd(std::string_view(raw.data(), raw.length()));
+  }
+  StyleUpTo(pos);
+  if (ContextFromLuaStyle(GetStyleAt(pos - 1)) == ScriptContext::Code) return ScriptContext::Code;
+  // The caret touches a comment or a string: whether it is still inside depends on whether that
+  // token closed just before it, which the scan from the token's start tells.
+  int start = pos - 1;
+  while (start > 0 && ContextFromLuaStyle(GetStyleAt(start - 1)) != ScriptContext::Code) --start;
+  const wxCharBuffer raw = GetTextRangeRaw(start, pos);
+  return ContextAtEnd(std::string_view(raw.data(), raw.length()));
+}
+
+void CQXCodeEditorWnd::SetActionTemplates(CActionLibrary* library) {
+  if (library) m_completion.AddTemplates(*library);
+}
+
+void CQXCodeEditorWnd::AddConstant(const std::string& name, const std::string& text) {
+  m_completion.AddConstant(name, text);
+}
+
+void CQXCodeEditorWnd::AddGlobalVariable(const std::string& name, const std::string& text) {
+  m_completion.AddGlobalVariable(name, text);
+}
+
+void CQXCodeEditorWnd::SetConstants(const std::vector<CCompletionItem>& items) {
+  for (const CCompletionItem& item : items) m_completion.AddConstant(item.Name, item.Text);
+}
+
+void CQXCodeEditorWnd::SetGlobalVariables(const std::vector<CCompletionItem>& items) {
+  for (const CCompletionItem& item : items) m_completion.AddGlobalVariable(item.Name, item.Text);
+}
+
+void CQXCodeEditorWnd::BuildWordLists() { m_completion.BuildWordLists(); }
+
+void CQXCodeEditorWnd::SetQuickHelpWindow(wxWindow* window) {
+  if (!window) return;
+  m_pQuickHelp = window;
+  RefreshQuickHelp();
+}
+
+std::string CQXCodeEditorWnd::GetActionNameAtCaret() {
+  int column = 0;
+  const std::string line = CaretLine(&column);
+  const STextRange word = IdentifierAround(line, static_cast<size_t>(column));
+  const std::string name = line.substr(word.start, word.end - word.start);
+  if (!name.empty() && m_completion.FindListedTemplate(name)) return name;
+  return FindOpenCall(line, static_cast<size_t>(column), m_completion).name;
+}
+
+void CQXCodeEditorWnd::RefreshQuickHelp() {
+  wxWindow* window = m_pQuickHelp.get();
+  if (!window) return;
+  std::string text = kQuickHelpIdle;
+  if (m_tipKind == TipKind::Argument && CallTipActive() && !m_strTipAction.empty()) {
+    text = m_strTipAction;
+  } else if (const std::string name = GetActionNameAtCaret(); !name.empty()) {
+    text = name;
+  }
+  if (text != kQuickHelpIdle) {
+    const CActionTemplate* t = m_completion.FindListedTemplate(text);
+    text = t ? t->GetPrototype() : std::string();
+  }
+  const wxString shown = wxString::FromUTF8(text);
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
+    if (edit->GetValue() != shown) edit->ChangeValue(shown);
+  } else if (window->GetLabel() != shown) {
+    window->SetLabel(shown);
+  }
+}
+
+void CQXCodeEditorWnd::CloseTip() {
+  if (CallTipActive()) CallTipCancel();
+  m_tipKind = TipKind::None;
+  m_nTipAnchor = -1;
+  m_nTipArgument = -1;
+  m_strTipAction.clear();
+}
+
+void CQXCodeEditorWnd::ShowMemberList(const std::string& object, int typedAfterDot) {
+  const std::vector<std::string> members = m_completion.MemberList(object);
+  if (members.empty()) return;
+  std::string list;
+  for (const std::string& m : members) {
+    if (!list.empty()) list += kListSeparator;
+    list += m + "?" + std::to_string(kImageAction);
+  }
+  std::string name = object;
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  m_strListObject = name;
+  m_bMemberListMode = true;
+  m_strListHint.clear();
+  if (CallTipActive()) CloseTip();
+  AutoCompShow(typedAfterDot, wxString::FromUTF8(list));
+}
+
+void CQXCodeEditorWnd::ShowCompletionList() {
+  if (ContextAtCaret() != ScriptContext::Code) return;
+  int column = 0;
+  const std::string line = CaretLine(&column);
+  const STextRange word = IdentifierBefore(line, static_cast<size_t>(column));
+  const std::string typed = line.substr(word.start, word.end - word.start);
+  // "Page.Ju": the members of Page; "Page": Page's own members only when it is a whole object.
+  const size_t dot = typed.rfind('.');
+  const std::string object = dot == std::string::npos ? typed : typed.substr(0, dot);
+  if (dot != std::string::npos && !m_completion.MemberList(object).empty()) {
+    ShowMemberList(object, static_cast<int>(typed.size() - dot - 1));
+    return;
+  }
+  m_bMemberListMode = false;
+  m_strListObject.clear();
+  m_strListHint.clear();
+  std::string list;
+  for (const SCompletionEntry& e : m_completion.AllEntries()) {
+    if (!list.empty()) list += kListSeparator;
+    list += e.word + "?" + std::to_string(e.image);
+  }
+  if (list.empty()) return;
+  if (CallTipActive()) CloseTip();
+  AutoCompShow(static_cast<int>(typed.size()), wxString::FromUTF8(list));
+}
+
+void CQXCodeEditorWnd::ShowCompletionTip(const std::string& completion) {
+  if (AutoCompActive()) return;  // a tip would close the list
+  CallTipSetBackground(*wxBLACK);
+  CallTipSetForeground(*wxWHITE);
+  CallTipShow(GetCurrentPos(), wxString::FromUTF8(completion));
+  m_tipKind = TipKind::Completion;
+  m_nTipAnchor = -1;
+  m_strTipAction.clear();
+}
+
+bool CQXCodeEditorWnd::ShowArgumentTip() {
+  if (ContextAtCaret() != ScriptContext::Code) return false;
+  const int caret = GetCurrentPos();
+  const wxCharBuffer raw = GetTextRangeRaw(0, caret);
+  const std::string_view text(raw.data(), raw.length());
+  const SOpenCall call = FindOpenCall(text, text.size(), m_completion);
+  const CActionTemplate* action = call.found() ? m_completion.FindListedTemplate(call.name) : nullptr;
+  if (!action) return false;
+  if (AutoCompActive()) AutoCompCancel();
+  // Fixed colours: the theme's tooltip colours may be dark, where the highlight would vanish.
+  CallTipSetBackground(wxColour(255, 255, 225));
+  CallTipSetForeground(*wxBLACK);
+  CallTipSetForegroundHighlight(wxColour(0, 0, 200));
+  CallTipShow(static_cast<int>(call.nameStart), wxString::FromUTF8(action->GetPrototype()));
+  m_tipKind = TipKind::Argument;
+  m_nTipAnchor = static_cast<int>(call.argsStart);
+  m_strTipAction = action->Name;
+  m_nTipArgument = -1;
+  UpdateArgumentTip();
+  RefreshQuickHelp();
+  return m_tipKind == TipKind::Argument;
+}
+
+void CQXCodeEditorWnd::UpdateArgumentTip() {
+  if (m_tipKind != TipKind::Argument) return;
+  if (!CallTipActive()) {
+    m_tipKind = TipKind::None;
+    return;
+  }
+  const int caret = GetCurrentPos();
+  if (caret < m_nTipAnchor) {
+    CloseTip();
+    return;
+  }
+  const wxCharBuffer raw = GetTextRangeRaw(m_nTipAnchor, caret);
+  const int index = ArgumentIndex(std::string_view(raw.data(), raw.length()));
+  const CActionTemplate* action = m_completion.FindListedTemplate(m_strTipAction);
+  if (index < 0 || !action) {
+    CloseTip();
+    return;
+  }
+  if (index == m_nTipArgument) return;
+  m_nTipArgument = index;
+  // Byte offsets into the tip's text, as the control counts them.
+  const STextRange range = PrototypeArgumentRange(*action, index);
+  CallTipSetHighlight(static_cast<int>(range.start), static_cast<int>(range.end));
+}
+
+void CQXCodeEditorWnd::AcceptCompletion() {
+  int column = 0;
+  const std::string line = CaretLine(&column);
+  const int lineStart = GetCurrentPos() - column;
+  const STextRange word = IdentifierAround(line, static_cast<size_t>(column));
+  const std::string completion = m_strPendingCompletion;
+  m_bCompletionPending = false;
+  m_strPendingCompletion.clear();
+  CloseTip();
+  SetTargetStart(lineStart + static_cast<int>(word.start));
+  SetTargetEnd(lineStart + static_cast<int>(word.end));
+  ReplaceTarget(wxString::FromUTF8(completion));
+  GotoPos(GetTargetEnd());
+  RefreshQuickHelp();
+}
+
+void CQXCodeEditorWnd::OnCharAdded(wxStyledTextEvent& event) {
+  event.Skip();
+  const int ch = event.GetKey();
+  if (ch == '(') {
+    if (m_bCompletionPending) {
+      m_bCompletionPending = false;
+      CloseTip();
+    }
+    ShowArgumentTip();
+  } else if (ch == ')') {
+    CloseTip();
+    ShowArgumentTip();  // the call around the one just closed
+  }
+  if (m_bCompletionPending) {
+    m_bCompletionPending = false;
+    if (m_tipKind == TipKind::Completion) CloseTip();
+  }
+  int column = 0;
+  const std::string line = CaretLine(&column);
+  const STextRange word = IdentifierAround(line, static_cast<size_t>(column));
+  m_strCurrentWord = line.substr(word.start, word.end - word.start);
+  if (ContextAtCaret() == ScriptContext::Code) {
+    if (ch == '.' && !m_strCurrentWord.empty()) ShowMemberList(m_strCurrentWord, 0);
+    const std::string completion = m_completion.UniqueCompletion(m_strCurrentWord);
+    if (!completion.empty() && completion != m_strCurrentWord && !AutoCompActive()) {
+      m_bCompletionPending = true;
+      m_strPendingCompletion = completion;
+      m_nPendingPos = GetCurrentPos();
+      ShowCompletionTip(completion);
+    }
+  }
+  RefreshQuickHelp();
+}
+
+void CQXCodeEditorWnd::OnListChosen(wxStyledTextEvent& event) {
+  const std::string item = event.GetText().ToStdString(wxConvUTF8);
+  // The editor writes the choice itself: the control would only replace what was typed.
+  AutoCompCancel();
+  int column = 0;
+  const std::string line = CaretLine(&column);
+  const int lineStart = GetCurrentPos() - column;
+  const STextRange word = IdentifierBefore(line, static_cast<size_t>(column));
+  const std::string typed = line.substr(word.start, word.end - word.start);
+  std::string replacement = item;
+  if (m_bMemberListMode) {
+    const size_t dot = typed.rfind('.');
+    if (dot != std::string::npos)
+      replacement = typed.substr(0, dot + 1) + item;
+    else
+      replacement = typed + "." + item;
+  }
+  m_bMemberListMode = false;
+  m_bCompletionPending = false;
+  m_strListHint.clear();
+  SetTargetStart(lineStart + static_cast<int>(word.start));
+  SetTargetEnd(lineStart + static_cast<int>(word.end));
+  ReplaceTarget(wxString::FromUTF8(replacement));
+  GotoPos(GetTargetEnd());
+  SetFocus();
+  RefreshQuickHelp();
+}
+
+void CQXCodeEditorWnd::OnListCancelled(wxStyledTextEvent& event) {
+  event.Skip();
+  m_bMemberListMode = false;
+  m_strListHint.clear();
+  RefreshQuickHelp();
+}
+
+void CQXCodeEditorWnd::OnListSelectionChanged(wxStyledTextEvent& event) {
+  event.Skip();
+  const std::string item = event.GetText().ToStdString(wxConvUTF8);
+  int image = kImageAction;
+  if (!m_bMemberListMode) {
+    const CActionTemplate* action = m_completion.FindListedTemplate(item);
+    if (!action) {
+      const auto& constants = m_completion.Constants();
+      image = std::any_of(constants.begin(), constants.end(),
+                          [&](const CCompletionItem& c) { return c.Name == item; })
+                  ? kImageConstant
+                  : kImageGlobalVariable;
+    }
+  }
+  m_strListHint =
+      m_completion.EntryHint(item, image, m_bMemberListMode ? m_strListObject : std::string());
+  // The list covers the caret's surroundings; the hint goes to the quick-help line.
+  if (wxWindow* window = m_pQuickHelp.get()) {
+    const wxString shown = wxString::FromUTF8(m_strListHint);
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(window))
+      edit->ChangeValue(shown);
+    else
+      window->SetLabel(shown);
+  }
+}
+
+void CQXCodeEditorWnd::OnHelpKey() {
+  const std::string name = GetActionNameAtCaret();
+  if (!name.empty()) {
+    m_helpCallback(name);
+  } else if (g_pDesignDoc) {
+    if (CKivraActionCatalogue* catalogue = GetActionCatalogue(*g_pDesignDoc))
+      catalogue->HelpMap().ShowTopic("ACTION_EDITOR_GENERAL");
+  }
 }

@@ -6,6 +6,7 @@
 // comments and strings. Its look, macros and hot keys persist in "_codeprefs.xml".
 #include <wx/fdrepdlg.h>
 #include <wx/stc/stc.h>
+#include <wx/weakref.h>
 
 #include <array>
 #include <functional>
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "scripting/CodeCompletion.h"
 #include "scripting/CodeEditorCommands.h"
 #include "scripting/CodePreferences.h"
 
+class CActionLibrary;
 class CCodeTemplate;
 struct CRegistryImportChoice;
 class CCodeTemplateList;
@@ -121,6 +124,51 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   // The menu the right mouse button shows (exposed for tests).
   std::unique_ptr<wxMenu> BuildContextMenu(int pos);
 
+  // ---- Completion, tips and quick help. The host fills the lists, then BuildWordLists.
+  // Appends copies of the library's templates (with their arguments).
+  void SetActionTemplates(CActionLibrary* library);
+  void AddConstant(const std::string& name, const std::string& text);
+  void AddGlobalVariable(const std::string& name, const std::string& text);
+  void SetConstants(const std::vector<CCompletionItem>& items);
+  void SetGlobalVariables(const std::vector<CCompletionItem>& items);
+  void BuildWordLists();
+  const CActionTemplate* FindActionTemplate(const std::string& name) const {
+    return m_completion.FindTemplate(name);
+  }
+  const CCodeCompletion& Completion() const { return m_completion; }
+  // The line under the editor that shows the prototype of the action at the caret (a text
+  // control or a static text); null is ignored.
+  void SetQuickHelpWindow(wxWindow* window);
+  wxWindow* GetQuickHelpWindow() const { return m_pQuickHelp; }
+  void RefreshQuickHelp();
+  // Shows the help of an action by name (F1 on an action).
+  void SetHelpCallback(std::function<void(const std::string&)> callback) {
+    m_helpCallback = std::move(callback);
+  }
+  const std::function<void(const std::string&)>& GetHelpCallback() const { return m_helpCallback; }
+  // Handed to the action pages (which of an object's events the script belongs to).
+  void SetArgumentContext(int context) { m_nArgumentContext = context; }
+  int GetArgumentContext() const { return m_nArgumentContext; }
+
+  // Where the caret stands: in code, or inside a comment or a string (the aids stay quiet).
+  ScriptContext ContextAtCaret();
+  // The list of the object before the caret ("Page." or "Page.Ju"), else every action,
+  // constant and global variable (Ctrl+Space); nothing inside comments and strings.
+  void ShowCompletionList();
+  // The tip of the action call the caret is in, its current argument highlighted; false when
+  // the caret is in no call of a known action.
+  bool ShowArgumentTip();
+  // The listed action named under the caret, or the one whose call the caret is in; empty.
+  std::string GetActionNameAtCaret();
+  // What the aids show, for the host and tests.
+  bool IsCompletionPending() const { return m_bCompletionPending; }
+  const std::string& GetPendingCompletion() const { return m_strPendingCompletion; }
+  bool IsMemberListMode() const { return m_bMemberListMode; }
+  const std::string& GetListHint() const { return m_strListHint; }
+  enum class TipKind { None, Completion, Argument };
+  TipKind GetTipKind() { return CallTipActive() ? m_tipKind : TipKind::None; }
+  int GetTipArgument() const { return m_nTipArgument; }
+
  private:
   void ApplyPreferences(const CCodePreferences& prefs);
   CCodePreferences CurrentPreferences() const;
@@ -139,6 +187,20 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   void OnDoubleClick(wxStyledTextEvent& event);
   void OnFindEvent(wxFindDialogEvent& event);
   void OnFocus(wxFocusEvent& event);
+  void OnCharAdded(wxStyledTextEvent& event);
+  void OnListChosen(wxStyledTextEvent& event);
+  void OnListCancelled(wxStyledTextEvent& event);
+  void OnListSelectionChanged(wxStyledTextEvent& event);
+  void OnHelpKey();
+
+  void RegisterCompletionImages();
+  void ShowMemberList(const std::string& object, int typedAfterDot);
+  void ShowCompletionTip(const std::string& completion);
+  void AcceptCompletion();
+  void UpdateArgumentTip();
+  void CloseTip();
+  std::string CaretLine(int* column = nullptr);
+  void StyleUpTo(int pos);
 
   void ShowFindDialog(bool replace);
   void ToggleRecord();
@@ -158,6 +220,25 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   void OnPrint();
   void OnPreferencesDialog();
   void UpdateBookmarkMargin();
+
+  CCodeCompletion m_completion;
+  wxWeakRef<wxWindow> m_pQuickHelp;
+  std::function<void(const std::string&)> m_helpCallback;
+  int m_nArgumentContext = 0;
+  // Completion state: the word at the caret, the one-word completion a Tab would accept (and
+  // where it was offered), the member list's object, the hint of the list's selection.
+  std::string m_strCurrentWord;
+  std::string m_strPendingCompletion;
+  bool m_bCompletionPending = false;
+  int m_nPendingPos = -1;
+  bool m_bMemberListMode = false;
+  std::string m_strListObject;
+  std::string m_strListHint;
+  // The tip shown and, for an argument tip, the position just after its call's "(".
+  TipKind m_tipKind = TipKind::None;
+  int m_nTipAnchor = -1;
+  int m_nTipArgument = -1;
+  std::string m_strTipAction;
 
   std::string m_strPrefsPath;
   CCodeTemplateList* m_pTemplates = nullptr;
