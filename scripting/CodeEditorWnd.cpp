@@ -663,10 +663,10 @@ bool CQXCodeEditorWnd::RunCommand(int id) {
   const CCodeEditorHooks& hooks = CodeEditorHooks();
   switch (id) {
     case edcmd::kEditAction:
-      hooks.editAction();
+      hooks.editAction(*this);
       return true;
     case edcmd::kActionWizard:
-      hooks.actionWizard();
+      hooks.actionWizard(*this);
       return true;
     case edcmd::kSyntaxCheck:
       CheckSyntax(true);
@@ -1055,7 +1055,7 @@ void CQXCodeEditorWnd::NotifyOwnerChanged() {
 void CQXCodeEditorWnd::OnDoubleClick(wxStyledTextEvent& event) {
   event.Skip();
   if ((wxGetKeyState(WXK_CONTROL) || GetDoubleClickEdit()) && CodeEditorHooks().editAction)
-    CodeEditorHooks().editAction();
+    CodeEditorHooks().editAction(*this);
 }
 
 void CQXCodeEditorWnd::OnFocus(wxFocusEvent& event) {

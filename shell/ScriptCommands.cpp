@@ -1,10 +1,12 @@
 #include "shell/ScriptCommands.h"
 
+#include "resources/SelectFolderDlg.h"
 #include "resources/ShellFolderDialog.h"
 #include "shell/Choosers.h"
 
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
+#include "properties/actions/ActionArgGrid.h"
 #include "scripting/CodeEditorWnd.h"
 #include "resources/pickers/SelectFileDlg.h"
 #include "scripting/scripthost/ScriptSheets.h"
@@ -55,6 +57,13 @@ void InstallScriptCommands(CMainFrame& frame) {
     if (dlg.DoModal() != CShellFolderDialog::IDOK) return false;
     folder = dlg.GetChosenFolder();
     return !folder.empty();
+  };
+  // The argument grid's "proj_folder" button: a folder of the project.
+  ActionGridHooks().chooseFolder = [](wxWindow* parent, std::string& folder) {
+    CSelectFolderDlg dlg(parent);
+    if (dlg.ShowModal() != wxID_OK || dlg.GetSelectedFolder().empty()) return false;
+    folder = dlg.GetSelectedFolder();
+    return true;
   };
   CodeEditorHooks().editGlobalFunctions = [&frame](wxWindow* parent) {
     EditGlobalFunctions(frame, parent);

@@ -72,7 +72,7 @@ class UiScriptPages : public TempConfigHome {
   CQXResizePropSheet* sheet = nullptr;
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped{prompt};
-  std::function<void()> savedWizard;
+  std::function<void(CQXCodeEditorWnd&)> savedWizard;
 };
 
 TEST_F(UiScriptPages, TabsAreTheEventsOpeningOnTheGivenTabAndWritingBackWhenDestroyed) {
@@ -238,7 +238,7 @@ TEST_F(UiScriptPages, TheDoubleClickOptionToggledInAnEditorStaysInThePreferences
 
 TEST_F(UiScriptPages, EnterAndEscapeOutsideTheEditorDoNotCloseTheSheet) {
   int wizards = 0;
-  CodeEditorHooks().actionWizard = [&wizards] { ++wizards; };
+  CodeEditorHooks().actionWizard = [&wizards](CQXCodeEditorWnd&) { ++wizards; };
   auto* page = new CScriptPage;
   page->SetScript("a = 1");
   OpenSheet({{page, "Script"}});
