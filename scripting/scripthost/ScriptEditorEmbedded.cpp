@@ -10,6 +10,7 @@
 
 #include "document/DesignDoc.h"
 #include "objects/QXEvent.h"
+#include "scripting/ActionCallParser.h"
 #include "scripting/CodeEditorWnd.h"
 #include "scripting/CodePreferences.h"
 #include "scripting/KivraActionCatalogue.h"
@@ -187,7 +188,22 @@ void CScriptEditorEmbedded::SetUpEditor() {
   CQXCodeEditorWnd& editor = *m_pEditor;
   editor.RegisterLanguage();
   editor.SetOwnerWindow(this);
+  editor.SetHelpCallback([](const std::string& action) {
+    if (CKivraActionCatalogue* catalogue = g_pDesignDoc ? GetActionCatalogue(*g_pDesignDoc) : nullptr)
+      catalogue->ShowActionHelp(action);
+  });
+  if (g_pDesignDoc)
+    if (CKivraActionCatalogue* catalogue = GetActionCatalogue(*g_pDesignDoc))
+      editor.SetActionTemplates(&catalogue->Library());
   editor.SetGlobalFunctionsFlag(m_bGlobalFunctions);
+  if (g_pDesignDoc) {
+    CDesignDoc& doc = *g_pDesignDoc;
+    for (const CScriptWord& w : LoadEditorConstants(doc.GetProgramFolder()))
+      editor.AddConstant(w.Name, w.Text);
+    for (const CScriptWord& w : LoadEditorGlobals(doc.GetProgramFolder()))
+      editor.AddGlobalVariable(w.Name, w.Text);
+  }
+  editor.BuildWordLists();
   if (g_pDesignDoc) {
     CDesignDoc& doc = *g_pDesignDoc;
     editor.SetPreferencesPath(InstalledCodePreferencesPath(doc.GetProgramFolder()));
@@ -202,8 +218,10 @@ void CScriptEditorEmbedded::SetUpEditor() {
   editor.SetText(wxString::FromUTF8(m_strInitialScript));
   editor.EmptyUndoBuffer();
   editor.SetSavePoint();
+  editor.SetQuickHelpWindow(m_pQuickHelp);
   m_codeTemplates.Load();
   editor.SetCodeTemplates(&m_codeTemplates);
+  if (m_nArgumentContext != 0) editor.SetArgumentContext(m_nArgumentContext);
 }
 
 void CScriptEditorEmbedded::ShowEventVariables() {
@@ -284,11 +302,23 @@ void CScriptEditorEmbedded::OnCharHook(wxKeyEvent& event) {
   // Anywhere else in the panel the key is swallowed: it must not close the sheet around it.
 }
 
+std::string CScriptEditorEmbedded::GetActionNameAtCaret() const {
+  if (!m_pEditor || !g_pDesignDoc) return {};
+  const CActionLibrary* library = GetActionLibrary(*g_pDesignDoc);
+  if (!library) return {};
+  int column = 0;
+  const wxCharBuffer line = m_pEditor->GetCurLineRaw(&column);
+  return ActionNameAt(std::string_view(line.data(), line.length()), column,
+                      ActionNamesOf(library));
+}
+
 void CScriptEditorEmbedded::OnActionHelp() {
   if (!m_pEditor || !g_pDesignDoc) return;
   m_pEditor->SetFocus();
-  // Without the action under the caret the editor's general help stands in.
-  g_pDesignDoc->EditorHooks().ShowHelpTopic("ACTION_EDITOR_GENERAL");
+  const std::string name = GetActionNameAtCaret();
+  if (name.empty()) return;
+  if (CKivraActionCatalogue* catalogue = GetActionCatalogue(*g_pDesignDoc))
+    catalogue->ShowActionHelp(name);
 }
 
 void CScriptEditorEmbedded::OnAddCode(wxButton* button) {
@@ -315,7 +345,7 @@ void CScriptEditorEmbedded::PopupEditorMenu(wxButton* button, const wxString& br
   for (const wxMenuItem* item : context->GetMenuItems())
     if (item->IsSubMenu() && item->GetItemLabel() == branch) CopyItems(*item->GetSubMenu(), menu);
   // The global functions do not open themselves.
-  if (m_pEvent && m_pEvent->Name == "Globals")
+  if (m_bGlobalFunctions || (m_pEvent && m_pEvent->Name == "Globals"))
     if (wxMenuItem* item = menu.FindItem(EditorMenuId(edcmd::kGlobalFunctions))) menu.Delete(item);
   if (menu.GetMenuItemCount() == 0) return;
   // Shown by the editor, so that its commands and their states are the editor's own.

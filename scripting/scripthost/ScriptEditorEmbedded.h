@@ -65,6 +65,8 @@ class CScriptEditorEmbedded : public wxPanel {
   void EnableEditing(bool enable);
 
   CQXCodeEditorWnd* GetEditor() const { return m_pEditor; }
+  // The library action named under the editor's caret (what Action Help opens), or empty.
+  std::string GetActionNameAtCaret() const;
   wxTextCtrl* GetEventVariablesBox() const { return m_pVariables; }
   wxStaticText* GetEventLabel() const { return m_pLabel; }
   wxTextCtrl* GetQuickHelpBox() const { return m_pQuickHelp; }
