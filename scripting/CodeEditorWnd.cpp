@@ -11,7 +11,6 @@
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/radiobox.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -417,6 +416,8 @@ CQXCodeEditorWnd::CQXCodeEditorWnd() {
 }
 
 CQXCodeEditorWnd::~CQXCodeEditorWnd() {
+  // The control notifies a cancelled list while it is torn down, when our members are gone.
+  SetEvtHandlerEnabled(false);
   if (m_pFindDialog) m_pFindDialog->Destroy();
 }
 
@@ -662,10 +663,10 @@ bool CQXCodeEditorWnd::RunCommand(int id) {
   const CCodeEditorHooks& hooks = CodeEditorHooks();
   switch (id) {
     case edcmd::kEditAction:
-      hooks.editAction();
+      hooks.editAction(*this);
       return true;
     case edcmd::kActionWizard:
-      hooks.actionWizard();
+      hooks.actionWizard(*this);
       return true;
     case edcmd::kSyntaxCheck:
       CheckSyntax(true);
@@ -1054,7 +1055,7 @@ void CQXCodeEditorWnd::NotifyOwnerChanged() {
 void CQXCodeEditorWnd::OnDoubleClick(wxStyledTextEvent& event) {
   event.Skip();
   if ((wxGetKeyState(WXK_CONTROL) || GetDoubleClickEdit()) && CodeEditorHooks().editAction)
-    CodeEditorHooks().editAction();
+    CodeEditorHooks().editAction(*this);
 }
 
 void CQXCodeEditorWnd::OnFocus(wxFocusEvent& event) {
@@ -1143,7 +1144,7 @@ void CQXCodeEditorWnd::CheckSpelling(int firstLine, int lastLine) {
   if (lastLine < firstLine) return;
   const int start = PositionFromLine(firstLine);
   const int end = GetLineEndPosition(lastLine);
-  if (GetEndStyled() < end) Colourise(GetEndStyled(), end);
+  StyleUpTo(end);
   SetIndicatorCurrent(kSpellIndicator);
   IndicatorClearRange(start, end - start);
   const wxCharBuffer raw = GetTextRangeRaw(start, end);
@@ -1634,6 +1635,12 @@ void CQXCodeEditorWnd::RegisterCompletionImages() {
   CallTipUseStyle(0);
 }
 
+void CQXCodeEditorWnd::StyleUpTo(int pos) {
+  // The lexer must start at a line's start: started in the middle it takes "--" for two minus
+  // signs and the styles stay wrong until the line changes again.
+  if (GetEndStyled() < pos) Colourise(PositionFromLine(LineFromPosition(GetEndStyled())), pos);
+}
+
 std::string CQXCodeEditorWnd::CaretLine(int* column) {
   const int pos = GetCurrentPos();
   const int line = LineFromPosition(pos);
@@ -1650,7 +1657,7 @@ ScriptContext CQXCodeEditorWnd::ContextAtCaret() {
     const wxCharBuffer raw = GetTextRangeRaw(0, pos);
     return ContextAtEnd(std::string_view(raw.data(), raw.length()));
   }
-  if (GetEndStyled() < pos) Colourise(GetEndStyled(), pos);
+  StyleUpTo(pos);
   if (ContextFromLuaStyle(GetStyleAt(pos - 1)) == ScriptContext::Code) return ScriptContext::Code;
   // The caret touches a comment or a string: whether it is still inside depends on whether that
   // token closed just before it, which the scan from the token's start tells.
@@ -1788,9 +1795,10 @@ bool CQXCodeEditorWnd::ShowArgumentTip() {
   const CActionTemplate* action = call.found() ? m_completion.FindListedTemplate(call.name) : nullptr;
   if (!action) return false;
   if (AutoCompActive()) AutoCompCancel();
-  CallTipSetBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-  CallTipSetForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-  CallTipSetForegroundHighlight(wxColour(0, 0, 192));
+  // Fixed colours: the theme's tooltip colours may be dark, where the highlight would vanish.
+  CallTipSetBackground(wxColour(255, 255, 225));
+  CallTipSetForeground(*wxBLACK);
+  CallTipSetForegroundHighlight(wxColour(0, 0, 200));
   CallTipShow(static_cast<int>(call.nameStart), wxString::FromUTF8(action->GetPrototype()));
   m_tipKind = TipKind::Argument;
   m_nTipAnchor = static_cast<int>(call.argsStart);

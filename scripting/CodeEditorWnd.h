@@ -20,6 +20,7 @@
 
 class CActionLibrary;
 class CCodeTemplate;
+class CQXCodeEditorWnd;
 struct CRegistryImportChoice;
 class CCodeTemplateList;
 namespace platform::spell {
@@ -38,8 +39,9 @@ struct CCodeEditorHooks {
   std::function<bool(wxWindow* parent, std::string& path)> pickResourceFile;
   // Opens the project's global functions (the frame's command).
   std::function<void(wxWindow* parent)> editGlobalFunctions;
-  std::function<void()> editAction;
-  std::function<void()> actionWizard;
+  // Edit Action on the call under the editor's caret, and the Action Wizard at its caret.
+  std::function<void(CQXCodeEditorWnd& editor)> editAction;
+  std::function<void(CQXCodeEditorWnd& editor)> actionWizard;
   // The registry browser (the Import Registry Values dialog): the key, what to import and
   // whether to follow subkeys, from the registry store or a ".reg" file. False on Cancel.
   std::function<bool(wxWindow* parent, CRegistryImportChoice& choice)> browseRegistry;
@@ -200,6 +202,7 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   void UpdateArgumentTip();
   void CloseTip();
   std::string CaretLine(int* column = nullptr);
+  void StyleUpTo(int pos);
 
   void ShowFindDialog(bool replace);
   void ToggleRecord();

@@ -15,6 +15,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "properties/ScriptRefRenamer.h"
+#include "properties/actions/ActionEditing.h"
 #include "scripting/AutorunAction.h"
 #include "settings/NewProjectServicesImpl.h"
 
@@ -207,6 +208,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   InstallWorkspaceLayouts(*m_pFrame);
   InstallCustomizeSheet(*m_pFrame, m_pDocument ? &m_pDocument->m_preferences : nullptr);
   InstallScriptCommands(*m_pFrame);
+  InstallActionEditingHooks();
   InstallMenuBarCommands(*m_pFrame);
   InstallPreferencesCommands(*m_pFrame);
   m_pFrame->ShowFrame();

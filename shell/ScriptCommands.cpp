@@ -1,13 +1,15 @@
 #include "shell/ScriptCommands.h"
 
+#include "resources/SelectFolderDlg.h"
 #include "resources/ShellFolderDialog.h"
 #include "shell/Choosers.h"
 
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
+#include "properties/actions/ActionArgGrid.h"
 #include "scripting/CodeEditorWnd.h"
 #include "resources/pickers/SelectFileDlg.h"
-#include "scripting/ScriptTextDlg.h"
+#include "scripting/scripthost/ScriptSheets.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 
@@ -18,8 +20,7 @@ void EditGlobalFunctions(CMainFrame& frame, wxWindow* parent) {
   // the sheet changes nothing, so that Cancel leaves the undo list as it was.
   doc.CreateCheckpoint(CP_PROJECT_SETTINGS, "Project Global Settings", false, {}, false);
   std::string script = doc.m_projectInfo.Globals.Script;
-  if (!RunScriptSheet(parent ? parent : &frame,
-                      {"Globals", "Global Functions", "GlobalsScreen", true}, script) ||
+  if (!RunGlobalFunctionsSheet(parent ? parent : &frame, script) ||
       script == doc.m_projectInfo.Globals.Script) {
     doc.DiscardNewestUndoStep();
     return;
@@ -32,12 +33,9 @@ void EditGlobalFunctions(CMainFrame& frame, wxWindow* parent) {
 void InstallScriptCommands(CMainFrame& frame) {
   CCommandRouter& router = frame.Router();
   router.SetHandler(cmd::kGlobalFunctions, [&frame](int) { EditGlobalFunctions(frame, nullptr); });
-  router.SetHandler(cmd::kScriptScratchpad, [&frame](int) {
-    // Nothing of the scratchpad is kept.
-    std::string script;
-    RunScriptSheet(&frame, {"Script Scratchpad", "Temporary Script", "ScriptScratchpadScreen"},
-                   script);
-  });
+  router.SetHandler(cmd::kScriptScratchpad, [&frame](int) { RunScriptScratchpad(&frame); });
+  // The object, page and project events commands open the document's action editor.
+  InstallScriptHosts();
   // The script editors' file references: any file of the computer or the project.
   CodeEditorHooks().pickResourceFile = [](wxWindow* parent, std::string& path) {
     CSelectFileDlg dlg(parent);
@@ -59,6 +57,13 @@ void InstallScriptCommands(CMainFrame& frame) {
     if (dlg.DoModal() != CShellFolderDialog::IDOK) return false;
     folder = dlg.GetChosenFolder();
     return !folder.empty();
+  };
+  // The argument grid's "proj_folder" button: a folder of the project.
+  ActionGridHooks().chooseFolder = [](wxWindow* parent, std::string& folder) {
+    CSelectFolderDlg dlg(parent);
+    if (dlg.ShowModal() != wxID_OK || dlg.GetSelectedFolder().empty()) return false;
+    folder = dlg.GetSelectedFolder();
+    return true;
   };
   CodeEditorHooks().editGlobalFunctions = [&frame](wxWindow* parent) {
     EditGlobalFunctions(frame, parent);

@@ -1,4 +1,4 @@
-// Draws the designer's splash, About, error-report and Welcome pictures into data/Data.
+// Draws the designer's splash, About, error-report, wizard and Welcome pictures into data/Data.
 // Build and run from the repository root (the Welcome archive needs zip):
 //   g++ -std=c++20 data/artwork/MakeArtwork.cpp $(wx-config --cxxflags --libs core,base) \
 //       -o /tmp/make-artwork && /tmp/make-artwork data/Data
@@ -163,6 +163,34 @@ void DrawPublishBanner(const std::string& path) {
   Save(bmp, path, wxBITMAP_TYPE_JPEG);
 }
 
+// The Action Wizard's strip on the left of both pages.
+void DrawActionWizardStrip(const std::string& path) {
+  const int w = 140, h = 330;
+  wxBitmap bmp = Canvas(w, h);
+  wxMemoryDC dc(bmp);
+  std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+  Gradient(gc.get(), 0, 0, w, h, kNavy, kTeal);
+  Disc(gc.get(), 30, h - 40, 46, 70);
+  Disc(gc.get(), 112, h - 110, 22, 50);
+  gc->SetFont(wxFont(wxFontInfo(16).Family(wxFONTFAMILY_SWISS).Bold()), *wxWHITE);
+  gc->DrawText("Action", 14, 18);
+  gc->DrawText("Wizard", 14, 42);
+  // A call being assembled: a name and its argument slots.
+  gc->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)), wxColour(220, 232, 236));
+  gc->DrawText("Page.Jump(", 14, 92);
+  gc->SetPen(*wxTRANSPARENT_PEN);
+  for (int i = 0; i < 3; ++i) {
+    gc->SetBrush(wxBrush(i == 0 ? kAccent : wxColour(255, 255, 255, 60)));
+    gc->DrawRoundedRectangle(24, 114 + 22 * i, 86 - 14 * i, 14, 3);
+  }
+  gc->DrawText(")", 14, 178);
+  gc->SetBrush(wxBrush(kAccent));
+  gc->DrawRectangle(w - 3, 0, 3, h);
+  gc.reset();
+  dc.SelectObject(wxNullBitmap);
+  Save(bmp, path, wxBITMAP_TYPE_JPEG);
+}
+
 class App : public wxApp {
  public:
   bool OnInit() override {
@@ -172,6 +200,7 @@ class App : public wxApp {
     DrawBox(out + "/about.jpi", true);
     DrawErrorBanner(out + "/err_dlg.jpi");
     DrawPublishBanner(out + "/publish_wiz.jpi");
+    DrawActionWizardStrip(out + "/act_wiz.jpi");
     const std::string tmp = "/tmp/kw-intro";
     std::system(("rm -rf " + tmp + " && mkdir -p " + tmp).c_str());
     DrawWelcome(tmp);
