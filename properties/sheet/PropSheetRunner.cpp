@@ -341,9 +341,14 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
       },
       wxID_HELP);
 
-  sheet.SetMinSize(wxSize(520, 460));
   sheet.LayoutDialog();
   sheet.Fit();
+  // Pages made later (scripts, lists) want more room than the first one, and every tab's
+  // caption should show without the strip's scroll arrows.
+  wxSize size = sheet.GetSize();
+  size.IncTo(wxSize(640, 560));
+  sheet.SetSize(size);
+  sheet.SetMinSize(wxSize(480, 420));
   sheet.CentreOnParent();
   const int code = s_runSheet ? s_runSheet(sheet) : sheet.ShowModal();
   const int active = book->GetSelection();
