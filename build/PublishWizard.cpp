@@ -62,8 +62,10 @@ class CPublishEditorHooks : public CDocEditorHooks {
   }
   void RunPublishWizard() override { RunPublishWizardDialog(); }
   bool RunActionEditor(const std::string& caption, CEventList& events,
-                       std::vector<std::string>& scripts, int& startPage) override {
-    return m_previous && m_previous->RunActionEditor(caption, events, scripts, startPage);
+                       std::vector<std::string>& scripts, int& startPage,
+                       bool project) override {
+    return m_previous &&
+           m_previous->RunActionEditor(caption, events, scripts, startPage, project);
   }
 
  private:

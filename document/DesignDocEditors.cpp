@@ -32,7 +32,7 @@ void CDesignDoc::EditProjectActions(CEventList& events, int& startPage, bool pro
   for (std::size_t i = 0; i < events.size() && i < kMaxScriptPages; ++i)
     scripts.push_back(events[i]->Script);
 
-  if (EditorHooks().RunActionEditor(caption, events, scripts, startPage)) {
+  if (EditorHooks().RunActionEditor(caption, events, scripts, startPage, project)) {
     CreateCheckpoint(CP_PROJECT_SETTINGS, "Project Actions", false);
     for (std::size_t i = 0; i < scripts.size() && i < events.size(); ++i)
       events[i]->Script = scripts[i];

@@ -18,10 +18,11 @@ class CDocEditorHooks {
   // Runs the publish wizard ("Build Project") modally.
   virtual void RunPublishWizard() {}
   // Runs the action editor titled caption with one script page per event, opening on
-  // startPage and leaving the last active page there. True for OK, with the pages' texts in
-  // scripts (one per event, in order); the events may have changed meanwhile either way.
+  // startPage and leaving the last active page there; project: the events are the project's.
+  // True for OK, with the pages' texts in scripts (one per event, in order); the events may
+  // have changed meanwhile either way.
   virtual bool RunActionEditor(const std::string& caption, CEventList& events,
-                               std::vector<std::string>& scripts, int& startPage) {
+                               std::vector<std::string>& scripts, int& startPage, bool project) {
     return false;
   }
 };

@@ -740,7 +740,7 @@ void CDesignView::OpenPropertiesAt(wxPoint client) {
                                       primary->LastScriptEvent);
   } else if (pageRect.Contains(q)) {
     CDesignPageAdapter adapter(*page);
-    DesignEdit().ShowPageProperties(adapter, 0, 0);
+    DesignEdit().ShowPageProperties(adapter, -1, -1);
   } else if (g_pMainFrame) {
     g_pMainFrame->Router().Dispatch(cmd::kProjectSettings);
   }

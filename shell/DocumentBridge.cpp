@@ -13,9 +13,12 @@
 #include "build/BuildDlg.h"
 #include "build/PublishWizard.h"
 #include "document/DesignDoc.h"
+#include "document/DesignPageAdapter.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
 #include "platform/framework/Prompt.h"
+#include "properties/sheet/ObjPropSheetBuilder.h"
+#include "properties/sheet/PropSheetRunner.h"
 
 #include "scripting/ActionsReportDlg.h"
 #include "scripting/KivraActionCatalogue.h"
@@ -348,6 +351,24 @@ int CShellEditServices::AskDropQuestion(const std::string& text, int& answer,
   return RunDropQuestion(m_frame ? m_frame() : nullptr, text, answer, dontAskAgain);
 }
 
+int CShellEditServices::ShowObjectProperties(CKivraBaseObject& object, int startPage,
+                                             int eventIndex) {
+  CObjPropSheetBuilder builder(&m_doc);
+  builder.m_nStartPage = startPage;
+  builder.m_nStartScriptTab = eventIndex < 0 ? object.LastScriptEvent : eventIndex;
+  return builder.ShowObjectProperties(&object, GetMainWindow());
+}
+
+int CShellEditServices::ShowPageProperties(IDesignPage& page, int startPage, int eventIndex) {
+  auto* adapter = dynamic_cast<CDesignPageAdapter*>(&page);
+  if (!adapter) return 2;
+  CKivraMenuPage& record = adapter->Page();
+  CObjPropSheetBuilder builder(&m_doc);
+  builder.m_nStartPage = startPage;
+  builder.m_nStartScriptTab = eventIndex < 0 ? record.LastScriptEvent : eventIndex;
+  return builder.ShowPageProperties(&record, GetMainWindow());
+}
+
 // ---- CDocumentBridge ----
 
 CDocumentBridge::CDocumentBridge(CDesignDoc& doc, std::function<CMainFrame*()> frame,
@@ -433,6 +454,7 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
                [&doc, &frame](int) { RunActionsReportDlg(&frame, GetActionLibrary(doc)); });
   InstallEditCommands(frame, doc);
   InstallBuildDialog();
+  InstallPropertySheets();
   r.SetHandler(cmd::kPreview, [](int) { RunPreviewCommand(); });
   r.SetHandler(cmd::kPagePreview,
                [&doc](int) { RunPagePreviewCommand(doc.GetCurrentPageIndex()); });

@@ -117,6 +117,9 @@ class CShellEditServices : public CDesignEditServices {
   wxWindow* GetMainWindow() override;
   void RefreshObjectBrowser() override;
   int AskDropQuestion(const std::string& text, int& answer, bool& dontAskAgain) override;
+  // The properties sheets; startPage -1 and eventIndex -1 reopen where the sheet was left.
+  int ShowObjectProperties(CKivraBaseObject& object, int startPage, int eventIndex) override;
+  int ShowPageProperties(IDesignPage& page, int startPage, int eventIndex) override;
 
  private:
   CDesignDoc& m_doc;

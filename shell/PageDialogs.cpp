@@ -21,6 +21,7 @@
 #include "foundation/StringUtil.h"
 #include "platform/framework/Prompt.h"
 #include "properties/pages/SmallValueDlgs.h"
+#include "properties/sheet/ObjPropSheetBuilder.h"
 
 namespace {
 
@@ -439,6 +440,12 @@ bool CShellEditCommandHooks::RunOrganizePagesDlg(wxWindow* parent, bool& changed
   if (dlg.ShowModal() != wxID_OK) return false;
   changed = dlg.List().Apply(*g_pDesignDoc);
   return true;
+}
+
+bool CShellEditCommandHooks::ShowObjectProperties(wxWindow* parent, CKivraBaseObject& object) {
+  CObjPropSheetBuilder builder(g_pDesignDoc);
+  builder.m_bCheckpointTaken = true;
+  return builder.ShowObjectProperties(&object, parent) == 1;
 }
 
 bool CShellEditCommandHooks::AskWebAddress(wxWindow* parent, std::string& address) {

@@ -156,4 +156,6 @@ class CShellEditCommandHooks : public CEditCommandHooks {
   bool RunInsertPageDlg(wxWindow* parent, SInsertPageChoice& choice) override;
   bool RunOrganizePagesDlg(wxWindow* parent, bool& changed) override;
   bool AskWebAddress(wxWindow* parent, std::string& address) override;
+  // The new object's sheet over the step the add-object command recorded (Cancel drops it).
+  bool ShowObjectProperties(wxWindow* parent, CKivraBaseObject& object) override;
 };

@@ -355,7 +355,7 @@ void CProjectCommands::PageProperties() {
   m_doc.ClearSelection(-1);
   InvalidateView();
   CDesignPageAdapter adapter(*page);
-  DesignEdit().ShowPageProperties(adapter, 0, 0);
+  DesignEdit().ShowPageProperties(adapter, -1, -1);
   InvalidateView();
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "document/DesignDoc.h"
+#include "document/DesignPageAdapter.h"
+#include "objects/DesignObjectHelper.h"
 #include "foundation/XmlDocument.h"
 #include "objects/KivraTreeObject.h"
 #include "properties/PropertyModel.h"
@@ -63,6 +65,25 @@ void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
     }
     doc.ClearRedoList();
     doc.SetModifiedFlag();
+  };
+  // An event row opens the owner's sheet on that event's script tab, the quick action row on
+  // the Quick Action page.
+  pane->Hooks().editEvent = [&doc](wxWindow*, const SPropertyOwner& owner,
+                                   const std::string& event, bool quickAction) {
+    CDesignObjectHelper helper;
+    if (owner.IsPage()) {
+      CKivraMenuPage* page = ResolveOwnerPage(doc, owner);
+      if (!page) return;
+      CDesignPageAdapter adapter(*page);
+      if (CQXEvent* e = page->FindEvent(event)) helper.EditPageEvent(&adapter, e);
+      return;
+    }
+    CKivraBaseObject* object = ResolveOwnerObject(doc, owner);
+    if (!object) return;
+    if (quickAction)
+      helper.EditObjectClickEvent(object);
+    else if (CQXEvent* e = object->FindEvent(event))
+      helper.EditObjectEvent(object, e);
   };
   slot->SetContent(pane);
   pane->Refresh();

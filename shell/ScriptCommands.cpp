@@ -9,7 +9,7 @@
 #include "properties/actions/ActionArgGrid.h"
 #include "scripting/CodeEditorWnd.h"
 #include "resources/pickers/SelectFileDlg.h"
-#include "scripting/ScriptTextDlg.h"
+#include "scripting/scripthost/ScriptSheets.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/ScriptExplorer.h"
@@ -21,8 +21,7 @@ void EditGlobalFunctions(CMainFrame& frame, wxWindow* parent) {
   // the sheet changes nothing, so that Cancel leaves the undo list as it was.
   doc.CreateCheckpoint(CP_PROJECT_SETTINGS, "Project Global Settings", false, {}, false);
   std::string script = doc.m_projectInfo.Globals.Script;
-  if (!RunScriptSheet(parent ? parent : &frame,
-                      {"Globals", "Global Functions", "GlobalsScreen", true}, script) ||
+  if (!RunGlobalFunctionsSheet(parent ? parent : &frame, script) ||
       script == doc.m_projectInfo.Globals.Script) {
     doc.DiscardNewestUndoStep();
     return;
@@ -36,12 +35,9 @@ void InstallScriptCommands(CMainFrame& frame) {
   CCommandRouter& router = frame.Router();
   router.SetHandler(cmd::kGlobalFunctions, [&frame](int) { EditGlobalFunctions(frame, nullptr); });
   InstallScriptExplorer(frame);
-  router.SetHandler(cmd::kScriptScratchpad, [&frame](int) {
-    // Nothing of the scratchpad is kept.
-    std::string script;
-    RunScriptSheet(&frame, {"Script Scratchpad", "Temporary Script", "ScriptScratchpadScreen"},
-                   script);
-  });
+  router.SetHandler(cmd::kScriptScratchpad, [&frame](int) { RunScriptScratchpad(&frame); });
+  // The object, page and project events commands open the document's action editor.
+  InstallScriptHosts();
   // The script editors' file references: any file of the computer or the project.
   CodeEditorHooks().pickResourceFile = [](wxWindow* parent, std::string& path) {
     CSelectFileDlg dlg(parent);

@@ -1,6 +1,7 @@
 #pragma once
-// The frame's commands that edit one script in a code editor sheet: Global Functions and
-// Script Scratchpad, and the code editor's own way back to the global functions.
+// The frame's commands that edit scripts in script sheets: Global Functions and Script
+// Scratchpad, the code editor's own way back to the global functions, and the document's
+// action editor behind the object, page and project events commands.
 class CMainFrame;
 class wxWindow;
 

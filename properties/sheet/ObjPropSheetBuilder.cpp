@@ -205,7 +205,8 @@ const CCheckPointInfo* CObjPropSheetBuilder::RecordStep(CDesignDoc& doc, const s
   // The caller's step was recorded just before the sheet.
   if (m_bCheckpointTaken) return newest();
   const CCheckPointInfo* before = newest();
-  doc.CreateCheckpoint(CP_PAGE, name, false, CheckpointData(pageIndex), false);
+  // A rename in the sheet rewrites scripts beyond the page: the step keeps those too.
+  doc.CreateCheckpoint(CP_OBJECT_RENAMED, name, false, CheckpointData(pageIndex), false);
   const CCheckPointInfo* after = newest();
   return after != before ? after : nullptr;
 }

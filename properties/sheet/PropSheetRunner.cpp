@@ -33,8 +33,8 @@
 #include "properties/quickaction/AutorunActionTab.h"
 #define KW_HAVE_QUICK_ACTION_PAGE 1
 #endif
-#if __has_include("scripting/scripthost/ScriptMultiTabsPage.h")
-#include "scripting/scripthost/ScriptMultiTabsPage.h"
+#if __has_include("scripting/scripthost/ScriptPages.h")
+#include "scripting/scripthost/ScriptPages.h"
 #define KW_HAVE_SCRIPT_PAGE 1
 #endif
 
@@ -51,6 +51,8 @@ struct SSlot {
   std::function<bool()> leave = [] { return true; };
   std::function<void()> ok = [] {};
   std::function<void()> help = [] {};
+  // A made page shown again.
+  std::function<void()> activate = [] {};
   // True: the page refuses the Cancel.
   std::function<bool(wxWindow* parent)> refuseCancel = [](wxWindow*) { return false; };
 };
@@ -235,6 +237,10 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
           slot.leave = [p] { return p->OnKillActive(); };
           slot.ok = [p] { p->OnOK(); };
           slot.help = [p] { p->ShowHelp(); };
+#ifdef KW_HAVE_ATTRIBUTES_PAGE
+          if (auto* attributes = dynamic_cast<CObPropAttributes*>(p))
+            slot.activate = [attributes] { attributes->OnSetActive(); };
+#endif
           return p;
         };
         break;
@@ -260,8 +266,7 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
           p->Create(host);
           slot.leave = [p] { return p->OnKillActive(); };
           slot.ok = [p] { p->OnOK(); };
-          const std::string topic = run.actionHelpTopic;
-          slot.help = [topic] { PageServices().ShowHelpTopic(topic); };
+          slot.help = [p] { p->ShowHelp(); };
           return p;
         };
 #endif
@@ -277,8 +282,8 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
           scriptPage = p;
           slot.leave = [p] { return p->OnKillActive(); };
           slot.refuseCancel = [p](wxWindow* parent) { return p->ConfirmCancel(parent); };
-          const std::string topic = run.scriptHelpTopic;
-          slot.help = [topic] { PageServices().ShowHelpTopic(topic); };
+          slot.help = [p] { p->ShowHelp(); };
+          slot.activate = [p] { p->FocusEditor(); };
           return p;
         };
 #endif
@@ -301,7 +306,12 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
   });
   book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [&slots](wxBookCtrlEvent& e) {
     const int now = e.GetSelection();
-    if (now >= 0 && std::size_t(now) < slots.size()) MakePage(slots[std::size_t(now)]);
+    if (now < 0 || std::size_t(now) >= slots.size()) return;
+    SSlot& slot = slots[std::size_t(now)];
+    if (slot.page)
+      slot.activate();
+    else
+      MakePage(slot);
   });
   sheet.Bind(
       wxEVT_BUTTON,
@@ -331,9 +341,14 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
       },
       wxID_HELP);
 
-  sheet.SetMinSize(wxSize(520, 460));
   sheet.LayoutDialog();
   sheet.Fit();
+  // Pages made later (scripts, lists) want more room than the first one, and every tab's
+  // caption should show without the strip's scroll arrows.
+  wxSize size = sheet.GetSize();
+  size.IncTo(wxSize(640, 560));
+  sheet.SetSize(size);
+  sheet.SetMinSize(wxSize(480, 420));
   sheet.CentreOnParent();
   const int code = s_runSheet ? s_runSheet(sheet) : sheet.ShowModal();
   const int active = book->GetSelection();

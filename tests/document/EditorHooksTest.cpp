@@ -10,8 +10,10 @@ class CFakeEditors : public CDocEditorHooks {
  public:
   void RunPublishWizard() override { ++wizards; }
   bool RunActionEditor(const std::string& title, CEventList& events,
-                       std::vector<std::string>& scripts, int& startPage) override {
+                       std::vector<std::string>& scripts, int& startPage,
+                       bool project) override {
     caption = title;
+    projectEvents = project;
     shownScripts = scripts;
     openedOn = startPage;
     startPage = lastPage;
@@ -23,6 +25,7 @@ class CFakeEditors : public CDocEditorHooks {
   }
 
   bool answerOk = false;
+  bool projectEvents = false;
   int wizards = 0, openedOn = -1, lastPage = 0;
   std::string caption;
   std::vector<std::string> shownScripts;
@@ -56,6 +59,7 @@ TEST_F(EditorHooksTest, CancelPutsTheEventsBackExactly) {
   editors.lastPage = 3;
   doc->EditProjectActions(events, page, true);
   EXPECT_EQ(editors.caption, "Action Editor: Project");
+  EXPECT_TRUE(editors.projectEvents);
   EXPECT_EQ(editors.shownScripts, (std::vector<std::string>{"a()", "b()"}));
   EXPECT_EQ(editors.openedOn, 1);
   EXPECT_EQ(page, 3);
@@ -79,6 +83,7 @@ TEST_F(EditorHooksTest, CaptionNamesTheSelectedObjectElseThePage) {
   int page = 0;
   doc->EditProjectActions(events, page, false);
   EXPECT_EQ(editors.caption, "Action Editor: Menu");
+  EXPECT_FALSE(editors.projectEvents);
   auto button = std::make_unique<CKivraButtonObject>();
   button->Name = "Play";
   doc->GetPage(0)->Objects.push_back(std::move(button));

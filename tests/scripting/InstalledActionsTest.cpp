@@ -16,6 +16,7 @@
 #include "scripting/AutorunAction.h"
 #include "scripting/RuntimeFunctions.h"
 #include "scripting/ZUBAction.h"
+#include "scripting/scripthost/ScriptWordFiles.h"
 
 namespace kwtest {
 namespace {
@@ -131,6 +132,37 @@ TEST(InstalledActions, GeneratedScriptsAndThePluginSdkCallOnlyListedFunctions) {
   called.insert(engine.begin(), engine.end());
 
   for (const std::string& name : called) EXPECT_TRUE(IsRuntimeFunction(name)) << name;
+}
+
+// The runtime receives the constants file as "name = value;" lines: every upper-case name the
+// templates offer and the quick actions write must be set by them.
+TEST(InstalledActions, EveryConstantTheTemplatesAndQuickActionsNameIsSetForTheRuntime) {
+  std::string script;
+  for (const CScriptWord& w : ReadScriptConstantsFile(std::string(KW_APP_DIR) + "/Data/_constants.xml"))
+    script += w.Name + " = " + w.Text.substr(std::min(w.Text.size(), w.Name.size() + 1)) + ";\r\n";
+  lua_State* L = luaL_newstate();
+  ASSERT_EQ(luaL_loadbuffer(L, script.data(), script.size(), "constants"), 0) << lua_tostring(L, -1);
+  ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+
+  std::string named;
+  CActionLibrary library;
+  library.Load(kActionsFolder);
+  for (const auto& t : library.GetTemplates())
+    for (const auto& arg : t->Arguments)
+      named += arg->Default + " " + arg->EasyModeDefault + " " + arg->Constraints + "\n";
+  for (const std::string& s : QuickActionScripts()) named += s + "\n";
+  const std::regex constant("\\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\\b");
+  std::set<std::string> names;
+  for (std::sregex_iterator it(named.begin(), named.end(), constant), end; it != end; ++it)
+    names.insert(it->str());
+  EXPECT_TRUE(names.count("CHANNEL_BACKGROUND") && names.count("PAGE_FIRST") &&
+              names.count("HKEY_CURRENT_USER"));
+  for (const std::string& name : names) {
+    lua_getglobal(L, name.c_str());
+    EXPECT_TRUE(lua_isnumber(L, -1)) << name;
+    lua_pop(L, 1);
+  }
+  lua_close(L);
 }
 
 TEST(RuntimeCalls, ScriptsAreScannedOutsideCommentsAndStrings) {

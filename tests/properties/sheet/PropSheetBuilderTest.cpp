@@ -157,17 +157,24 @@ TEST_F(SheetBuilderTest, OkLeavesOneStepNamedAfterTheKindThatUndoesTheWholeEdit)
   ASSERT_FALSE(doc->GetRedoList().empty());
   go = static_cast<CKivraButtonObject*>(doc->GetPage(0)->FindObjectByName("Go"));
   ASSERT_NE(go, nullptr);
+  // The Attributes page renames at OK; the step takes back the references on other pages too.
+  CKivraBaseObject* caller = Add(DOT_LABEL, "Caller", 1);
+  caller->Events.front()->Script = "Button.SetEnabled(\"Go\", true)";
+  doc->GetPage(1)->InheritObs = "A";
   runner.edit = [&](SPropSheetRun&) {
     go->Caption = "Changed";
     go->FindEvent("On Click")->Script = "-- second";
+    RenameObject(doc.get(), go, "Run");
   };
   EXPECT_EQ(Builder().ShowObjectProperties(go, nullptr), 1);
   EXPECT_TRUE(doc->GetRedoList().empty());
+  EXPECT_EQ(caller->Events.front()->Script, "Button.SetEnabled(\"Run\", true)");
   doc->Undo();
   auto* restored = static_cast<CKivraButtonObject*>(doc->GetPage(0)->FindObjectByName("Go"));
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->Caption, "Start");
   EXPECT_EQ(restored->GetEventScript("On Click"), "-- first");
+  EXPECT_EQ(caller->Events.front()->Script, "Button.SetEnabled(\"Go\", true)");
 }
 
 TEST_F(SheetBuilderTest, CancelDropsTheRunsOwnStepAndTheCallersWhenItTookOne) {
