@@ -36,7 +36,9 @@ wxBitmap Glyph(const wxString& text, const wxColour& colour) {
   return bitmap;
 }
 
+// The theme's picture, else (or without an art id) the glyph.
 wxBitmap ButtonImage(const wxArtID& art, const wxString& fallback, const wxColour& colour) {
+  if (art.empty()) return Glyph(fallback, colour);
   const wxBitmap b = wxArtProvider::GetBitmap(art, wxART_BUTTON, wxSize(16, 16));
   return b.IsOk() && b.GetWidth() == 16 ? b : Glyph(fallback, colour);
 }
@@ -122,7 +124,7 @@ void CScriptEditorEmbedded::CreateControls() {
        wxColour(0, 0, 160)},
       {IDC_EDIT_ACTION, "Edit Action", "Edit the current action", wxART_EDIT, "E",
        wxColour(160, 80, 0)},
-      {IDC_BOOKMARKS, "\u25BE", "Bookmarks", wxART_ADD_BOOKMARK, "B", wxColour(0, 90, 160)},
+      {IDC_BOOKMARKS, "\u25BE", "Bookmarks", wxArtID(), "B", wxColour(0, 90, 160)},
       {IDC_MACROS, "\u25BE", "Macros", wxART_EXECUTABLE_FILE, "M", wxColour(120, 0, 120)},
       {IDC_ADVANCED, "Advanced \u25BE", "Advanced options", wxART_REPORT_VIEW, "A",
        wxColour(60, 60, 60)},

@@ -12,6 +12,7 @@
 #include "foundation/ResizePropSheet.h"
 #include "platform/framework/Prompt.h"
 #include "scripting/CodeEditorWnd.h"
+#include "scripting/KivraActionCatalogue.h"
 #include "scripting/scripthost/ScriptEditorEmbedded.h"
 #include "scripting/scripthost/ScriptPages.h"
 #include "scripting/scripthost/ScriptSheets.h"
@@ -26,6 +27,7 @@ class UiScriptPages : public TempConfigHome {
   void SetUp() override {
     TempConfigHome::SetUp();
     KW_REQUIRE_DISPLAY();
+    InstallActionServices();
     doc = std::make_unique<CDesignDoc>(std::string(KW_APP_DIR));
     events.push_back(std::make_unique<CQXEvent>("On Click", "", "a = 1"));
     events.push_back(std::make_unique<CQXEvent>("On Key", "number e_Key, table e_Modifiers", "b = 2"));
@@ -288,6 +290,33 @@ TEST_F(UiScriptPages, EnterAndEscapeOutsideTheEditorDoNotCloseTheSheet) {
   EXPECT_EQ(code, wxID_CANCEL);
   EXPECT_EQ(wizards, 0) << "Enter on the button is swallowed, not pressed";
   EXPECT_EQ(text, "a = 1\r\nb") << "Enter in the editor is a line break";
+}
+
+TEST_F(UiScriptPages, TheActionAtTheCaretGivesTheQuickHelpAndTheActionHelp) {
+  std::vector<std::string> opened;
+  GetActionCatalogue(*doc)->HelpMap().SetViewer([&opened](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  });
+  auto* page = new CScriptPage;
+  page->SetScript("x = 1\r\nDialog.Message(\"Hello\", \"World\");");
+  OpenSheet({{page, "Script"}});
+  CScriptEditorEmbedded& embedded = page->GetEmbeddedEditor();
+  CQXCodeEditorWnd* editor = embedded.GetEditor();
+  editor->GotoPos(editor->PositionFromLine(1) + 3);
+  EXPECT_EQ(embedded.GetActionNameAtCaret(), "Dialog.Message");
+  EXPECT_TRUE(WaitFor([&] {
+    return embedded.GetQuickHelpBox()->GetValue().StartsWith("Dialog.Message(") ||
+           embedded.GetQuickHelpBox()->GetValue().Contains(" Dialog.Message(");
+  }));
+  Click(CScriptEditorEmbedded::IDC_ACTION_HELP);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("Dialog.Message"), std::string::npos) << opened[0];
+
+  editor->GotoPos(2);
+  EXPECT_EQ(embedded.GetActionNameAtCaret(), "");
+  Click(CScriptEditorEmbedded::IDC_ACTION_HELP);
+  EXPECT_EQ(opened.size(), 1u) << "no action, no help";
 }
 
 }  // namespace
