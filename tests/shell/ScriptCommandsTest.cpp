@@ -82,7 +82,9 @@ TEST_F(UiScriptCommands, GlobalFunctionsAreEditedInTheSheetAndKeptOnlyOnOk) {
   ASSERT_TRUE(frame);
   Doc().m_projectInfo.Globals.Script = "-- old";
   Doc().SetModifiedFlag(false);
+  // The editor reads the preferences file again when it opens.
   Doc().m_preferences.ConfirmScriptCancel = 0;
+  Doc().m_preferences.Save();
   const size_t steps = Doc().GetUndoList().size();
   EXPECT_FALSE(frame->Router().IsPending(cmd::kGlobalFunctions));
 
