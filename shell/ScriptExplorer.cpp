@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -13,7 +12,7 @@
 #include "foundation/ResizePropSheet.h"
 #include "platform/profile/Profile.h"
 #include "scripting/CodeEditorWnd.h"
-#include "scripting/ScriptTextDlg.h"
+#include "scripting/scripthost/ScriptEditorEmbedded.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
@@ -43,18 +42,17 @@ CScriptExplorerEditor::CScriptExplorerEditor() {
 }
 
 bool CScriptExplorerEditor::BuildControls() {
-  if (m_pCode) return true;
-  m_pLine = new wxStaticText(this, wxID_ANY, "Event variables: None");
-  m_pCode = new CQXCodeEditorWnd;
-  if (!m_pCode->Create(0, wxRect(0, 0, 300, 200), this, wxID_ANY)) {
-    m_pCode = nullptr;
+  if (m_pEmbedded) return true;
+  auto* embedded = new CScriptEditorEmbedded;
+  embedded->m_strPromptText = m_strPromptText;
+  if (!embedded->Create(this)) {
+    delete embedded;
     return false;
   }
-  m_pCode->SetName("CodeEditor");
-  SetUpCodeEditor(*m_pCode);
+  m_pEmbedded = embedded;
+  if (CQXCodeEditorWnd* code = m_pEmbedded->GetEditor()) code->SetName("CodeEditor");
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_pLine, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
-  sizer->Add(m_pCode, 1, wxEXPAND | wxALL, 4);
+  sizer->Add(m_pEmbedded, 1, wxEXPAND);
   SetSizer(sizer);
   Layout();
   return true;
@@ -65,41 +63,35 @@ void CScriptExplorerEditor::OnSize(wxSizeEvent& event) {
   event.Skip();
 }
 
-void CScriptExplorerEditor::ShowArgs() {
-  if (!m_pLine) return;
-  if (!m_bEditing) {
-    m_pLine->SetLabel(wxString::FromUTF8(m_strPromptText));
-    return;
-  }
-  const std::string args = m_pEvent && !m_pEvent->Args.empty() ? m_pEvent->Args : "None";
-  m_pLine->SetLabel(wxString::FromUTF8("Event variables: " + args));
+void CScriptExplorerEditor::SetEvent(CQXEvent* event) {
+  if (m_pEmbedded) m_pEmbedded->SetEvent(event);
 }
 
-void CScriptExplorerEditor::SetEvent(CQXEvent* event) {
-  m_pEvent = event;
-  ReplaceText(event ? event->Script : std::string());
-  ShowArgs();
+CQXEvent* CScriptExplorerEditor::GetEvent() const {
+  return m_pEmbedded ? m_pEmbedded->GetEvent() : nullptr;
 }
 
 std::string CScriptExplorerEditor::GetScriptText() const {
-  if (!m_pCode) return {};
-  const wxCharBuffer text = m_pCode->GetTextRaw();
-  return std::string(text.data(), text.length());
+  return m_pEmbedded ? m_pEmbedded->GetScript() : std::string();
 }
 
-bool CScriptExplorerEditor::IsTextChanged() const { return m_pCode && m_pCode->GetModify(); }
+bool CScriptExplorerEditor::IsTextChanged() const {
+  return m_pEmbedded && m_pEmbedded->IsTextChanged();
+}
 
 void CScriptExplorerEditor::ReplaceText(const std::string& text) {
-  if (!m_pCode) return;
-  m_pCode->SetTextRaw(text.c_str());
-  m_pCode->EmptyUndoBuffer();
-  m_pCode->SetSavePoint();
+  if (m_pEmbedded) m_pEmbedded->ReplaceText(text);
 }
 
 void CScriptExplorerEditor::EnableEditing(bool enable) {
   m_bEditing = enable;
-  for (wxWindow* child : GetChildren()) child->Enable(enable);
-  ShowArgs();
+  if (!m_pEmbedded) return;
+  m_pEmbedded->m_strPromptText = m_strPromptText;
+  m_pEmbedded->EnableEditing(enable);
+}
+
+CQXCodeEditorWnd* CScriptExplorerEditor::GetCodeControl() const {
+  return m_pEmbedded ? m_pEmbedded->GetEditor() : nullptr;
 }
 
 // ---- CSplitScriptEmbeddedDlg ----

@@ -19,11 +19,13 @@ class CKWSProjectTreeDlg;
 class CMainFrame;
 class CQXCodeEditorWnd;
 class CQXEvent;
+class CScriptEditorEmbedded;
 class wxMenu;
 class wxStaticText;
 
-// The right column of a pane: the code editor with a line above it that names the event's
-// variables, or shows the prompt while editing is disabled.
+// The right column of a pane: the embedded script editor (its event-variables line, the
+// editor, quick help and the action buttons), whose line shows the prompt while editing is
+// disabled.
 class CScriptExplorerEditor : public wxPanel {
   wxDECLARE_DYNAMIC_CLASS(CScriptExplorerEditor);
 
@@ -34,7 +36,7 @@ class CScriptExplorerEditor : public wxPanel {
 
   // Makes the event current (null: none) and shows its script; the text counts as unchanged.
   void SetEvent(CQXEvent* event);
-  CQXEvent* GetEvent() const { return m_pEvent; }
+  CQXEvent* GetEvent() const;
   std::string GetScriptText() const;
   // Whether the text was changed since it was last set.
   bool IsTextChanged() const;
@@ -42,17 +44,15 @@ class CScriptExplorerEditor : public wxPanel {
   void ReplaceText(const std::string& text);
   void EnableEditing(bool enable);
   bool IsEditingEnabled() const { return m_bEditing; }
-  CQXCodeEditorWnd* GetCodeControl() const { return m_pCode; }
-  // Shown beside the code control while editing is disabled.
+  CQXCodeEditorWnd* GetCodeControl() const;
+  CScriptEditorEmbedded* GetEmbeddedEditor() const { return m_pEmbedded; }
+  // Shown in place of the event variables while editing is disabled.
   std::string m_strPromptText;
 
  private:
-  void ShowArgs();
   void OnSize(wxSizeEvent& event);
 
-  CQXEvent* m_pEvent = nullptr;
-  wxStaticText* m_pLine = nullptr;
-  CQXCodeEditorWnd* m_pCode = nullptr;
+  CScriptEditorEmbedded* m_pEmbedded = nullptr;
   bool m_bEditing = true;
 };
 
