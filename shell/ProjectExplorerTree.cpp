@@ -1,6 +1,7 @@
 #include "shell/ProjectExplorerTree.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/imaglist.h>
 #include <wx/utils.h>
@@ -395,6 +396,7 @@ bool CKWSProjectExplorerTree::SelectPage(const std::string& pageName, bool refre
         m_bUpdating = true;
         Unselect();
         m_bUpdating = updating;
+        m_bRootAutoSelect = true;
       }
       break;
     case ExplorerPageSelection::kKeep: break;
@@ -477,7 +479,9 @@ void CKWSProjectExplorerTree::OnEndLabelEdit(wxTreeEvent& event) {
 void CKWSProjectExplorerTree::OnSelChanged(wxTreeEvent& event) {
   SaveItemState(event.GetItem());
   SaveItemState(event.GetOldItem());
-  if (m_bUpdating || !m_hooks.selectionChanged) return;
+  const bool rootAutoSelect = std::exchange(m_bRootAutoSelect, false) &&
+                              !event.GetOldItem().IsOk() && event.GetItem() == GetRootItem();
+  if (m_bUpdating || rootAutoSelect || !m_hooks.selectionChanged) return;
   m_hooks.selectionChanged(event.GetItem(), event.GetOldItem());
 }
 

@@ -151,4 +151,7 @@ class CKWSProjectExplorerTree : public wxTreeCtrl {
   // Set while items are filled in or deleted: no state is saved then.
   bool m_bFilling = false;
   bool m_bRestoredSelection = false;
+  // Set when the selection was cleared: the generic tree selects its root on the next idle,
+  // which is no choice of the author's and must not reach the view.
+  bool m_bRootAutoSelect = false;
 };
