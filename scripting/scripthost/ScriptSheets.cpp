@@ -10,6 +10,7 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/ResizePropSheet.h"
+#include "scripting/scripthost/AdvancedActionsPropSheet.h"
 #include "scripting/scripthost/ScriptEditorEmbedded.h"
 #include "scripting/scripthost/ScriptPages.h"
 
@@ -171,7 +172,7 @@ std::string ProjectEventHelpTopic(const std::string& eventName) {
 
 bool RunActionEditorSheet(wxWindow* parent, const std::string& caption, CEventList& events,
                           std::vector<std::string>& scripts, int& startPage, bool project) {
-  CQXResizePropSheet sheet(wxString::FromUTF8(caption), ParentOr(parent), startPage);
+  CAdvancedActionsPropSheet sheet(wxString::FromUTF8(caption), ParentOr(parent), startPage);
   sheet.m_strPlacementName = "ScriptModeActEditor";
   CScriptChangeList changes;
   PageList pages;

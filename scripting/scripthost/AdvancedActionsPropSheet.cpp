@@ -1,4 +1,4 @@
-#include "properties/actions/AdvancedActionsPropSheet.h"
+#include "scripting/scripthost/AdvancedActionsPropSheet.h"
 
 #include <wx/bookctrl.h>
 

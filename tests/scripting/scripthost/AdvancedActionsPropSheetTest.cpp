@@ -2,7 +2,7 @@
 #include <wx/bookctrl.h>
 #include <wx/panel.h>
 
-#include "properties/actions/AdvancedActionsPropSheet.h"
+#include "scripting/scripthost/AdvancedActionsPropSheet.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
 
