@@ -8,35 +8,16 @@
 #include "document/DesignDoc.h"
 #include "foundation/ResizePropSheet.h"
 #include "objects/DesignObjectType.h"
+#include "properties/pages/AttributesPage.h"
+#include "properties/pages/InputSettingsPages.h"
+#include "properties/pages/ListSettingsPages.h"
+#include "properties/pages/MediaSettingsPages.h"
 #include "properties/pages/ObjectSettingsPages.h"
 #include "properties/pages/PagePropSettings.h"
 #include "properties/pages/PageServices.h"
 #include "properties/pages/TreeItemsEditor.h"
-
-#if __has_include("properties/pages/AttributesPage.h")
-#include "properties/pages/AttributesPage.h"
-#define KW_HAVE_ATTRIBUTES_PAGE 1
-#endif
-#if __has_include("properties/pages/InputSettingsPages.h")
-#include "properties/pages/InputSettingsPages.h"
-#define KW_HAVE_INPUT_PAGES 1
-#endif
-#if __has_include("properties/pages/ListSettingsPages.h")
-#include "properties/pages/ListSettingsPages.h"
-#define KW_HAVE_LIST_PAGES 1
-#endif
-#if __has_include("properties/pages/MediaSettingsPages.h")
-#include "properties/pages/MediaSettingsPages.h"
-#define KW_HAVE_MEDIA_PAGES 1
-#endif
-#if __has_include("properties/quickaction/AutorunActionTab.h")
 #include "properties/quickaction/AutorunActionTab.h"
-#define KW_HAVE_QUICK_ACTION_PAGE 1
-#endif
-#if __has_include("scripting/scripthost/ScriptPages.h")
 #include "scripting/scripthost/ScriptPages.h"
-#define KW_HAVE_SCRIPT_PAGE 1
-#endif
 
 std::function<int(CQXResizePropSheet&)> CWxPropSheetRunner::s_runSheet;
 
@@ -140,20 +121,14 @@ std::unique_ptr<CObPropSettingsPage> MakeObjectSettingsPage(int32_t kind) {
     case DOT_IMAGE: return std::make_unique<CObPropImageSettings>();
     case DOT_FLASH: return std::make_unique<CObPropFlashSettings>();
     case DOT_TREE: return std::make_unique<CObPropTreeSettings>();
-#ifdef KW_HAVE_INPUT_PAGES
     case DOT_COMBOBOX: return std::make_unique<CObPropComboBoxSettings>();
     case DOT_INPUT: return std::make_unique<CObPropInputSettings>();
-#endif
-#ifdef KW_HAVE_LIST_PAGES
     case DOT_LISTBOX: return std::make_unique<CObPropListBoxSettings>();
     case DOT_PARAGRAPH: return std::make_unique<CObPropParagraphSettings>();
     case DOT_PROGRESS: return std::make_unique<CObPropProgressSettings>();
-#endif
-#ifdef KW_HAVE_MEDIA_PAGES
     case DOT_PLUGIN: return std::make_unique<CObPropPluginSettings>();
     case DOT_VIDEO: return std::make_unique<CObPropVideoSettings>();
     case DOT_WEB: return std::make_unique<CObPropWebSettings>();
-#endif
     default: return nullptr;
   }
 }
@@ -184,23 +159,8 @@ bool CWxPropSheetRunner::Offers(SheetPageRole role, int32_t kind) const {
   switch (role) {
     case SheetPageRole::Settings: return MakeObjectSettingsPage(kind) != nullptr;
     case SheetPageRole::Attributes:
-#ifdef KW_HAVE_ATTRIBUTES_PAGE
-      return true;
-#else
-      return false;
-#endif
     case SheetPageRole::QuickAction:
-#ifdef KW_HAVE_QUICK_ACTION_PAGE
-      return true;
-#else
-      return false;
-#endif
     case SheetPageRole::Script:
-#ifdef KW_HAVE_SCRIPT_PAGE
-      return true;
-#else
-      return false;
-#endif
     case SheetPageRole::PageSettings: return true;
   }
   return false;
@@ -212,9 +172,7 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
   wxBookCtrlBase* book = sheet.GetBookCtrl();
   std::vector<SSlot> slots;
   slots.reserve(run.pages.size());
-#ifdef KW_HAVE_SCRIPT_PAGE
   CScriptMultiTabsPage* scriptPage = nullptr;
-#endif
 
   for (SheetPageRole role : run.pages) {
     SSlot& slot = slots.emplace_back();
@@ -227,9 +185,7 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
         slot.create = [&run, &slot, role](wxWindow* host) -> wxWindow* {
           std::unique_ptr<CObPropSettingsPage> page;
           if (role == SheetPageRole::Settings) page = MakeObjectSettingsPage(run.kind);
-#ifdef KW_HAVE_ATTRIBUTES_PAGE
           else page = std::make_unique<CObPropAttributes>();
-#endif
           if (!page) return nullptr;
           CObPropSettingsPage* p = page.release();
           p->SetObject(run.object);
@@ -237,10 +193,8 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
           slot.leave = [p] { return p->OnKillActive(); };
           slot.ok = [p] { p->OnOK(); };
           slot.help = [p] { p->ShowHelp(); };
-#ifdef KW_HAVE_ATTRIBUTES_PAGE
           if (auto* attributes = dynamic_cast<CObPropAttributes*>(p))
             slot.activate = [attributes] { attributes->OnSetActive(); };
-#endif
           return p;
         };
         break;
@@ -257,7 +211,6 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
         };
         break;
       case SheetPageRole::QuickAction:
-#ifdef KW_HAVE_QUICK_ACTION_PAGE
         slot.create = [&run, &slot](wxWindow* host) -> wxWindow* {
           auto* p = new CAutorunActionTab;
           p->SetActionList(run.actions);
@@ -269,10 +222,8 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
           slot.help = [p] { p->ShowHelp(); };
           return p;
         };
-#endif
         break;
       case SheetPageRole::Script:
-#ifdef KW_HAVE_SCRIPT_PAGE
         slot.create = [&run, &slot, &scriptPage](wxWindow* host) -> wxWindow* {
           auto* p = new CScriptMultiTabsPage;
           p->SetEvents(run.events);
@@ -286,7 +237,6 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
           slot.activate = [p] { p->FocusEditor(); };
           return p;
         };
-#endif
         break;
     }
     book->AddPage(slot.host, SheetPageTitle(role));
@@ -353,12 +303,10 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
   const int code = s_runSheet ? s_runSheet(sheet) : sheet.ShowModal();
   const int active = book->GetSelection();
   run.lastActivePage = active == wxNOT_FOUND ? 0 : active;
-#ifdef KW_HAVE_SCRIPT_PAGE
   if (scriptPage) {
     if (code == wxID_OK) run.scriptTab = scriptPage->GetCurrentTab();
     scriptPage->WriteBack();
   }
-#endif
   return code == wxID_OK ? 1 : 2;
 }
 
