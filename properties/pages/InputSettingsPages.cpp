@@ -66,11 +66,7 @@ void CObPropComboBoxSettings::StoreToObject() {
 
 void CObPropComboBoxSettings::CreateControls() {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  auto* items = new wxStaticBoxSizer(wxVERTICAL, this, "Items");
-  m_pGrid = new CListItemsGrid(items->GetStaticBox(), true);
-  m_pGrid->SetAppendOnEnter(true);
-  items->Add(m_pGrid, 1, wxEXPAND | wxALL, 4);
-  top->Add(items, 1, wxEXPAND | wxALL, 4);
+  m_pGrid = AddPageItemsGrid(this, "Items", top);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
   const wxString types[] = {"Drop-down list", "Drop-down with edit field"};

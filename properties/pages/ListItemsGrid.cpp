@@ -138,6 +138,15 @@ class CListRowTable : public wxGridTableBase {
 
 // ---- The grid panel ----
 
+CListItemsGrid* AddPageItemsGrid(wxWindow* page, const wxString& caption, wxSizer* sizer) {
+  auto* items = new wxStaticBoxSizer(wxVERTICAL, page, caption);
+  auto* grid = new CListItemsGrid(items->GetStaticBox(), true);
+  grid->SetAppendOnEnter(true);
+  items->Add(grid, 1, wxEXPAND | wxALL, 4);
+  sizer->Add(items, 1, wxEXPAND | wxALL, 4);
+  return grid;
+}
+
 CListItemsGrid::CListItemsGrid(wxWindow* parent, bool pageTooltips) : wxPanel(parent, wxID_ANY) {
   m_pGrid = new wxGrid(this, IDC_GRID, wxDefaultPosition, wxSize(360, 260));
   m_pTable = new CListRowTable(m_model);

@@ -108,6 +108,10 @@ class CListItemsGrid : public wxPanel {
   bool m_bLoading = false;
 };
 
+// A settings page's item grid in a box captioned caption, added to sizer; Enter in the last
+// row appends one.
+CListItemsGrid* AddPageItemsGrid(wxWindow* page, const wxString& caption, wxSizer* sizer);
+
 class CListBoxContentsDlg : public wxDialog {
  public:
   enum : int { IDD = 328 };

@@ -135,11 +135,7 @@ void CObPropListBoxSettings::StoreToObject() {
 
 void CObPropListBoxSettings::CreateControls() {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  auto* items = new wxStaticBoxSizer(wxVERTICAL, this, "List items");
-  m_pGrid = new CListItemsGrid(items->GetStaticBox(), true);
-  m_pGrid->SetAppendOnEnter(true);
-  items->Add(m_pGrid, 1, wxEXPAND | wxALL, 4);
-  top->Add(items, 1, wxEXPAND | wxALL, 4);
+  m_pGrid = AddPageItemsGrid(this, "List items", top);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
   auto* options = new wxStaticBoxSizer(wxVERTICAL, this, "Options");
