@@ -364,6 +364,8 @@ class CDesignDoc {
   int32_t m_pendingInsertY = 0;
   CDocumentInfo m_docInfo;
   CAppPreferences m_preferences;
+  // The action wizard's last chosen category; never saved.
+  std::string LastActionCategory;
   int32_t m_bRelativeToPage = 0;
   CKivraProjectInfo m_projectInfo;
   CMissingTechManager m_missingTech;

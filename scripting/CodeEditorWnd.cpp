@@ -5,12 +5,15 @@
 #include <wx/choice.h>
 #include <wx/dataobj.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/fontpicker.h>
 #include <wx/menu.h>
+#include <wx/popupwin.h>
 #include <wx/print.h>
 #include <wx/radiobox.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -398,9 +401,14 @@ class CCodeEditorPrefsDlg : public wxDialog {
 }  // namespace
 
 CCodeEditorHooks& CodeEditorHooks() {
-  static CCodeEditorHooks hooks{
-      PickReferenceDefault, PickVariableDefault, PickResourceFileDefault, nullptr, nullptr, nullptr,
-      BrowseRegistryDefault};
+  static CCodeEditorHooks hooks{PickReferenceDefault,
+                                PickVariableDefault,
+                                PickResourceFileDefault,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                BrowseRegistryDefault};
   return hooks;
 }
 
@@ -634,7 +642,7 @@ bool CQXCodeEditorWnd::IsCommandEnabled(int id) {
     case edcmd::kRedo:
       return CanRedo();
     case edcmd::kEditAction:
-      return static_cast<bool>(hooks.editAction);
+      return hooks.editAction && (!hooks.canEditAction || hooks.canEditAction(*this));
     case edcmd::kActionWizard:
       return static_cast<bool>(hooks.actionWizard);
     case edcmd::kGlobalFunctions:
@@ -1096,7 +1104,10 @@ void CQXCodeEditorWnd::OnUpdateUI(wxStyledTextEvent& event) {
       UpdateArgumentTip();
     else if (m_tipKind == TipKind::Completion && !m_bCompletionPending)
       CloseTip();
-    if (!AutoCompActive()) RefreshQuickHelp();
+    if (!AutoCompActive()) {
+      HideListHint();
+      RefreshQuickHelp();
+    }
   }
   if (event.GetUpdated() & wxSTC_UPDATE_V_SCROLL) {
     const int first = DocLineFromVisible(GetFirstVisibleLine());
@@ -1904,6 +1915,7 @@ void CQXCodeEditorWnd::OnListChosen(wxStyledTextEvent& event) {
   m_bMemberListMode = false;
   m_bCompletionPending = false;
   m_strListHint.clear();
+  HideListHint();
   SetTargetStart(lineStart + static_cast<int>(word.start));
   SetTargetEnd(lineStart + static_cast<int>(word.end));
   ReplaceTarget(wxString::FromUTF8(replacement));
@@ -1916,6 +1928,7 @@ void CQXCodeEditorWnd::OnListCancelled(wxStyledTextEvent& event) {
   event.Skip();
   m_bMemberListMode = false;
   m_strListHint.clear();
+  HideListHint();
   RefreshQuickHelp();
 }
 
@@ -1935,7 +1948,8 @@ void CQXCodeEditorWnd::OnListSelectionChanged(wxStyledTextEvent& event) {
   }
   m_strListHint =
       m_completion.EntryHint(item, image, m_bMemberListMode ? m_strListObject : std::string());
-  // The list covers the caret's surroundings; the hint goes to the quick-help line.
+  ShowListHint();
+  // The quick-help line, which the list leaves uncovered, shows it too.
   if (wxWindow* window = m_pQuickHelp.get()) {
     const wxString shown = wxString::FromUTF8(m_strListHint);
     if (auto* edit = dynamic_cast<wxTextCtrl*>(window))
@@ -1943,6 +1957,53 @@ void CQXCodeEditorWnd::OnListSelectionChanged(wxStyledTextEvent& event) {
     else
       window->SetLabel(shown);
   }
+}
+
+wxWindow* CQXCodeEditorWnd::GetListHintWindow() const {
+  return m_pListHintPopup && m_pListHintPopup->IsShown() ? m_pListHintPopup : nullptr;
+}
+
+void CQXCodeEditorWnd::ShowListHint() {
+  if (m_strListHint.empty() || !AutoCompActive()) {
+    HideListHint();
+    return;
+  }
+  if (!m_pListHintPopup) {
+    m_pListHintPopup = new wxPopupWindow(this, wxBORDER_SIMPLE);
+    m_pListHintPopup->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    m_pListHintText = new wxStaticText(m_pListHintPopup, wxID_ANY, wxString());
+    m_pListHintText->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+  }
+  m_pListHintText->SetLabel(wxString::FromUTF8(m_strListHint));
+  const wxSize text = m_pListHintText->GetBestSize();
+  m_pListHintText->SetPosition(wxPoint(4, 2));
+  const wxSize size(text.x + 8, text.y + 4);
+  // Beside the control's own list (a popup child of the editor) where there is room, else on
+  // its other side; without it, above the caret's line, which the list never covers from below.
+  wxRect list;
+  for (wxWindow* child : GetChildren())
+    if (child != m_pListHintPopup && child->IsShown() && wxDynamicCast(child, wxPopupWindow))
+      list = child->GetScreenRect();
+  const int screen = wxDisplay::GetFromWindow(this);
+  const wxRect display =
+      wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
+  wxPoint at;
+  if (!list.IsEmpty()) {
+    at = wxPoint(list.GetRight() + 2, list.GetTop());
+    if (at.x + size.x > display.GetRight())
+      at.x = std::max(display.GetLeft(), list.GetLeft() - size.x - 2);
+  } else {
+    const int start = AutoCompPosStart();
+    const wxPoint caret = ClientToScreen(PointFromPosition(start));
+    at = wxPoint(caret.x, caret.y - size.y - 2);
+  }
+  m_pListHintPopup->SetSize(wxRect(at, size));
+  if (!m_pListHintPopup->IsShown()) m_pListHintPopup->Show();
+  m_pListHintPopup->Refresh();
+}
+
+void CQXCodeEditorWnd::HideListHint() {
+  if (m_pListHintPopup && m_pListHintPopup->IsShown()) m_pListHintPopup->Hide();
 }
 
 void CQXCodeEditorWnd::OnHelpKey() {

@@ -18,6 +18,9 @@
 #include "scripting/CodeEditorCommands.h"
 #include "scripting/CodePreferences.h"
 
+class wxPopupWindow;
+class wxStaticText;
+
 class CActionLibrary;
 class CCodeTemplate;
 class CQXCodeEditorWnd;
@@ -41,6 +44,8 @@ struct CCodeEditorHooks {
   std::function<void(wxWindow* parent)> editGlobalFunctions;
   // Edit Action on the call under the editor's caret, and the Action Wizard at its caret.
   std::function<void(CQXCodeEditorWnd& editor)> editAction;
+  // Whether Edit Action has a call to work on at the caret; unset, it is enabled with editAction.
+  std::function<bool(CQXCodeEditorWnd& editor)> canEditAction;
   std::function<void(CQXCodeEditorWnd& editor)> actionWizard;
   // The registry browser (the Import Registry Values dialog): the key, what to import and
   // whether to follow subkeys, from the registry store or a ".reg" file. False on Cancel.
@@ -167,6 +172,8 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   const std::string& GetPendingCompletion() const { return m_strPendingCompletion; }
   bool IsMemberListMode() const { return m_bMemberListMode; }
   const std::string& GetListHint() const { return m_strListHint; }
+  // The small window beside the list that shows the selected entry's hint, while it is shown.
+  wxWindow* GetListHintWindow() const;
   enum class TipKind { None, Completion, Argument };
   TipKind GetTipKind() { return CallTipActive() ? m_tipKind : TipKind::None; }
   int GetTipArgument() const { return m_nTipArgument; }
@@ -193,6 +200,8 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   void OnListChosen(wxStyledTextEvent& event);
   void OnListCancelled(wxStyledTextEvent& event);
   void OnListSelectionChanged(wxStyledTextEvent& event);
+  void ShowListHint();
+  void HideListHint();
   void OnHelpKey();
 
   void RegisterCompletionImages();
@@ -235,6 +244,8 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   bool m_bMemberListMode = false;
   std::string m_strListObject;
   std::string m_strListHint;
+  wxPopupWindow* m_pListHintPopup = nullptr;
+  wxStaticText* m_pListHintText = nullptr;
   // The tip shown and, for an argument tip, the position just after its call's "(".
   TipKind m_tipKind = TipKind::None;
   int m_nTipAnchor = -1;

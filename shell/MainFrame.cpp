@@ -14,10 +14,12 @@
 #include <wx/statusbr.h>
 
 #include "build/BuildStatusDlg.h"
+#include "foundation/GridPaintStyle.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ProjectSizeMeter.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "properties/pane/PropertiesPane.h"
 #include "shell/CommandIds.h"
 #include "shell/DesignView.h"
 #include "shell/GalleryPane.h"
@@ -665,6 +667,8 @@ void CMainFrame::ApplyThemes() {
   art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR, scheme.captionText);
   art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_TEXT_COLOUR, *wxBLACK);
   art->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, scheme.background);
+  if (auto* properties = GetPaneContent<CPropertiesPane>(pane::kProperties))
+    ApplyGridPaintStyle(*properties->Grid(), m_theme.gridTheme);
   m_aui.Update();
   Refresh();
 }

@@ -12,6 +12,7 @@
 #include "properties/pages/ListItemsGrid.h"
 #include "properties/pages/MLTextEditDlg.h"
 #include "properties/pages/TreeItemsEditor.h"
+#include "foundation/GridPaintStyle.h"
 #include "shell/CommandIds.h"
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
@@ -86,6 +87,7 @@ void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
       helper.EditObjectEvent(object, e);
   };
   slot->SetContent(pane);
+  ApplyGridPaintStyle(*pane->Grid(), frame.GetTheme().gridTheme);
   pane->Refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <wx/propgrid/props.h>
 
 #include "document/DesignDoc.h"
+#include "foundation/GridPaintStyle.h"
 #include "foundation/ScriptString.h"
 #include "properties/PgItemData.h"
 #include "properties/pages/PageServices.h"
@@ -56,6 +57,7 @@ bool CActionArgGrid::Create(const wxRect& rect, wxWindow* parent, int id, CZUBAc
       wxPG_DESCRIPTION | wxTAB_TRAVERSAL);
   if (!created) return false;
   SetMinSize(wxSize(200, 150));
+  ApplyGridPaintStyle(*this, g_pDesignDoc ? g_pDesignDoc->m_preferences.GetPropertyGridTheme() : 1);
   Build();
   return true;
 }

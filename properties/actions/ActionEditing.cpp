@@ -44,17 +44,39 @@ SActionEditingSources& ActionEditingSources() {
   return sources;
 }
 
-bool EditActionAtCaret(CQXCodeEditorWnd& editor, int argumentContext) {
+namespace {
+
+// The complete call of a known action under the caret, with its template; null when there is
+// none. Edit Action and its enabled state share it, so the command is never enabled for a line
+// it would leave alone.
+const CActionTemplate* EditableCallAtCaret(CQXCodeEditorWnd& editor, CZUBAction& action,
+                                           SParsedActionCall& call, int& lineStart) {
   const CActionLibrary* library = ActionEditingSources().library();
+  if (!library) return nullptr;
   const int caret = editor.GetCurrentPos();
   const int line = editor.LineFromPosition(caret);
-  const int lineStart = editor.PositionFromLine(line);
-  CZUBAction action;
-  SParsedActionCall call;
+  lineStart = editor.PositionFromLine(line);
   if (!ParseActionCallAt(LineText(editor, line), caret - lineStart, ActionNamesOf(library),
                          &action, call))
-    return false;
-  const CActionTemplate* t = library ? library->FindTemplate(action.Name) : nullptr;
+    return nullptr;
+  return library->FindTemplate(action.Name);
+}
+
+}  // namespace
+
+bool CanEditActionAtCaret(CQXCodeEditorWnd& editor) {
+  CZUBAction action;
+  SParsedActionCall call;
+  int lineStart = 0;
+  return EditableCallAtCaret(editor, action, call, lineStart) != nullptr;
+}
+
+bool EditActionAtCaret(CQXCodeEditorWnd& editor, int argumentContext) {
+  const int caret = editor.GetCurrentPos();
+  CZUBAction action;
+  SParsedActionCall call;
+  int lineStart = 0;
+  const CActionTemplate* t = EditableCallAtCaret(editor, action, call, lineStart);
   if (!t) return false;
 
   editor.SetSelection(lineStart + call.start, lineStart + call.end);
@@ -117,6 +139,7 @@ bool InsertActionWithWizard(CQXCodeEditorWnd& editor, int argumentContext) {
 
 void InstallActionEditingHooks() {
   CodeEditorHooks().editAction = [](CQXCodeEditorWnd& editor) { EditActionAtCaret(editor); };
+  CodeEditorHooks().canEditAction = CanEditActionAtCaret;
   CodeEditorHooks().actionWizard = [](CQXCodeEditorWnd& editor) {
     InsertActionWithWizard(editor);
   };

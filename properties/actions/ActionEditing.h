@@ -22,8 +22,10 @@ SActionEditingSources& ActionEditingSources();
 // False (nothing changed) without a complete call of a known action under the caret, or on
 // Cancel.
 bool EditActionAtCaret(CQXCodeEditorWnd& editor, int argumentContext = 0);
+// Whether EditActionAtCaret has a call to open: what enables Edit Action.
+bool CanEditActionAtCaret(CQXCodeEditorWnd& editor);
 // False on Cancel.
 bool InsertActionWithWizard(CQXCodeEditorWnd& editor, int argumentContext = 0);
 
-// Sets CodeEditorHooks().editAction and actionWizard.
+// Sets CodeEditorHooks().editAction, canEditAction and actionWizard.
 void InstallActionEditingHooks();

@@ -11,6 +11,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "document/DesignDoc.h"
 #include "platform/framework/Prompt.h"
 #include "properties/actions/ActionArgGrid.h"
 #include "properties/actions/ActionArgItems.h"
@@ -94,8 +95,8 @@ void TakeWizardAction(CZUBAction& action, const CActionTemplate& t) {
 }
 
 std::string& LastActionCategory() {
-  static std::string category;
-  return category;
+  static std::string withoutDocument;
+  return g_pDesignDoc ? g_pDesignDoc->LastActionCategory : withoutDocument;
 }
 
 const CActionTemplate* FindWizardTemplate(const ActionTemplateList& templates,

@@ -40,7 +40,7 @@ bool WizardOffersNext(const CActionTemplate* t);
 // Takes the chosen action into the record: another action starts from its defaults, the same
 // action keeps the values already set.
 void TakeWizardAction(CZUBAction& action, const CActionTemplate& t);
-// The category chosen in the last wizard run of this session.
+// The category chosen in the last wizard run: the open document's.
 std::string& LastActionCategory();
 const CActionTemplate* FindWizardTemplate(const ActionTemplateList& templates,
                                           const std::string& name);

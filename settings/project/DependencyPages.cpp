@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "document/DesignDoc.h"
+#include "foundation/GridPaintStyle.h"
 #include "settings/project/SettingsPages.h"
 
 namespace {
@@ -35,6 +36,8 @@ CProjSettingsMissingTech::CProjSettingsMissingTech(wxWindow* parent,
   top->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
   m_grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxSize(380, 250),
                               wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+  ApplyGridPaintStyle(*m_grid,
+                      g_pDesignDoc ? g_pDesignDoc->m_preferences.GetPropertyGridTheme() : 1);
   m_grid->Append(new wxPropertyCategory("Properties"));
   for (const char* label : kEditable) m_grid->Append(new wxStringProperty(label, label));
   m_grid->Append(new wxBoolProperty("Required", "Required", false));

@@ -1,7 +1,7 @@
 // Completion, tips and the quick-help line in a real code editor, typed as the author types.
-// Screenshots of the member list and the argument tip go to out/tests/artifacts/ for review.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/popupwin.h>
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
@@ -119,10 +119,20 @@ TEST_F(UiCodeCompletion, MemberListThenArgumentTipThenQuickHelp) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return !editor->GetListHint().empty(); }));
   EXPECT_EQ(editor->GetListHint(), "Page.Jump(string PageName)");
   EXPECT_EQ(QuickHelp(), "Page.Jump(string PageName)");
+  // The hint also stands beside the list, as a hover text would, and leaves the list open.
+  ASSERT_TRUE(kwtest::WaitFor([&] { return editor->GetListHintWindow() != nullptr; }));
+  wxWindow* hint = editor->GetListHintWindow();
+  ASSERT_FALSE(hint->GetChildren().empty());
+  EXPECT_EQ(hint->GetChildren()[0]->GetLabel(), "Page.Jump(string PageName)");
+  EXPECT_TRUE(editor->AutoCompActive());
+  for (wxWindow* child : editor->GetChildren())
+    if (child != hint && child->IsShown() && wxDynamicCast(child, wxPopupWindow))
+      EXPECT_FALSE(child->GetScreenRect().Intersects(hint->GetScreenRect())) << "covers the list";
   Screenshot("completion_member_list.png");
 
   sim.Char(WXK_RETURN);
   ASSERT_TRUE(kwtest::WaitFor([&] { return !editor->AutoCompActive(); }));
+  EXPECT_EQ(editor->GetListHintWindow(), nullptr);
   EXPECT_EQ(Text(), "Page.Jump") << "the choice completes the name, no line break";
   EXPECT_FALSE(editor->IsMemberListMode());
 

@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
@@ -16,6 +17,7 @@
 #include "document/AppPreferences.h"
 #include "document/DesignDoc.h"
 #include "platform/framework/Prompt.h"
+#include "properties/pane/PropertiesPane.h"
 #include "scripting/CodeEditorWnd.h"
 #include "settings/prefs/PreferencesDlg.h"
 #include "settings/prefs/PrefsPages.h"
@@ -23,6 +25,7 @@
 #include "shell/DesignView.h"
 #include "shell/FrameSettings.h"
 #include "shell/MainFrame.h"
+#include "shell/PropertiesPaneHost.h"
 #include "shell/WelcomeDlg.h"
 #include "tests/common/GuiTest.h"
 #include "tests/shell/ProjectFixture.h"
@@ -109,6 +112,9 @@ class UiPreferences : public kwtest::ShellFixture {
     auto* docking = Control<wxChoice>(dlg, Pages::kEnvironment, 7);
     docking->SetSelection(2);
     Click(docking, wxEVT_CHOICE);
+    auto* grid = Control<wxChoice>(dlg, Pages::kEnvironment, 8);
+    grid->SetSelection(3);  // "Simple": white margins
+    Click(grid, wxEVT_CHOICE);
     SetText(dlg, Pages::kGuidelines, 2, "9");
     Control<wxCheckBox>(dlg, Pages::kGrid, 0)->SetValue(true);
     Control<wxColourPickerCtrl>(dlg, Pages::kGrid, 3)->SetColour(*wxRED);
@@ -209,6 +215,9 @@ TEST_F(UiPreferences, OkAppliesEachPageWhereItActsAndTheNextStartKeepsIt) {
   wxAuiDockArt* art = frame->Aui().GetArtProvider();
   EXPECT_EQ(art->GetColour(wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR), wxColour(120, 120, 120));
   EXPECT_EQ(frame->Preferences().targetMediaType, 3);
+  ASSERT_TRUE(GetPropertiesPane(*frame));
+  EXPECT_EQ(GetPropertiesPane(*frame)->Grid()->GetMarginColour(), *wxWHITE)
+      << "the property pane repainted in the chosen style";
   EXPECT_TRUE(GridLineShows(0xFF0000, 20)) << "the grid is drawn at the new cell size";
   EXPECT_TRUE(kwtest::WaitFor([&] { return TopRulerPixel() == 0xFFFF00; }))
       << std::hex << TopRulerPixel();
@@ -249,6 +258,9 @@ TEST_F(UiPreferences, OkAppliesEachPageWhereItActsAndTheNextStartKeepsIt) {
   EXPECT_EQ(p.Frequency, 12);
   EXPECT_EQ(again->GetAutoSaveIntervalMs(), 3 * 60000);
   EXPECT_EQ(again->GetTheme().dockingTheme, MapThemePreferences(0, 2, 5).dockingTheme);
+  EXPECT_EQ(p.GridPaneTheme, 3);
+  ASSERT_TRUE(GetPropertiesPane(*again));
+  EXPECT_EQ(GetPropertiesPane(*again)->Grid()->GetMarginColour(), *wxWHITE);
   EXPECT_TRUE(GridLineShows(0xFF0000, 20));
   EXPECT_TRUE(kwtest::WaitFor([&] { return TopRulerPixel() == 0xFFFF00; }));
   again->GetHooks().canClose = nullptr;
@@ -266,6 +278,8 @@ TEST_F(UiPreferences, CancelLeavesPreferencesFileFrameAndFoldersAsTheyWere) {
   const int interval = frame->GetAutoSaveIntervalMs();
   const bool running = frame->IsAutoSaveTimerRunning();
   const int docking = frame->GetTheme().dockingTheme;
+  ASSERT_TRUE(GetPropertiesPane(*frame));
+  const wxColour margin = GetPropertiesPane(*frame)->Grid()->GetMarginColour();
   const uint32_t ruler = TopRulerPixel();
   const std::string projects = Dir() + "/never made";
   PreferencesDialogRunner() = [&](CPreferencesDlg& dlg) {
@@ -279,6 +293,7 @@ TEST_F(UiPreferences, CancelLeavesPreferencesFileFrameAndFoldersAsTheyWere) {
   EXPECT_EQ(frame->GetAutoSaveIntervalMs(), interval);
   EXPECT_EQ(frame->IsAutoSaveTimerRunning(), running);
   EXPECT_EQ(frame->GetTheme().dockingTheme, docking);
+  EXPECT_EQ(GetPropertiesPane(*frame)->Grid()->GetMarginColour(), margin);
   EXPECT_FALSE(fs::exists(projects));
   g_pDesignView->Refresh(false);
   EXPECT_TRUE(kwtest::WaitFor([&] { return TopRulerPixel() == ruler; }));

@@ -264,9 +264,11 @@ TEST_F(UiActionEditing, EditActionChangesOneArgumentAndKeepsTheOthers) {
 TEST_F(UiActionEditing, EditActionWithoutAKnownCompleteCallOpensNothing) {
   bool opened = false;
   drive = [&opened](wxDialog&) { opened = true; };
-  for (const char* line : {"Dialog.Mesage(\"T\", \"x\")", "Dialog.Message(\"T\",", "-- Page.Jump(\"A\")"}) {
+  for (const char* line :
+       {"Dialog.Mesage(\"T\", \"x\")", "Dialog.Message(\"T\",", "-- Page.Jump(\"A\")", "x = 1"}) {
     editor->SetText(line);
     SetCaret(3);
+    EXPECT_FALSE(editor->IsCommandEnabled(edcmd::kEditAction)) << line;
     EXPECT_FALSE(EditActionAtCaret(*editor)) << line;
     EXPECT_EQ(Text(), line);
   }
