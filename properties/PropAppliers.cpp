@@ -125,10 +125,12 @@ STextExtent FitFontToTarget(CQXFont& font, std::string_view text, int32_t target
   return measure().first;
 }
 
-// A label's new width or height is reached by changing its font size. On screen a turned
-// label's width is its text's height and the other way round, so the target is always the
-// typed size along the text's matching direction.
-bool RefitLabel(CKivraTextObject& label, bool width, int32_t n, IPropTextMeasurer* measurer) {
+// A label's new width or height is reached by changing its font size: n against the current
+// extent gives the direction, and the font steps until the text passes target. On screen a
+// turned label's width is its text's height and the other way round, so the target lies along
+// the text's matching direction.
+bool RefitLabel(CKivraTextObject& label, bool width, int32_t n, int32_t target,
+                IPropTextMeasurer* measurer) {
   const int32_t L = label.Left, T = label.Top, R = label.Right, B = label.Bottom;
   const int32_t current = width ? R - L : B - T;
   const int o = label.Orientation;
@@ -137,7 +139,7 @@ bool RefitLabel(CKivraTextObject& label, bool width, int32_t n, IPropTextMeasure
   const bool horizontal = o == 0 || o == 180;
   const bool byHeight = horizontal != width;
   const STextExtent e =
-      FitFontToTarget(label.Font, label.Text, n, byHeight, n < current, *measurer);
+      FitFontToTarget(label.Font, label.Text, target, byHeight, n < current, *measurer);
   const int32_t w = e.Width, h = e.Height;
   switch (o) {
     case 0:
@@ -465,7 +467,7 @@ SApplyResult CPropertyApplier::ApplyObjectProperty(CKivraBaseObject& object,
     case EPropSpecial::LabelWidth:
     case EPropSpecial::LabelHeight:
       RefitLabel(*label, row->Special == EPropSpecial::LabelWidth, ParseNumberText(item.Value),
-                 Measurer());
+                 ParseNumberText(item.Value), Measurer());
       break;
     case EPropSpecial::ButtonFile: {
       auto& button = static_cast<CKivraButtonObject&>(o);
@@ -667,5 +669,11 @@ SApplyResult CPropertyApplier::ApplyToPage(CKivraMenuPage& page, std::string_vie
 }
 
 bool RefitLabelToSize(CKivraTextObject& label, bool width, int32_t n, IPropTextMeasurer* measurer) {
-  return RefitLabel(label, width, n, measurer);
+  return RefitLabel(label, width, n, n, measurer);
+}
+
+bool RefitLabelTowards(CKivraTextObject& label, bool width, int32_t n,
+                       IPropTextMeasurer* measurer) {
+  const int32_t current = width ? label.Right - label.Left : label.Bottom - label.Top;
+  return RefitLabel(label, width, n, current, measurer);
 }

@@ -30,3 +30,7 @@ class CKivraTextObject;
 // A label's font refitted so that its text box reaches the new width (or height) n, the label
 // sized to the text and kept at least 5 by 5; false when nothing was changed.
 bool RefitLabelToSize(CKivraTextObject& label, bool width, int32_t n, IPropTextMeasurer* measurer);
+// The same where n gives only the direction: the font steps until the text just passes (or,
+// shrinking, falls below) the label's current width (or height).
+bool RefitLabelTowards(CKivraTextObject& label, bool width, int32_t n,
+                       IPropTextMeasurer* measurer);

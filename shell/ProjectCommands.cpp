@@ -22,6 +22,7 @@
 #include "properties/pages/PageServices.h"
 #include "properties/pages/SmallValueDlgs.h"
 #include "resources/SelectFolderDlg.h"
+#include "resources/pickers/SelectFileDlg.h"
 #include "scripting/CodeEditorWnd.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
@@ -437,8 +438,15 @@ CShellEditCommandHooks g_editHooks;
 class CShellPageServices : public CPropertyPageServices {
  public:
   bool ChooseFile(wxWindow* parent, const std::string& resourceType, const std::string& subKey,
-                  std::string& path) override {
-    return EditCommandHooks().ChooseResourceFile(parent, resourceType, subKey, path);
+                  std::string& path, bool hideGalleryTab) override {
+    if (!hideGalleryTab) return EditCommandHooks().ChooseResourceFile(parent, resourceType, subKey, path);
+    CSelectFileDlg dlg(parent);
+    dlg.m_strResourceType = resourceType;
+    dlg.m_strGallerySubFolder = subKey;
+    dlg.m_bHideGalleryTab = true;
+    if (dlg.ShowModal() != wxID_OK || dlg.GetSelectedPaths().empty()) return false;
+    path = dlg.GetSelectedPaths().front();
+    return true;
   }
   bool ChooseProjectFolder(wxWindow* parent, std::string& relative) override {
     CSelectFolderDlg dlg(parent);

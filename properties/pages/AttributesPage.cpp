@@ -508,12 +508,18 @@ IPropTextMeasurer* CObPropAttributes::Measurer() {
   return m_ownMeasurer.get();
 }
 
-void CObPropAttributes::RefitLabel(bool width, int32_t value) {
+void CObPropAttributes::RefitLabel(bool width, int32_t value, bool typed) {
   auto& label = static_cast<CKivraTextObject&>(*m_pObject);
   // The label's own position is the page's until it is applied.
   const int32_t dx = m_nLeft - label.Left, dy = m_nTop - label.Top;
   label.Left += dx, label.Right += dx, label.Top += dy, label.Bottom += dy;
-  RefitLabelToSize(label, width, value, Measurer());
+  // Only a size typed for an upright label is the target; a spin click, and any size of a
+  // turned label, steps the font once in its direction from the label's current size.
+  const bool upright = label.Orientation == 0 || label.Orientation == 180;
+  if (typed && upright)
+    RefitLabelToSize(label, width, value, Measurer());
+  else
+    RefitLabelTowards(label, width, value, Measurer());
   m_nLeft = label.Left, m_nTop = label.Top;
   m_nWidth = label.Right - label.Left;
   m_nHeight = label.Bottom - label.Top;
@@ -533,7 +539,7 @@ void CObPropAttributes::SizeTyped(bool width) {
   value = static_cast<int32_t>(v);
   (width ? m_nWidth : m_nHeight) = value;
   if (m_pObject->Type == DOT_LABEL) {
-    RefitLabel(width, value);
+    RefitLabel(width, value, true);
     return;
   }
   int32_t other = 0;
@@ -552,7 +558,7 @@ bool CObPropAttributes::SizeSpun(bool width, int32_t value) {
   (width ? m_nWidth : m_nHeight) = static_cast<int32_t>(shown);
   (width ? m_bWidthTyped : m_bHeightTyped) = false;
   if (m_pObject->Type == DOT_LABEL) {
-    RefitLabel(width, value);
+    RefitLabel(width, value, false);
     return false;
   }
   (width ? m_nWidth : m_nHeight) = value;

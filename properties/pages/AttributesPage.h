@@ -116,7 +116,8 @@ class CObPropAttributes : public CObPropSettingsPage {
   // Writes the members into the object; with the name only at OK.
   void Apply(bool withName);
   void RenameTo(const std::string& name);
-  void RefitLabel(bool width, int32_t value);
+  // typed: the end of a typed size, else a spin click.
+  void RefitLabel(bool width, int32_t value, bool typed);
   IPropTextMeasurer* Measurer();
 
   CKWS50Edit *m_pName = nullptr, *m_pOverFile = nullptr, *m_pClickFile = nullptr;

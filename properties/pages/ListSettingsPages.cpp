@@ -379,7 +379,7 @@ bool CObPropParagraphSettings::TransferDataFromWindow() {
 void CObPropParagraphSettings::LoadTextFile() {
   TransferDataFromWindow();
   std::string chosen;
-  if (PageServices().ChooseFile(this, "Docs", "", chosen)) {
+  if (PageServices().ChooseFile(this, "Docs", "", chosen, false)) {
     std::string text;
     // The file is checked before anything is copied into the project.
     switch (LoadParagraphTextFile(chosen, text)) {

@@ -242,6 +242,10 @@ bool CObPropVideoSettings::TransferDataToWindow() {
   return true;
 }
 
+bool CObPropVideoSettings::ShowsControls() const {
+  return m_pShowControls ? m_pShowControls->GetValue() : m_values.ShowControls != 0;
+}
+
 bool CObPropVideoSettings::TransferDataFromWindow() {
   m_values.MovieFile = U(m_pFile->GetValue());
   m_values.BackColor = ColorRefOf(m_pBack->GetColour());

@@ -61,6 +61,8 @@ class CObPropVideoSettings : public CObPropSettingsPage {
   bool TransferDataFromWindow() override;
   void BrowseMovie();
   void BrowseMask();
+  // The Show Controls box as the author has left it, saved or not.
+  bool ShowsControls() const;
 
   SVideoPageValues m_values;
   // The text of the selected control-bar entry; empty without a selection.

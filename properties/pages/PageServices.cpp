@@ -23,7 +23,7 @@ void SetPropertyPageServices(CPropertyPageServices* services) {
 }
 
 bool CPropertyPageServices::ChooseFile(wxWindow* parent, const std::string& resourceType,
-                                       const std::string&, std::string& path) {
+                                       const std::string&, std::string& path, bool) {
   wxString filter;
   if (g_pDesignDoc && !resourceType.empty()) {
     std::vector<std::string> patterns;
@@ -126,9 +126,9 @@ void ShowAddFileFailure(wxWindow* parent, const std::string& chosen, const std::
 
 bool BrowseProjectFile(wxWindow* parent, const std::string& resourceType,
                        const std::string& subKey, std::string& relativePath,
-                       std::string* chosenPath) {
+                       std::string* chosenPath, bool hideGalleryTab) {
   std::string chosen;
-  if (!PageServices().ChooseFile(parent, resourceType, subKey, chosen)) return false;
+  if (!PageServices().ChooseFile(parent, resourceType, subKey, chosen, hideGalleryTab)) return false;
   if (chosenPath) *chosenPath = chosen;
   std::string relative, error;
   if (!PageServices().AddFileToResources(chosen, relative, error)) {

@@ -16,9 +16,10 @@ class CPropertyPageServices {
   virtual ~CPropertyPageServices() = default;
 
   // A file of a resource type ("Buttons", "Images" with sub-key "Elements", "Docs"; "" for any
-  // file); false on Cancel.
+  // file); false on Cancel. hideGalleryTab: the picker offers only the computer and the
+  // project, for files that are the author's own (documents, programs).
   virtual bool ChooseFile(wxWindow* parent, const std::string& resourceType,
-                          const std::string& subKey, std::string& path);
+                          const std::string& subKey, std::string& path, bool hideGalleryTab);
   // Copies the file into the project's resource folders; its stored relative path, or false
   // with the resource manager's error text.
   virtual bool AddFileToResources(const std::string& fullPath, std::string& relativePath,
@@ -52,7 +53,7 @@ void ShowAddFileFailure(wxWindow* parent, const std::string& chosen, const std::
 // cancelled or when the copy failed (after the failure box).
 bool BrowseProjectFile(wxWindow* parent, const std::string& resourceType,
                        const std::string& subKey, std::string& relativePath,
-                       std::string* chosenPath = nullptr);
+                       std::string* chosenPath = nullptr, bool hideGalleryTab = false);
 
 // Menu items cannot carry the commands' numbers from 32768 up; those become 10000 + (id - 32768)
 // inside the pages' menus, as in the code editor's.

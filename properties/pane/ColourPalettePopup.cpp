@@ -59,6 +59,11 @@ class CColourPalettePopup::CSwatches : public wxWindow {
       if (hit >= 0) m_popup->Pick(hit);
     });
     Bind(wxEVT_KEY_DOWN, &CSwatches::OnKey, this);
+    // Tab would otherwise go to the toolkit's navigation before it reaches the key handler.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+      if (e.GetKeyCode() == WXK_TAB) OnKey(e);
+      else e.Skip();
+    });
   }
 
   wxRect Swatch(int index) const {
@@ -73,7 +78,9 @@ class CColourPalettePopup::CSwatches : public wxWindow {
     return -1;
   }
   void Highlight(int index) {
-    if (index < 0 || index == m_popup->m_highlight) return;
+    if (index < 0) return;
+    m_popup->HighlightMore(false);
+    if (index == m_popup->m_highlight) return;
     m_popup->m_highlight = index;
     Refresh();
   }
@@ -87,9 +94,14 @@ class CColourPalettePopup::CSwatches : public wxWindow {
       case WXK_DOWN: Highlight((h + kColumns) % count); break;
       case WXK_RETURN:
       case WXK_NUMPAD_ENTER:
-      case WXK_SPACE: m_popup->Pick(h); break;
+      case WXK_SPACE:
+        if (m_popup->m_moreHighlighted) m_popup->PickMore();
+        else m_popup->Pick(h);
+        break;
       case WXK_ESCAPE: m_popup->Close(); break;
-      case WXK_TAB: m_popup->m_more->SetFocus(); break;
+      // The keyboard stays here: a GTK pop-up cannot hand the focus to its button, so Tab
+      // moves the highlight between the swatches and "More Colors..." instead.
+      case WXK_TAB: m_popup->HighlightMore(!m_popup->m_moreHighlighted); break;
       default: e.Skip(); break;
     }
   }
@@ -101,12 +113,11 @@ class CColourPalettePopup::CSwatches : public wxWindow {
     const auto& colours = Palette();
     for (int i = 0; i < int(colours.size()); ++i) {
       const wxRect r = Swatch(i);
-      if (i == m_popup->m_highlight || i == m_current) {
+      const bool highlighted = i == m_popup->m_highlight && !m_popup->m_moreHighlighted;
+      if (highlighted || i == m_current) {
         // The highlight is a strong frame, the row's own colour a thin one.
-        dc.SetPen(wxPen(i == m_popup->m_highlight
-                            ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)
-                            : text,
-                        i == m_popup->m_highlight ? 2 : 1));
+        dc.SetPen(wxPen(highlighted ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : text,
+                        highlighted ? 2 : 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(wxRect(r).Inflate(2));
       }
@@ -176,6 +187,20 @@ void CColourPalettePopup::Pick(int index) {
   Picked picked = m_picked;
   Close();
   if (picked) m_owner->CallAfter([picked, colour] { picked(colour); });
+}
+
+void CColourPalettePopup::HighlightMore(bool on) {
+  if (on == m_moreHighlighted) return;
+  m_moreHighlighted = on;
+  if (on) {
+    m_more->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    m_more->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+  } else {
+    m_more->SetBackgroundColour(wxNullColour);
+    m_more->SetForegroundColour(wxNullColour);
+  }
+  m_more->Refresh();
+  m_swatches->Refresh();
 }
 
 void CColourPalettePopup::PickMore() {

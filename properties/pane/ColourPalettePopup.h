@@ -32,6 +32,8 @@ class CColourPalettePopup : public wxPopupTransientWindow {
   static const std::array<COLORREF, 40>& Palette();
 
   int Highlighted() const { return m_highlight; }
+  // Whether Enter presses "More Colors..." (Tab moves there from the swatches and back).
+  bool MoreHighlighted() const { return m_moreHighlighted; }
   // A swatch's rectangle in screen coordinates.
   wxRect SwatchScreenRect(int index) const;
   wxButton* MoreButton() const { return m_more; }
@@ -40,6 +42,7 @@ class CColourPalettePopup : public wxPopupTransientWindow {
   class CSwatches;
   void Pick(int index);
   void PickMore();
+  void HighlightMore(bool on);
   void Close();
   void OnDismiss() override;
 
@@ -49,5 +52,6 @@ class CColourPalettePopup : public wxPopupTransientWindow {
   CSwatches* m_swatches = nullptr;
   wxButton* m_more = nullptr;
   int m_highlight = -1;
+  bool m_moreHighlighted = false;
   bool m_closing = false;
 };

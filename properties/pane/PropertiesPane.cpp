@@ -365,6 +365,18 @@ void CPropertiesPane::EditEvent(const SPropertyOwner& owner, const std::string& 
     }
 }
 
+namespace {
+bool RunColourDialog(wxWindow* parent, wxColour& colour) {
+  wxColourData data;
+  data.SetColour(colour);
+  data.SetChooseFull(true);
+  wxColourDialog dlg(parent, &data);
+  if (dlg.ShowModal() != wxID_OK) return false;
+  colour = dlg.GetColourData().GetColour();
+  return true;
+}
+}  // namespace
+
 void CPropertiesPane::OpenColourPalette(wxPGProperty* p) {
   SPaneItem* item = ItemOf(p);
   if (!item) return;
@@ -388,13 +400,10 @@ void CPropertiesPane::ChooseColour(const wxString& row) {
   wxPGProperty* p = m_grid->GetPropertyByName(row);
   SPaneItem* item = ItemOf(p);
   if (!item) return;
-  wxColourData data;
   const COLORREF c = ColorFromText(item->Blank ? std::string() : item->First().Value);
-  data.SetColour(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-  data.SetChooseFull(true);
-  wxColourDialog dlg(this, &data);
-  if (dlg.ShowModal() != wxID_OK) return;
-  const wxColour chosen = dlg.GetColourData().GetColour();
+  wxColour chosen(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  if (!(chooseColour ? chooseColour(this, chosen) : RunColourDialog(this, chosen))) return;
+  if (!chosen.IsOk()) return;
   ChangeRowValue(row, W(ColorToText(COLORREF(chosen.Red() | (chosen.Green() << 8) | (chosen.Blue() << 16)))));
 }
 

@@ -18,6 +18,7 @@ class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxPGProperty;
 class wxMenu;
+class wxColour;
 
 // The editors that other windows own. Each default does nothing (the value stays).
 struct SPropertyPaneHooks {
@@ -60,6 +61,10 @@ class CPropertiesPane : public wxPanel {
   // Shows a row's context menu and returns the chosen command (0 for none); the default pops
   // the menu up at the pointer.
   std::function<int(wxMenu& menu)> trackMenu;
+  // Runs the colour chooser of "More Colors..." on the row's colour and leaves the choice in
+  // it; false on Cancel. The default is the toolkit's colour dialog, whose desktop chooser no
+  // test can answer.
+  std::function<bool(wxWindow* parent, wxColour& colour)> chooseColour;
   wxPropertyGrid* Grid() const { return m_grid; }
   const CPaneModel& Model() const { return m_model; }
   CPropertyApplier& Applier() { return m_applier; }

@@ -93,7 +93,8 @@ int32_t CActionPropsBaseDlg::GetRunMode() const {
 void CActionPropsBaseDlg::BrowseFile(CKWS50Edit* box, const std::string& resourceType) {
   SaveToAction();
   std::string relative;
-  if (!BrowseProjectFile(this, resourceType, "", relative)) return;
+  // Documents and programs are the author's own: the gallery has none to offer.
+  if (!BrowseProjectFile(this, resourceType, "", relative, nullptr, true)) return;
   box->ChangeValue(W(MakeStoredPath(relative)));
   SaveToAction();
 }

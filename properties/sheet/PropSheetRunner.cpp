@@ -8,6 +8,7 @@
 #include "document/DesignDoc.h"
 #include "foundation/ResizePropSheet.h"
 #include "objects/DesignObjectType.h"
+#include "objects/KivraVideoObject.h"
 #include "properties/pages/AttributesPage.h"
 #include "properties/pages/InputSettingsPages.h"
 #include "properties/pages/ListSettingsPages.h"
@@ -167,6 +168,9 @@ bool CWxPropSheetRunner::Offers(SheetPageRole role, int32_t kind) const {
 }
 
 int CWxPropSheetRunner::Run(SPropSheetRun& run) {
+  // The video page, once made: the Attributes page's restore size follows its unsaved Show
+  // Controls choice. Declared before the sheet, which owns the page and outlives every call.
+  CObPropVideoSettings* videoPage = nullptr;
   CQXResizePropSheet sheet(wxString::FromUTF8(run.caption), run.parent, run.startPage, 48);
   sheet.m_strPlacementName = run.settingsKey;
   wxBookCtrlBase* book = sheet.GetBookCtrl();
@@ -182,14 +186,22 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
     switch (role) {
       case SheetPageRole::Settings:
       case SheetPageRole::Attributes: {
-        slot.create = [&run, &slot, role](wxWindow* host) -> wxWindow* {
+        slot.create = [&run, &slot, role, &videoPage](wxWindow* host) -> wxWindow* {
           std::unique_ptr<CObPropSettingsPage> page;
           if (role == SheetPageRole::Settings) page = MakeObjectSettingsPage(run.kind);
           else page = std::make_unique<CObPropAttributes>();
           if (!page) return nullptr;
           CObPropSettingsPage* p = page.release();
           p->SetObject(run.object);
+          if (auto* attributes = dynamic_cast<CObPropAttributes*>(p);
+              attributes && run.object && run.object->Type == DOT_VIDEO) {
+            auto* video = static_cast<CKivraVideoObject*>(run.object);
+            attributes->m_videoControls = [&videoPage, video] {
+              return videoPage ? videoPage->ShowsControls() : video->ShowControls != 0;
+            };
+          }
           p->Create(host);
+          if (auto* video = dynamic_cast<CObPropVideoSettings*>(p)) videoPage = video;
           slot.leave = [p] { return p->OnKillActive(); };
           slot.ok = [p] { p->OnOK(); };
           slot.help = [p] { p->ShowHelp(); };

@@ -14,6 +14,7 @@
 #include "document/DesignDoc.h"
 #include "objects/KivraImageObject.h"
 #include "platform/framework/Prompt.h"
+#include "properties/pages/PageServices.h"
 #include "resources/pickers/GalleryPane.h"
 #include "resources/pickers/SelectFileDlg.h"
 #include "resources/pickers/ShellFolderPane.h"
@@ -162,6 +163,37 @@ TEST_F(SelectFileInFrame, InsertImageFromTheSystemTabTakesAFileFromOutsideThePro
   frame->Router().Dispatch(cmd::kInsertImage);
   EXPECT_TRUE(reopened);
   EXPECT_EQ(Doc().GetCurrentPage()->Objects.size(), count);  // Cancel inserts nothing
+}
+
+// The property pages' file choice runs this dialog; the pages that pick the author's own files
+// (the quick actions' documents and programs) ask it to leave out the Gallery tab.
+TEST_F(SelectFileInFrame, ThePagesFileChoiceLeavesOutTheGalleryTabWhenAsked) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  for (bool hide : {true, false}) {
+    std::vector<SelectFileTab> tabs;
+    std::string type;
+    bool galleryList = true;
+    WhenDialogOpens([&](CSelectFileDlg& dlg) {
+      type = dlg.m_strResourceType;
+      for (size_t i = 0; i < dlg.GetTabs()->GetPageCount(); ++i) tabs.push_back(dlg.GetTabKind(int(i)));
+      galleryList = dlg.GetList(SelectFileTab::Gallery) != nullptr;
+      if (hide) Shoot(dlg, "select-file-no-gallery");
+      dlg.EndModal(wxID_CANCEL);
+    });
+    std::string path;
+    EXPECT_FALSE(PageServices().ChooseFile(frame, "Docs", "", path, hide)) << hide;
+    EXPECT_EQ(type, "Docs") << hide;
+    if (hide) {
+      EXPECT_EQ(tabs, (std::vector<SelectFileTab>{SelectFileTab::System, SelectFileTab::Project}));
+      EXPECT_FALSE(galleryList);
+    } else {
+      EXPECT_EQ(tabs, (std::vector<SelectFileTab>{SelectFileTab::Gallery, SelectFileTab::System,
+                                                  SelectFileTab::Project}));
+      EXPECT_TRUE(galleryList);
+    }
+  }
 }
 
 TEST_F(SelectFileInFrame, GalleryPaneListsEveryCategoryOfTheInstallation) {

@@ -380,6 +380,91 @@ TEST_F(UiPropertiesPane, TheColourButtonDropsAPaletteWhosePickColoursTheObject) 
   EXPECT_TRUE(kwtest::WaitFor([&] { return CColourPalettePopup::Current() == nullptr; }));
 }
 
+// "More Colors..." hands the row's colour to the chooser and its answer to the same road as a
+// swatch: the object takes it as one undo step. The chooser answers through the pane's seam,
+// since the desktop's own colour chooser takes no scripted answer.
+TEST_F(UiPropertiesPane, MoreColorsReachesTheObjectAsOneUndoStepAndItsCancelChangesNothing) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  CPropertiesPane* pane = GetPropertiesPane(*frame);
+  ASSERT_NE(pane, nullptr);
+  Doc().SetPrimarySelection("Play", -1);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Normal"); }));
+  frame->Raise();
+  auto* play = static_cast<CKivraButtonObject*>(Object("Play"));
+  const COLORREF original = play->UpColor;
+
+  wxColour answer, offered;
+  int asked = 0;
+  pane->chooseColour = [&](wxWindow*, wxColour& colour) {
+    ++asked;
+    offered = colour;
+    if (!answer.IsOk()) return false;
+    colour = answer;
+    return true;
+  };
+  const auto open = [&]() -> CColourPalettePopup* {
+    PressButton(*pane, "Normal");
+    CColourPalettePopup* popup = nullptr;
+    EXPECT_TRUE(kwtest::WaitFor([&] {
+      popup = CColourPalettePopup::Current();
+      return popup && popup->IsShownOnScreen();
+    }));
+    return popup;
+  };
+  const auto colourRef = [](const wxColour& c) {
+    return COLORREF(c.Red() | (c.Green() << 8) | (c.Blue() << 16));
+  };
+
+  // By pointer: the chooser starts on the row's colour; its choice is one step that Undo takes back.
+  answer = wxColour(0, 128, 255);
+  std::size_t steps = Doc().GetUndoList().size();
+  CColourPalettePopup* popup = open();
+  ASSERT_TRUE(popup);
+  ClickAt(popup->MoreButton()->GetScreenRect().GetPosition() + popup->MoreButton()->GetSize() / 2);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return play->UpColor == colourRef(answer); }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(colourRef(offered), original);
+  EXPECT_EQ(Doc().GetUndoList().size(), steps + 1);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return Row(*pane, "Normal")->GetValueAsString() == "#0080FF"; }));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return CColourPalettePopup::Current() == nullptr; }));
+  Doc().Undo();
+  play = static_cast<CKivraButtonObject*>(Object("Play"));
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->UpColor, original);
+  EXPECT_EQ(Doc().GetUndoList().size(), steps);
+
+  // By keyboard: Tab moves the highlight onto the button, Enter presses it.
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Normal"); }));
+  answer = wxColour(16, 32, 48);
+  popup = open();
+  ASSERT_TRUE(popup);
+  wxUIActionSimulator sim;
+  sim.Char(WXK_TAB);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return popup->MoreHighlighted(); }));
+  wxTheApp->Yield(true);
+  Shoot(wxRect(pane->GetScreenRect()).Union(popup->GetScreenRect()), "pane_colour_more.png");
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return play->UpColor == colourRef(answer); }));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Doc().GetUndoList().size(), steps + 1);
+
+  // The chooser's Cancel changes nothing and records nothing.
+  const COLORREF kept = play->UpColor;
+  steps = Doc().GetUndoList().size();
+  answer = wxColour();
+  popup = open();
+  ASSERT_TRUE(popup);
+  ClickAt(popup->MoreButton()->GetScreenRect().GetPosition() + popup->MoreButton()->GetSize() / 2);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return asked == 3; }));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return CColourPalettePopup::Current() == nullptr; }));
+  wxTheApp->Yield(true);
+  EXPECT_EQ(play->UpColor, kept);
+  EXPECT_EQ(Doc().GetUndoList().size(), steps);
+  pane->chooseColour = nullptr;
+}
+
 TEST_F(UiPropertiesPane, TheFontAndFileButtonsOpenTheirDialogsAndClearTextEmptiesAFileRow) {
   KW_REQUIRE_DISPLAY();
   CMainFrame* frame = Start();

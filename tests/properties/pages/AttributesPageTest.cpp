@@ -249,6 +249,66 @@ TEST_F(AttributesPage, SizesKeepTheAspectRatioAndLabelsRefitTheirFont) {
   EXPECT_EQ(label->Right - label->Left, 46);
 }
 
+// The page's own refit: a typed size is the target only for an upright label; a spin click,
+// and any size of a turned label, steps the font until the text just passes the label's current
+// size in that direction. The label starts larger than its text (94 by 22 in font -16), so the
+// two targets give different fonts. Upright and 90 degrees keep the top-left corner, 180 and
+// 270 the top-right; a turned label's width is its text's height.
+TEST_F(AttributesPage, ALabelRefitsByOrientationTypedOrSpun) {
+  struct Case {
+    int orientation;
+    bool width, typed;
+    int32_t value;
+    int32_t fontHeight, left, top, right, bottom;
+  } cases[] = {
+      {0, true, true, 150, -27, 200, 20, 354, 53},
+      {180, true, true, 150, -27, 166, 20, 320, 53},
+      {0, false, true, 40, -35, 200, 20, 398, 61},
+      {180, false, true, 40, -35, 122, 20, 320, 61},
+      {0, true, true, 60, -9, 200, 20, 255, 35},
+      {0, true, false, 121, -21, 200, 20, 321, 47},
+      {180, true, false, 121, -21, 199, 20, 320, 47},
+      {0, false, false, 31, -25, 200, 20, 343, 51},
+      {90, true, true, 40, -25, 200, 20, 231, 163},
+      {270, true, true, 40, -25, 199, 20, 230, 163},
+      {90, false, true, 150, -21, 200, 20, 227, 141},
+      {270, false, true, 150, -21, 203, 20, 230, 141},
+      {90, true, false, 31, -25, 200, 20, 231, 163},
+      {270, false, false, 121, -21, 203, 20, 230, 141},
+  };
+  auto* label = static_cast<CKivraTextObject*>(Add(DOT_LABEL, "Title"));
+  label->Text = "Hello World";
+  for (const Case& c : cases) {
+    const bool turned = c.orientation == 90 || c.orientation == 270;
+    label->Orientation = c.orientation;
+    label->Font.Height = -16;
+    label->Left = 200, label->Top = 20;
+    label->Right = 200 + (turned ? 30 : 120), label->Bottom = 20 + (turned ? 120 : 30);
+    const std::string what = std::to_string(c.orientation) + (c.width ? " width " : " height ") +
+                             (c.typed ? "typed " : "spun ") + std::to_string(c.value);
+    Open(*label);
+    page->m_pMeasurer = &measurer;
+    if (c.typed) {
+      Type(c.width ? CObPropAttributes::IDC_WIDTH : CObPropAttributes::IDC_HEIGHT,
+           std::to_string(c.value));
+      page->SizeTyped(c.width);
+    } else {
+      Spin(c.width ? CObPropAttributes::IDC_WIDTH_SPIN : CObPropAttributes::IDC_HEIGHT_SPIN,
+           c.value);
+    }
+    EXPECT_EQ(label->Font.Height, c.fontHeight) << what;
+    EXPECT_EQ((std::vector<int32_t>{label->Left, label->Top, label->Right, label->Bottom}),
+              (std::vector<int32_t>{c.left, c.top, c.right, c.bottom}))
+        << what;
+    EXPECT_EQ(Text(CObPropAttributes::IDC_WIDTH), std::to_string(c.right - c.left)) << what;
+    EXPECT_EQ(Text(CObPropAttributes::IDC_HEIGHT), std::to_string(c.bottom - c.top)) << what;
+    dlg->Discard();
+    EXPECT_EQ(label->Font.Height, -16) << what;
+    EXPECT_EQ(label->Right - label->Left, turned ? 30 : 120) << what;
+    dlg.reset();
+  }
+}
+
 TEST_F(AttributesPage, RestoreSizeOfAnUnreadableMovieIsTheDefault) {
   CKivraBaseObject* flash = Add(DOT_FLASH, "Movie");
   Open(*flash);

@@ -16,8 +16,9 @@ class CScriptedPageServices : public CPropertyPageServices {
   explicit CScriptedPageServices(std::string base) : m_base(std::move(base)) {}
 
   bool ChooseFile(wxWindow*, const std::string& resourceType, const std::string& subKey,
-                  std::string& path) override {
+                  std::string& path, bool hideGalleryTab) override {
     askedTypes.push_back(resourceType + (subKey.empty() ? "" : "/" + subKey));
+    galleryHidden.push_back(hideGalleryTab);
     if (chosen.empty()) return false;
     path = chosen.front();
     chosen.pop_front();
@@ -48,6 +49,8 @@ class CScriptedPageServices : public CPropertyPageServices {
   std::deque<std::string> chosen;
   bool failAdd = false;
   std::vector<std::string> askedTypes, added, topics;
+  // Per ask, whether the picker was to hide its Gallery tab.
+  std::vector<bool> galleryHidden;
   const SLogFont* fontChoice = nullptr;
   bool fontAntiAlias = true;
 

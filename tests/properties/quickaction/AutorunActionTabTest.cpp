@@ -205,6 +205,28 @@ TEST_F(QuickActionTab, AShowPageTargetThatIsGoneStaysNamedAndIsReported) {
   EXPECT_EQ(dynamic_cast<const CAutorunActionJumpToPage&>(*list.front()).TargetPage, "Old Credits");
 }
 
+TEST_F(QuickActionTab, TheFileKindsBrowseWithoutTheGalleryTab) {
+  STabHost host(list);
+  const struct {
+    const char* kind;
+    int browse;
+    const char* type;
+  } cases[] = {
+      {"Open Document", CActionPropsOpenDocument::IDC_BROWSE, "Docs"},
+      {"Print Document", CActionPropsPrintDocument::IDC_BROWSE, "Docs"},
+      {"Play Multimedia", CActionPropsPlayMultimedia::IDC_BROWSE, ""},
+      {"Run Program", CActionPropsRunProgram::IDC_BROWSE_FILE, ""},
+  };
+  for (const auto& c : cases) {
+    host.Kind(c.kind);
+    Click(host.Shown(), c.browse);
+    ASSERT_FALSE(services.askedTypes.empty()) << c.kind;
+    EXPECT_EQ(services.askedTypes.back(), c.type) << c.kind;
+    EXPECT_TRUE(services.galleryHidden.back()) << c.kind;
+  }
+  EXPECT_EQ(services.askedTypes.size(), 4u);
+}
+
 TEST_F(QuickActionTab, BrowsedPathsAreStoredRawAndAFailedCopyChangesNothing) {
   fs::create_directories(dir.Path("Kivra"));
   kwtest::WriteFile(dir.Path("Kivra/guide.pdf"), "%PDF");

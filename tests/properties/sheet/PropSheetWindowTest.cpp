@@ -3,6 +3,7 @@
 // sheets are saved as out/tests/artifacts/sheet_window_*.png for review.
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
+#include <wx/checkbox.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
@@ -13,6 +14,9 @@
 #include "document/KivraMenuPage.h"
 #include "foundation/ResizePropSheet.h"
 #include "objects/KivraButtonObject.h"
+#include "objects/KivraVideoObject.h"
+#include "properties/pages/AttributesPage.h"
+#include "properties/pages/MediaSettingsPages.h"
 #include "properties/pages/ObjectSettingsPages.h"
 #include "properties/pages/PagePropSettings.h"
 #include "properties/sheet/PropSheetRunner.h"
@@ -21,6 +25,7 @@
 #include "scripting/scripthost/ScriptEditorEmbedded.h"
 #include "scripting/scripthost/ScriptPages.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/VideoClipFixture.h"
 #include "tests/document/DesignDocTestSupport.h"
 #include "tests/shell/ScreenGrab.h"
 
@@ -83,6 +88,20 @@ class PropSheetWindowTest : public DesignDocTest {
     WaitFor([] { return false; }, std::chrono::milliseconds(150));
     const wxImage shot = GrabScreen(sheet.GetScreenRect());
     if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+  }
+
+  // The page a tab holds, made when the tab is selected.
+  template <class T>
+  static T* PageOn(CQXResizePropSheet& sheet, size_t tab) {
+    wxBookCtrlBase* book = sheet.GetBookCtrl();
+    book->SetSelection(tab);
+    T* page = nullptr;
+    WaitFor([&] {
+      for (wxWindow* w : book->GetPage(tab)->GetChildren())
+        if ((page = dynamic_cast<T*>(w))) return true;
+      return false;
+    });
+    return page;
   }
 
   CWxPropSheetRunner runner;
@@ -155,6 +174,81 @@ TEST_F(PropSheetWindowTest, APageSheetsNewNameIsKeptByOkAsOneStep) {
   EXPECT_EQ(page->Name, "Welcome");
   ASSERT_EQ(doc->GetUndoList().size(), 1u);
   EXPECT_EQ(doc->GetUndoList().front()->UndoName, "Page Properties");
+}
+
+// The Attributes page's restore size measures the movie with or without its control bar as the
+// video page shows it now, before OK has saved that choice into the object.
+TEST_F(PropSheetWindowTest, AVideosRestoredSizeFollowsTheVideoPagesUnsavedShowControls) {
+  KW_REQUIRE_DISPLAY();
+  SaveAndOpenProject();
+  const std::string stored = "Kivra\\Videos\\clip.avi";
+  const std::string clip = doc->m_projectResources.GetAbsolutePath(stored);
+  fs::create_directories(fs::path(clip).parent_path());
+  if (!MakeTestClip(clip, 64, 48)) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  struct Case {
+    int32_t objectControls;
+    bool pageControls;
+    int button;
+    int32_t width, height;  // the fields after Restore
+  } cases[] = {
+      {0, true, wxID_CANCEL, 64, 48 + 25},
+      {1, false, wxID_CANCEL, 64, 48},
+      {0, true, wxID_OK, 64, 48 + 25},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto owned = std::make_unique<CKivraVideoObject>();
+    CKivraVideoObject* video = owned.get();
+    video->Name = "Movie" + std::to_string(++n);
+    video->MovieFile = stored;
+    video->ShowControls = c.objectControls;
+    video->Left = 10, video->Top = 10, video->Right = 210, video->Bottom = 160;
+    video->RebuildEvents();
+    doc->GetPage(0)->Objects.push_back(std::move(owned));
+    const std::string what = video->Name;
+
+    std::string width, height;
+    OnSheet([&](CQXResizePropSheet& sheet) {
+      auto* box = dynamic_cast<wxCheckBox*>(sheet.FindWindow(CObPropVideoSettings::IDC_SHOWCONTROLS));
+      EXPECT_NE(box, nullptr) << what;
+      if (box) box->SetValue(c.pageControls);
+      auto* attributes = PageOn<CObPropAttributes>(sheet, 1);
+      EXPECT_NE(attributes, nullptr) << what;
+      if (!attributes) return int(wxID_CANCEL);
+      wxWindow* restore = attributes->FindWindow(CObPropAttributes::IDC_RESTORE);
+      EXPECT_NE(restore, nullptr) << what;
+      if (restore) {
+        wxCommandEvent press(wxEVT_BUTTON, restore->GetId());
+        press.SetEventObject(restore);
+        restore->GetEventHandler()->ProcessEvent(press);
+      }
+      const auto field = [&](int id) {
+        auto* edit = dynamic_cast<wxTextCtrl*>(attributes->FindWindow(id));
+        return edit ? edit->GetValue().ToStdString() : std::string();
+      };
+      width = field(CObPropAttributes::IDC_WIDTH);
+      height = field(CObPropAttributes::IDC_HEIGHT);
+      return c.button;
+    });
+    const std::size_t steps = doc->GetUndoList().size();
+    Show(video);
+    video = static_cast<CKivraVideoObject*>(doc->GetPage(0)->FindObjectByName(what));
+    ASSERT_NE(video, nullptr) << what;
+    EXPECT_EQ(width, std::to_string(c.width)) << what;
+    EXPECT_EQ(height, std::to_string(c.height)) << what;
+    if (c.button == wxID_OK) {
+      EXPECT_EQ(video->ShowControls, c.pageControls ? 1 : 0) << what;
+      EXPECT_EQ(video->Right - video->Left, c.width) << what;
+      EXPECT_EQ(video->Bottom - video->Top, c.height) << what;
+      EXPECT_EQ(doc->GetUndoList().size(), steps + 1) << what;
+    } else {
+      EXPECT_EQ(video->ShowControls, c.objectControls) << what;
+      EXPECT_EQ((std::vector<int32_t>{video->Left, video->Top, video->Right, video->Bottom}),
+                (std::vector<int32_t>{10, 10, 210, 160}))
+          << what;
+      EXPECT_EQ(doc->GetUndoList().size(), steps) << what;
+    }
+  }
 }
 
 }  // namespace
