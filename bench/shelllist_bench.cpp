@@ -1,7 +1,7 @@
 // Filling a shell list with a generated folder of 10,000 files: the first screen (the first
 // rows painted, counter "first_rows_ms"), the whole fill (the benchmark's time) and the longest
-// time the window's thread was kept busy at once (counter "longest_ui_ms"), in each of the four
-// views. Reference: a bare std::filesystem listing of the same folder (names and status),
+// time the window's thread was kept busy at once (counter "longest_ui_ms", and its processor
+// time "longest_ui_cpu_ms"), in each of the four views. Reference: a bare std::filesystem listing of the same folder (names and status),
 // measured in the same run; the summary prints each view's fill beside it. Needs a display
 // (scripts/bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <wx/init.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,14 @@ const std::string& Folder() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The window thread's own processor time: on a loaded machine the wall clock also counts the
+// time other processes held the processor.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 void BM_ReferenceFilesystemListing(benchmark::State& state) {
   const std::string& folder = Folder();
   size_t count = 0;
@@ -68,7 +77,7 @@ void FillList(benchmark::State& state, int view) {
   auto* list = new CShellListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(640, 480));
   frame->Show();
   wxTheApp->Yield(true);
-  double first = 0, longest = 0;
+  double first = 0, longest = 0, longestCpu = 0;
   int fills = 0, rows = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -77,9 +86,11 @@ void FillList(benchmark::State& state, int view) {
     ++fills;
     while (list->IsFilling() || list->FillCount() < fills) {
       const auto before = Clock::now();
+      const double cpuBefore = ThreadCpuMs();
       wxTheApp->Yield(true);
       const auto after = Clock::now();
       longest = std::max(longest, Ms(after - before));
+      longestCpu = std::max(longestCpu, ThreadCpuMs() - cpuBefore);
       if (!shown && list->GetItemCount() > 1) {
         // The first screen counts once it is painted.
         list->Update();
@@ -101,6 +112,7 @@ void FillList(benchmark::State& state, int view) {
   }
   state.counters["first_rows_ms"] = first;
   state.counters["longest_ui_ms"] = longest;
+  state.counters["longest_ui_cpu_ms"] = longestCpu;
   state.counters["rows"] = rows;
   frame->Destroy();
   wxTheApp->Yield(true);

@@ -131,11 +131,17 @@ void CShellGridView::SetLayout(Layout layout) {
   Refresh();
 }
 
-void CShellGridView::RowsChanged() {
+void CShellGridView::RowsChanged(int firstChanged) {
   if (m_pEdit && m_nEditRow >= m_pList->GetItemCount()) EndEditLabel(true);
+  const int oldWidth = m_grid.CellWidth(), oldPerUnit = m_grid.PerUnit(), oldFirst = m_nFirst;
   m_nLabelWidth = LabelWidthOfAll();
   Relayout();
-  Refresh();
+  const wxSize client = GetClientSize();
+  const int shownUnits = (m_grid.Columns() ? client.x : client.y) / m_grid.UnitSize() + 1;
+  const int lastShown = (m_nFirst + shownUnits) * m_grid.PerUnit() - 1;
+  if (firstChanged <= lastShown || oldWidth != m_grid.CellWidth() ||
+      oldPerUnit != m_grid.PerUnit() || oldFirst != m_nFirst)
+    Refresh();
 }
 
 int CShellGridView::EstimateWidth(const std::string& name) {
@@ -279,17 +285,19 @@ void CShellGridView::DrawCell(wxDC& dc, int row, bool focusedWindow, int focusRo
                                 wxIMAGELIST_DRAW_TRANSPARENT);
     // Two lines at most: the name breaks where the first line is full, the rest is cut short.
     const int width = label.width - 2;
-    wxArrayInt extents;
-    dc.GetPartialTextExtents(name, extents);
-    size_t fit = 0;
-    while (fit < extents.size() && extents[fit] <= width) ++fit;
     wxString first = name, rest;
-    if (fit < name.length()) {
+    if (EstimateWidth(record ? record->m_strName : "..") + 2 > width) {
+      wxArrayInt extents;
+      dc.GetPartialTextExtents(name, extents);
+      size_t fit = 0;
+      while (fit < extents.size() && extents[fit] <= width) ++fit;
+      if (fit < name.length()) {
       size_t cut = std::max<size_t>(1, fit);
       const size_t space = name.find_last_of(" -_.", cut - 1);
       if (space != wxString::npos && space > 0 && space + 1 < name.length()) cut = space + 1;
       first = name.Left(cut);
       rest = wxControl::Ellipsize(name.Mid(cut), dc, wxELLIPSIZE_END, width);
+      }
     }
     const int lineH = dc.GetCharHeight();
     const int used = std::max(dc.GetTextExtent(first).x, rest.empty() ? 0 : dc.GetTextExtent(rest).x);
@@ -302,9 +310,14 @@ void CShellGridView::DrawCell(wxDC& dc, int row, bool focusedWindow, int focusRo
   } else {
     m_pList->m_smallImages.Draw(icon, dc, cell.x + kPad, cell.y + (cell.height - kSmallIcon) / 2,
                                 wxIMAGELIST_DRAW_TRANSPARENT);
-    const wxString shown = wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, label.width - 2 * kPad);
-    const wxRect back(label.x, label.y, std::min(label.width, dc.GetTextExtent(shown).x + 2 * kPad),
-                      label.height);
+    // Measuring costs more than drawing: only a name that may not fit is measured.
+    wxString shown = name;
+    int textWidth = EstimateWidth(record ? record->m_strName : "..");
+    if (textWidth + 2 > label.width - 2 * kPad) {
+      shown = wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, label.width - 2 * kPad);
+      textWidth = dc.GetTextExtent(shown).x;
+    }
+    const wxRect back(label.x, label.y, std::min(label.width, textWidth + 2 * kPad), label.height);
     highlight(back);
     dc.DrawText(shown, label.x + kPad, label.y + (label.height - dc.GetCharHeight()) / 2);
     label = back;
@@ -340,7 +353,8 @@ void CShellGridView::OnWheel(wxMouseEvent& event) {
   const int delta = std::max(1, event.GetWheelDelta());
   const int notches = m_nWheel / delta;
   m_nWheel -= notches * delta;
-  const int perNotch = m_grid.Columns() ? 1 : std::max(1, event.GetLinesPerAction() / 2);
+  const int perNotch =
+      m_layout == Layout::SmallIcons ? std::max(1, event.GetLinesPerAction()) : 1;
   ScrollTo(m_nFirst - notches * perNotch);
 }
 
@@ -461,20 +475,6 @@ void CShellGridView::OnKeyDown(wxKeyEvent& event) {
     case WXK_TAB:
       Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
       return;
-    case WXK_SPACE:
-      if (event.ControlDown()) {
-        MoveFocus(CurrentRow(), false, true);
-        return;
-      }
-      break;
-    case 'A':
-      if (event.ControlDown()) {
-        for (int r = 0; r < m_grid.Count(); ++r)
-          m_pList->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        Refresh();
-        return;
-      }
-      break;
     case WXK_LEFT:
     case WXK_RIGHT:
     case WXK_UP:

@@ -58,8 +58,9 @@ class CShellGridView : public wxWindow {
   void SetLayout(Layout layout);
   Layout GetLayout() const { return m_layout; }
   const CShellGridLayout& Geometry() const { return m_grid; }
-  // The rows changed in number, order or names.
-  void RowsChanged();
+  // The rows changed in number, order or names; rows before firstChanged kept their places and
+  // names, so that rows a fill appends out of sight paint nothing.
+  void RowsChanged(int firstChanged = 0);
   // Client coordinates of this window.
   int HitTest(const wxPoint& point) const;
   wxRect ItemRect(int row) const;

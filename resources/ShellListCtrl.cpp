@@ -198,6 +198,7 @@ void CShellListCtrl::StartFillThread() {
   m_model.Clear(m_bParentRow && CanGoUp());
   SyncRows();
   SetCursor(*wxHOURGLASS_CURSOR);
+  m_pGrid->SetCursor(*wxHOURGLASS_CURSOR);
   SShellFillRequest request;
   request.folder = m_strFolder;
   request.patterns = m_patterns;
@@ -214,9 +215,16 @@ void CShellListCtrl::StartFillThread() {
 void CShellListCtrl::TakeBatch(unsigned generation, CShellListFillThread::Batch batch, bool last) {
   if (generation != m_nGeneration || !m_bFilling) return;
   if (!m_bRefillAfter && !batch.empty()) {
+    // Folders go in after the folders listed so far, files at the end.
+    int firstChanged = m_model.RowCount();
+    if (std::any_of(batch.begin(), batch.end(), [](const auto& r) { return r->m_bFolder; })) {
+      firstChanged = m_model.HasParentRow() ? 1 : 0;
+      while (firstChanged < m_model.RowCount() && m_model.Record(firstChanged)->m_bFolder)
+        ++firstChanged;
+    }
     m_model.Append(std::move(batch));
     // Every view shows rows as they come.
-    SyncRows();
+    SyncRows(firstChanged);
   }
   if (last) FinishFill();
 }
@@ -231,6 +239,7 @@ void CShellListCtrl::FinishFill() {
   m_model.SortAfterFill(m_nView == kViewDetails);
   SyncRows();
   SetCursor(wxNullCursor);
+  m_pGrid->SetCursor(wxNullCursor);
   ++m_nFills;
   OnFolderChanged(m_strFolder.empty() ? "Computer" : m_strFolder);
   if (m_strFolder.empty()) StopFolderWatch();
@@ -249,9 +258,9 @@ void CShellListCtrl::OnFolderChanged(const std::string& folder) {
   m_typeAhead.Clear();
 }
 
-void CShellListCtrl::SyncRows() {
+void CShellListCtrl::SyncRows(int firstChanged) {
   SetItemCount(m_model.RowCount());
-  if (CShellGridView* grid = GridView()) grid->RowsChanged();
+  if (CShellGridView* grid = GridView()) grid->RowsChanged(firstChanged);
   else Refresh();
 }
 

@@ -142,7 +142,8 @@ class CShellListCtrl : public wxListCtrl {
   void ShowFolder(const std::string& path);
   void TakeBatch(unsigned generation, CShellListFillThread::Batch batch, bool last);
   void FinishFill();
-  void SyncRows();
+  // Rows before firstChanged kept their places.
+  void SyncRows(int firstChanged = 0);
   std::vector<int> SelectedRows() const;
   void RemoveRows(const std::vector<int>& rows);
   bool CopyOrMove(const std::string& source, const std::string& destination, bool move,
