@@ -197,7 +197,16 @@ void CShellGridView::Relayout() {
     cellH = line;
   }
   const bool columns = m_layout == Layout::Columns;
-  m_grid.Update(columns, cellW, cellH, count, GetClientSize());
+  // Laid out on the whole window, less the scroll bar only when one is needed: a layout on the
+  // client size would show the bar, lose a cell per line, hide the bar again and so on.
+  const wxSize whole = GetSize();
+  m_grid.Update(columns, cellW, cellH, count, whole);
+  if (m_grid.Units() > m_grid.PageUnits()) {
+    const int bar = std::max(0, wxSystemSettings::GetMetric(
+                                    columns ? wxSYS_HSCROLL_Y : wxSYS_VSCROLL_X, this));
+    m_grid.Update(columns, cellW, cellH, count,
+                  columns ? wxSize(whole.x, whole.y - bar) : wxSize(whole.x - bar, whole.y));
+  }
   m_nFirst = std::clamp(m_nFirst, 0, m_grid.MaxFirst());
   const int units = m_grid.Units();
   SetScrollbar(columns ? wxHORIZONTAL : wxVERTICAL, m_nFirst, m_grid.PageUnits(), units);

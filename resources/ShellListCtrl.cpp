@@ -362,6 +362,9 @@ void CShellListCtrl::SetView(int view) {
   }
   const bool grid = view != kViewDetails;
   if (wxWindow* main = ListMainWindow(this); main != this) main->Show(!grid);
+  // The hidden report's rows would still give the control scroll bars of its own.
+  const wxScrollbarVisibility bars = grid ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT;
+  ShowScrollbars(bars, bars);
   m_pGrid->SetSize(wxRect(wxPoint(0, 0), GetClientSize()));
   m_pGrid->Show(grid);
   if (grid) m_pGrid->SetLayout(GridLayout(view));
