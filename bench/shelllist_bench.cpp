@@ -1,21 +1,24 @@
-// Filling a shell list with a generated folder of 10,000 files: the first rows shown and the
-// whole fill, with the longest time the window's thread was kept busy at once (counter
-// "longest_ui_ms"), in the details and list views (rows shown as they arrive) and the large
-// icon view (rows laid out once at the end). Reference: a bare std::filesystem listing of the same folder
-// (names and status), measured in the same run. Needs a display (scripts/bench runs it under
-// Xvfb).
+// Filling a shell list with a generated folder of 10,000 files: the first screen (the first
+// rows painted, counter "first_rows_ms"), the whole fill (the benchmark's time) and the longest
+// time the window's thread was kept busy at once (counter "longest_ui_ms", and its processor
+// time "longest_ui_cpu_ms"), in each of the four views. Reference: a bare std::filesystem listing of the same folder (names and status),
+// measured in the same run; the summary prints each view's fill beside it. Needs a display
+// (scripts/bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <algorithm>
 
+#include "bench/BenchSupport.h"
 #include "platform/profile/Profile.h"
 #include "resources/ShellListCtrl.h"
 
@@ -42,6 +45,14 @@ const std::string& Folder() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The window thread's own processor time: on a loaded machine the wall clock also counts the
+// time other processes held the processor.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 void BM_ReferenceFilesystemListing(benchmark::State& state) {
   const std::string& folder = Folder();
   size_t count = 0;
@@ -66,7 +77,7 @@ void FillList(benchmark::State& state, int view) {
   auto* list = new CShellListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(640, 480));
   frame->Show();
   wxTheApp->Yield(true);
-  double first = 0, longest = 0;
+  double first = 0, longest = 0, longestCpu = 0;
   int fills = 0, rows = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -75,12 +86,18 @@ void FillList(benchmark::State& state, int view) {
     ++fills;
     while (list->IsFilling() || list->FillCount() < fills) {
       const auto before = Clock::now();
+      const double cpuBefore = ThreadCpuMs();
       wxTheApp->Yield(true);
       const auto after = Clock::now();
       longest = std::max(longest, Ms(after - before));
+      longestCpu = std::max(longestCpu, ThreadCpuMs() - cpuBefore);
       if (!shown && list->GetItemCount() > 1) {
+        // The first screen counts once it is painted.
+        list->Update();
+        const auto painted = Clock::now();
+        longest = std::max(longest, Ms(painted - before));
         shown = true;
-        first = Ms(after - start);
+        first = Ms(painted - start);
       }
     }
     list->Update();
@@ -95,6 +112,7 @@ void FillList(benchmark::State& state, int view) {
   }
   state.counters["first_rows_ms"] = first;
   state.counters["longest_ui_ms"] = longest;
+  state.counters["longest_ui_cpu_ms"] = longestCpu;
   state.counters["rows"] = rows;
   frame->Destroy();
   wxTheApp->Yield(true);
@@ -107,9 +125,13 @@ void BM_ShellListFillList(benchmark::State& state) { FillList(state, CShellListC
 void BM_ShellListFillIcons(benchmark::State& state) {
   FillList(state, CShellListCtrl::kViewIcons);
 }
+void BM_ShellListFillSmallIcons(benchmark::State& state) {
+  FillList(state, CShellListCtrl::kViewSmallIcons);
+}
 BENCHMARK(BM_ShellListFillDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ShellListFillList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ShellListFillIcons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ShellListFillIcons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ShellListFillSmallIcons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 class BenchApp : public wxApp {
  public:
@@ -130,7 +152,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  kwbench::RatioReporter reporter([](const kwbench::RatioReporter::Times& time) {
+    const double reference = time("BM_ReferenceFilesystemListing");
+    for (const char* view : {"Details", "List", "Icons", "SmallIcons"}) {
+      const double fill = time(std::string("BM_ShellListFill") + view + "/");
+      if (fill > 0)
+        std::printf("%-10s full fill %7.1f ms, listing alone %6.1f ms (x%.1f)\n", view, fill,
+                    reference, reference > 0 ? fill / reference : 0.0);
+    }
+  });
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   wxTheApp->OnExit();
   wxEntryCleanup();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <system_error>
+#include <typeinfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/shell/FileTypes.h"
+#include "resources/ShellGridView.h"
 
 wxDEFINE_EVENT(KW_EVT_SHELLLIST_FOLDER, wxCommandEvent);
 
@@ -29,14 +32,19 @@ namespace {
 constexpr const char* kCopiedFilesFormat = "x-special/gnome-copied-files";
 constexpr long kBaseStyle = wxLC_EDIT_LABELS | wxBORDER_THEME;
 
+// The generic control keeps virtual rows, which need no item of its own per row, to its report
+// form: every view is a virtual report, and outside the details view the grid window draws the
+// rows in its place while the report's hidden rows keep the selection.
 long ViewStyle(int view) {
+  return view == CShellListCtrl::kViewDetails ? wxLC_REPORT | wxLC_VIRTUAL
+                                              : wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER;
+}
+
+CShellGridView::Layout GridLayout(int view) {
   switch (view) {
-    case CShellListCtrl::kViewIcons: return wxLC_ICON;
-    case CShellListCtrl::kViewDetails: return wxLC_REPORT | wxLC_VIRTUAL;
-    case CShellListCtrl::kViewSmallIcons: return wxLC_SMALL_ICON;
-    // One column of names without a header: the generic control keeps virtual rows, which
-    // need no layout of every row, to the report form.
-    default: return wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER;
+    case CShellListCtrl::kViewIcons: return CShellGridView::Layout::LargeIcons;
+    case CShellListCtrl::kViewSmallIcons: return CShellGridView::Layout::SmallIcons;
+    default: return CShellGridView::Layout::Columns;
   }
 }
 
@@ -56,9 +64,10 @@ bool Exists(const std::string& path) {
 }
 
 // The list's own window inside the control, which takes the pointer and the drops.
+// wx declares no class information for it: its type name tells it from the header and the grid.
 wxWindow* ListMainWindow(wxListCtrl* list) {
   for (wxWindow* child : list->GetChildren())
-    if (child->GetClassInfo() && wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow")
+    if (std::string_view(typeid(*child).name()).find("wxListMainWindow") != std::string_view::npos)
       return child;
   return list;
 }
@@ -118,6 +127,10 @@ CShellListCtrl::CShellListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
   };
   m_nParentIcon = addArt(wxART_GO_DIR_UP);
   ListMainWindow(this)->SetDropTarget(new CDropTarget(this));
+  m_pGrid = new CShellGridView(this);
+  m_pGrid->SetDropTarget(new CDropTarget(this));
+  m_pGrid->Hide();
+  Bind(wxEVT_SIZE, &CShellListCtrl::OnSize, this);
 
   Bind(wxEVT_KEY_DOWN, &CShellListCtrl::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &CShellListCtrl::OnKeyUp, this);
@@ -185,6 +198,7 @@ void CShellListCtrl::StartFillThread() {
   m_model.Clear(m_bParentRow && CanGoUp());
   SyncRows();
   SetCursor(*wxHOURGLASS_CURSOR);
+  m_pGrid->SetCursor(*wxHOURGLASS_CURSOR);
   SShellFillRequest request;
   request.folder = m_strFolder;
   request.patterns = m_patterns;
@@ -201,13 +215,16 @@ void CShellListCtrl::StartFillThread() {
 void CShellListCtrl::TakeBatch(unsigned generation, CShellListFillThread::Batch batch, bool last) {
   if (generation != m_nGeneration || !m_bFilling) return;
   if (!m_bRefillAfter && !batch.empty()) {
-    m_model.Append(std::move(batch));
-    // The details and list views show rows as they come; the icon views lay out all rows at
-    // once.
-    if (IsVirtualView()) {
-      SetItemCount(m_model.RowCount());
-      Refresh();
+    // Folders go in after the folders listed so far, files at the end.
+    int firstChanged = m_model.RowCount();
+    if (std::any_of(batch.begin(), batch.end(), [](const auto& r) { return r->m_bFolder; })) {
+      firstChanged = m_model.HasParentRow() ? 1 : 0;
+      while (firstChanged < m_model.RowCount() && m_model.Record(firstChanged)->m_bFolder)
+        ++firstChanged;
     }
+    m_model.Append(std::move(batch));
+    // Every view shows rows as they come.
+    SyncRows(firstChanged);
   }
   if (last) FinishFill();
 }
@@ -222,6 +239,7 @@ void CShellListCtrl::FinishFill() {
   m_model.SortAfterFill(m_nView == kViewDetails);
   SyncRows();
   SetCursor(wxNullCursor);
+  m_pGrid->SetCursor(wxNullCursor);
   ++m_nFills;
   OnFolderChanged(m_strFolder.empty() ? "Computer" : m_strFolder);
   if (m_strFolder.empty()) StopFolderWatch();
@@ -240,17 +258,65 @@ void CShellListCtrl::OnFolderChanged(const std::string& folder) {
   m_typeAhead.Clear();
 }
 
-void CShellListCtrl::SyncRows() {
-  Freeze();
-  if (IsVirtualView()) {
-    SetItemCount(m_model.RowCount());
-    Refresh();
-  } else {
-    DeleteAllItems();
-    for (int row = 0; row < m_model.RowCount(); ++row)
-      InsertItem(row, wxString::FromUTF8(m_model.Text(row, 0)), IconFor(m_model.Record(row)));
+void CShellListCtrl::SyncRows(int firstChanged) {
+  SetItemCount(m_model.RowCount());
+  if (CShellGridView* grid = GridView()) grid->RowsChanged(firstChanged);
+  else Refresh();
+}
+
+CShellGridView* CShellListCtrl::GridView() const {
+  return m_nView == kViewDetails ? nullptr : m_pGrid;
+}
+
+void CShellListCtrl::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (m_pGrid) m_pGrid->SetSize(wxRect(wxPoint(0, 0), GetClientSize()));
+}
+
+void CShellListCtrl::SetFocus() {
+  if (CShellGridView* grid = GridView()) grid->SetFocus();
+  else wxListCtrl::SetFocus();
+}
+
+wxTextCtrl* CShellListCtrl::EditLabel(long item) {
+  if (CShellGridView* grid = GridView()) return grid->EditLabel(int(item));
+  return wxListCtrl::EditLabel(item);
+}
+
+bool CShellListCtrl::EndEditLabel(bool cancel) {
+  if (CShellGridView* grid = GridView()) return grid->EndEditLabel(cancel);
+  return wxListCtrl::EndEditLabel(cancel);
+}
+
+wxTextCtrl* CShellListCtrl::GetEditControl() const {
+  if (CShellGridView* grid = GridView()) return grid->GetEditControl();
+  return wxListCtrl::GetEditControl();
+}
+
+bool CShellListCtrl::EnsureVisible(long item) {
+  if (CShellGridView* grid = GridView()) {
+    grid->EnsureVisible(int(item));
+    return item >= 0 && item < GetItemCount();
   }
-  Thaw();
+  return wxListCtrl::EnsureVisible(item);
+}
+
+bool CShellListCtrl::GetItemRect(long item, wxRect& rect, int code) const {
+  CShellGridView* grid = GridView();
+  if (!grid) return wxListCtrl::GetItemRect(item, rect, code);
+  if (item < 0 || item >= GetItemCount()) return false;
+  rect = code == wxLIST_RECT_LABEL ? grid->LabelRect(int(item)) : grid->ItemRect(int(item));
+  rect.Offset(grid->GetPosition());
+  return true;
+}
+
+int CShellListCtrl::RowAtPoint(const wxPoint& point) const {
+  if (CShellGridView* grid = GridView()) return grid->HitTest(point - grid->GetPosition());
+  int flags = 0;
+  auto* self = const_cast<CShellListCtrl*>(this);
+  wxWindow* main = ListMainWindow(self);
+  const long row = HitTest(main->ScreenToClient(ClientToScreen(point)), flags);
+  return row >= 0 && (flags & wxLIST_HITTEST_ONITEM) ? int(row) : -1;
 }
 
 void CShellListCtrl::StartFolderWatch(const std::string& path) {
@@ -279,6 +345,9 @@ void CShellListCtrl::OnFolderWatchChange(wxThreadEvent&) {
 
 void CShellListCtrl::SetView(int view) {
   if (view < kViewIcons || view > kViewList) view = kViewList;
+  const bool hadFocus = FindFocus() && (FindFocus() == m_pGrid || FindFocus() == ListMainWindow(this));
+  if (m_pGrid->GetEditControl()) m_pGrid->EndEditLabel(true);
+  if (wxListCtrl::GetEditControl()) wxListCtrl::EndEditLabel(true);
   Freeze();
   m_nView = view;
   DeleteAllItems();
@@ -287,16 +356,25 @@ void CShellListCtrl::SetView(int view) {
   if (view == kViewDetails) {
     for (const char* title : {"Name", "Size", "Type", "Modified"})
       AppendColumn(title, wxLIST_FORMAT_LEFT, 150);
-  } else if (view == kViewList) {
-    AppendColumn("Name", wxLIST_FORMAT_LEFT, std::max(150, GetClientSize().x - 4));
+  } else {
+    // The hidden report answers the name column for GetItemText.
+    AppendColumn("Name", wxLIST_FORMAT_LEFT, 150);
   }
+  const bool grid = view != kViewDetails;
+  if (wxWindow* main = ListMainWindow(this); main != this) main->Show(!grid);
+  // The hidden report's rows would still give the control scroll bars of its own.
+  const wxScrollbarVisibility bars = grid ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT;
+  ShowScrollbars(bars, bars);
+  m_pGrid->SetSize(wxRect(wxPoint(0, 0), GetClientSize()));
+  m_pGrid->Show(grid);
+  if (grid) m_pGrid->SetLayout(GridLayout(view));
   Thaw();
   SyncRows();
-  Arrange();
+  if (hadFocus) SetFocus();
 }
 
 void CShellListCtrl::Arrange() {
-  if (m_nView == kViewIcons || m_nView == kViewSmallIcons) wxListCtrl::Arrange();
+  if (CShellGridView* grid = GridView()) grid->RowsChanged();
 }
 
 wxString CShellListCtrl::OnGetItemText(long item, long column) const {
@@ -722,10 +800,8 @@ int CShellListCtrl::Track(wxMenu& menu, const wxPoint& point) {
 }
 
 void CShellListCtrl::ShowContextMenu(const wxPoint& point) {
-  int flags = 0;
-  wxWindow* main = ListMainWindow(this);
-  const long row = HitTest(main->ScreenToClient(ClientToScreen(point)), flags);
-  if (row >= 0 && (flags & wxLIST_HITTEST_ONITEM)) {
+  const int row = RowAtPoint(point);
+  if (row >= 0) {
     const CShellListRecord* r = m_model.Record(int(row));
     if (!r) return;
     if (!(GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED)) SelectRow(int(row));

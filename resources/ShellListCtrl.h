@@ -1,6 +1,8 @@
 #pragma once
 // The designer's file list: one folder (or the Computer root) in a list control with the
-// desktop's icons and type names, in the large icon, small icon, list and details views. A
+// desktop's icons and type names, in the large icon, small icon, list and details views. The
+// control keeps virtual rows in every view; the details view is its own report, the others an
+// owner-drawn grid over it (resources/ShellGridView.h) that draws only the cells on screen. A
 // fill thread reads the folder and hands its records to the window's thread, which alone owns
 // the model; a watch thread asks for a refill when the folder changes. The author opens,
 // renames, trashes, copies, cuts, pastes and drags files here, and creates folders.
@@ -19,6 +21,7 @@
 #include "resources/ShellListThreads.h"
 
 class wxMenu;
+class CShellGridView;
 
 // Sent to the list's parent (processed at once) whenever the list shows another folder: the
 // event's string is the folder path, empty for the Computer root.
@@ -79,6 +82,19 @@ class CShellListCtrl : public wxListCtrl {
   CShellListRecord* GetFirstSelectedItem() const;
   void DeselectAll();
 
+  // The control's own forms, answered by the grid in the icon and list views.
+  wxTextCtrl* EditLabel(long item);
+  bool EndEditLabel(bool cancel);
+  wxTextCtrl* GetEditControl() const;
+  bool EnsureVisible(long item);
+  // Client coordinates of this control.
+  bool GetItemRect(long item, wxRect& rect, int code = wxLIST_RECT_BOUNDS) const;
+  // The row at a client point of this control, -1 for none.
+  int RowAtPoint(const wxPoint& point) const;
+  void SetFocus() override;
+  // The icon and list views' window; null in the details view.
+  CShellGridView* GridView() const;
+
   // True while a fill runs or its batches wait to be taken.
   bool IsFilling() const { return m_bFilling; }
   const CShellListModel& Model() const { return m_model; }
@@ -118,15 +134,16 @@ class CShellListCtrl : public wxListCtrl {
 
  private:
   class CDropTarget;
+  friend class CShellGridView;
 
   wxString OnGetItemText(long item, long column) const override;
   int OnGetItemImage(long item) const override;
   int IconFor(const CShellListRecord* record) const;
-  bool IsVirtualView() const { return m_nView == kViewDetails || m_nView == kViewList; }
   void ShowFolder(const std::string& path);
   void TakeBatch(unsigned generation, CShellListFillThread::Batch batch, bool last);
   void FinishFill();
-  void SyncRows();
+  // Rows before firstChanged kept their places.
+  void SyncRows(int firstChanged = 0);
   std::vector<int> SelectedRows() const;
   void RemoveRows(const std::vector<int>& rows);
   bool CopyOrMove(const std::string& source, const std::string& destination, bool move,
@@ -143,6 +160,7 @@ class CShellListCtrl : public wxListCtrl {
   void OnEndLabelEdit(wxListEvent& event);
   void OnBeginDrag(wxListEvent& event);
   void OnFolderWatchChange(wxThreadEvent& event);
+  void OnSize(wxSizeEvent& event);
 
   CShellListModel m_model;
   std::string m_strFolder;  // empty: the Computer root
@@ -159,4 +177,5 @@ class CShellListCtrl : public wxListCtrl {
   wxImageList m_largeImages{32, 32, true};
   mutable std::map<std::string, int> m_iconIndex;
   int m_nParentIcon = -1;
+  CShellGridView* m_pGrid = nullptr;  // a child window; shown outside the details view
 };

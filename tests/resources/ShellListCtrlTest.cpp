@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
+
+#include "resources/ShellGridView.h"
 
 #include "platform/shell/Shell.h"
 #include "resources/ShellListSubclasses.h"
@@ -237,6 +240,90 @@ TEST_F(ShellListCtrlTest, BackgroundMenuGreysLineUpOutsideIconViewsAndStoresTheV
   EXPECT_FALSE(lineUpEnabled);
   EXPECT_EQ(list->GetViewType(), CShellListCtrl::kViewDetails);
   EXPECT_EQ(platform::profile::GetInt("LastViewMode", "ShellListCtrl", -1), 1);
+}
+
+TEST_F(ShellListCtrlTest, IconAndListViewsRenameInPlaceAndTheirMenusFollowThePointer) {
+  int fills = 0;
+  for (int view : {CShellListCtrl::kViewIcons, CShellListCtrl::kViewSmallIcons,
+                   CShellListCtrl::kViewList}) {
+    SCOPED_TRACE(view);
+    if (frame) frame->Destroy();
+    frame = nullptr;
+    MakeList(view);
+    list->SetFolder(folder.string());
+    ASSERT_TRUE(WaitFilled(1));
+    fills = 1;
+    const std::string oldName = list->Model().Record(3)->m_strName;  // the last file
+    const std::string newName = "renamed" + std::to_string(view) + ".png";
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(3, rect, wxLIST_RECT_LABEL));
+    bool itemMenu = false, lineUp = false;
+    list->trackMenu = [&](wxMenu& menu, const wxPoint&) {
+      itemMenu = menu.FindItem(kShellCmdOpen) != nullptr;
+      lineUp = menu.FindItem(kShellCmdLineUp) && menu.IsEnabled(kShellCmdLineUp);
+      return itemMenu ? int(kShellCmdRename) : int(wxID_NONE);
+    };
+    list->ShowContextMenu(wxPoint(rect.x + 4, rect.y + rect.height / 2));
+    EXPECT_TRUE(itemMenu);
+    EXPECT_EQ(list->GetFirstSelectedItem()->m_strName, oldName);
+    ASSERT_NE(list->GetEditControl(), nullptr);
+    EXPECT_EQ(list->GetEditControl()->GetValue(), oldName);
+    list->GetEditControl()->SetValue(newName);
+    EXPECT_TRUE(list->EndEditLabel(false));
+    EXPECT_EQ(list->GetEditControl(), nullptr);
+    ASSERT_TRUE(WaitFilled(++fills));
+    EXPECT_TRUE(fs::exists(folder / newName));
+    EXPECT_EQ(list->GetFirstSelectedItem()->m_strName, newName);
+
+    // Below the last row: the background menu, whose Line Up is for the icon views.
+    const wxSize client = list->GetClientSize();
+    list->ShowContextMenu(wxPoint(client.x - 5, client.y - 5));
+    EXPECT_FALSE(itemMenu);
+    EXPECT_EQ(lineUp, view != CShellListCtrl::kViewList);
+
+    // A cancelled edit renames nothing.
+    list->SelectRow(RowOf(newName));
+    list->InvokeVerb("rename");
+    ASSERT_NE(list->GetEditControl(), nullptr);
+    list->GetEditControl()->SetValue("other.png");
+    list->EndEditLabel(true);
+    EXPECT_TRUE(fs::exists(folder / newName));
+    EXPECT_FALSE(fs::exists(folder / "other.png"));
+  }
+}
+
+TEST_F(ShellListCtrlTest, ListViewFlowsNamesDownColumnsThatScrollSideways) {
+  for (int i = 0; i < 80; ++i) WriteFile(folder / ("file" + std::to_string(100 + i) + ".txt"), "f");
+  MakeList(CShellListCtrl::kViewList);
+  list->SetFolder(folder.string());
+  ASSERT_TRUE(WaitFilled(1));
+  ASSERT_NE(list->GridView(), nullptr);
+  const int perColumn = list->GridView()->Geometry().PerUnit();
+  ASSERT_GT(perColumn, 1);
+  ASSERT_LT(perColumn, list->GetItemCount());
+  wxRect first, below, right;
+  list->GetItemRect(0, first);
+  list->GetItemRect(1, below);
+  list->GetItemRect(perColumn, right);
+  EXPECT_EQ(below.x, first.x);
+  EXPECT_GT(below.y, first.y);
+  EXPECT_EQ(right.y, first.y);
+  EXPECT_GE(right.x, first.GetRight());
+  // Every name fits its column: the widest is the longest name.
+  wxClientDC dc(list->GridView());
+  dc.SetFont(list->GridView()->GetFont());
+  EXPECT_GT(first.width, dc.GetTextExtent("file179.txt").x);
+
+  const int last = list->GetItemCount() - 1;
+  list->SelectRow(last);
+  wxRect shown;
+  list->GetItemRect(last, shown);
+  EXPECT_TRUE(wxRect(list->GetClientSize()).Contains(shown)) << shown.x << "," << shown.y;
+  list->GetItemRect(0, first);
+  EXPECT_LT(first.x, 0);
+  // The hidden report still answers the owners' questions about the rows.
+  EXPECT_EQ(list->GetItemText(last), "file179.txt");
+  EXPECT_EQ(list->FirstSelectedRow(), last);
 }
 
 // The Select File dialog's side of its lists.

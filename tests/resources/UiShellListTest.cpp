@@ -3,10 +3,13 @@
 #include <chrono>
 #include <thread>
 
+#include <wx/image.h>
+#include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 
 #include "tests/resources/PointerDrag.h"
 #include "tests/resources/ShellListFixture.h"
+#include "tests/shell/ScreenGrab.h"
 
 namespace fs = std::filesystem;
 using kwtest::WaitFor;
@@ -42,6 +45,68 @@ TEST_F(UiShellListTest, EnterOpensAFolderAndBackspaceGoesUp) {
   ASSERT_TRUE(WaitFilled(3));
   EXPECT_EQ(list->GetFolderPath(), folder.string());
   EXPECT_EQ(list->GetFirstSelectedItem()->m_strName, "Sub");
+}
+
+// In each of the drawn views: a click selects, an arrow key moves on to the next name, Enter
+// opens a folder; a screenshot of each view goes to artifacts/ for review.
+TEST_F(UiShellListTest, DrawnViewsSelectByPointerAndKeysAndEnterOpensAFolder) {
+  const char* exts[] = {".png", ".txt", ".lua", ".mp3", ".htm"};
+  for (int i = 0; i < 40; ++i)
+    kwtest::WriteFile(folder / ("photo" + std::to_string(10 + i) + exts[i % 5]), "x");
+  fs::create_directory(folder / "A folder with a rather long name");
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
+  const fs::path artifacts = exe.parent_path() / "artifacts";
+  fs::create_directories(artifacts);
+  struct View {
+    int view;
+    int nextKey;  // the key to the next name
+    const char* shot;
+  } views[] = {{CShellListCtrl::kViewIcons, WXK_RIGHT, "shelllist_large_icons.png"},
+               {CShellListCtrl::kViewSmallIcons, WXK_RIGHT, "shelllist_small_icons.png"},
+               {CShellListCtrl::kViewList, WXK_DOWN, "shelllist_list.png"}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.shot);
+    if (frame) frame->Destroy();
+    frame = nullptr;
+    MakeList(v.view, kwtest::UiWindowLeft());
+    list->SetFolder(folder.string());
+    ASSERT_TRUE(WaitFilled(1));
+    ASSERT_TRUE(WaitFor([this] { return frame->IsShownOnScreen(); }));
+    const int a = RowOf("a.txt");
+    wxUIActionSimulator sim;
+    sim.MouseMove(RowCentre(list, a));
+    ASSERT_TRUE(WaitFor([&] { return wxGetMouseState().GetPosition() == RowCentre(list, a); }));
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return list->FirstSelectedRow() == a; }));
+    Key(v.nextKey);
+    ASSERT_TRUE(WaitFor([&] { return list->FirstSelectedRow() == a + 1; }));
+    EXPECT_EQ(list->GetFirstSelectedItem()->m_strName, "b.png");
+    // Shift extends the selection from the row the arrow went to.
+    sim.Char(v.nextKey, wxMOD_SHIFT);
+    std::vector<std::string> selected;
+    ASSERT_TRUE(WaitFor([&] {
+      list->GetSelectedPaths(&selected);
+      return selected.size() == 2;
+    }));
+    EXPECT_EQ(selected[0], (folder / "b.png").string());
+
+    frame->Update();
+    WaitFor([] { return false; }, std::chrono::milliseconds(150));
+    const wxImage shot = kwtest::GrabScreen(frame->GetScreenRect());
+    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((artifacts / v.shot).string()), wxBITMAP_TYPE_PNG);
+
+    const int sub = RowOf("Sub");
+    sim.MouseMove(RowCentre(list, sub));
+    ASSERT_TRUE(WaitFor([&] { return wxGetMouseState().GetPosition() == RowCentre(list, sub); }));
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return list->FirstSelectedRow() == sub; }));
+    list->GetSelectedPaths(&selected);
+    EXPECT_EQ(selected.size(), 1u);
+    Key(WXK_RETURN);
+    ASSERT_TRUE(WaitFilled(2));
+    EXPECT_EQ(list->GetFolderPath(), (folder / "Sub").string());
+  }
 }
 
 TEST_F(UiShellListTest, AFileDraggedOntoTheListIsCopiedAndDeleteTrashesIt) {
