@@ -151,29 +151,45 @@ void CCustomSliderCtrl::ChangeValue(int value, wxEventType scrollType) {
 void CCustomSliderCtrl::OnPaint(wxPaintEvent&) {
   wxPaintDC paintDC(this);
   CDibMemDC dc(paintDC, this);
-  const wxSize client = GetClientSize();
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(m_clrFill));
-  dc.DrawRectangle(wxRect(client));
+  SliderLook look;
+  look.geometry = Geometry();
+  look.pos = m_nPos;
   const wxPoint cursor = ScreenToClient(wxGetMousePosition());
-  const bool leftDown = wxGetMouseState().LeftIsDown();
-  const SliderGeometry g = Geometry();
+  look.thumb = ChooseThumb(m_bDragging, look.geometry.ThumbRect(m_nPos).Contains(cursor),
+                           wxGetMouseState().LeftIsDown());
+  look.imageMode = m_bImageMode;
+  look.channelLeft = m_pChannelLeft;
+  look.channelMiddle = m_pChannelMiddle;
+  look.channelRight = m_pChannelRight;
+  look.thumbPictures[0] = m_pThumb;
+  look.thumbPictures[1] = m_pThumbHot;
+  look.thumbPictures[2] = m_pThumbPressed;
+  look.fill = m_clrFill;
+  DrawSliderLook(dc, wxPoint(0, 0), look);
+}
+
+void DrawSliderLook(wxDC& dc, const wxPoint& at, const SliderLook& look) {
+  const SliderGeometry& g = look.geometry;
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(look.fill));
+  dc.DrawRectangle(wxRect(at, wxSize(g.clientWidth, g.clientHeight)));
   const wxRect channel = g.ChannelRect();
-  wxRect thumb = g.ThumbRect(m_nPos);
-  if (m_bImageMode) {
-    const int t = PieceSize();
-    const SliderChannelLayout layout = LayoutSliderChannel(channel, client.x, client.y, t);
+  wxRect thumb = g.ThumbRect(look.pos);
+  if (look.imageMode) {
+    const int t = PictureHeight(look.thumbPictures[0], 16);
+    const SliderChannelLayout layout =
+        LayoutSliderChannel(channel, g.clientWidth, g.clientHeight, t);
     if (layout.drawn) {
       {
-        wxDCClipper clip(dc, wxRect(layout.bandLeft, layout.y, layout.bandRight - layout.bandLeft, t));
-        for (int x : layout.tiles) DrawPicture(dc, m_pChannelMiddle, x, layout.y);
+        wxDCClipper clip(dc, wxRect(at.x + layout.bandLeft, at.y + layout.y,
+                                    layout.bandRight - layout.bandLeft, t));
+        for (int x : layout.tiles) DrawPicture(dc, look.channelMiddle, at.x + x, at.y + layout.y);
       }
-      DrawPicture(dc, m_pChannelLeft, layout.leftX, layout.y);
-      DrawPicture(dc, m_pChannelRight, layout.rightX, layout.y);
+      DrawPicture(dc, look.channelLeft, at.x + layout.leftX, at.y + layout.y);
+      DrawPicture(dc, look.channelRight, at.x + layout.rightX, at.y + layout.y);
     }
-    const CRasterImage* pictures[] = {m_pThumb, m_pThumbHot, m_pThumbPressed};
-    DrawPicture(dc, pictures[ChooseThumb(m_bDragging, thumb.Contains(cursor), leftDown)], thumb.x,
-                thumb.y);
+    DrawPicture(dc, look.thumbPictures[std::clamp(look.thumb, 0, 2)], at.x + thumb.x,
+                at.y + thumb.y);
     return;
   }
   const wxColour rows[] = {wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW),
@@ -182,10 +198,12 @@ void CCustomSliderCtrl::OnPaint(wxPaintEvent&) {
                            wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT)};
   for (int i = 0; i < 4; ++i) {
     dc.SetPen(wxPen(rows[i]));
-    dc.DrawLine(i == 3 ? 0 : channel.x, channel.y + i, channel.GetRight() + 1, channel.y + i);
+    dc.DrawLine(at.x + (i == 3 ? 0 : channel.x), at.y + channel.y + i,
+                at.x + channel.GetRight() + 1, at.y + channel.y + i);
   }
+  thumb.Offset(at);
   dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(m_clrFill));
+  dc.SetBrush(wxBrush(look.fill));
   dc.DrawRectangle(thumb);
   auto frame = [&dc](const wxRect& r, const wxColour& tl, const wxColour& br) {
     dc.SetPen(wxPen(tl));

@@ -29,6 +29,22 @@ struct SliderChannelLayout {
 SliderChannelLayout LayoutSliderChannel(const wxRect& channel, int clientWidth, int clientHeight,
                                         int piece);
 
+// Everything the trackbar's look depends on, so that the look can be drawn where no trackbar
+// window exists (a player's control bar painted into another window's DC).
+struct SliderLook {
+  SliderGeometry geometry;  // the client size included
+  int pos = 0;
+  int thumb = 0;  // CCustomSliderCtrl::Thumb
+  bool imageMode = false;
+  const CRasterImage* channelLeft = nullptr;
+  const CRasterImage* channelMiddle = nullptr;
+  const CRasterImage* channelRight = nullptr;
+  const CRasterImage* thumbPictures[3] = {nullptr, nullptr, nullptr};
+  wxColour fill{192, 192, 192};
+};
+// Paints the trackbar with its client area's top-left corner at `at`.
+void DrawSliderLook(wxDC& dc, const wxPoint& at, const SliderLook& look);
+
 class CCustomSliderCtrl : public wxControl {
  public:
   enum Thumb { kThumbNormal = 0, kThumbHot = 1, kThumbPressed = 2 };

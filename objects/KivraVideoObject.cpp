@@ -1,6 +1,9 @@
 #include "objects/KivraVideoObject.h"
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/settings.h>
 
 #include "foundation/FileEntry.h"
@@ -123,6 +126,7 @@ void CKivraVideoObject::ReloadResources() {
   m_pPreviewWnd->FreeSkin();
   m_WindowMask.Clear();
   m_pPreviewWnd.reset();
+  m_previewRect = wxRect();
 }
 
 void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
@@ -139,40 +143,71 @@ void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     painter.Draw(dc);
   };
   if (m_pPreviewWnd) {
-    if (m_pPreviewWnd->GetRect() != rect) {
-      m_pPreviewWnd->Move(rect);
+    if (m_previewRect != rect) {
+      m_previewRect = rect;
       if (ApplyWindowMask) BuildWindowMask();
     }
   } else {
     const std::string full = DesignDoc().GetAbsolutePath(MovieFile);
     if (full.empty() || !IsExistingFile(full)) return placeholder();
-    auto preview = std::make_unique<platform::media::VideoWindow>();
-    preview->SetStillFrameMode(true);
-    preview->SetAppearance(SizeMode, ShowControls, ShowSlider, TimeDisplayMode, BackColor,
-                           CtrlBackColor, CtrlForeColor);
+    // A window of no size cannot be made.
+    if (rect.IsEmpty()) return placeholder();
+    IVideoDesignPreview::Settings settings;
+    settings.sizeMode = SizeMode;
+    settings.showControls = ShowControls;
+    settings.showSlider = ShowSlider;
+    settings.timeDisplayMode = TimeDisplayMode;
+    settings.backColour = BackColor;
+    settings.ctrlBackColour = CtrlBackColor;
+    settings.ctrlForeColour = CtrlForeColor;
     switch (ButtonMode) {
-      case 0: preview->SetSkinName(""), preview->SetControlBar(0); break;
-      case 1: preview->SetSkinName(""), preview->SetControlBar(1); break;
-      case 2: preview->SetSkinName(SkinFile), preview->SetControlBar(1); break;
+      case 0:
+        settings.controlBar = false;
+        break;
+      case 1:
+        settings.controlBar = true;
+        break;
+      case 2:
+        settings.skinName = SkinFile, settings.controlBar = true;
+        break;
       default: break;
     }
-    if (!preview->Create(rect, ShowBorder != 0)) return placeholder();
-    m_pPreviewWnd = std::move(preview);
+    m_pPreviewWnd = CreateVideoDesignPreview(settings);
+    m_previewRect = rect;
     if (ApplyWindowMask && !m_WindowMask.m_bValid) BuildWindowMask();
     if (!m_pPreviewWnd->GetSkinName().empty()) LoadTransportSkin();
     m_pPreviewWnd->LoadMovie(full);
   }
-  if (dc) m_pPreviewWnd->Paint(*dc, ApplyWindowMask && m_WindowMask.m_bValid ? &m_WindowMask : nullptr);
+  if (dc) PaintPreview(*dc, rect);
+}
+
+void CKivraVideoObject::PaintPreview(wxDC& dc, const wxRect& rect) {
+  auto paint = [this](wxDC& target, const wxRect& r) {
+    if (!ShowBorder) return m_pPreviewWnd->Draw(target, r);
+    wxRect inner(r);
+    m_pPreviewWnd->Draw(target, inner.Deflate(kBorderWidth));
+    target.SetPen(*wxBLACK_PEN);
+    target.SetBrush(*wxTRANSPARENT_BRUSH);
+    target.DrawRectangle(r);
+  };
+  if (!ApplyWindowMask || !m_WindowMask.m_bValid) return paint(dc, rect);
+  // The window's shape: pixels outside the mask let the page show through.
+  wxBitmap bitmap(rect.width, rect.height, 24);
+  {
+    wxMemoryDC mem(bitmap);
+    paint(mem, wxRect(rect.GetSize()));
+  }
+  wxImage image = bitmap.ConvertToImage();
+  image.InitAlpha();
+  unsigned char* alpha = image.GetAlpha();
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x)
+      alpha[y * rect.width + x] = m_WindowMask.IsVisible(x, y) ? 255 : 0;
+  dc.DrawBitmap(wxBitmap(image), rect.x, rect.y, true);
 }
 
 void CKivraVideoObject::LoadTransportSkin() {
-  CRasterImage skin;
-  const std::string file = DesignDoc().GetTransportSkinFile(m_pPreviewWnd->GetSkinName());
-  if (file.empty() || skin.LoadFromFile(file, true, IMGFMT_UNKNOWN, 0) != KITERR_NONE) return;
-  if (skin.m_nBitsPerPixel < 24 && skin.ConvertTo24Bit() != KITERR_NONE) return;
-  wxBitmap bitmap;
-  if (skin.ToBitmap(bitmap) != KITERR_NONE) return;
-  m_pPreviewWnd->LoadSkin(bitmap.ConvertToImage());
+  if (m_pPreviewWnd) m_pPreviewWnd->LoadSkin();
 }
 
 void CKivraVideoObject::BuildWindowMask() {
@@ -198,7 +233,7 @@ void CKivraVideoObject::BuildWindowMask() {
 
 wxSize CKivraVideoObject::GetMinimumTrackSize() const {
   wxSize size(0, 0);
-  if (!m_pPreviewWnd || !m_pPreviewWnd->IsCreated()) return size;
+  if (!m_pPreviewWnd) return size;
   if (m_pPreviewWnd->HasControlBar()) {
     const int b = m_pPreviewWnd->GetButtonSize();
     size.y = b + 12;
@@ -212,8 +247,8 @@ wxSize CKivraVideoObject::GetMinimumTrackSize() const {
     size.x += 4;
   }
   if (ShowBorder) {
-    size.x += 2 * platform::media::VideoWindow::kBorderWidth;
-    size.y += 2 * platform::media::VideoWindow::kBorderWidth;
+    size.x += 2 * kBorderWidth;
+    size.y += 2 * kBorderWidth;
   }
   return size;
 }

@@ -4,8 +4,8 @@
 #include <wx/gdicmn.h>
 
 #include "objects/KivraBaseObject.h"
+#include "objects/VideoDesignPreview.h"
 #include "platform/media/MaskRegion.h"
-#include "platform/media/VideoWindow.h"
 
 // A movie of the project's resources played in a player window with an optional control bar,
 // border and window shape.
@@ -21,8 +21,9 @@ class CKivraVideoObject : public CKivraBaseObject {
   ~CKivraVideoObject() override { ReloadResources(); }
 
   void Serialize(platform::Archive& ar) override;
-  // At design time the player's look with a still frame of the movie, painted at the object's
-  // rectangle and shaped by the mask when asked; the placeholder when the movie is missing.
+  // At design time the player window's look with a still frame of the movie (the installed
+  // preview, see objects/VideoDesignPreview.h), painted at the object's rectangle inside the
+  // border and shaped by the mask when asked; the placeholder when the movie is missing.
   void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
   // Frees the preview and the mask; the next Draw rebuilds them.
   void ReloadResources() override;
@@ -42,7 +43,12 @@ class CKivraVideoObject : public CKivraBaseObject {
   // a skin that cannot be used leaves the drawn buttons.
   void LoadTransportSkin();
 
-  const platform::media::VideoWindow* GetPreviewWindow() const { return m_pPreviewWnd.get(); }
+  // The border's width on each side.
+  static constexpr int kBorderWidth = 1;
+
+  const IVideoDesignPreview* GetPreviewWindow() const { return m_pPreviewWnd.get(); }
+  // Where the preview was last placed, border included.
+  const wxRect& GetPreviewRect() const { return m_previewRect; }
   const platform::media::MaskRegion& GetWindowMask() const { return m_WindowMask; }
 
   std::string MovieFile;
@@ -70,6 +76,9 @@ class CKivraVideoObject : public CKivraBaseObject {
   std::string SkinFile;
 
  private:
-  std::unique_ptr<platform::media::VideoWindow> m_pPreviewWnd;
+  void PaintPreview(wxDC& dc, const wxRect& rect);
+
+  std::unique_ptr<IVideoDesignPreview> m_pPreviewWnd;
+  wxRect m_previewRect;
   platform::media::MaskRegion m_WindowMask;
 };

@@ -16,6 +16,7 @@
 #include "platform/profile/Profile.h"
 #include "properties/ScriptRefRenamer.h"
 #include "properties/actions/ActionEditing.h"
+#include "resources/media/VideoWndDesignPreview.h"
 #include "scripting/AutorunAction.h"
 #include "settings/NewProjectServicesImpl.h"
 
@@ -159,6 +160,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   InstallImportServices();
   InstallActionServices();
   InstallScriptRenameServices();
+  InstallVideoWndDesignPreview();
   CScriptRefRenameHook::Install([](const std::string& oldName, const std::string& newName,
                                    bool pageRename, int32_t kind, int pageIndex) {
     if (!g_pDesignDoc) return 1;
@@ -242,6 +244,7 @@ void CDesignShell::Stop() {
   CScriptRefRenameHook::Install({});
   SetScriptRenameServices(nullptr);
   SetQuickActionRootFolder(nullptr);
+  SetVideoDesignPreviewFactory(nullptr);
   RemoveCrashHandler();
   soundkit::Stop();
   m_pFrame = nullptr;

@@ -1,6 +1,7 @@
 #include "resources/media/VideoWnd.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/frame.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
@@ -80,7 +81,16 @@ bool CVideoWnd::LoadMovie(const std::string& path) {
     m_scaledFrame.Free();
     m_strError.clear();
     m_strFileName = path;
-    auto* probe = new CDShowPlayerWnd(this, wxID_ANY, wxPoint(-10, -10), wxSize(10, 10));
+    // Drawn into another window's DC, this window has no handle to parent the player; a hidden
+    // frame that lives as long as the player does stands in.
+    std::unique_ptr<wxFrame> host;
+    wxWindow* parent = this;
+    if (!GetHandle()) {
+      host = std::make_unique<wxFrame>(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, wxFRAME_NO_TASKBAR);
+      parent = host.get();
+    }
+    auto* probe = new CDShowPlayerWnd(parent, wxID_ANY, wxPoint(-10, -10), wxSize(10, 10));
     probe->Hide();
     probe->SetVolume(CDShowPlayerWnd::kMinVolume);
     if (probe->OpenFile(path)) {
@@ -95,7 +105,7 @@ bool CVideoWnd::LoadMovie(const std::string& path) {
       m_strError = "Failed to load movie:\r\n" + probe->GetLastError();
     }
     probe->Destroy();
-    Refresh(false);
+    if (GetHandle()) Refresh(false);
     return !m_bLoadFailed;
   }
   if (!m_pPlayer) return false;
@@ -429,35 +439,67 @@ void CVideoWnd::DrawPlaceholder(wxDC& dc, const wxRect& rect) const {
 
 void CVideoWnd::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
-  const VideoWndLayout l = GetLayout();
+  // The slider is a child window that paints itself.
+  PaintLook(dc, wxRect(GetClientSize()), false);
+}
+
+void CVideoWnd::Draw(wxDC& dc, const wxRect& rect) { PaintLook(dc, rect, true); }
+
+void CVideoWnd::PaintLook(wxDC& dc, const wxRect& rect, bool withSlider) {
+  if (rect.IsEmpty()) return;
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  const int position = m_pPlayer ? int(m_pPlayer->GetPosition() * 1000.0) : 0;
+  const int duration = m_pPlayer ? int(m_pPlayer->GetDuration() * 1000.0) : 0;
+  const wxString time = wxString::FromUTF8(GetTimeText(position, duration));
+  const wxSize text = time.empty() ? wxSize(0, 0) : dc.GetTextExtent(time);
+  const VideoWndLayout l = ComputeLayout(rect.GetSize(), text);
+  m_timeRect = l.time;
+  const wxPoint o = rect.GetTopLeft();
+  auto at = [&o](wxRect r) { return r.Offset(o), r; };
+  wxDCClipper clip(dc, rect);
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(Colour(m_clrBack)));
-  dc.DrawRectangle(wxRect(GetClientSize()));
+  dc.DrawRectangle(rect);
   if (m_bControlBar) {
     dc.SetBrush(wxBrush(Colour(m_clrCtrlBack)));
-    dc.DrawRectangle(l.bar);
+    dc.DrawRectangle(at(l.bar));
     if (l.time.width > 0) {
-      const int position = m_pPlayer ? int(m_pPlayer->GetPosition() * 1000.0) : 0;
-      const int duration = m_pPlayer ? int(m_pPlayer->GetDuration() * 1000.0) : 0;
       dc.SetTextForeground(Colour(m_clrCtrlFore));
-      dc.DrawText(wxString::FromUTF8(GetTimeText(position, duration)), l.time.x, l.time.y);
+      dc.DrawText(time, o.x + l.time.x, o.y + l.time.y);
     }
   }
-  if (m_bDesignMode && !l.frame.IsEmpty()) {
+  if (m_bDesignMode && !l.frame.IsEmpty() && !l.video.IsEmpty()) {
+    // A frame that keeps its shape may be a pixel larger than the area it is centred in.
+    wxDCClipper area(dc, at(l.video));
     if (m_stillFrame.IsValid()) {
-      auto& scaled = const_cast<CRasterImage&>(m_scaledFrame);
-      if (scaled.GetWidth() != l.frame.width || scaled.GetHeight() != l.frame.height) {
-        scaled.Free();
-        if (scaled.Resample(m_stillFrame, uint32_t(l.frame.width), uint32_t(l.frame.height)) !=
-            KITERR_NONE)
-          scaled.Free();
+      if (m_scaledFrame.GetWidth() != l.frame.width ||
+          m_scaledFrame.GetHeight() != l.frame.height) {
+        m_scaledFrame.Free();
+        if (m_scaledFrame.Resample(m_stillFrame, uint32_t(l.frame.width),
+                                   uint32_t(l.frame.height)) != KITERR_NONE)
+          m_scaledFrame.Free();
       }
-      if (scaled.IsValid()) scaled.Draw(dc, l.frame.x, l.frame.y);
+      if (m_scaledFrame.IsValid()) m_scaledFrame.Draw(dc, o.x + l.frame.x, o.y + l.frame.y);
     } else {
-      DrawPlaceholder(dc, l.frame);
+      DrawPlaceholder(dc, at(l.frame));
     }
   }
   if (m_bShowControls && m_bControlBar)
-    for (int i = 0; i < 3; ++i) DrawButton(dc, i, l.buttons[i]);
+    for (int i = 0; i < 3; ++i) DrawButton(dc, i, at(l.buttons[i]));
+  if (withSlider && m_bShowSlider && !l.slider.IsEmpty()) {
+    SliderLook look;
+    look.geometry.clientWidth = l.slider.width;
+    look.geometry.clientHeight = l.slider.height;
+    look.geometry.minValue = look.geometry.maxValue = 0;
+    look.fill = Colour(m_clrCtrlBack);
+    if (m_bSkinLoaded && !m_strSkinName.empty()) {
+      look.imageMode = true;
+      look.geometry.thumbWidth = look.geometry.thumbLength = m_skin[12].GetHeight();
+      look.channelLeft = &m_skin[9];
+      look.channelMiddle = &m_skin[10];
+      look.channelRight = &m_skin[11];
+      for (int i = 0; i < 3; ++i) look.thumbPictures[i] = &m_skin[size_t(12 + i)];
+    }
+    DrawSliderLook(dc, at(l.slider).GetTopLeft(), look);
+  }
 }

@@ -3,7 +3,8 @@
 // (drawn, or from a transport skin of 15 squares), a seek slider and a time display. In live
 // mode it owns a player that plays the file and a 100 ms timer keeps the slider and the time
 // current; in design mode it shows a still frame of the movie (captured once when the movie is
-// loaded) under the bar as it will look at run time. Options are set before Create.
+// loaded) under the bar as it will look at run time. Options are set before Create. A design-mode
+// window need not be created at all: `Draw` paints its whole look, slider included, into any DC.
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -80,6 +81,12 @@ class CVideoWnd : public wxWindow {
   std::string GetTimeText(int positionMs, int durationMs) const;
   VideoWndLayout ComputeLayout(const wxSize& client, const wxSize& timeText) const;
   VideoWndLayout GetLayout() const;
+  // The time text's rectangle as last painted; empty before the first paint.
+  const wxRect& GetTimeRect() const { return m_timeRect; }
+
+  // Paints the window's look at rect of dc: the still frame (design mode), the bar, its buttons,
+  // the slider as the slider window would show it, and the time text.
+  void Draw(wxDC& dc, const wxRect& rect);
 
   // The video's rectangle in an area: scaled by whole per cent keeping its shape (size mode 1,
   // which may grow it past its own size) or filling the area.
@@ -99,6 +106,7 @@ class CVideoWnd : public wxWindow {
   void OnPlayerComplete(wxCommandEvent& event);
   void DrawButton(wxDC& dc, int index, const wxRect& rect) const;
   void DrawPlaceholder(wxDC& dc, const wxRect& rect) const;
+  void PaintLook(wxDC& dc, const wxRect& rect, bool withSlider);
 
   CDShowPlayerWnd* m_pPlayer = nullptr;
   bool m_bSkinLoaded = false;
@@ -115,4 +123,5 @@ class CVideoWnd : public wxWindow {
   int m_nVideoWidth = 100;
   int m_nVideoHeight = 100;
   std::string m_strError;
+  wxRect m_timeRect;
 };

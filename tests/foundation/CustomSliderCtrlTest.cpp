@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
 #include "foundation/CustomSliderCtrl.h"
+#include "foundation/RasterImage.h"
 #include "tests/common/GuiTest.h"
 
 namespace {
@@ -43,6 +46,73 @@ TEST(SliderGeometry, ThumbPictureChoice) {
   EXPECT_EQ(S::ChooseThumb(false, true, true), S::kThumbPressed);
   EXPECT_EQ(S::ChooseThumb(false, true, false), S::kThumbHot);
   EXPECT_EQ(S::ChooseThumb(false, false, true), S::kThumbNormal);
+}
+
+// A square picture of one colour.
+void FillSquare(CRasterImage& image, int side, uint8_t a, uint8_t b, uint8_t c) {
+  ASSERT_EQ(KITERR_NONE, image.Allocate(side, side, 24));
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      uint8_t* p = image.GetPixels() + y * image.GetRowBytes() + x * 3;
+      p[0] = a, p[1] = b, p[2] = c;
+    }
+}
+
+// The look drawn at a point of a larger picture is the look drawn at the origin, moved there,
+// and nothing is drawn around it: painted into another window's DC the slider stays in place.
+TEST(SliderLook, DrawnAtAPointAsAtTheOrigin) {
+  KW_REQUIRE_DISPLAY();
+  CRasterImage left, middle, right, thumb;
+  FillSquare(left, 12, 200, 0, 0);
+  FillSquare(middle, 12, 0, 200, 0);
+  FillSquare(right, 12, 0, 0, 200);
+  FillSquare(thumb, 12, 250, 250, 0);
+  SliderLook plain;
+  plain.geometry.clientWidth = 150, plain.geometry.clientHeight = 20;
+  plain.geometry.maxValue = 100;
+  plain.pos = 40;
+  plain.fill = wxColour(10, 90, 160);
+  SliderLook skinned = plain;
+  skinned.imageMode = true;
+  skinned.geometry.thumbWidth = skinned.geometry.thumbLength = 12;
+  skinned.channelLeft = &left, skinned.channelMiddle = &middle, skinned.channelRight = &right;
+  skinned.thumbPictures[0] = skinned.thumbPictures[1] = skinned.thumbPictures[2] = &thumb;
+  for (const SliderLook* look : {&plain, &skinned}) {
+    auto draw = [look](const wxPoint& at) {
+      wxBitmap bitmap(200, 60, 24);
+      {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        DrawSliderLook(dc, at, *look);
+      }
+      return bitmap.ConvertToImage();
+    };
+    const wxImage origin = draw({0, 0}), moved = draw({23, 31});
+    int differing = 0, outside = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool inside = x >= 23 && x < 23 + 150 && y >= 31 && y < 31 + 20;
+        const unsigned char* m = moved.GetData() + (y * 200 + x) * 3;
+        if (!inside) {
+          outside += m[0] != 255 || m[1] != 255 || m[2] != 255;
+          continue;
+        }
+        const unsigned char* o = origin.GetData() + ((y - 31) * 200 + (x - 23)) * 3;
+        differing += o[0] != m[0] || o[1] != m[1] || o[2] != m[2];
+      }
+    EXPECT_EQ(0, differing) << (look->imageMode ? "skinned" : "plain");
+    EXPECT_EQ(0, outside) << (look->imageMode ? "skinned" : "plain");
+  }
+  // The skinned thumb stands where the geometry puts it.
+  const wxRect t = skinned.geometry.ThumbRect(40);
+  wxBitmap bitmap(150, 20, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    DrawSliderLook(dc, {0, 0}, skinned);
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  EXPECT_EQ(250, image.GetGreen(t.x + 6, t.y + 6));
 }
 
 class UiSlider : public ::testing::Test {

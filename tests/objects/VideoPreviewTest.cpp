@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -83,60 +84,126 @@ TEST_F(VideoPreview, StillFrameOfTheMovieAboveTheControlBar) {
   video.MovieFile = "clip.avi";
   video.ShowBorder = 1;
   const wxImage image = Paint();
-  const platform::media::VideoWindow* preview = video.GetPreviewWindow();
+  const IVideoDesignPreview* preview = video.GetPreviewWindow();
   ASSERT_NE(nullptr, preview);
   EXPECT_TRUE(preview->GetErrorText().empty()) << preview->GetErrorText();
-  EXPECT_EQ(64, preview->GetStillFrame().width);
-  EXPECT_EQ(wxRect(10, 20, 100, 80), preview->GetRect());
+  EXPECT_EQ(64, preview->GetStillFrameSize().x);
+  EXPECT_EQ(wxRect(10, 20, 100, 80), video.GetPreviewRect());
   EXPECT_TRUE(preview->HasControlBar());
-  EXPECT_TRUE(preview->HasBorder());
-  // The picture area lies above the control bar (button size 16 + 12).
+  // The picture area lies above the control bar (button size 16 + 12), inside a black border.
   EXPECT_TRUE(IsRed(image, 60, 40));
   EXPECT_FALSE(IsRed(image, 60, 90));
   EXPECT_TRUE(IsGreen(image, 5, 5));
+  EXPECT_EQ(0, image.GetRed(10, 50) + image.GetGreen(10, 50) + image.GetBlue(10, 50));
+  EXPECT_EQ(0, image.GetRed(109, 50) + image.GetGreen(109, 50) + image.GetBlue(109, 50));
   // Time display 56 + 2, slider 3 * 16 + 2, buttons 3 * 16 + 6, 4; height 16 + 12; border 1.
   EXPECT_EQ(wxSize(58 + 50 + 54 + 4 + 2, 28 + 2), video.GetMinimumTrackSize());
 
   // Moving the object moves the preview; hiding it frees the preview.
   video.Left = 30, video.Right = 130;
-  Paint();
-  EXPECT_EQ(wxRect(30, 20, 100, 80), video.GetPreviewWindow()->GetRect());
+  const wxImage moved = Paint();
+  EXPECT_EQ(preview, video.GetPreviewWindow());
+  EXPECT_EQ(wxRect(30, 20, 100, 80), video.GetPreviewRect());
+  EXPECT_TRUE(IsGreen(moved, 20, 40));
+  EXPECT_TRUE(IsRed(moved, 80, 40));
   video.VisibleAtDesignTime = 0;
   const wxImage hidden = Paint();
   EXPECT_EQ(nullptr, video.GetPreviewWindow());
   EXPECT_TRUE(IsGreen(hidden, 60, 40));
 }
 
-TEST_F(VideoPreview, ButtonModesSetTheControlBarAndSkin) {
+namespace {
+
+// Stands in for the player window: keeps what the object handed over and paints one colour.
+struct FakePreview : IVideoDesignPreview {
+  static inline Settings last;
+  static inline std::string loaded;
+  static inline std::vector<wxRect> drawn;
+  static inline int skinLoads = 0;
+  explicit FakePreview(const Settings& s) : skin(s.skinName), bar(s.controlBar) { last = s; }
+  bool LoadMovie(const std::string& path) override { return loaded = path, true; }
+  const std::string& GetErrorText() const override { return none; }
+  wxSize GetStillFrameSize() const override { return {0, 0}; }
+  bool LoadSkin() override { return ++skinLoads, false; }
+  void FreeSkin() override { skin.clear(); }
+  bool IsSkinLoaded() const override { return false; }
+  const std::string& GetSkinName() const override { return skin; }
+  bool HasControlBar() const override { return bar; }
+  int GetButtonSize() const override { return 20; }
+  void GetTimeDisplayRect(int& left, int& right) const override { left = 100, right = 130; }
+  void Draw(wxDC& dc, const wxRect& rect) override {
+    drawn.push_back(rect);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxBLUE_BRUSH);
+    dc.DrawRectangle(rect);
+  }
+  std::string none, skin;
+  bool bar;
+};
+
+struct FactoryInstalled {
+  FactoryInstalled() {
+    FakePreview::drawn.clear();
+    FakePreview::skinLoads = 0;
+    SetVideoDesignPreviewFactory([](const IVideoDesignPreview::Settings& s) {
+      return std::unique_ptr<IVideoDesignPreview>(std::make_unique<FakePreview>(s));
+    });
+  }
+  ~FactoryInstalled() { SetVideoDesignPreviewFactory(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(VideoPreview, AnInstalledPreviewGetsTheSettingsAndDrawsInsideTheBorder) {
   KW_REQUIRE_DISPLAY();
   if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  FactoryInstalled installed;
   video.MovieFile = "clip.avi";
-  video.SkinFile = "Chrome";
-  const struct {
+  video.SizeMode = 0, video.ShowControls = 0, video.ShowSlider = 1, video.TimeDisplayMode = 3;
+  video.BackColor = 0x112233, video.CtrlBackColor = 0x445566, video.CtrlForeColor = 0x778899;
+  struct Case {
     int mode;
+    const char* skinFile;
     bool bar;
     const char* skin;
-  } cases[] = {{0, false, ""}, {1, true, ""}, {2, true, "Chrome"}};
-  for (const auto& c : cases) {
+    int skinLoads;
+  } cases[] = {{0, "Chrome", false, "", 0},
+               {1, "Chrome", true, "", 0},
+               {2, "Chrome", true, "Chrome", 1},
+               {2, "", true, "", 0},
+               {7, "Chrome", true, "", 0}};  // other values keep the window's defaults
+  for (const Case& c : cases) {
     video.ReloadResources();
+    FakePreview::skinLoads = 0;
     video.ButtonMode = c.mode;
+    video.SkinFile = c.skinFile;
     Paint();
-    ASSERT_NE(nullptr, video.GetPreviewWindow());
-    EXPECT_EQ(c.bar, video.GetPreviewWindow()->HasControlBar()) << c.mode;
-    EXPECT_EQ(c.skin, video.GetPreviewWindow()->GetSkinName()) << c.mode;
+    if (!c.bar) EXPECT_EQ(wxSize(0, 0), video.GetMinimumTrackSize());
+    const IVideoDesignPreview::Settings& s = FakePreview::last;
+    EXPECT_EQ(c.bar, s.controlBar) << c.mode;
+    EXPECT_EQ(c.skin, s.skinName) << c.mode;
+    EXPECT_EQ(c.skinLoads, FakePreview::skinLoads) << c.mode;
+    EXPECT_EQ(0, s.sizeMode);
+    EXPECT_EQ(0, s.showControls);
+    EXPECT_EQ(1, s.showSlider);
+    EXPECT_EQ(3, s.timeDisplayMode);
+    EXPECT_EQ(0x112233u, s.backColour);
+    EXPECT_EQ(0x445566u, s.ctrlBackColour);
+    EXPECT_EQ(0x778899u, s.ctrlForeColour);
   }
-  EXPECT_EQ(wxSize(0, 0), [&] {
-    video.ButtonMode = 0;
-    video.ReloadResources();
-    Paint();
-    return video.GetMinimumTrackSize();
-  }());
-  video.SkinFile.clear();
-  video.ButtonMode = 2;
-  video.ReloadResources();
-  Paint();
-  EXPECT_TRUE(video.GetPreviewWindow()->HasControlBar());
-  EXPECT_EQ("", video.GetPreviewWindow()->GetSkinName());
+  EXPECT_EQ(doc.services.Base + "/clip.avi", FakePreview::loaded);
+  // Time display 30 + 2, slider 3 * 20 + 2, no buttons, 4; height 20 + 12.
+  EXPECT_EQ(wxSize(32 + 62 + 4, 32), video.GetMinimumTrackSize());
+
+  // The border is the object's: the preview fills what lies inside it.
+  video.ShowBorder = 1;
+  FakePreview::drawn.clear();
+  const wxImage image = Paint();
+  ASSERT_EQ(1u, FakePreview::drawn.size());
+  EXPECT_EQ(wxRect(11, 21, 98, 78), FakePreview::drawn[0]);
+  EXPECT_EQ(0, image.GetBlue(10, 50));
+  EXPECT_EQ(255, image.GetBlue(11, 50));
+  EXPECT_EQ(wxSize(32 + 62 + 4 + 2, 34), video.GetMinimumTrackSize());
 }
 
 namespace {
@@ -185,7 +252,7 @@ TEST_F(VideoPreview, TransportSkinDrawsTheButtonsAndTheSlider) {
     video.SkinFile = c.name;
     video.ReloadResources();
     const wxImage image = Paint();
-    const platform::media::VideoWindow* preview = video.GetPreviewWindow();
+    const IVideoDesignPreview* preview = video.GetPreviewWindow();
     ASSERT_NE(nullptr, preview) << c.name;
     EXPECT_EQ(c.loaded, preview->IsSkinLoaded()) << c.name;
     EXPECT_EQ(c.buttonSize, preview->GetButtonSize()) << c.name;

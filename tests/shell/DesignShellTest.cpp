@@ -6,6 +6,7 @@
 
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
+#include "resources/media/VideoWndDesignPreview.h"
 #include "scripting/CodeEditorWnd.h"
 #include "shell/DesignApp.h"
 #include "shell/InstallFolder.h"
@@ -193,6 +194,8 @@ TEST_F(ShellStartup, ProjectOnTheCommandLineOpensAfterTheFrameIsShown) {
   EXPECT_TRUE(shell.GetFrame()->IsShown());
   // Every code editor of the program gets Edit Action and the Action Wizard.
   EXPECT_TRUE(CodeEditorHooks().editAction && CodeEditorHooks().actionWizard);
+  // Video objects draw through the player window's design mode.
+  EXPECT_NE(nullptr, GetDesignPreviewVideoWnd(CreateVideoDesignPreview({}).get()));
   EXPECT_EQ(doc.opened[0], "/projects/demo/demo.kw6");
   EXPECT_FALSE(shell.m_bOpenAtStartup);
   EXPECT_FALSE(welcome);

@@ -19,9 +19,12 @@
 #include "platform/framework/Archive.h"
 #include "objects/KivraImageObject.h"
 #include "objects/KivraPluginObject.h"
+#include "objects/KivraVideoObject.h"
+#include "resources/media/VideoWndDesignPreview.h"
 #include "shell/DesignView.h"
 #include "standin/StandinWindow.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/VideoClipFixture.h"
 #include "tests/shell/DesignViewFixture.h"
 #include "tests/shell/ScreenGrab.h"
 
@@ -352,6 +355,41 @@ TEST_F(UiDesignView, ObjectsInFrontOfASliderAndTheirHandlesStayVisible) {
     }
   EXPECT_GE(colours.size(), 3u);
   EXPECT_EQ(page, 0);
+}
+
+// A video object shows its movie's still frame above the player window's control bar, under
+// its selection handles; the picture is saved as out/tests/artifacts/design_view_video.png.
+TEST_F(UiDesignView, VideoObjectShowsThePlayerWindowsDesignLookUnderItsHandles) {
+  KW_REQUIRE_DISPLAY();
+  const std::string clip = doc->m_projectResources.GetBaseFolder() + "/clip.avi";
+  if (!kwtest::MakeTestClip(clip, 160, 120)) GTEST_SKIP() << "GStreamer cannot make the clip";
+  InstallVideoWndDesignPreview();
+  auto* video = static_cast<CKivraVideoObject*>(Add("Video1", 60, 50, 300, 250, DOT_VIDEO));
+  video->MovieFile = "clip.avi";
+  video->CtrlBackColor = 0x00603010;
+  video->CtrlForeColor = 0x00FFFFFF;
+  doc->SelectObject(video, -1);
+  const uint32_t bar = Rgb(video->CtrlBackColor);
+  const bool shown = Shows(298, 248, bar);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const std::filesystem::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
+  std::filesystem::create_directories(exe.parent_path() / "artifacts");
+  const wxImage shot = kwtest::GrabScreen(view->GetScreenRect());
+  if (shot.IsOk())
+    shot.SaveFile(
+        wxString::FromUTF8((exe.parent_path() / "artifacts/design_view_video.png").string()),
+        wxBITMAP_TYPE_PNG);
+  SetVideoDesignPreviewFactory(nullptr);
+  ASSERT_TRUE(shown) << std::hex << PagePixel(298, 248);
+  ASSERT_NE(nullptr, GetDesignPreviewVideoWnd(video->GetPreviewWindow()));
+  // The red still frame, the play glyph in the fore colour, no child window over the page.
+  const uint32_t frame = PagePixel(180, 120);
+  EXPECT_GT(frame >> 16, 180u) << std::hex << frame;
+  EXPECT_LT(frame & 0xFFFF, 0x5050u) << std::hex << frame;
+  EXPECT_EQ(PagePixel(60 + 4 + 8, 250 - 24 + 12), 0xFFFFFFu);
+  for (wxWindow* child : view->GetChildren()) EXPECT_FALSE(child->IsShown()) << child->GetName();
+  // The handle at the object's top-left corner is drawn over the picture.
+  EXPECT_EQ(PagePixel(57, 47), 0xFFFFFFu);
 }
 
 // The runtime stand-in draws a page with the designer's own object drawing: what it draws is

@@ -1,0 +1,242 @@
+// The video object in the design view draws itself through the player window's design mode:
+// the same pixels as a design-mode `CVideoWnd` with the object's settings, following them.
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+#include "objects/DesignDocServices.h"
+#include "objects/KivraVideoObject.h"
+#include "platform/framework/Prompt.h"
+#include "resources/media/VideoWnd.h"
+#include "resources/media/VideoWndDesignPreview.h"
+#include "tests/resources/media/MediaFixture.h"
+
+namespace {
+
+class CFolderServices : public CDesignDocServices {
+ public:
+  std::string GetAbsolutePath(const std::string& relative) override {
+    return relative.empty() ? std::string() : base + "/" + relative;
+  }
+  std::string GetTransportSkinFile(const std::string& name) override {
+    return name.empty() ? std::string() : base + "/vt_" + name + ".png";
+  }
+  std::string base;
+};
+
+wxColour Pixel(const wxImage& image, int x, int y) {
+  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+bool IsRed(const wxImage& image, int x, int y) {
+  return image.GetRed(x, y) > 180 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80;
+}
+wxColour FromColorRef(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The number of pixels in which two pictures of one size differ.
+int DifferingPixels(const wxImage& a, const wxImage& b) {
+  if (a.GetSize() != b.GetSize()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x) n += Pixel(a, x, y) != Pixel(b, x, y);
+  return n;
+}
+
+class VideoObjectDrawing : public kwtest::MediaFixture {
+ protected:
+  static constexpr int kLeft = 10, kTop = 20, kWidth = 240, kHeight = 150;
+
+  void SetUp() override {
+    MediaFixture::SetUp();
+    services.base = dir;
+    SetDesignDocServices(&services);
+    previous = platform::SetPrompt(&prompt);
+    InstallVideoWndDesignPreview();
+    video.Left = kLeft, video.Top = kTop;
+    video.Right = kLeft + kWidth, video.Bottom = kTop + kHeight;
+    video.CtrlBackColor = 0x00A0C0E0;
+    video.CtrlForeColor = 0x00200080;
+  }
+  void TearDown() override {
+    video.ReloadResources();
+    SetVideoDesignPreviewFactory(nullptr);
+    platform::SetPrompt(previous);
+    SetDesignDocServices(nullptr);
+    MediaFixture::TearDown();
+  }
+  bool MakeClip() { return kwtest::MakeTestClip(Path("clip.avi"), 64, 48); }
+
+  // The object drawn on a green canvas, cut to its rectangle.
+  wxImage ObjectPicture() {
+    wxBitmap bitmap(kLeft + kWidth + 20, kTop + kHeight + 20, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxGREEN_BRUSH);
+      dc.Clear();
+      video.Draw(nullptr, &dc, 0, 0);
+    }
+    return bitmap.ConvertToImage().GetSubImage(wxRect(kLeft, kTop, kWidth, kHeight));
+  }
+  // A design-mode player window made the way the resource preview makes its own, given the
+  // object's settings, drawn on its own.
+  wxImage WindowPicture(const std::string& movie) {
+    CVideoWnd wnd;
+    wnd.m_bDesignMode = true;
+    wnd.m_nSizeMode = video.SizeMode;
+    wnd.m_bShowControls = video.ShowControls != 0;
+    wnd.m_bShowSlider = video.ShowSlider != 0;
+    wnd.m_nTimeDisplayMode = video.TimeDisplayMode;
+    wnd.m_clrBack = video.BackColor;
+    wnd.m_clrCtrlBack = video.CtrlBackColor;
+    wnd.m_clrCtrlFore = video.CtrlForeColor;
+    wnd.m_bControlBar = video.ButtonMode != 0;
+    wnd.LoadMovie(movie);
+    wxBitmap bitmap(kWidth, kHeight, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      wnd.Draw(dc, wxRect(0, 0, kWidth, kHeight));
+    }
+    return bitmap.ConvertToImage();
+  }
+  const CVideoWnd* Wnd() const { return GetDesignPreviewVideoWnd(video.GetPreviewWindow()); }
+
+  CFolderServices services;
+  platform::ScriptedPrompt prompt;
+  platform::IPrompt* previous = nullptr;
+  CKivraVideoObject video;
+};
+
+TEST_F(VideoObjectDrawing, TheObjectDrawsWhatThePlayerWindowDrawsAndFollowsItsSettings) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  video.MovieFile = "clip.avi";
+  const wxImage base = ObjectPicture();
+  ASSERT_NE(nullptr, Wnd()) << "the installed preview is the player window";
+  EXPECT_TRUE(Wnd()->GetStillFrame().IsValid());
+  EXPECT_EQ(0, DifferingPixels(base, WindowPicture(Path("clip.avi"))));
+
+  // The still frame above, the bar of 16 + 8 rows below in its colour, the play glyph in the
+  // fore colour, the slider's groove in the system's shadow colour, the time text at the right.
+  EXPECT_TRUE(IsRed(base, kWidth / 2, 40));
+  const int bar = kHeight - 24;
+  EXPECT_EQ(FromColorRef(video.CtrlBackColor), Pixel(base, 1, bar + 1));
+  EXPECT_EQ(FromColorRef(video.CtrlForeColor), Pixel(base, 4 + 8, bar + 12));
+  const wxRect time = Wnd()->GetTimeRect();
+  ASSERT_GT(time.width, 0);
+  EXPECT_EQ(kWidth - 2, time.GetRight() + 1);
+  const int sliderLeft = 4 + 2 * 18 + 16 + 2;
+  EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW),
+            Pixel(base, (sliderLeft + time.x) / 2, bar + 2 + 8));
+  // The tracker's minimum: time display + 2, slider 3 * 16 + 2, buttons 3 * 16 + 6, 4.
+  EXPECT_EQ(wxSize(time.width + 2 + 50 + 54 + 4, 16 + 12), video.GetMinimumTrackSize());
+
+  // Each setting is the window's: every variant matches the window and differs from the first.
+  struct Case {
+    const char* name;
+    void (*apply)(CKivraVideoObject&);
+  };
+  const Case cases[] = {
+      {"no buttons", [](CKivraVideoObject& o) { o.ShowControls = 0; }},
+      {"no slider", [](CKivraVideoObject& o) { o.ShowSlider = 0; }},
+      {"both times", [](CKivraVideoObject& o) { o.TimeDisplayMode = 3; }},
+      {"bar colour", [](CKivraVideoObject& o) { o.CtrlBackColor = 0x00303030; }},
+      {"glyph colour", [](CKivraVideoObject& o) { o.CtrlForeColor = 0x0000FFFF; }},
+      {"stretched", [](CKivraVideoObject& o) { o.SizeMode = 0, o.BackColor = 0x00FF0000; }},
+      {"no bar", [](CKivraVideoObject& o) { o.ButtonMode = 0; }},
+  };
+  const auto reset = [this, back = video.CtrlBackColor, fore = video.CtrlForeColor] {
+    video.ReloadResources();
+    video.SizeMode = 1, video.ShowControls = 1, video.ShowSlider = 1, video.TimeDisplayMode = 1;
+    video.BackColor = 0, video.CtrlBackColor = back, video.CtrlForeColor = fore;
+    video.ButtonMode = 1;
+  };
+  for (const Case& c : cases) {
+    reset();
+    c.apply(video);
+    const wxImage picture = ObjectPicture();
+    EXPECT_EQ(0, DifferingPixels(picture, WindowPicture(Path("clip.avi")))) << c.name;
+    EXPECT_GT(DifferingPixels(picture, base), 0) << c.name;
+  }
+  reset();
+  video.ShowControls = 0;
+  EXPECT_NE(FromColorRef(video.CtrlForeColor), Pixel(ObjectPicture(), 4 + 8, bar + 12));
+  reset();
+  video.ButtonMode = 0;
+  const wxImage bare = ObjectPicture();
+  EXPECT_TRUE(IsRed(bare, kWidth / 2, kHeight - 5));
+  EXPECT_EQ(wxSize(0, 0), video.GetMinimumTrackSize());
+}
+
+TEST_F(VideoObjectDrawing, AMissingMovieDrawsThePlaceholderAndADamagedOneThePlayersNotice) {
+  KW_REQUIRE_DISPLAY();
+  video.MovieFile = "gone.avi";
+  const wxImage missing = ObjectPicture();
+  EXPECT_EQ(nullptr, video.GetPreviewWindow());
+  EXPECT_EQ(wxColour(255, 255, 255), Pixel(missing, 10, 60));
+
+  // Not a movie: the player window's white notice with its cyan frame fills the picture area;
+  // the bar is still drawn under it, and no box is shown at design time.
+  Write("junk.avi", "this is no movie at all");
+  video.MovieFile = "junk.avi";
+  const wxImage damaged = ObjectPicture();
+  ASSERT_NE(nullptr, Wnd());
+  EXPECT_TRUE(Wnd()->HasLoadFailed());
+  EXPECT_EQ(0u, video.GetPreviewWindow()->GetErrorText().rfind("Failed to load movie:\r\n", 0));
+  // The notice takes the place of a frame of 100 by 100, the size of a movie without video.
+  const wxRect notice = CVideoWnd::FitVideo(wxRect(0, 0, kWidth, kHeight - 24), 100, 100, 1);
+  EXPECT_EQ(wxColour(67, 247, 253), Pixel(damaged, notice.x, notice.y + 50));
+  EXPECT_EQ(wxColour(255, 255, 255), Pixel(damaged, notice.x + 10, notice.GetBottom() - 10));
+  EXPECT_EQ(FromColorRef(video.CtrlBackColor), Pixel(damaged, 1, kHeight - 23));
+  EXPECT_EQ(0, DifferingPixels(damaged, WindowPicture(Path("junk.avi"))));
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+namespace {
+
+wxColour SkinColour(int i) { return wxColour(40 + 12 * i, 220 - 12 * i, 30 + 5 * i); }
+
+void WriteSkinStrip(const std::string& path, int height) {
+  wxImage strip(15 * height, height);
+  for (int x = 0; x < 15 * height; ++x)
+    for (int y = 0; y < height; ++y) {
+      const wxColour c = SkinColour(x / height);
+      strip.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+    }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  ASSERT_TRUE(strip.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+}
+
+}  // namespace
+
+TEST_F(VideoObjectDrawing, ASkinNamedByTheObjectDrawsTheButtonsAndTheSlidersPictures) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  WriteSkinStrip(Path("vt_Chrome.png"), 20);
+  video.MovieFile = "clip.avi";
+  video.ButtonMode = 2;
+  video.SkinFile = "Chrome";
+  const wxImage image = ObjectPicture();
+  ASSERT_NE(nullptr, Wnd());
+  EXPECT_TRUE(Wnd()->IsSkinLoaded());
+  EXPECT_EQ(20, video.GetMinimumTrackSize().y - 12);
+  // A bar of 20 + 8 rows: squares of 20 from x 4, 2 apart, centred; the slider from 2 past the
+  // stop button, 2 rows into the bar, its thumb at the start of the channel.
+  const int bar = kHeight - 28, row = bar + 4 + 10;
+  EXPECT_EQ(SkinColour(0), Pixel(image, 4 + 10, row)) << "play";
+  EXPECT_EQ(SkinColour(3), Pixel(image, 26 + 10, row)) << "pause";
+  EXPECT_EQ(SkinColour(6), Pixel(image, 48 + 10, row)) << "stop";
+  const int slider = 70, thumbLeft = slider + 20 / 2 + 4;
+  EXPECT_EQ(SkinColour(12), Pixel(image, thumbLeft + 10, row)) << "thumb";
+  EXPECT_EQ(SkinColour(10), Pixel(image, thumbLeft + 45, row)) << "channel";
+
+  // Freeing the preview frees the skin; the next drawing loads it again.
+  video.ReloadResources();
+  EXPECT_EQ(nullptr, video.GetPreviewWindow());
+  ObjectPicture();
+  EXPECT_TRUE(Wnd()->IsSkinLoaded());
+}
+
+}  // namespace
