@@ -6,6 +6,7 @@
 #include "document/KivraMenuPage.h"
 #include "document/ModelXml.h"
 #include "foundation/XmlDocument.h"
+#include "objects/KivraBaseObject.h"
 #include "objects/QXEvent.h"
 
 namespace {
@@ -52,7 +53,8 @@ void PutScripts(CEventList& events, const std::vector<std::string>& scripts) {
     if (events[i]) events[i]->Script = scripts[i];
 }
 
-// The scripts outside the page at index that an object rename may rewrite.
+// What a rename on the page at index may rewrite outside it: the other scripts and, for a page
+// rename, the other pages' names of the pages they inherit from.
 void WriteOtherScripts(const CDesignDoc& doc, int index, CXmlDocument& xml) {
   kwdoc::AddAndEnter(xml, "Scripts");
   std::vector<std::string> scripts = ScriptsOf(doc.m_projectInfo.Events);
@@ -62,6 +64,8 @@ void WriteOtherScripts(const CDesignDoc& doc, int index, CXmlDocument& xml) {
     if (i == index || !page) continue;
     kwdoc::AddAndEnter(xml, "OtherPage");
     XmlWriteLong(xml, "PageIndex", i);
+    XmlWriteString(xml, "InheritObs", page->InheritObs);
+    XmlWriteString(xml, "InheritBG", page->InheritBG);
     scripts = ScriptsOf(page->Events);
     XmlWriteStringList(xml, &scripts, "Events", "Script");
     for (const auto& object : page->Objects) {
@@ -87,6 +91,10 @@ void ReadOtherScripts(CDesignDoc& doc, CXmlDocument& xml) {
     int32_t index = -1;
     XmlReadLong(xml, "PageIndex", index);
     CKivraMenuPage* page = index >= 0 ? doc.GetPage(index) : nullptr;
+    if (page) {
+      XmlReadString(xml, "InheritObs", page->InheritObs);
+      XmlReadString(xml, "InheritBG", page->InheritBG);
+    }
     if (page && XmlReadStringList(xml, &scripts, "Events", "Script")) PutScripts(page->Events, scripts);
     xml.ResetChildPosition();
     for (std::size_t i = 0; page && xml.FindChildElement("Object"); ++i) {
@@ -336,6 +344,11 @@ void CDesignDoc::RestoreCheckpoint(bool fromRedo) {
       xml.ResetChildPosition();
       if (!xml.FindChildElement("Page")) return;
       page->ReadXml(xml, true);
+      // The trees' item states of objects are no part of the stored page: the objects made
+      // anew take them over from the ones of the same name.
+      for (auto& object : page->Objects)
+        if (const CKivraBaseObject* old = GetPage(index)->FindObjectByName(object->Name))
+          object->TreeStates = old->TreeStates;
       if (index == m_nCurrentPage) ReleasePageResources(GetPage(index));
       m_pages[size_t(index)] = std::move(page);
       if (step->Kind == CP_OBJECT_RENAMED) ReadOtherScripts(*this, xml);

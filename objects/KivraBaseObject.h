@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +77,9 @@ class CKivraBaseObject : public platform::Object {
   // Kept in memory only: where the properties sheet last stood.
   int32_t LastPropertiesPage = 0;
   int32_t LastScriptEvent = 0;
+  // Kept in memory only (the "Object" element has no place for them): the item-state words of
+  // the object's item in each of the three project trees.
+  std::array<uint32_t, 3> TreeStates{0, 0, 0};
   float WidthRatio = -1.0f;
   float HeightRatio = -1.0f;
   // A second rectangle that only the label uses.

@@ -239,12 +239,13 @@ bool CInsertCommands::InsertPluginObject(int commandId) {
   CKivraMenuPage* page = m_doc.GetCurrentPage();
   bool inserted = false;
   if (file && page) {
-    m_doc.CreateCheckpoint(CP_PAGE, "Add Plugin object", false, m_doc.GetCurrentPageIndex(),
-                           false);
     auto object = std::make_unique<CKivraPluginObject>();
     object->Name = m_doc.MakeUniqueObjectName(DOT_PLUGIN);
     object->DLLFile = m_doc.GetPluginRelativePath(file->Path);
     if (object->CreatePluginInstance()) {
+      // Only an insertion that can happen gets a step; the sheet drops it again on Cancel.
+      m_doc.CreateCheckpoint(CP_PAGE, "Add Plugin object", false, m_doc.GetCurrentPageIndex(),
+                             false);
       const PluginSize size = object->Instance->GetDefaultSize();
       object->Left = m_doc.m_bPendingInsert ? m_doc.m_pendingInsertX : 0;
       object->Top = m_doc.m_bPendingInsert ? m_doc.m_pendingInsertY : 0;

@@ -112,6 +112,9 @@ uint32_t* CKWSProjectExplorerTree::StateWord(const wxTreeItemId& item, bool forS
     case kNodeEvent:
       if (CQXEvent* event = GetEventOfItem(item)) return &event->TreeStates[slot];
       return nullptr;
+    case kNodeObject:
+      if (CKivraBaseObject* object = GetObjectOfItem(item)) return &object->TreeStates[slot];
+      return nullptr;
     case kNodeQuickAction:
       // Restored from the action's words, never written to them.
       if (forSaving) return nullptr;

@@ -135,6 +135,7 @@ void SetPropSheetRunner(CPropSheetRunner* runner) { g_pRunner = runner; }
 
 void CProjectScriptsSnapshot::Take(const CDesignDoc& doc, const CKivraBaseObject* except) {
   m_owners.clear();
+  m_inherits.clear();
   m_pExcept = except;
   auto add = [this](const CEventList& events) {
     SOwner& owner = m_owners.emplace_back();
@@ -146,6 +147,7 @@ void CProjectScriptsSnapshot::Take(const CDesignDoc& doc, const CKivraBaseObject
   add(doc.m_projectInfo.Events);
   for (int i = 0; i < doc.GetPageCount(); ++i) {
     const CKivraMenuPage* page = doc.GetPage(i);
+    m_inherits.push_back({page, page->InheritObs, page->InheritBG});
     add(page->Events);
     for (const auto& object : page->Objects)
       if (object.get() != except) add(object->Events);
@@ -166,6 +168,10 @@ void CProjectScriptsSnapshot::Restore(CDesignDoc& doc) const {
   put(doc.m_projectInfo.Events);
   for (int i = 0; i < doc.GetPageCount(); ++i) {
     CKivraMenuPage* page = doc.GetPage(i);
+    if (std::size_t(i) < m_inherits.size() && m_inherits[std::size_t(i)].page == page) {
+      page->InheritObs = m_inherits[std::size_t(i)].objects;
+      page->InheritBG = m_inherits[std::size_t(i)].background;
+    }
     put(page->Events);
     for (auto& object : page->Objects)
       if (object.get() != m_pExcept) put(object->Events);
@@ -316,6 +322,11 @@ int CObjPropSheetBuilder::ShowPageProperties(CKivraMenuPage* page, wxWindow* par
   // The whole page's settings, not only its events: the settings page writes them at OK, but
   // a Cancel must leave nothing of the run behind.
   const std::string snapshot = TakePageSnapshot(*page);
+  // A rename rewrites the other pages' scripts and inheritance names as it happens.
+  CProjectScriptsSnapshot elsewhere;
+  if (doc) elsewhere.Take(*doc, nullptr);
+  const std::string name = page->Name;
+  const bool wasModified = doc && doc->IsModified();
 
   const int result = runner.Run(run) == 1 ? 1 : 2;
   if (result == 1) {
@@ -325,7 +336,16 @@ int CObjPropSheetBuilder::ShowPageProperties(CKivraMenuPage* page, wxWindow* par
       doc->ClearRedoList();
     }
   } else {
+    const bool renamed = page->Name != name;
     const bool restored = RestorePageSnapshot(*page, snapshot);
+    if (doc) {
+      elsewhere.Restore(*doc);
+      if (!wasModified) doc->SetModifiedFlag(false);
+      if (renamed) {
+        doc->RefreshPageTabs();
+        if (doc->Frame().HasMainFrame()) doc->Frame().RefreshPageSelector();
+      }
+    }
     if (doc && restored && step) doc->DiscardUndoStep(step);
   }
   page->LastPropertiesPage = run.lastActivePage;

@@ -109,11 +109,13 @@ class CObjPropSheetBuilder {
 };
 
 // The script text of every event in the project (project events, pages, their objects) but one
-// object's, so that renames a cancelled sheet made in other scripts can be taken back.
+// object's, and every page's names of the pages it inherits objects and background from, so
+// that what a cancelled sheet's rename rewrote elsewhere can be taken back.
 class CProjectScriptsSnapshot {
  public:
   void Take(const CDesignDoc& doc, const CKivraBaseObject* except);
   // Puts back each script that changed; owners whose event lists changed shape are left alone.
+  // Inheritance names go back to the pages still in their slots.
   void Restore(CDesignDoc& doc) const;
 
  private:
@@ -121,6 +123,12 @@ class CProjectScriptsSnapshot {
     std::vector<std::string> names;
     std::vector<std::string> scripts;
   };
+  struct SInherit {
+    const CKivraMenuPage* page;
+    std::string objects;
+    std::string background;
+  };
   std::vector<SOwner> m_owners;
+  std::vector<SInherit> m_inherits;
   const CKivraBaseObject* m_pExcept = nullptr;
 };

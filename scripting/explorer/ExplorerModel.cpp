@@ -103,9 +103,12 @@ bool HasQuickActionItem(const CKivraBaseObject& object) {
 }
 
 SExplorerNode BuildObjectNode(CKivraBaseObject& object, const SExplorerFill& fill) {
-  SExplorerNode node{kNodeObject, object.Name,
-                     &object,     GetObjectImage(object.Type, object.VisibleAtDesignTime != 0),
-                     nullptr,     {}};
+  SExplorerNode node{kNodeObject,
+                     object.Name,
+                     &object,
+                     GetObjectImage(object.Type, object.VisibleAtDesignTime != 0),
+                     object.TreeStates.data(),
+                     {}};
   if (fill.showQuickActions && HasQuickActionItem(object))
     AppendQuickActions(object, node.children);
   if (fill.showEvents) AppendEvents(object.Events, node.children);

@@ -181,3 +181,27 @@ TEST_F(UndoRedoTest, RestoredPagesNeverOverflowTheTable) {
 }
 
 }  // namespace
+
+// The trees' item states of objects live only in memory: a page made anew by Undo or Redo
+// hands them to its objects of the same name.
+TEST_F(UndoRedoTest, ObjectsMadeAnewKeepTheTreesItemStatesOfTheirNames) {
+  auto& objects = doc->GetPage(1)->Objects;
+  for (const char* name : {"Kept", "Gone"}) {
+    objects.push_back(CreateObjectOfType(0));
+    objects.back()->Name = name;
+  }
+  objects[0]->TreeStates = {0x20, 0x22, 0x02};
+  objects[1]->TreeStates = {0x20, 0, 0};
+  doc->CreateCheckpoint(CP_PAGE, "Edit", false, 1, true);
+  objects.back()->Name = "Renamed";
+  doc->Undo();
+  const auto& undone = doc->GetPage(1)->Objects;
+  ASSERT_EQ(undone.size(), 2u);
+  EXPECT_EQ(undone[0]->TreeStates, (std::array<uint32_t, 3>{0x20, 0x22, 0x02}));
+  EXPECT_EQ(undone[1]->Name, "Gone");
+  EXPECT_EQ(undone[1]->TreeStates, (std::array<uint32_t, 3>{0, 0, 0}))
+      << "no object of that name was there to hand them over";
+  undone[0]->TreeStates[2] = 0;
+  doc->Redo();
+  EXPECT_EQ(doc->GetPage(1)->Objects[0]->TreeStates, (std::array<uint32_t, 3>{0x20, 0x22, 0}));
+}

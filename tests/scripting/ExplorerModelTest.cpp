@@ -153,7 +153,7 @@ TEST_F(ExplorerModel, NodesCarryTheirElementsTreeStateWords) {
   EXPECT_EQ(page->states, doc->GetPage(0)->TreeStates.data());
   const SExplorerNode* button = Child(*page, "Button1");
   CKivraBaseObject* object = doc->GetPage(0)->FindObjectByName("Button1");
-  EXPECT_EQ(button->states, nullptr) << "objects keep no words";
+  EXPECT_EQ(button->states, object->TreeStates.data());
   EXPECT_EQ(button->children.back().states, object->Events.back()->TreeStates.data());
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "document/DesignDoc.h"
+#include "objects/KivraPluginObject.h"
+#include "properties/sheet/ObjPropSheetBuilder.h"
 #include "objects/KivraFlashObject.h"
 #include "objects/KivraImageObject.h"
 #include "objects/KivraVideoObject.h"
@@ -181,6 +185,79 @@ TEST_F(InsertCommands, FailuresInsertNothing) {
   EXPECT_TRUE(Page().Objects.empty());
   EXPECT_EQ(doc->GetUndoList().size(), steps);
   EXPECT_FALSE(insert.InsertObject(cmd::kUndo));
+}
+
+// The plug-in's sheet as the program runs it: the insert's own step is the sheet's, which a
+// Cancel drops.
+class CPluginSheetHooks : public kwtest::CScriptedEditHooks, public CPropSheetRunner {
+ public:
+  bool ShowObjectProperties(wxWindow*, CKivraBaseObject& object) override {
+    ++sheets;
+    CObjPropSheetBuilder builder(g_pDesignDoc);
+    builder.m_bCheckpointTaken = true;
+    builder.m_pRunner = this;
+    return builder.ShowObjectProperties(&object, nullptr) == 1;
+  }
+  int Run(SPropSheetRun&) override { return result; }
+  int sheets = 0;
+  int result = 1;
+};
+
+class InsertPlugins : public InsertCommands {
+ protected:
+  void SetUp() override {
+    InsertCommands::SetUp();
+    SetEditCommandHooks(&sheetHooks);
+    const std::filesystem::path folder = install / "Plugins/Objects";
+    std::filesystem::copy(std::string(KW_APP_DIR) + "/Plugins/Objects/Slider", folder / "Slider",
+                          std::filesystem::copy_options::recursive);
+    // Listed by the scan, but no library that loads.
+    kwtest::WriteFile((folder / "Broken.kwo").string(), "not a library");
+    doc->m_objectPluginFiles.Scan();
+    doc->SetModifiedFlag(false);
+  }
+  int CommandOf(const std::string& name) const {
+    for (size_t i = 0; i < doc->m_objectPluginFiles.GetCount(); ++i)
+      if (doc->m_objectPluginFiles.GetAt(i).Name == name)
+        return doc->m_objectPluginFiles.GetAt(i).CommandId;
+    return 0;
+  }
+  CPluginSheetHooks sheetHooks;
+};
+
+TEST_F(InsertPlugins, OnlyAnInstanceThatExistsRecordsTheStep) {
+  const int broken = CommandOf("Broken"), slider = CommandOf("Slider");
+  ASSERT_NE(broken, 0);
+  ASSERT_NE(slider, 0) << "the Slider plug-in is not installed in " << KW_APP_DIR;
+  CInsertCommands insert(*doc);
+  const size_t steps = doc->GetUndoList().size();
+  doc->m_bPendingInsert = 1;
+
+  EXPECT_FALSE(insert.InsertPluginObject(broken));
+  EXPECT_EQ(sheetHooks.sheets, 0);
+  EXPECT_TRUE(Page().Objects.empty());
+  EXPECT_EQ(doc->GetUndoList().size(), steps);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->m_bPendingInsert, 0);
+
+  sheetHooks.result = 2;
+  EXPECT_FALSE(insert.InsertPluginObject(slider));
+  EXPECT_EQ(sheetHooks.sheets, 1);
+  EXPECT_TRUE(Page().Objects.empty());
+  EXPECT_EQ(doc->GetUndoList().size(), steps);
+  EXPECT_FALSE(doc->IsModified());
+
+  sheetHooks.result = 1;
+  ASSERT_TRUE(insert.InsertPluginObject(slider));
+  EXPECT_EQ(ObjectNames(), "Plugin1");
+  EXPECT_EQ(Selection(), "Plugin1*");
+  EXPECT_NE(static_cast<CKivraPluginObject&>(*Page().Objects.back()).Instance, nullptr);
+  ASSERT_EQ(doc->GetUndoList().size(), steps + 1);
+  EXPECT_EQ(NewestUndo(), "Add Plugin object");
+  EXPECT_TRUE(doc->IsModified());
+  doc->Undo();
+  EXPECT_TRUE(Page().Objects.empty());
+  EXPECT_EQ(doc->GetUndoList().size(), steps);
 }
 
 TEST_F(InsertCommands, RouterReachesEveryKind) {

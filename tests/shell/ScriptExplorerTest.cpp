@@ -17,6 +17,7 @@
 #include "scripting/CodeEditorWnd.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "shell/ProjectExplorer.h"
 #include "shell/ProjectExplorerTree.h"
 #include "shell/ProjectTreeDlg.h"
 #include "shell/ScriptExplorer.h"
@@ -218,6 +219,61 @@ TEST_F(UiScriptExplorer, EnterInATreeOpensTheItemAndEachTreeRemembersItsOwnState
     EXPECT_TRUE(upper.IsExpanded(upper.FindPageItem("Main")));
     dlg.Close();
   });
+}
+
+// An object's item remembers in each tree's own word whether it was expanded: expanded with
+// the keyboard in the upper tree, it comes back expanded there only.
+TEST_F(UiScriptExplorer, AnExpandedObjectStaysExpandedInItsOwnTreeOnly) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  auto button = CreateObjectOfType(DOT_BUTTON);
+  button->Name = "Play";
+  CKivraBaseObject* play = button.get();
+  Doc().GetPage(0)->Objects.push_back(std::move(button));
+  const auto objectItem = [](CKWSProjectExplorerTree& tree) {
+    return tree.FindItem(tree.FindPageItem("Main"), "Play", kNodeObject);
+  };
+  // As after the pane's "Show Events" button, so that its object items have children too.
+  CKWSProjectExplorerdWnd* pane = GetProjectExplorer(*frame);
+  ASSERT_TRUE(pane && pane->GetTree());
+  pane->GetTree()->m_bShowEvents = true;
+  RunExplorer(*frame, [&](CScriptExplorerDlg& dlg) {
+    CKWSProjectExplorerTree& upper = *dlg.GetPaneTree(1);
+    const wxTreeItemId item = objectItem(upper);
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_FALSE(upper.IsExpanded(item));
+    upper.SelectQuietly(item);
+    upper.SetFocus();
+    ASSERT_TRUE(kwtest::WaitFor([&] { return wxWindow::FindFocus() == &upper; }));
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RIGHT);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return upper.IsExpanded(item); }));
+    dlg.Close();
+  });
+  EXPECT_EQ(play->TreeStates[1] & kTreeStateExpanded, kTreeStateExpanded);
+  EXPECT_EQ(play->TreeStates[2], 0u);
+  EXPECT_EQ(play->TreeStates[0], 0u);
+
+  RunExplorer(*frame, [&](CScriptExplorerDlg& dlg) {
+    CKWSProjectExplorerTree& upper = *dlg.GetPaneTree(1);
+    CKWSProjectExplorerTree& lower = *dlg.GetPaneTree(2);
+    ASSERT_TRUE(objectItem(upper).IsOk() && objectItem(lower).IsOk());
+    EXPECT_TRUE(upper.IsExpanded(objectItem(upper)));
+    EXPECT_FALSE(lower.IsExpanded(objectItem(lower)));
+    // Collapsed again, it stays collapsed the next time.
+    upper.Collapse(objectItem(upper));
+    Save(dlg.GetScreenRect(), "script_explorer_object.png");
+    dlg.Close();
+  });
+  EXPECT_EQ(play->TreeStates[1] & kTreeStateExpanded, 0u);
+  // The Project Explorer pane, rebuilt after the window closed, keeps its own state.
+  const wxTreeItemId inPane = objectItem(*pane->GetTree());
+  ASSERT_TRUE(inPane.IsOk());
+  EXPECT_FALSE(pane->GetTree()->IsExpanded(inPane));
+  pane->GetTree()->Expand(inPane);
+  EXPECT_EQ(play->TreeStates[0] & kTreeStateExpanded, kTreeStateExpanded);
+  EXPECT_EQ(play->TreeStates[1] & kTreeStateExpanded, 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraButtonObject.h"
 #include "properties/ObjectRename.h"
+#include "properties/pages/PagePropSettings.h"
 #include "properties/sheet/ObjPropSheetBuilder.h"
 #include "scripting/AutorunAction.h"
 #include "scripting/KivraActionCatalogue.h"
@@ -307,6 +308,61 @@ TEST_F(SheetBuilderTest, APageCancelPutsBackEverySettingAndItsEvents) {
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(page->LastPropertiesPage, 1);
   EXPECT_EQ(page->LastScriptEvent, 2);
+}
+
+// Pages that inherit from a page name it: renaming that page in its sheet renames them there,
+// and Undo, Redo and Cancel carry those names along with the scripts.
+TEST_F(SheetBuilderTest, APageRenameCarriesTheInheritingPagesAlongThroughUndoRedoAndCancel) {
+  CKivraMenuPage* a = doc->GetPage(0);
+  CKivraMenuPage* b = doc->GetPage(1);
+  b->InheritObs = "A";
+  b->InheritBG = "A";
+  b->FindEvent("On Show")->Script = "Page.Jump(\"A\")";
+  auto renameTo = [&](const std::string& name) {
+    return [this, name](SPropSheetRun& run) {
+      SPagePropValues values = LoadPagePropValues(*run.page);
+      values.name = name;
+      ApplyPagePropValues(values, *run.page, *doc);
+    };
+  };
+  struct Names {
+    std::string page, objects, background, script;
+  };
+  auto names = [&] {
+    CKivraMenuPage* first = doc->GetPage(0);
+    CKivraMenuPage* second = doc->GetPage(1);
+    return Names{first->Name, second->InheritObs, second->InheritBG,
+                 second->GetEventScript("On Show")};
+  };
+  auto expectNames = [&](const std::string& name, const char* when) {
+    const Names now = names();
+    EXPECT_EQ(now.page, name) << when;
+    EXPECT_EQ(now.objects, name) << when;
+    EXPECT_EQ(now.background, name) << when;
+    EXPECT_EQ(now.script, "Page.Jump(\"" + name + "\")") << when;
+  };
+
+  // A runner whose settings page applied the rename before the sheet was cancelled.
+  runner.edit = renameTo("C");
+  runner.result = 2;
+  EXPECT_EQ(Builder().ShowPageProperties(a, nullptr), 2);
+  expectNames("A", "cancel");
+  EXPECT_TRUE(doc->GetUndoList().empty());
+  EXPECT_FALSE(doc->IsModified());
+
+  runner.result = 1;
+  EXPECT_EQ(Builder().ShowPageProperties(a, nullptr), 1);
+  expectNames("C", "ok");
+  EXPECT_EQ(UndoNames(*doc), std::vector<std::string>{"Page Properties"});
+
+  doc->Undo();
+  expectNames("A", "undo");
+  // The inheriting page is the one that was there; only the renamed one is made anew.
+  EXPECT_EQ(doc->GetPage(1), b);
+  doc->Redo();
+  expectNames("C", "redo");
+  doc->Undo();
+  expectNames("A", "second undo");
 }
 
 }  // namespace
