@@ -1,7 +1,9 @@
 // Drawing a design page of 200 mixed objects (buttons, labels, paragraphs, images scaled from
 // larger pictures, hotspots, placeholders) into a 1600 x 1200 bitmap: once with the objects'
 // resources prepared, and as the reference the same page with every object's resources
-// reloaded each frame. Needs a display (run under xvfb-run).
+// reloaded each frame. Then the design view's whole frame, the page drawn through the
+// offscreen buffer it keeps, beside the same frame with a buffer made anew each time. Needs a
+// display (run under xvfb-run).
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <wx/dcmemory.h>
 #include <wx/init.h>
 
+#include "foundation/OffscreenDC.h"
 #include "foundation/RasterImage.h"
 #include "objects/DesignDocServices.h"
 #include "objects/KivraButtonObject.h"
@@ -154,6 +157,36 @@ void BM_DrawPageResourcesLoaded(benchmark::State& state) {
   for (auto _ : state) page.Draw(dc);
 }
 BENCHMARK(BM_DrawPageResourcesLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The design view's frame: the page drawn into an offscreen buffer over the window (here a
+// bitmap of the window's size) and copied onto it, the buffer kept from frame to frame.
+void BM_DrawPageFrameKeptBuffer(benchmark::State& state) {
+  SPage& page = Page();
+  wxBitmap window(1600, 1200, 24);
+  wxMemoryDC target(window);
+  wxBitmap kept;
+  auto frame = [&] {
+    CDibMemDC dc(target, kept);
+    page.Draw(dc);
+  };
+  frame();
+  for (auto _ : state) frame();
+}
+BENCHMARK(BM_DrawPageFrameKeptBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame with its buffer made anew each time.
+void BM_ReferenceFrameFreshBuffer(benchmark::State& state) {
+  SPage& page = Page();
+  wxBitmap window(1600, 1200, 24);
+  wxMemoryDC target(window);
+  auto frame = [&] {
+    CDibMemDC dc(target);
+    page.Draw(dc);
+  };
+  frame();
+  for (auto _ : state) frame();
+}
+BENCHMARK(BM_ReferenceFrameFreshBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReferenceDrawPageReloadingResources(benchmark::State& state) {
   SPage& page = Page();

@@ -1,20 +1,22 @@
-// One whole start of the designer as a process, for timing from outside (launch to a painted
-// frame with the generated 200-page project open, then exit): `startup_process PROJECT`.
-// With `--bare` it starts a bare wxFrame with one child instead, the reference. The project is
-// any .kw6 file; `startup_bench --make_project=FOLDER` writes the generated one.
+// One whole start of the designer as a process, for timing from outside: `startup_process
+// PROJECT` runs CDesignShell's start as kws60 does (document, main frame, panes, the project
+// named on the command line opened once the window is shown) and exits as soon as the design
+// view has painted with that project open. The project is any .kw6 file;
+// `startup_bench --make_project=FOLDER` writes the generated 200-page one. The reference is
+// startup_bare, a bare wx program that exits once its frame is painted. Exit status 1 when the
+// project did not open and paint within 30 seconds.
 #include <wx/app.h>
-#include <wx/frame.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/panel.h>
+#include <wx/timer.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "document/DesignDoc.h"
 #include "shell/DesignApp.h"
+#include "shell/DesignView.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
@@ -26,8 +28,7 @@ class ProcessApp : public wxApp {
   bool OnInit() override { return true; }
 };
 
-void Settle(wxWindow* w) {
-  if (w) w->Update();
+void Settle() {
   while (wxTheApp->Pending()) wxTheApp->Dispatch();
   wxTheApp->ProcessIdle();
 }
@@ -37,9 +38,8 @@ void Settle(wxWindow* w) {
 wxIMPLEMENT_APP_NO_MAIN(ProcessApp);
 
 int main(int argc, char** argv) {
-  const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
-  if (!bare && argc < 2) {
-    std::fprintf(stderr, "usage: startup_process PROJECT | --bare\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: startup_process PROJECT\n");
     return 2;
   }
   SetInstallFolder(KW_APP_DIR);
@@ -50,33 +50,38 @@ int main(int argc, char** argv) {
     return 1;
   }
   int rc = 0;
-  if (bare) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "reference", wxDefaultPosition, wxSize(989, 655));
-    new wxPanel(frame);
-    frame->Show();
-    Settle(frame);
-    frame->Destroy();
-    Settle(nullptr);
-  } else {
+  {
     CDesignShell shell;
     shell.m_bShowSplash = false;
     shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
     if (!shell.Start({argv[1]})) return 1;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     const std::string name = std::filesystem::path(argv[1]).filename().string();
-    while (shell.GetFrame() && (!g_pDesignDoc || !g_pDesignDoc->GetPathName().ends_with(name))) {
-      if (std::chrono::steady_clock::now() > giveUp) {
-        rc = 1;
-        break;
-      }
-      wxTheApp->Yield(true);
-    }
+    auto opened = [&name] {
+      return g_pDesignDoc && g_pDesignDoc->GetPathName().ends_with(name);
+    };
+    // The loop runs until the view has painted with the project open, or gives up.
+    wxGUIEventLoop loop;
+    bool painted = false;
+    // Bound after the view's own handler, so it is called first and passes the event on; the
+    // loop ends once the whole paint has been handled.
+    if (g_pDesignView)
+      g_pDesignView->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        e.Skip();
+        if (painted || !opened()) return;
+        painted = true;
+        wxTheApp->CallAfter([&loop] { loop.Exit(); });
+      });
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    giveUp.StartOnce(30000);
+    loop.Run();
+    giveUp.Stop();
+    if (!painted) rc = 1;
     if (CMainFrame* frame = shell.GetFrame()) {
-      Settle(frame);
       frame->GetHooks().canClose = nullptr;
       frame->Destroy();
     }
-    while (g_pMainFrame) Settle(nullptr);
+    while (g_pMainFrame) Settle();
     shell.Stop();
   }
   wxTheApp->OnExit();

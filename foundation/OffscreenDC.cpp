@@ -23,18 +23,29 @@ wxRect TargetArea(wxDC& target, const wxRect* area) {
 
 COffscreenDC::COffscreenDC(wxDC& target) : COffscreenDC(target, nullptr, -1) {}
 
-COffscreenDC::COffscreenDC(wxDC& target, const wxRect* area, int depth)
+COffscreenDC::COffscreenDC(wxDC& target, const wxRect* area, int depth, wxBitmap* kept)
     : m_target(target), m_rcArea(TargetArea(target, area)) {
   // The buffer has the area's device size; the memory DC shares the target's scale and maps
   // the area's top-left logical corner to its own origin, so paint code keeps its coordinates.
   const int devW = std::max(1, target.LogicalToDeviceXRel(m_rcArea.width));
   const int devH = std::max(1, target.LogicalToDeviceYRel(m_rcArea.height));
-  if (depth > 0) {
+  m_deviceSize = wxSize(devW, devH);
+  if (kept) {
+    m_pBuffer = kept;
+    // Grown to hold both the old and the new area, so that areas of changing shapes settle
+    // on one buffer.
+    if (!kept->IsOk() || kept->GetWidth() < devW || kept->GetHeight() < devH) {
+      const int w = kept->IsOk() ? std::max(devW, kept->GetWidth()) : devW;
+      const int h = kept->IsOk() ? std::max(devH, kept->GetHeight()) : devH;
+      *kept = wxBitmap();
+      kept->Create(w, h, depth);
+    }
+  } else if (depth > 0) {
     m_bitmap.Create(devW, devH, depth);
   } else {
     m_bitmap.Create(devW, devH, target);
   }
-  if (m_bitmap.IsOk()) SelectObject(m_bitmap);
+  if (m_pBuffer->IsOk()) SelectObject(*m_pBuffer);
   double sx = 1, sy = 1;
   target.GetUserScale(&sx, &sy);
   SetUserScale(sx, sy);
@@ -50,13 +61,15 @@ COffscreenDC::COffscreenDC(wxDC& target, const wxRect* area, int depth)
   DrawRectangle(m_rcArea);
   SetBrush(*wxWHITE_BRUSH);
   SetPen(*wxBLACK_PEN);
+  if (m_pBuffer->IsOk() && m_pBuffer->GetSize() != m_deviceSize) SetClippingRegion(m_rcArea);
 }
 
 void COffscreenDC::Flush() {
   if (m_bFlushed) return;
   m_bFlushed = true;
-  if (!m_bitmap.IsOk()) return;
+  if (!m_pBuffer->IsOk()) return;
   // Some DC implementations read a blit's source without its logical origin: copy from 0, 0.
+  DestroyClippingRegion();
   SetLogicalOrigin(0, 0);
   m_target.Blit(m_rcArea.x, m_rcArea.y, m_rcArea.width, m_rcArea.height, this, 0, 0, wxCOPY);
   SelectObject(wxNullBitmap);
@@ -67,6 +80,17 @@ COffscreenDC::~COffscreenDC() { Flush(); }
 CDibMemDC::CDibMemDC(wxDC& target, wxWindow* owner, const wxRect* area,
                      const wxPalette* /*palette*/)
     : COffscreenDC(target, area, 24), m_pOwner(owner) {}
+
+CDibMemDC::CDibMemDC(wxDC& target, wxBitmap& kept, wxWindow* owner, const wxRect* area)
+    : COffscreenDC(target, area, 24, &kept), m_pOwner(owner) {}
+
+void CDibMemDC::ClipToArea() {
+  DestroyClippingRegion();
+  if (!m_pBuffer->IsOk() || m_pBuffer->GetSize() == m_deviceSize) return;
+  // The area is the buffer's top-left corner, whatever the logical mapping is now.
+  SetClippingRegion(DeviceToLogicalX(0), DeviceToLogicalY(0), DeviceToLogicalXRel(m_deviceSize.x),
+                    DeviceToLogicalYRel(m_deviceSize.y));
+}
 
 CCheckerBackground::CCheckerBackground()
     : m_clrFirst(215, 215, 215), m_clrSecond(255, 255, 255), m_nCellWidth(20), m_nCellHeight(20) {}

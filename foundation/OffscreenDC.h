@@ -33,12 +33,15 @@ class COffscreenDC : public wxMemoryDC {
   wxDC& GetTarget() { return m_target; }
 
  protected:
-  COffscreenDC(wxDC& target, const wxRect* area, int depth);
+  // With kept, the buffer is the caller's (see CDibMemDC).
+  COffscreenDC(wxDC& target, const wxRect* area, int depth, wxBitmap* kept = nullptr);
   void Flush();
 
   wxDC& m_target;
   wxBitmap m_bitmap;
+  wxBitmap* m_pBuffer = &m_bitmap;
   wxRect m_rcArea;
+  wxSize m_deviceSize;
   bool m_bFlushed = false;
 };
 
@@ -48,11 +51,18 @@ class CDibMemDC : public COffscreenDC {
  public:
   CDibMemDC(wxDC& target, wxWindow* owner = nullptr, const wxRect* area = nullptr,
             const wxPalette* palette = nullptr);
+  // Draws into kept, a buffer the caller holds from paint to paint: it is made again only when
+  // the area outgrows it, so that a window repainted frame after frame touches no fresh memory
+  // for its buffer. A larger buffer is clipped to the area, whose picture starts at its top-left
+  // corner. Nothing else may share kept's data while this DC lives.
+  CDibMemDC(wxDC& target, wxBitmap& kept, wxWindow* owner = nullptr, const wxRect* area = nullptr);
   ~CDibMemDC() override = default;
 
   wxWindow* GetOwner() const { return m_pOwner; }
-  // The buffer, 24 bits per pixel, of the area's device size.
-  wxBitmap& GetBitmap() { return m_bitmap; }
+  // The buffer, 24 bits per pixel, of at least the area's device size.
+  wxBitmap& GetBitmap() { return *m_pBuffer; }
+  // Limits drawing to the area again after code that dropped the clipping region.
+  void ClipToArea();
 
  private:
   wxWindow* m_pOwner;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <wx/dc.h>
+#include <wx/graphics.h>
 
 #include "foundation/TextCodec.h"
 
@@ -57,6 +58,24 @@ std::vector<SHardLine> HardLines(std::string_view text, bool singleLine, bool pr
     lines.back().text += c;
   }
   return lines;
+}
+
+// dc.DrawText on a graphics-context DC measures the text once more only to keep the DC's
+// bounding box, which nothing here reads; a page's labels pay that on every line of every
+// frame. This draws the same way without it.
+void DrawTextLine(wxDC& dc, const wxString& s, int x, int y) {
+  wxGraphicsContext* gc = dc.GetGraphicsContext();
+  if (!gc || s.find('\n') != wxString::npos) {
+    dc.DrawText(s, x, y);
+    return;
+  }
+  const wxCompositionMode mode = gc->GetCompositionMode();
+  gc->SetCompositionMode(wxCOMPOSITION_OVER);
+  if (dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT)
+    gc->DrawText(s, x, y);
+  else
+    gc->DrawText(s, x, y, gc->CreateBrush(wxBrush(dc.GetTextBackground())));
+  gc->SetCompositionMode(mode);
 }
 
 struct SMeasurer {
@@ -111,14 +130,18 @@ struct SMeasurer {
     while (start <= s.length()) {
       size_t tab = s.find('\t', start);
       if (tab == wxString::npos) tab = s.length();
+      if (tab >= s.length()) {
+        // The last part (most often the whole line): nothing follows that needs its width.
+        if (tab > start) DrawTextLine(dc, start == 0 ? s : s.Mid(start), x + cx, y);
+        break;
+      }
       if (tab > start) {
         const wxString part = s.Mid(start, tab - start);
-        dc.DrawText(part, x + cx, y);
+        DrawTextLine(dc, part, x + cx, y);
         wxCoord w = 0, h = 0;
         dc.GetTextExtent(part, &w, &h);
         cx += w;
       }
-      if (tab >= s.length()) break;
       cx = (cx / TabWidth() + 1) * TabWidth();
       start = tab + 1;
     }
@@ -220,8 +243,7 @@ struct SLayoutCache {
   std::unordered_map<std::string, SLaidOut> layouts;
   std::unordered_map<std::string, int> lineHeights;
   std::unordered_map<std::string, int> ascents;
-  std::string lastFontKey;
-  wxFont lastFont;
+  std::vector<std::pair<wxFont, std::string>> fontKeys;
 };
 
 SLayoutCache& Cache() {
@@ -229,14 +251,18 @@ SLayoutCache& Cache() {
   return cache;
 }
 
+// Objects of a page take turns with a few fonts: the description of each is kept with the font
+// itself, whose data cannot be reused for another font while the cache holds it.
 const std::string& FontKey(wxDC& dc) {
   SLayoutCache& c = Cache();
   const wxFont& f = dc.GetFont();
-  if (!c.lastFont.IsOk() || !f.IsOk() || !f.IsSameAs(c.lastFont)) {
-    c.lastFont = f;
-    c.lastFontKey = f.IsOk() ? f.GetNativeFontInfoDesc().utf8_string() : std::string();
-  }
-  return c.lastFontKey;
+  static const std::string none;
+  if (!f.IsOk()) return none;
+  for (auto& [font, key] : c.fontKeys)
+    if (f.IsSameAs(font)) return key;
+  if (c.fontKeys.size() >= 32) c.fontKeys.erase(c.fontKeys.begin());
+  c.fontKeys.emplace_back(f, f.GetNativeFontInfoDesc().utf8_string());
+  return c.fontKeys.back().second;
 }
 
 int LineHeight(wxDC& dc) {

@@ -304,14 +304,21 @@ void CKivraParagraphObject::DrawBar(wxDC& dc, const SParagraphScrollBar& bar, bo
         vertical ? DrawTile(dc, TILE_VTRACK, track.left, track.top + i * t)
                  : DrawTile(dc, TILE_HTRACK, track.left + i * t, track.top);
     } else {
-      wxImage pattern(2, 2);
+      // The checked track brush is made once for the system colours it was made of.
+      static wxColour madeFace, madeLight;
+      static wxBrush track2x2;
       const wxColour face = Sys(wxSYS_COLOUR_3DFACE), light = Sys(wxSYS_COLOUR_3DHIGHLIGHT);
-      for (int i = 0; i < 4; ++i) {
-        const wxColour& c = (i == 0 || i == 3) ? face : light;
-        pattern.SetRGB(i % 2, i / 2, c.Red(), c.Green(), c.Blue());
+      if (!track2x2.IsOk() || face != madeFace || light != madeLight) {
+        wxImage pattern(2, 2);
+        for (int i = 0; i < 4; ++i) {
+          const wxColour& c = (i == 0 || i == 3) ? face : light;
+          pattern.SetRGB(i % 2, i / 2, c.Red(), c.Green(), c.Blue());
+        }
+        track2x2 = wxBrush(wxBitmap(pattern));
+        madeFace = face, madeLight = light;
       }
       dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.SetBrush(wxBrush(wxBitmap(pattern)));
+      dc.SetBrush(track2x2);
       dc.DrawRectangle(track.ToWx());
     }
   }

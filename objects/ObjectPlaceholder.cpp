@@ -148,8 +148,11 @@ int CObjectPlaceholder::Draw(wxDC* dc) {
   const wxPen oldPen = dc->GetPen();
   const wxBrush oldBrush = dc->GetBrush();
   const wxFont oldFont = dc->GetFont();
-  dc->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
-  dc->SetTextBackground(*wxWHITE);
+  const int oldMode = dc->GetBackgroundMode();
+  const wxColour oldTextBackground = dc->GetTextBackground();
+  // The message lies inside the white box: a white text background would only measure every
+  // line once more to paint white over white.
+  dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
   dc->SetBrush(*wxWHITE_BRUSH);
   dc->SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), 1));
@@ -189,5 +192,7 @@ int CObjectPlaceholder::Draw(wxDC* dc) {
   dc->SetFont(oldFont.IsOk() ? oldFont : wxNullFont);
   dc->SetPen(oldPen);
   dc->SetBrush(oldBrush);
+  dc->SetBackgroundMode(oldMode);
+  dc->SetTextBackground(oldTextBackground);
   return 1;
 }

@@ -242,6 +242,12 @@ void CDesignView::ApplyRulerSettings() {
 // ---- Painting ----
 
 void CDesignView::OnSize(wxSizeEvent& event) {
+  // A buffer larger than the window would hold memory no paint needs; the next paint makes
+  // one of the new size.
+  const wxSize client = GetClientSize();
+  if (m_backBuffer.IsOk() &&
+      (m_backBuffer.GetWidth() > client.x || m_backBuffer.GetHeight() > client.y))
+    m_backBuffer = wxBitmap();
   Refresh(false);
   event.Skip();
 }
@@ -254,13 +260,13 @@ void CDesignView::OnPaint(wxPaintEvent&) {
   wxRect clip = GetUpdateRegion().GetBox();
   clip.Offset(ScrollPosition());
   {
-    CDibMemDC dc(paint, this);
+    CDibMemDC dc(paint, m_backBuffer, this);
     if (g_pDesignDoc && g_pDesignDoc->GetPage(0)) DrawPage(dc, *g_pDesignDoc, clip);
   }
   m_rulers.RedrawFrame();
 }
 
-void CDesignView::DrawPage(wxDC& dc, CDesignDoc& doc, const wxRect& clipView) {
+void CDesignView::DrawPage(CDibMemDC& dc, CDesignDoc& doc, const wxRect& clipView) {
   const int W = doc.m_projectInfo.Width, H = doc.m_projectInfo.Height;
   const wxPoint origin = ComputePageOrigin();
   doc.m_pageOriginX = origin.x;
@@ -285,7 +291,7 @@ void CDesignView::DrawPage(wxDC& dc, CDesignDoc& doc, const wxRect& clipView) {
   if (!page->InheritBG.empty()) background = doc.FindPageByName(page->InheritBG);
   if (background) {
     background->DrawBackground(dc, pageRect);
-    dc.DestroyClippingRegion();
+    dc.ClipToArea();
   } else {
     dc.DrawText(wxString::FromUTF8("Master page \"" + page->InheritBG +
                                    "\" not found.  Could not draw background."),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/scrolwin.h>
 
 #include "shell/DesignRulers.h"
@@ -18,6 +19,7 @@
 #include "shell/ObjectTracker.h"
 
 class CDesignDoc;
+class CDibMemDC;
 class CKivraBaseObject;
 class CKivraTextObject;
 
@@ -103,7 +105,7 @@ class CDesignView : public wxScrolledWindow {
   void OnMouse(wxMouseEvent& event);
   void OnKey(wxKeyEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
-  void DrawPage(wxDC& dc, CDesignDoc& doc, const wxRect& clip);
+  void DrawPage(CDibMemDC& dc, CDesignDoc& doc, const wxRect& clip);
   void DrawMenuBarStrip(wxDC& dc, const CDesignDoc& doc, int width);
   void DrawGuidelines(wxDC& dc, const CDesignDoc& doc, const CKivraMenuPage& page);
   void DrawTracking(wxDC& dc, const CDesignDoc& doc);
@@ -116,6 +118,8 @@ class CDesignView : public wxScrolledWindow {
 
   int m_nSelectedCount = 0;
   int m_nSelectedUnlockedCount = 0;
+  // The paint's offscreen buffer, kept from paint to paint (see CDibMemDC).
+  wxBitmap m_backBuffer;
   CDesignRulers m_rulers;
   std::vector<designview::SObjectSnapshot> m_snapshot;
   std::vector<std::pair<int32_t, bool>> m_dragLines;

@@ -73,3 +73,42 @@ TEST(OffscreenDC, DibMemDCUsesTheGivenAreaAndCheckerPaintsIt) {
   EXPECT_EQ(PixelOf(bmp, 42, 42), wxColour(255, 255, 255));
   EXPECT_EQ(PixelOf(bmp, 47, 47), wxColour(0, 0, 0)) << "the clip keeps the last cells cut";
 }
+
+// A buffer kept from paint to paint: a smaller area reuses it, clipped to the area, and what
+// the last paint left in the rest of it never reaches the target.
+TEST(OffscreenDC, KeptBufferIsReusedAndShowsOnlyTheNewArea) {
+  KW_REQUIRE_DISPLAY();
+  wxBitmap bmp(60, 50, 24);
+  wxMemoryDC target(bmp);
+  target.SetBackground(*wxBLACK_BRUSH);
+  target.Clear();
+  wxBitmap kept;
+  auto paint = [&](const wxRect& area, const wxColour& background) {
+    target.SetTextBackground(background);
+    CDibMemDC dc(target, kept, nullptr, &area);
+    wxRect clip;
+    dc.GetClippingBox(clip);
+    if (!clip.IsEmpty()) EXPECT_EQ(clip, area);
+    // Drawing over everything: only the area may take it, wherever the buffer has room.
+    dc.DestroyClippingRegion();
+    dc.ClipToArea();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxRED_BRUSH);
+    dc.DrawRectangle(area.x + 2, area.y + 2, 200, 4);
+  };
+  paint(wxRect(0, 0, 60, 50), *wxBLUE);
+  ASSERT_EQ(kept.GetSize(), wxSize(60, 50));
+  const wxObjectRefData* first = kept.GetRefData();
+  paint(wxRect(30, 20, 20, 10), *wxGREEN);
+  EXPECT_EQ(kept.GetRefData(), first) << "a smaller area makes no new buffer";
+  // An area that does not fit grows the buffer to hold both.
+  paint(wxRect(0, 0, 10, 55), *wxWHITE);
+  EXPECT_EQ(kept.GetSize(), wxSize(60, 55));
+  target.SelectObject(wxNullBitmap);
+
+  EXPECT_EQ(PixelOf(bmp, 40, 28), wxColour(0, 255, 0)) << "the second area's background";
+  EXPECT_EQ(PixelOf(bmp, 40, 23), wxColour(255, 0, 0)) << "the second area's bar";
+  EXPECT_EQ(PixelOf(bmp, 52, 23), wxColour(0, 0, 255)) << "the second bar ends with its area";
+  EXPECT_EQ(PixelOf(bmp, 40, 40), wxColour(0, 0, 255)) << "outside the second area";
+  EXPECT_EQ(PixelOf(bmp, 5, 40), wxColour(255, 255, 255));
+}

@@ -120,6 +120,43 @@ wxRect Difference(const wxImage& a, const wxImage& b) {
 
 }  // namespace
 
+// Lines go to the DC's graphics context directly: every pixel must be the toolkit's own
+// DrawText's, in colour, with a transparent or a solid text background, tabs included.
+TEST(TextDraw, LinesDrawTheToolkitsOwnPixels) {
+  KW_REQUIRE_DISPLAY();
+  struct Case {
+    const char* text;
+    int mode;
+  };
+  for (const Case& k : {Case{"Button 12 gij", wxBRUSHSTYLE_TRANSPARENT},
+                        Case{"Image: missing.png", wxBRUSHSTYLE_SOLID},
+                        Case{"a\tb", wxBRUSHSTYLE_TRANSPARENT}}) {
+    SCanvas ours, toolkit;
+    for (SCanvas* c : {&ours, &toolkit}) {
+      c->dc.SetBrush(wxBrush(wxColour(40, 90, 200)));
+      c->dc.DrawRectangle(0, 0, 400, 200);
+      c->dc.SetTextForeground(wxColour(230, 200, 20));
+      c->dc.SetTextBackground(*wxWHITE);
+      c->dc.SetBackgroundMode(k.mode);
+    }
+    STextRect r{13, 17, 390, 190};
+    DrawFormattedText(ours.dc, k.text, r, DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    const std::string text = k.text;
+    const size_t tab = text.find('\t');
+    if (tab == std::string::npos) {
+      toolkit.dc.DrawText(text, 13, 17);
+    } else {
+      toolkit.dc.DrawText(text.substr(0, tab), 13, 17);
+      toolkit.dc.DrawText(text.substr(tab + 1), 13 + 8 * toolkit.dc.GetCharWidth(), 17);
+    }
+    ours.dc.SelectObject(wxNullBitmap);
+    toolkit.dc.SelectObject(wxNullBitmap);
+    const wxImage a = ours.bmp.ConvertToImage(), b = toolkit.bmp.ConvertToImage();
+    EXPECT_EQ(std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3), 0)
+        << k.text;
+  }
+}
+
 TEST(TextDraw, PrefixUnderlinesTheMarkedCharacterOnly) {
   KW_REQUIRE_DISPLAY();
   struct Case {

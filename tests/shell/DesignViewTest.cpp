@@ -120,6 +120,33 @@ TEST_F(UiDesignView, PaintsPageFramesGridGuidelinesAndMenuStrip) {
   EXPECT_TRUE(Shows(10, -5, (uint32_t(face.Red()) << 16) | (face.Green() << 8) | face.Blue()));
 }
 
+// The paint keeps its buffer: a partial repaint through the larger buffer, and the frames after
+// the window grew and shrank, show the page as it is now, never what an earlier frame left.
+TEST_F(UiDesignView, KeptBufferShowsTheCurrentPageAfterPartialRepaintsAndResizes) {
+  KW_REQUIRE_DISPLAY();
+  const uint32_t page = Rgb(kwtest::kMainPageColour);
+  const uint32_t area = Rgb(doc->m_preferences.PageAreaBackground);
+  // A hotspot's outline starts with a black run at its top-left corner.
+  CKivraBaseObject* a = Add("A", 100, 100, 200, 150);
+  ASSERT_TRUE(Shows(100, 100, 0x000000u));
+  view->SnapshotObjects();
+  a->Left += 60, a->Right += 60;
+  view->InvalidateChanged(false);
+  EXPECT_TRUE(kwtest::WaitFor(
+      [&] { return PagePixel(160, 100) == 0x000000u && PagePixel(100, 100) == page; }));
+  EXPECT_EQ(PagePixel(130, 125), page);
+  for (int width : {760, 430}) {
+    frame->SetSize(wxSize(width, 430));
+    ASSERT_TRUE(kwtest::WaitFor([&] {
+      return wxPoint(doc->m_pageOriginX, doc->m_pageOriginY) == view->ComputePageOrigin() &&
+             PagePixel(160, 100) == 0x000000u;
+    })) << width;
+    EXPECT_EQ(PagePixel(100, 100), page) << width;
+    EXPECT_EQ(PagePixel(-4, 150), area) << width;
+    EXPECT_EQ(PagePixel(300, 250), page) << width;
+  }
+}
+
 TEST_F(UiDesignView, ShortQuickDragsAreTakenBackButHeldOnesAndResizesStay) {
   KW_REQUIRE_DISPLAY();
   CKivraBaseObject* a = Add("A", 100, 100, 200, 150);
