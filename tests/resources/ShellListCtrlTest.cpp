@@ -242,10 +242,10 @@ TEST_F(ShellListCtrlTest, BackgroundMenuGreysLineUpOutsideIconViewsAndStoresTheV
   EXPECT_EQ(platform::profile::GetInt("LastViewMode", "ShellListCtrl", -1), 1);
 }
 
-TEST_F(ShellListCtrlTest, IconAndListViewsRenameInPlaceAndTheirMenusFollowThePointer) {
+TEST_F(ShellListCtrlTest, EveryViewRenamesInPlaceAndItsMenusFollowThePointer) {
   int fills = 0;
   for (int view : {CShellListCtrl::kViewIcons, CShellListCtrl::kViewSmallIcons,
-                   CShellListCtrl::kViewList}) {
+                   CShellListCtrl::kViewList, CShellListCtrl::kViewDetails}) {
     SCOPED_TRACE(view);
     if (frame) frame->Destroy();
     frame = nullptr;
@@ -279,7 +279,7 @@ TEST_F(ShellListCtrlTest, IconAndListViewsRenameInPlaceAndTheirMenusFollowThePoi
     const wxSize client = list->GetClientSize();
     list->ShowContextMenu(wxPoint(client.x - 5, client.y - 5));
     EXPECT_FALSE(itemMenu);
-    EXPECT_EQ(lineUp, view != CShellListCtrl::kViewList);
+    EXPECT_EQ(lineUp, view == CShellListCtrl::kViewIcons || view == CShellListCtrl::kViewSmallIcons);
 
     // A cancelled edit renames nothing.
     list->SelectRow(RowOf(newName));
