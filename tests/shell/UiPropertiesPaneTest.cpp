@@ -132,6 +132,25 @@ class UiPropertiesPane : public kwtest::ShellFixture {
     press.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(press);
   }
+  // The pane showing the button "Play", its colour rows ready, the frame in front.
+  CPropertiesPane* PaneOnPlay(CMainFrame& frame) {
+    CPropertiesPane* pane = GetPropertiesPane(frame);
+    if (!pane) return nullptr;
+    Doc().SetPrimarySelection("Play", -1);
+    EXPECT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Normal"); }));
+    frame.Raise();
+    return pane;
+  }
+  // Drops the palette of the "Normal" colour row.
+  CColourPalettePopup* OpenPalette(CPropertiesPane& pane) {
+    PressButton(pane, "Normal");
+    CColourPalettePopup* popup = nullptr;
+    EXPECT_TRUE(kwtest::WaitFor([&] {
+      popup = CColourPalettePopup::Current();
+      return popup && popup->IsShownOnScreen();
+    }));
+    return popup;
+  }
   void ClickAt(const wxPoint& target, int button = wxMOUSE_BTN_LEFT) {
     wxUIActionSimulator sim;
     sim.MouseMove(target);
@@ -311,22 +330,12 @@ TEST_F(UiPropertiesPane, TheColourButtonDropsAPaletteWhosePickColoursTheObject) 
   KW_REQUIRE_DISPLAY();
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame);
-  CPropertiesPane* pane = GetPropertiesPane(*frame);
+  CPropertiesPane* pane = PaneOnPlay(*frame);
   ASSERT_NE(pane, nullptr);
-  Doc().SetPrimarySelection("Play", -1);
-  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Normal"); }));
-  frame->Raise();
+  ASSERT_TRUE(Shows(*pane, {"Play"}) && Row(*pane, "Normal"));
   auto* play = static_cast<CKivraButtonObject*>(Object("Play"));
   const auto palette = CColourPalettePopup::Palette();
-  const auto open = [&]() -> CColourPalettePopup* {
-    PressButton(*pane, "Normal");
-    CColourPalettePopup* popup = nullptr;
-    EXPECT_TRUE(kwtest::WaitFor([&] {
-      popup = CColourPalettePopup::Current();
-      return popup && popup->IsShownOnScreen();
-    }));
-    return popup;
-  };
+  const auto open = [&] { return OpenPalette(*pane); };
 
   const std::size_t steps = Doc().GetUndoList().size();
   CColourPalettePopup* popup = open();
@@ -387,11 +396,9 @@ TEST_F(UiPropertiesPane, MoreColorsReachesTheObjectAsOneUndoStepAndItsCancelChan
   KW_REQUIRE_DISPLAY();
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame);
-  CPropertiesPane* pane = GetPropertiesPane(*frame);
+  CPropertiesPane* pane = PaneOnPlay(*frame);
   ASSERT_NE(pane, nullptr);
-  Doc().SetPrimarySelection("Play", -1);
-  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Normal"); }));
-  frame->Raise();
+  ASSERT_TRUE(Shows(*pane, {"Play"}) && Row(*pane, "Normal"));
   auto* play = static_cast<CKivraButtonObject*>(Object("Play"));
   const COLORREF original = play->UpColor;
 
@@ -404,15 +411,7 @@ TEST_F(UiPropertiesPane, MoreColorsReachesTheObjectAsOneUndoStepAndItsCancelChan
     colour = answer;
     return true;
   };
-  const auto open = [&]() -> CColourPalettePopup* {
-    PressButton(*pane, "Normal");
-    CColourPalettePopup* popup = nullptr;
-    EXPECT_TRUE(kwtest::WaitFor([&] {
-      popup = CColourPalettePopup::Current();
-      return popup && popup->IsShownOnScreen();
-    }));
-    return popup;
-  };
+  const auto open = [&] { return OpenPalette(*pane); };
   const auto colourRef = [](const wxColour& c) {
     return COLORREF(c.Red() | (c.Green() << 8) | (c.Blue() << 16));
   };
