@@ -18,15 +18,11 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "bench/GuiBenchMain.h"
 #include "scripting/CodeEditorWnd.h"
 #include "scripting/LuaSyntax.h"
 
 namespace {
-
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 const std::string& LongScript() {
   static const std::string text = [] {
@@ -141,17 +137,5 @@ BENCHMARK(BM_BareLoadBuffer10000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("DISPLAY")) {
-    std::puts("code_editor_bench: needs a display (xvfb-run)");
-    return 0;
-  }
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Frame()->Destroy();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return 0;
+  return kwbench::RunGuiBenchmarks(argc, argv, "code_editor_bench", [] { Frame()->Destroy(); });
 }

@@ -17,17 +17,13 @@
 #include <cstring>
 #include <string>
 
+#include "bench/GuiBenchMain.h"
 #include "scripting/ActionLibrary.h"
 #include "scripting/CodeEditorWnd.h"
 
 namespace {
 
 const std::string kActions = std::string(KW_APP_DIR) + "/Data/Actions";
-
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 const std::string& Script() {
   static const std::string text = [] {
@@ -174,17 +170,5 @@ BENCHMARK(BM_PlainScanOfTheScript)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("DISPLAY")) {
-    std::puts("completion_bench: needs a display (xvfb-run)");
-    return 0;
-  }
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Frame()->Destroy();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return 0;
+  return kwbench::RunGuiBenchmarks(argc, argv, "completion_bench", [] { Frame()->Destroy(); });
 }

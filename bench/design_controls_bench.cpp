@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/init.h>
 
+#include "bench/GuiBenchMain.h"
 #include "objects/KivraComboBoxObject.h"
 #include "objects/KivraEditFieldObject.h"
 #include "objects/KivraListBoxObject.h"
@@ -20,11 +21,6 @@
 #include "objects/KivraTreeObject.h"
 
 namespace {
-
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 std::vector<std::unique_ptr<CKivraBaseObject>> MakePage() {
   std::vector<std::unique_ptr<CKivraBaseObject>> page;
@@ -91,16 +87,5 @@ BENCHMARK(BM_DesignControlsPageReloaded)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("DISPLAY")) {
-    std::puts("design_controls_bench: needs a display (xvfb-run)");
-    return 0;
-  }
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return 0;
+  return kwbench::RunGuiBenchmarks(argc, argv, "design_controls_bench");
 }
