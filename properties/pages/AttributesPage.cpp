@@ -28,11 +28,14 @@
 #include "properties/PropTextMeasurer.h"
 #include "properties/ScriptRefRenamer.h"
 #include "properties/pages/KWS50Edit.h"
+#include "properties/pages/PageControls.h"
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"
 #include "properties/pages/SpellCheckEdit.h"
 
 namespace {
+
+using namespace pagecontrols;
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return s.ToStdString(wxConvUTF8); }
@@ -49,10 +52,6 @@ wxChoice* SoundModeChoice(wxWindow* parent, int id) {
   auto* c = new wxChoice(parent, id);
   for (const char* s : {"None", "Standard", "Custom"}) c->Append(s);
   return c;
-}
-
-void SetChoice(wxChoice* c, int32_t index) {
-  c->SetSelection(index >= 0 && index < static_cast<int>(c->GetCount()) ? index : wxNOT_FOUND);
 }
 
 }  // namespace

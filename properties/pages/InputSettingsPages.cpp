@@ -13,25 +13,20 @@
 #include "objects/KivraComboBoxObject.h"
 #include "objects/KivraEditFieldObject.h"
 #include "properties/pages/ListItemsGrid.h"
+#include "properties/pages/PageControls.h"
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/SmallValueDlgs.h"
 #include "properties/pages/SpellCheckEdit.h"
 
 namespace {
 
+using namespace pagecontrols;
+
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return s.ToStdString(wxConvUTF8); }
 
 void SetRadio(wxRadioBox* r, int32_t index) {
   if (index >= 0 && index < static_cast<int>(r->GetCount())) r->SetSelection(index);
-}
-
-void SetChoice(wxChoice* c, int32_t index) {
-  c->SetSelection(index >= 0 && index < static_cast<int>(c->GetCount()) ? index : wxNOT_FOUND);
-}
-
-wxColourPickerCtrl* Picker(wxWindow* parent, int id) {
-  return new wxColourPickerCtrl(parent, id, *wxBLACK, wxDefaultPosition, wxSize(60, -1));
 }
 
 }  // namespace

@@ -21,31 +21,20 @@
 #include "platform/framework/Prompt.h"
 #include "properties/pages/InputSettingsPages.h"
 #include "properties/pages/ListItemsGrid.h"
+#include "properties/pages/PageControls.h"
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"
 #include "properties/pages/SpellCheckEdit.h"
 
 namespace {
 
+using namespace pagecontrols;
+
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return s.ToStdString(wxConvUTF8); }
 
 void SetRadio(wxRadioBox* r, int32_t index) {
   if (index >= 0 && index < static_cast<int>(r->GetCount())) r->SetSelection(index);
-}
-
-void SetChoice(wxChoice* c, int32_t index) {
-  c->SetSelection(index >= 0 && index < static_cast<int>(c->GetCount()) ? index : wxNOT_FOUND);
-}
-
-wxChoice* Choice(wxWindow* parent, int id, std::initializer_list<const char*> items) {
-  auto* c = new wxChoice(parent, id);
-  for (const char* i : items) c->Append(i);
-  return c;
-}
-
-wxColourPickerCtrl* Picker(wxWindow* parent, int id) {
-  return new wxColourPickerCtrl(parent, id, *wxBLACK, wxDefaultPosition, wxSize(60, -1));
 }
 
 void AddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const char* label, wxWindow* control) {

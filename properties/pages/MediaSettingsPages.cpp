@@ -17,27 +17,16 @@
 #include "objects/PluginAboutDlg.h"
 #include "objects/PluginHost.h"
 #include "properties/pages/KWS50Edit.h"
+#include "properties/pages/PageControls.h"
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"
 
 namespace {
 
+using namespace pagecontrols;
+
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return s.ToStdString(wxConvUTF8); }
-
-wxColourPickerCtrl* Picker(wxWindow* parent, int id) {
-  return new wxColourPickerCtrl(parent, id, *wxBLACK, wxDefaultPosition, wxSize(60, -1));
-}
-
-wxChoice* Choice(wxWindow* parent, int id, std::initializer_list<const char*> items) {
-  auto* c = new wxChoice(parent, id);
-  for (const char* i : items) c->Append(i);
-  return c;
-}
-
-void SetChoice(wxChoice* c, int32_t index) {
-  c->SetSelection(index >= 0 && index < static_cast<int>(c->GetCount()) ? index : wxNOT_FOUND);
-}
 
 // An edit with its browse button in a row that grows with the page.
 wxSizer* PathRow(wxWindow* parent, CKWS50Edit*& edit, int editId, wxWindow*& browse, int browseId,

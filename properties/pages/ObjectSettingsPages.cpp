@@ -17,28 +17,17 @@
 #include "objects/KivraTextObject.h"
 #include "platform/framework/Prompt.h"
 #include "properties/pages/KWS50Edit.h"
+#include "properties/pages/PageControls.h"
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"
 #include "properties/pages/SpellCheckEdit.h"
 
 namespace {
 
+using namespace pagecontrols;
+
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return s.ToStdString(wxConvUTF8); }
-
-wxColourPickerCtrl* Picker(wxWindow* parent, int id) {
-  return new wxColourPickerCtrl(parent, id, *wxBLACK, wxDefaultPosition, wxSize(60, -1));
-}
-
-wxChoice* Choice(wxWindow* parent, int id, std::initializer_list<const char*> items) {
-  auto* c = new wxChoice(parent, id);
-  for (const char* i : items) c->Append(i);
-  return c;
-}
-
-void SetChoice(wxChoice* c, int32_t index) {
-  c->SetSelection(index >= 0 && index < static_cast<int>(c->GetCount()) ? index : wxNOT_FOUND);
-}
 
 void SetRadio(wxRadioBox* r, int32_t index) {
   if (index >= 0 && index < static_cast<int>(r->GetCount())) r->SetSelection(index);
