@@ -30,4 +30,6 @@ pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# Text is drawn through the toolkit's own Pango on GTK; elsewhere only through the toolkit.
+pkg_check_modules(PANGOCAIRO IMPORTED_TARGET pangocairo)
 pkg_check_modules(GDKPIXBUF REQUIRED gdk-pixbuf-2.0)

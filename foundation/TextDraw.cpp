@@ -11,7 +11,16 @@
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
+#include <wx/math.h>
+#include <wx/thread.h>
 
+#if defined(__WXGTK3__) && defined(KW_HAVE_PANGOCAIRO)
+#include <pango/pangocairo.h>
+#include <wx/fontutil.h>
+#define KW_KEEP_TEXT_LAYOUTS 1
+#endif
+
+#include "foundation/DirectDraw.h"
 #include "foundation/TextCodec.h"
 
 namespace {
@@ -60,6 +69,85 @@ std::vector<SHardLine> HardLines(std::string_view text, bool singleLine, bool pr
   return lines;
 }
 
+const std::string& FontKey(wxDC& dc);
+
+#ifdef KW_KEEP_TEXT_LAYOUTS
+// The toolkit lays a line out anew each time it draws it; a page draws the same lines frame
+// after frame, so their layouts are kept. A layout belongs to the font options and the turn
+// it was made under, which are part of its key, and is drawn the way the toolkit draws text.
+class CKeptLayouts {
+ public:
+  ~CKeptLayouts() { Clear(); }
+
+  // Draws s at (x, y) of the user space, turned by radians about that point, in the colour.
+  void Draw(cairo_t* cr, wxDC& dc, const wxString& s, double x, double y, double radians) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    if (radians != 0) cairo_rotate(cr, -radians);
+    const wxColour c = dc.GetTextForeground();
+    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0,
+                          c.Alpha() / 255.0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, Find(cr, dc, s));
+    cairo_restore(cr);
+  }
+
+ private:
+  PangoLayout* Find(cairo_t* cr, wxDC& dc, const wxString& s) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), options);
+    cairo_font_options_t* own = cairo_font_options_create();
+    cairo_get_font_options(cr, own);
+    cairo_font_options_merge(options, own);
+    cairo_font_options_destroy(own);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const wxFont& font = dc.GetFont();
+    const wxScopedCharBuffer text = s.utf8_str();
+    // The font, its styles, the font options and the turn, as raw bytes, then the text.
+    std::string key = FontKey(dc);
+    const unsigned long optionsHash = cairo_font_options_hash(options);
+    cairo_font_options_destroy(options);
+    const double turn[4] = {m.xx, m.yx, m.xy, m.yy};
+    key += '\x1f';
+    key += font.GetUnderlined() ? '1' : '0';
+    key += font.GetStrikethrough() ? '1' : '0';
+    key.append(reinterpret_cast<const char*>(&optionsHash), sizeof optionsHash);
+    key.append(reinterpret_cast<const char*>(turn), sizeof turn);
+    key.append(text.data(), text.length());
+    if (auto it = m_layouts.find(key); it != m_layouts.end()) return it->second;
+    if (m_layouts.size() >= 2048) Clear();
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_layout_set_font_description(layout, font.GetNativeFontInfo()->description);
+    pango_layout_set_text(layout, text.data(), int(text.length()));
+    font.GTKSetPangoAttrs(layout);
+    m_layouts.emplace(std::move(key), layout);
+    return layout;
+  }
+
+  void Clear() {
+    for (auto& [key, layout] : m_layouts) g_object_unref(layout);
+    m_layouts.clear();
+  }
+
+  std::unordered_map<std::string, PangoLayout*> m_layouts;
+};
+
+// The dc's cairo context when the kept layouts can draw for it: a cairo graphics context with
+// a font, on the thread that owns the font map.
+cairo_t* KeptLayoutContext(wxDC& dc, wxGraphicsContext* gc) {
+  if (!gc || !dc.GetFont().IsOk() || !wxThread::IsMain()) return nullptr;
+  if (gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return nullptr;
+  return static_cast<cairo_t*>(gc->GetNativeContext());
+}
+
+CKeptLayouts& KeptLayouts() {
+  static CKeptLayouts kept;
+  return kept;
+}
+#endif
+
 // dc.DrawText on a graphics-context DC measures the text once more only to keep the DC's
 // bounding box, which nothing here reads; a page's labels pay that on every line of every
 // frame. This draws the same way without it.
@@ -69,13 +157,35 @@ void DrawTextLine(wxDC& dc, const wxString& s, int x, int y) {
     dc.DrawText(s, x, y);
     return;
   }
+  const bool transparent = dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT;
+#ifdef KW_KEEP_TEXT_LAYOUTS
+  if (cairo_t* cr = transparent ? KeptLayoutContext(dc, gc) : nullptr) {
+    KeptLayouts().Draw(cr, dc, s, x, y, 0);
+    return;
+  }
+#endif
   const wxCompositionMode mode = gc->GetCompositionMode();
   gc->SetCompositionMode(wxCOMPOSITION_OVER);
-  if (dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT)
+  if (transparent)
     gc->DrawText(s, x, y);
   else
     gc->DrawText(s, x, y, gc->CreateBrush(wxBrush(dc.GetTextBackground())));
   gc->SetCompositionMode(mode);
+}
+
+// A line turned by angle degrees about (x, y), as dc.DrawRotatedText draws it.
+void DrawTurnedLine(wxDC& dc, const wxString& s, int x, int y, double angle) {
+#ifdef KW_KEEP_TEXT_LAYOUTS
+  wxGraphicsContext* gc = dc.GetGraphicsContext();
+  if (cairo_t* cr = dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT && !s.empty() &&
+                            s.find('\n') == wxString::npos
+                        ? KeptLayoutContext(dc, gc)
+                        : nullptr) {
+    KeptLayouts().Draw(cr, dc, s, x, y, wxDegToRad(angle));
+    return;
+  }
+#endif
+  dc.DrawRotatedText(s, x, y, angle);
 }
 
 struct SMeasurer {
@@ -502,10 +612,10 @@ int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned
     return total;
   }
   if (laid.lines.empty()) return 0;
-  std::unique_ptr<wxDCClipper> clip;
+  std::unique_ptr<CClipScope> clip;
   if (!(format & DT_NOCLIP)) {
     if (rect.Width() <= 0 || rect.Height() <= 0) return total;
-    clip = std::make_unique<wxDCClipper>(dc, rect.ToWx());
+    clip = std::make_unique<CClipScope>(dc, rect.ToWx());
   }
   int y = rect.top;
   if (format & DT_SINGLELINE) {
@@ -516,7 +626,7 @@ int DrawFormattedText(wxDC& dc, std::string_view text, STextRect& rect, unsigned
   }
   // Lines wholly outside what the dc shows are not drawn.
   wxRect visible;
-  dc.GetClippingBox(visible);
+  GetDrawingClipBox(dc, visible);
   const bool clipped = !visible.IsEmpty();
   wxPen oldPen;
   wxBrush oldBrush;
@@ -565,7 +675,7 @@ void DrawTurnedTextLine(wxDC& dc, std::string_view line, int x, int y, double an
   if (!tabs) {
     wxString plain = s;
     plain.Replace("\t", " ");
-    dc.DrawRotatedText(plain, x, y, angle);
+    DrawTurnedLine(dc, plain, x, y, angle);
   } else {
     size_t start = 0;
     while (start < s.length()) {
@@ -574,7 +684,7 @@ void DrawTurnedTextLine(wxDC& dc, std::string_view line, int x, int y, double an
       const int offset = start == 0 ? 0 : pos[start - 1];
       if (tab > start) {
         const wxPoint p = at(offset, 0);
-        dc.DrawRotatedText(s.Mid(start, tab - start), p.x, p.y, angle);
+        DrawTurnedLine(dc, s.Mid(start, tab - start), p.x, p.y, angle);
       }
       start = tab + 1;
     }

@@ -1,5 +1,6 @@
 #include "objects/KivraButtonObject.h"
 
+#include "foundation/DirectDraw.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
@@ -173,7 +174,7 @@ void CKivraButtonObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   caption.right = caption.left + ext.x;
   caption.bottom = caption.top + ext.y;
   {
-    wxDCClipper clipper(*dc, rect);
+    CClipScope clip(*dc, rect);
     DrawFormattedText(*dc, Caption, caption,
                       DT_SINGLELINE | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
   }

@@ -1,5 +1,6 @@
 #include "objects/KivraHotspotObject.h"
 
+#include "foundation/DirectDraw.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
@@ -22,28 +23,22 @@ void CKivraHotspotObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) 
   if (Right <= Left || Bottom <= Top) return;
   // Painted as white edges with black runs, three pixels on and three off like the old dotted
   // cosmetic pen, so that no backend smooths or drops the gaps.
-  const wxPen oldPen = dc->GetPen();
-  const wxBrush oldBrush = dc->GetBrush();
   const int w = Right - Left, h = Bottom - Top;
-  dc->SetPen(*wxTRANSPARENT_PEN);
-  dc->SetBrush(*wxWHITE_BRUSH);
-  dc->DrawRectangle(Left, Top, w, 1);
-  dc->DrawRectangle(Left, Bottom - 1, w, 1);
-  dc->DrawRectangle(Left, Top, 1, h);
-  dc->DrawRectangle(Right - 1, Top, 1, h);
-  dc->SetBrush(*wxBLACK_BRUSH);
+  CRectFills fills(*dc);
+  fills.Fill(Left, Top, w, 1, *wxWHITE);
+  fills.Fill(Left, Bottom - 1, w, 1, *wxWHITE);
+  fills.Fill(Left, Top, 1, h, *wxWHITE);
+  fills.Fill(Right - 1, Top, 1, h, *wxWHITE);
   for (int x = Left; x < Right; x += 6) {
     const int run = std::min(3, Right - x);
-    dc->DrawRectangle(x, Top, run, 1);
-    dc->DrawRectangle(x, Bottom - 1, run, 1);
+    fills.Fill(x, Top, run, 1, *wxBLACK);
+    fills.Fill(x, Bottom - 1, run, 1, *wxBLACK);
   }
   for (int y = Top; y < Bottom; y += 6) {
     const int run = std::min(3, Bottom - y);
-    dc->DrawRectangle(Left, y, 1, run);
-    dc->DrawRectangle(Right - 1, y, 1, run);
+    fills.Fill(Left, y, 1, run, *wxBLACK);
+    fills.Fill(Right - 1, y, 1, run, *wxBLACK);
   }
-  dc->SetPen(oldPen);
-  dc->SetBrush(oldBrush);
 }
 
 void CKivraHotspotObject::Serialize(platform::Archive& ar) {

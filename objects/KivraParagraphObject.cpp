@@ -1,5 +1,6 @@
 #include "objects/KivraParagraphObject.h"
 
+#include "foundation/DirectDraw.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
@@ -110,16 +111,13 @@ namespace {
 
 wxColour Sys(wxSystemColour c) { return wxSystemSettings::GetColour(c); }
 
-void FillRect(wxDC& dc, int l, int t, int w, int h, const wxColour& c) {
-  if (w <= 0 || h <= 0) return;
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(c));
-  dc.DrawRectangle(l, t, w, h);
+void FillRect(CRectFills& dc, int l, int t, int w, int h, const wxColour& c) {
+  dc.Fill(l, t, w, h, c);
 }
 
 // The old framework's Rectangle: a one-pixel outline in pen inside (l, t, r, b) filled with
 // brush; a null pen or brush leaves that part out.
-void WinRectangle(wxDC& dc, const STextRect& r, const wxColour* pen, const wxColour* brush) {
+void WinRectangle(CRectFills& dc, const STextRect& r, const wxColour* pen, const wxColour* brush) {
   const int w = r.Width(), h = r.Height();
   if (w <= 0 || h <= 0) return;
   if (brush) FillRect(dc, r.left, r.top, w, h, *brush);
@@ -131,7 +129,7 @@ void WinRectangle(wxDC& dc, const STextRect& r, const wxColour* pen, const wxCol
   }
 }
 
-void Draw3dRect(wxDC& dc, const STextRect& r, const wxColour& topLeft, const wxColour& bottomRight) {
+void Draw3dRect(CRectFills& dc, const STextRect& r, const wxColour& topLeft, const wxColour& bottomRight) {
   const int w = r.Width(), h = r.Height();
   FillRect(dc, r.left, r.top, w - 1, 1, topLeft);
   FillRect(dc, r.left, r.top, 1, h - 1, topLeft);
@@ -153,10 +151,10 @@ constexpr SArrowRow kRight[] = {{4, 6, 6}, {5, 6, 7}, {6, 6, 8}, {7, 6, 9},
 // Clips dc to r for the scope (intersected with what the dc had).
 class CClip {
  public:
-  CClip(wxDC& dc, const STextRect& r) : m_clipper(dc, r.ToWx()) {}
+  CClip(wxDC& dc, const STextRect& r) : m_clip(dc, r.ToWx()) {}
 
  private:
-  wxDCClipper m_clipper;
+  CClipScope m_clip;
 };
 
 int TextHeight(wxDC& dc, const std::string& text, STextRect r, unsigned format) {
@@ -262,14 +260,15 @@ void CKivraParagraphObject::DrawTile(wxDC& dc, int index, int x, int y) {
 
 void CKivraParagraphObject::DrawStandardButton(wxDC& dc, const STextRect& r, bool pressed,
                                                int arrow) {
+  CRectFills fills(dc);
   const wxColour face = Sys(wxSYS_COLOUR_3DFACE);
   if (pressed) {
     const wxColour shadow = Sys(wxSYS_COLOUR_3DSHADOW);
-    WinRectangle(dc, r, &shadow, &face);
+    WinRectangle(fills, r, &shadow, &face);
   } else {
-    WinRectangle(dc, r, &face, &face);
-    Draw3dRect(dc, r, face, Sys(wxSYS_COLOUR_3DDKSHADOW));
-    Draw3dRect(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, Sys(wxSYS_COLOUR_3DHIGHLIGHT),
+    WinRectangle(fills, r, &face, &face);
+    Draw3dRect(fills, r, face, Sys(wxSYS_COLOUR_3DDKSHADOW));
+    Draw3dRect(fills, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, Sys(wxSYS_COLOUR_3DHIGHLIGHT),
                Sys(wxSYS_COLOUR_3DSHADOW));
   }
   const SArrowRow* rows = nullptr;
@@ -283,7 +282,7 @@ void CKivraParagraphObject::DrawStandardButton(wxDC& dc, const STextRect& r, boo
   }
   const int shift = pressed ? 1 : 0;
   for (size_t i = 0; i < count; ++i)
-    FillRect(dc, r.left + rows[i].x1 + shift, r.top + rows[i].dy + shift,
+    FillRect(fills, r.left + rows[i].x1 + shift, r.top + rows[i].dy + shift,
              rows[i].x2 - rows[i].x1 + 1, 1, *wxBLACK);
 }
 
@@ -398,16 +397,18 @@ void CKivraParagraphObject::DrawParagraph(wxDC& dc, int L, int T, int R, int B,
   HScroll.Shown = hbar;
   if ((vbar || hbar) && !SkinLoaded) LoadScrollBarSkin();
 
+  CRectFills fills(dc);
   if (!TransBG) {
     const wxColour back = kwobjects::ToWxColour(BackColor);
-    WinRectangle(dc, {L, T, R, B}, &back, &back);
+    WinRectangle(fills, {L, T, R, B}, &back, &back);
   }
   STextRect c{L, T, R, B};
   if (Border) {
     const wxColour border = kwobjects::ToWxColour(BorderColor);
-    WinRectangle(dc, {L, T, vbar ? R - t : R, hbar ? B - t : B}, &border, nullptr);
+    WinRectangle(fills, {L, T, vbar ? R - t : R, hbar ? B - t : B}, &border, nullptr);
     c = {c.left + 1, c.top + 1, c.right - 1, c.bottom - 1};
   }
+  fills.Flush();
   c = {c.left + 4, c.top + 4, c.right - 4, c.bottom - 4};
 
   if (!vbar && !hbar) {
@@ -452,7 +453,8 @@ void CKivraParagraphObject::DrawParagraph(wxDC& dc, int L, int T, int R, int B,
       DrawTile(dc, TILE_CORNER, corner.left, corner.top);
     } else {
       const wxColour face = Sys(wxSYS_COLOUR_3DFACE);
-      WinRectangle(dc, corner, &face, &face);
+      CRectFills cornerFill(dc);
+      WinRectangle(cornerFill, corner, &face, &face);
     }
   }
 

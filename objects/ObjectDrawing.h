@@ -5,6 +5,7 @@
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
 
+#include "foundation/DirectDraw.h"
 #include "foundation/TextDraw.h"
 #include "objects/DesignObjectType.h"
 #include "objects/QXFont.h"
@@ -33,7 +34,7 @@ inline STextFont ToTextFont(const CQXFont& font) {
 // The dc's clipping box, or its whole area when it has none, in logical coordinates.
 inline wxRect ClipBoxOf(wxDC& dc) {
   wxRect clip;
-  dc.GetClippingBox(clip);
+  GetDrawingClipBox(dc, clip);
   if (clip.IsEmpty())
     clip = wxRect(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0),
                   dc.DeviceToLogicalXRel(dc.GetSize().x), dc.DeviceToLogicalYRel(dc.GetSize().y));

@@ -157,6 +157,60 @@ TEST(TextDraw, LinesDrawTheToolkitsOwnPixels) {
   }
 }
 
+// A line drawn again is drawn from what was laid out before: after the page moved under it, in
+// another font or colour, turned or styled, it must still be the toolkit's own pixels.
+TEST(TextDraw, RedrawnLinesStayTheToolkitsOwnPixels) {
+  KW_REQUIRE_DISPLAY();
+  struct Case {
+    bool underline, strikeOut, bold;
+    int height;
+    double angle;
+    wxColour colour;
+  };
+  const Case cases[] = {
+      {false, false, false, -20, 0, *wxBLACK},
+      {false, false, false, -13, 0, wxColour(230, 200, 20)},  // same text, other font and colour
+      {true, false, false, -20, 0, *wxBLACK},
+      {false, true, true, -20, 0, wxColour(200, 0, 0)},
+      {false, false, false, -20, 90, *wxBLACK},
+      {true, false, false, -16, 270, wxColour(0, 120, 0)},
+  };
+  const wxPoint origins[] = {{0, 0}, {37, -11}, {-5, 23}};
+  for (const Case& k : cases) {
+    STextFont f;
+    f.Height = k.height;
+    f.Underline = k.underline;
+    f.StrikeOut = k.strikeOut;
+    f.Weight = k.bold ? 700 : 400;
+    for (const wxPoint& origin : origins) {
+      SCanvas ours, toolkit;
+      for (SCanvas* c : {&ours, &toolkit}) {
+        c->dc.SetBrush(wxBrush(wxColour(40, 90, 200)));
+        c->dc.DrawRectangle(0, 0, 400, 200);
+        c->dc.SetDeviceOrigin(origin.x, origin.y);
+        c->dc.SetFont(CreateTextFont(f));
+        c->dc.SetTextForeground(k.colour);
+      }
+      const char* text = "Label 42 gij";
+      if (k.angle == 0) {
+        STextRect r{30, 60, 390, 190};
+        DrawFormattedText(ours.dc, text, r, DT_SINGLELINE | DT_NOPREFIX);
+        toolkit.dc.DrawText(text, 30, 60);
+      } else {
+        DrawTurnedTextLine(ours.dc, text, 150, 150, k.angle, DT_NOPREFIX);
+        toolkit.dc.DrawRotatedText(text, 150, 150, k.angle);
+      }
+      ours.dc.SelectObject(wxNullBitmap);
+      toolkit.dc.SelectObject(wxNullBitmap);
+      const wxImage a = ours.bmp.ConvertToImage(), b = toolkit.bmp.ConvertToImage();
+      EXPECT_EQ(std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3),
+                0)
+          << "height " << k.height << " angle " << k.angle << " underline " << k.underline
+          << " origin " << origin.x << "," << origin.y;
+    }
+  }
+}
+
 TEST(TextDraw, PrefixUnderlinesTheMarkedCharacterOnly) {
   KW_REQUIRE_DISPLAY();
   struct Case {
