@@ -1,24 +1,10 @@
 #include "properties/pages/PageIcons.h"
 
-#include <wx/artprov.h>
 #include <wx/dcmemory.h>
 
-namespace {
+#include "foundation/ButtonGlyph.h"
 
-// A glyph drawn when the desktop theme has no fitting icon.
-wxBitmap Glyph(const wxString& text, const wxColour& colour) {
-  wxBitmap bitmap(16, 16, 32);
-  bitmap.UseAlpha();
-  wxMemoryDC dc(bitmap);
-  dc.SetBackground(wxBrush(wxColour(255, 255, 255)));
-  dc.Clear();
-  dc.SetFont(wxFontInfo(text.length() > 1 ? 6 : 9).Bold().Family(wxFONTFAMILY_SWISS));
-  dc.SetTextForeground(colour);
-  const wxSize extent = dc.GetTextExtent(text);
-  dc.DrawText(text, (16 - extent.x) / 2, (16 - extent.y) / 2);
-  dc.SelectObject(wxNullBitmap);
-  return bitmap;
-}
+namespace {
 
 wxBitmap ColourSquares() {
   wxBitmap bitmap(16, 16, 32);
@@ -35,34 +21,29 @@ wxBitmap ColourSquares() {
   return bitmap;
 }
 
-wxBitmap Art(const wxArtID& id, const wxString& fallback) {
-  wxBitmap b = wxArtProvider::GetBitmap(id, wxART_BUTTON, wxSize(16, 16));
-  return b.IsOk() ? b : Glyph(fallback, *wxBLACK);
-}
-
 }  // namespace
 
 wxBitmap PageIconBitmap(PageIcon icon) {
   switch (icon) {
-    case PageIcon::Browse: return Art(wxART_FILE_OPEN, "...");
-    case PageIcon::Font: return Glyph("F", wxColour(0, 0, 160));
-    case PageIcon::Spell: return Glyph("abc", wxColour(160, 0, 0));
+    case PageIcon::Browse: return ThemeButtonBitmap(wxART_FILE_OPEN, "...");
+    case PageIcon::Font: return ButtonGlyph("F", wxColour(0, 0, 160));
+    case PageIcon::Spell: return ButtonGlyph("abc", wxColour(160, 0, 0));
     case PageIcon::MatchColors: return ColourSquares();
-    case PageIcon::Add: return Art(wxART_PLUS, "+");
-    case PageIcon::Delete: return Art(wxART_DELETE, "x");
-    case PageIcon::Properties: return Art(wxART_EDIT, "P");
-    case PageIcon::Up: return Art(wxART_GO_UP, "^");
-    case PageIcon::Down: return Art(wxART_GO_DOWN, "v");
-    case PageIcon::Left: return Art(wxART_GO_BACK, "<");
-    case PageIcon::Right: return Art(wxART_GO_FORWARD, ">");
-    case PageIcon::SortAscending: return Glyph("AZ", wxColour(0, 90, 0));
-    case PageIcon::SortDescending: return Glyph("ZA", wxColour(90, 0, 0));
-    case PageIcon::Save: return Art(wxART_FILE_SAVE, "S");
-    case PageIcon::Load: return Art(wxART_FILE_OPEN, "L");
-    case PageIcon::Print: return Art(wxART_PRINT, "P");
-    case PageIcon::About: return Art(wxART_INFORMATION, "i");
+    case PageIcon::Add: return ThemeButtonBitmap(wxART_PLUS, "+");
+    case PageIcon::Delete: return ThemeButtonBitmap(wxART_DELETE, "x");
+    case PageIcon::Properties: return ThemeButtonBitmap(wxART_EDIT, "P");
+    case PageIcon::Up: return ThemeButtonBitmap(wxART_GO_UP, "^");
+    case PageIcon::Down: return ThemeButtonBitmap(wxART_GO_DOWN, "v");
+    case PageIcon::Left: return ThemeButtonBitmap(wxART_GO_BACK, "<");
+    case PageIcon::Right: return ThemeButtonBitmap(wxART_GO_FORWARD, ">");
+    case PageIcon::SortAscending: return ButtonGlyph("AZ", wxColour(0, 90, 0));
+    case PageIcon::SortDescending: return ButtonGlyph("ZA", wxColour(90, 0, 0));
+    case PageIcon::Save: return ThemeButtonBitmap(wxART_FILE_SAVE, "S");
+    case PageIcon::Load: return ThemeButtonBitmap(wxART_FILE_OPEN, "L");
+    case PageIcon::Print: return ThemeButtonBitmap(wxART_PRINT, "P");
+    case PageIcon::About: return ThemeButtonBitmap(wxART_INFORMATION, "i");
   }
-  return Glyph("?", *wxBLACK);
+  return ButtonGlyph("?", *wxBLACK);
 }
 
 wxBitmapButton* MakeIconButton(wxWindow* parent, int id, PageIcon icon, const wxString& tooltip) {

@@ -2,13 +2,13 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
-#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "document/DesignDoc.h"
+#include "foundation/ButtonGlyph.h"
 #include "objects/QXEvent.h"
 #include "scripting/ActionCallParser.h"
 #include "scripting/CodeEditorWnd.h"
@@ -19,29 +19,6 @@
 namespace {
 
 constexpr const char* kEventVariablesLabel = "Event variables:";
-
-// A glyph for a button whose picture the desktop theme lacks.
-wxBitmap Glyph(const wxString& text, const wxColour& colour) {
-  wxBitmap bitmap(16, 16, 32);
-  bitmap.UseAlpha();
-  {
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(wxBrush(wxColour(255, 255, 255)));
-    dc.Clear();
-    dc.SetFont(wxFontInfo(text.length() > 1 ? 6 : 9).Bold().Family(wxFONTFAMILY_SWISS));
-    dc.SetTextForeground(colour);
-    const wxSize extent = dc.GetTextExtent(text);
-    dc.DrawText(text, (16 - extent.x) / 2, (16 - extent.y) / 2);
-  }
-  return bitmap;
-}
-
-// The theme's picture, else (or without an art id) the glyph.
-wxBitmap ButtonImage(const wxArtID& art, const wxString& fallback, const wxColour& colour) {
-  if (art.empty()) return Glyph(fallback, colour);
-  const wxBitmap b = wxArtProvider::GetBitmap(art, wxART_BUTTON, wxSize(16, 16));
-  return b.IsOk() && b.GetWidth() == 16 ? b : Glyph(fallback, colour);
-}
 
 // The editor's menus name designer commands from 32768 up as 10000 + (id - 32768).
 int EditorMenuId(int id) { return id >= 32768 ? id - 32768 + 10000 : id; }
@@ -133,7 +110,7 @@ void CScriptEditorEmbedded::CreateControls() {
   auto makeButton = [this](const SButton& b) {
     auto* button = new wxButton(this, b.id, wxString::FromUTF8(b.caption), wxDefaultPosition,
                                 wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
-    button->SetBitmap(ButtonImage(b.art, b.glyph, b.colour));
+    button->SetBitmap(ThemeButtonBitmap(b.art, b.glyph, b.colour));
     button->SetToolTip(b.tooltip);
     return button;
   };
