@@ -5,19 +5,12 @@
 #include <wx/checklst.h>
 
 #include "document/CleanResourcesDlg.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
 
 namespace kwtest {
 namespace {
-
-void Click(wxWindow* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr) << id;
-  wxCommandEvent event(wxEVT_BUTTON, id);
-  event.SetEventObject(button);
-  button->ProcessWindowEvent(event);
-}
 
 std::vector<int32_t> Flags(const SCleanResourcesOptions& o) {
   return {o.Buttons, o.ConfirmDeletion, o.Docs,  o.Flash,   o.Images,

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include <wx/image.h>
-#include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 
 #include "tests/resources/PointerDrag.h"
@@ -54,10 +53,6 @@ TEST_F(UiShellListTest, DrawnViewsSelectByPointerAndKeysAndEnterOpensAFolder) {
   for (int i = 0; i < 40; ++i)
     kwtest::WriteFile(folder / ("photo" + std::to_string(10 + i) + exts[i % 5]), "x");
   fs::create_directory(folder / "A folder with a rather long name");
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-  const fs::path artifacts = exe.parent_path() / "artifacts";
-  fs::create_directories(artifacts);
   struct View {
     int view;
     int nextKey;  // the key to the next name
@@ -93,8 +88,7 @@ TEST_F(UiShellListTest, DrawnViewsSelectByPointerAndKeysAndEnterOpensAFolder) {
 
     frame->Update();
     WaitFor([] { return false; }, std::chrono::milliseconds(150));
-    const wxImage shot = kwtest::GrabScreen(frame->GetScreenRect());
-    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((artifacts / v.shot).string()), wxBITMAP_TYPE_PNG);
+    kwtest::SaveScreenArtifact(frame->GetScreenRect(), v.shot);
 
     const int sub = RowOf("Sub");
     sim.MouseMove(RowCentre(list, sub));

@@ -3,7 +3,6 @@
 #include <wx/frame.h>
 #include <wx/popupwin.h>
 #include <wx/sizer.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -86,14 +85,9 @@ class UiCodeCompletion : public kwtest::TempConfigHome {
   // The editor and the pop-ups below it, saved for review.
   void Screenshot(const char* name) {
     wxTheApp->Yield(true);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-    const fs::path dir = exe.parent_path() / "artifacts";
-    fs::create_directories(dir);
     wxRect area = frame->GetScreenRect();
     area.height += 120;
-    const wxImage shot = kwtest::GrabScreen(area);
-    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+    kwtest::SaveScreenArtifact(area, name);
   }
 
   CActionLibrary library;

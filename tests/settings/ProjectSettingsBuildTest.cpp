@@ -18,6 +18,7 @@
 #include "platform/resedit/PeVersion.h"
 #include "settings/project/ProjectSheets.h"
 #include "settings/project/SettingsPages.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/PeFixture.h"
 #include "tests/document/DesignDocTestSupport.h"
@@ -26,12 +27,6 @@ namespace fs = std::filesystem;
 
 namespace kwtest {
 namespace {
-
-void Click(wxWindow& sheet, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(sheet.FindWindow(id));
-  sheet.FindWindow(id)->GetEventHandler()->ProcessEvent(e);
-}
 
 std::string Utf16(const std::string& ascii) {
   std::string out;

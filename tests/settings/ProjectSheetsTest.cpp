@@ -19,6 +19,7 @@
 #include "platform/zip/Zip.h"
 #include "settings/project/ProjectSheets.h"
 #include "settings/project/SettingsPages.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
 
@@ -26,14 +27,6 @@ namespace fs = std::filesystem;
 
 namespace kwtest {
 namespace {
-
-void Click(wxWindow& sheet, int id) {
-  wxWindow* button = sheet.FindWindow(id);
-  ASSERT_NE(button, nullptr) << id;
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(e);
-}
 
 template <typename T>
 T* PageOf(CQXResizePropSheet& sheet, size_t index) {

@@ -3,7 +3,6 @@
 // the display, so they are Ui suites.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/stdpaths.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
@@ -315,13 +314,7 @@ TEST_F(UiDesignView, PointerDragsAnObjectAndClicksARuler) {
   doc->SelectObject(Page().FindObjectByName("B"), -1);
   EXPECT_TRUE(Shows(139, 120, Rgb(doc->m_preferences.SelectedObjectBorderColor)));
   kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(100));
-  const wxImage shot = kwtest::GrabScreen(area->GetScreenRect());
-  ASSERT_TRUE(shot.IsOk());
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const std::filesystem::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-  const std::filesystem::path dir = exe.parent_path() / "artifacts";
-  std::filesystem::create_directories(dir);
-  EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8((dir / "design_view.png").string()), wxBITMAP_TYPE_PNG));
+  EXPECT_TRUE(kwtest::SaveScreenArtifact(area->GetScreenRect(), "design_view.png"));
 }
 
 // An image of one colour, in the project's CD_Root, for an image object at the rectangle.
@@ -398,14 +391,7 @@ TEST_F(UiDesignView, VideoObjectShowsThePlayerWindowsDesignLookUnderItsHandles) 
   doc->SelectObject(video, -1);
   const uint32_t bar = Rgb(video->CtrlBackColor);
   const bool shown = Shows(298, 248, bar);
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const std::filesystem::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-  std::filesystem::create_directories(exe.parent_path() / "artifacts");
-  const wxImage shot = kwtest::GrabScreen(view->GetScreenRect());
-  if (shot.IsOk())
-    shot.SaveFile(
-        wxString::FromUTF8((exe.parent_path() / "artifacts/design_view_video.png").string()),
-        wxBITMAP_TYPE_PNG);
+  kwtest::SaveScreenArtifact(view->GetScreenRect(), "design_view_video.png");
   SetVideoDesignPreviewFactory(nullptr);
   ASSERT_TRUE(shown) << std::hex << PagePixel(298, 248);
   ASSERT_NE(nullptr, GetDesignPreviewVideoWnd(video->GetPreviewWindow()));

@@ -8,7 +8,6 @@
 #include <wx/clrpicker.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -146,19 +145,14 @@ class UiPreferences : public kwtest::ShellFixture {
   void SaveScreenshots(CPreferencesDlg& dlg) {
     dlg.Show();
     dlg.Raise();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-    const fs::path dir = exe.parent_path() / "artifacts";
-    fs::create_directories(dir);
     for (int i = 0; i < Pages::kCount; ++i) {
       dlg.ShowPage(i);
       dlg.Update();
       kwtest::WaitFor([&] { return dlg.IsShownOnScreen(); });
       kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(120));
-      const wxImage shot = kwtest::GrabScreen(dlg.GetScreenRect());
       char name[32];
       snprintf(name, sizeof name, "prefs_page_%02d.png", i);
-      if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+      kwtest::SaveScreenArtifact(dlg.GetScreenRect(), name);
     }
   }
 

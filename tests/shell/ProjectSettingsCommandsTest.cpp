@@ -1,11 +1,9 @@
 // The project's settings sheets open from their commands in the running frame; OK stores with
 // one undo step, Cancel leaves the project and the undo list. Each page is left as a picture in
 // out/tests/artifacts/ for review.
-#include <filesystem>
 #include <functional>
 
 #include <wx/bookctrl.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +17,7 @@
 #include "shell/MainFrame.h"
 #include "shell/WaitingCommands.h"
 #include "shell/WelcomeDlg.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ScreenGrab.h"
@@ -26,18 +25,10 @@
 
 namespace {
 
-void Click(wxWindow& sheet, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(sheet.FindWindow(id));
-  sheet.FindWindow(id)->GetEventHandler()->ProcessEvent(e);
-}
+using kwtest::Click;
 
 // Every page of the sheet as a picture named after the sheet and the page.
 void SavePages(CQXResizePropSheet& sheet) {
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const std::filesystem::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-  const std::filesystem::path dir = exe.parent_path() / "artifacts";
-  std::filesystem::create_directories(dir);
   wxBookCtrlBase* book = sheet.GetBookCtrl();
   for (size_t i = 0; i < book->GetPageCount(); ++i) {
     book->SetSelection(i);
@@ -47,11 +38,10 @@ void SavePages(CQXResizePropSheet& sheet) {
     // Two rounds of events for the page's first paint.
     int rounds = 0;
     kwtest::WaitFor([&] { return ++rounds > 20; });
-    const wxImage shot = kwtest::GrabScreen(sheet.GetScreenRect());
     std::string name = (sheet.GetTitle() + "_" + book->GetPageText(i)).ToStdString();
     for (char& c : name)
       if (c == ' ') c = '_';
-    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
+    kwtest::SaveScreenArtifact(sheet.GetScreenRect(), name + ".png");
   }
   book->SetSelection(0);
 }

@@ -3,10 +3,8 @@
 // The button's and the page's sheets are saved as out/tests/artifacts/sheet_*.png for review.
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "document/DesignDoc.h"
@@ -29,7 +27,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using R = SheetPageRole;
 
 class PropertySheetsInFrame : public kwtest::DemoProjectShellFixture {
@@ -84,14 +81,9 @@ class PropertySheetsInFrame : public kwtest::DemoProjectShellFixture {
     return tabs;
   }
   static void Screenshot(CQXResizePropSheet& sheet, const char* name) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-    const fs::path dir = exe.parent_path() / "artifacts";
-    fs::create_directories(dir);
     sheet.Update();
     kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(150));
-    const wxImage shot = kwtest::GrabScreen(sheet.GetScreenRect());
-    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+    kwtest::SaveScreenArtifact(sheet.GetScreenRect(), name);
   }
 
   static constexpr int32_t kKinds[] = {DOT_BUTTON, DOT_LABEL, DOT_PARAGRAPH, DOT_IMAGE,

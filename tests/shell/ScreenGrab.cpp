@@ -1,6 +1,10 @@
 #include "tests/shell/ScreenGrab.h"
 
+#include <filesystem>
 #include <memory>
+
+#include <wx/imagpng.h>
+#include <wx/stdpaths.h>
 
 // Last: Xlib's macros (None, Status, Bool...) must not reach other headers.
 #include <X11/Xlib.h>
@@ -29,6 +33,22 @@ uint32_t ScreenPixelAt(const wxPoint& at) {
   if (!image.IsOk()) return 0xFFFFFFFFu;
   return (uint32_t(image.GetRed(0, 0)) << 16) | (uint32_t(image.GetGreen(0, 0)) << 8) |
          image.GetBlue(0, 0);
+}
+
+std::string ArtifactPath(const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
+  const fs::path dir = exe.parent_path() / "artifacts";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return (dir / name).string();
+}
+
+bool SaveScreenArtifact(const wxRect& area, const std::string& name) {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const wxImage shot = GrabScreen(area);
+  return shot.IsOk() &&
+         shot.SaveFile(wxString::FromUTF8(ArtifactPath(name)), wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace kwtest

@@ -5,6 +5,7 @@
 #include <wx/image.h>
 
 #include <cstdint>
+#include <string>
 
 namespace kwtest {
 
@@ -12,5 +13,11 @@ namespace kwtest {
 wxImage GrabScreen(const wxRect& area);
 // 0xRRGGBB of one screen point; 0xFFFFFFFF when the display cannot be read.
 uint32_t ScreenPixelAt(const wxPoint& at);
+// Where a test leaves a picture for review: artifacts/<name> beside the test program, the
+// folder made on first use.
+std::string ArtifactPath(const std::string& name);
+// Grabs the screen area and leaves it as the PNG artifacts/<name>; false when the display
+// could not be read or the file not written.
+bool SaveScreenArtifact(const wxRect& area, const std::string& name);
 
 }  // namespace kwtest

@@ -2,9 +2,7 @@
 // and Cancel leaves. Screenshots of the sheets go to out/tests/artifacts/ for review.
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
-#include <wx/stdpaths.h>
 
-#include <filesystem>
 
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
@@ -23,8 +21,6 @@
 #include "tests/shell/ShellFixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class UiScriptCommands : public kwtest::DemoProjectShellFixture {
  protected:
@@ -62,12 +58,7 @@ class UiScriptCommands : public kwtest::DemoProjectShellFixture {
     sheet.Raise();
     sheet.Update();
     kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(150));
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-    const fs::path dir = exe.parent_path() / "artifacts";
-    fs::create_directories(dir);
-    const wxImage shot = kwtest::GrabScreen(sheet.GetScreenRect());
-    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+    kwtest::SaveScreenArtifact(sheet.GetScreenRect(), name);
   }
 
   platform::ScriptedPrompt prompt;

@@ -3,10 +3,8 @@
 // their own slots. The window and its tree dialog are saved as
 // out/tests/artifacts/script_explorer.png and script_explorer_tree.png for review.
 #include <gtest/gtest.h>
-#include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "document/CheckPointInfo.h"
@@ -27,8 +25,6 @@
 #include "tests/shell/ShellFixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class UiScriptExplorer : public kwtest::DemoProjectShellFixture {
  protected:
@@ -63,13 +59,8 @@ class UiScriptExplorer : public kwtest::DemoProjectShellFixture {
   }
 
   static void Save(const wxRect& area, const char* name) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-    const fs::path dir = exe.parent_path() / "artifacts";
-    fs::create_directories(dir);
     kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(150));
-    const wxImage shot = kwtest::GrabScreen(area);
-    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+    kwtest::SaveScreenArtifact(area, name);
   }
 
   platform::ScriptedPrompt prompt;

@@ -6,7 +6,6 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
-#include <wx/stdpaths.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -122,10 +121,8 @@ class UiActionEditing : public kwtest::TempConfigHome {
       return stable >= 20;
     });
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-    const fs::path dir = exe.parent_path() / "artifacts";
-    fs::create_directories(dir);
-    if (last.IsOk()) last.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+    if (last.IsOk())
+      last.SaveFile(wxString::FromUTF8(kwtest::ArtifactPath(name)), wxBITMAP_TYPE_PNG);
   }
 
   static void Press(wxWindow& sheet, int id) {

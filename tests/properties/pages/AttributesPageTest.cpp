@@ -8,7 +8,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/spinbutt.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
 #include "document/KivraMenuPage.h"
@@ -328,13 +327,7 @@ TEST_F(AttributesPage, Screenshot) {
   dlg->Raise();
   ASSERT_TRUE(WaitFor([&] { return dlg->IsShownOnScreen(); }));
   WaitFor([] { return false; }, std::chrono::milliseconds(200));
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const std::filesystem::path dir =
-      std::filesystem::path(wxStandardPaths::Get().GetExecutablePath().ToStdString()).parent_path() / "artifacts";
-  std::filesystem::create_directories(dir);
-  const wxImage shot = GrabScreen(dlg->GetScreenRect());
-  ASSERT_TRUE(shot.IsOk());
-  shot.SaveFile(wxString::FromUTF8((dir / "page_attributes.png").string()), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(SaveScreenArtifact(dlg->GetScreenRect(), "page_attributes.png"));
 }
 
 }  // namespace

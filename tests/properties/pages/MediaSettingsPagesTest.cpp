@@ -10,7 +10,6 @@
 #include <wx/dialog.h>
 #include <wx/imagpng.h>
 #include <wx/imagbmp.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -21,6 +20,7 @@
 #include "objects/PluginAboutDlg.h"
 #include "objects/PluginHost.h"
 #include "properties/pages/MediaSettingsPages.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/properties/pages/PageTestSupport.h"
@@ -30,54 +30,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class T>
-T* Find(wxWindow* in, int id) {
-  T* w = dynamic_cast<T*>(in->FindWindow(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
-
-void Click(wxWindow* in, int id) {
-  wxWindow* w = in->FindWindow(id);
-  ASSERT_NE(w, nullptr) << id;
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(w);
-  w->ProcessWindowEvent(e);
-}
-
-void Check(wxWindow* in, int id, bool on) {
-  auto* c = Find<wxCheckBox>(in, id);
-  c->SetValue(on);
-  wxCommandEvent e(wxEVT_CHECKBOX, id);
-  e.SetInt(on);
-  e.SetEventObject(c);
-  c->ProcessWindowEvent(e);
-}
-
-void Choose(wxWindow* in, int id, const wxString& text) {
-  auto* c = Find<wxChoice>(in, id);
-  const int index = c->FindString(text);
-  ASSERT_NE(index, wxNOT_FOUND) << text;
-  c->SetSelection(index);
-  wxCommandEvent e(wxEVT_CHOICE, id);
-  e.SetInt(index);
-  e.SetEventObject(c);
-  c->ProcessWindowEvent(e);
-}
+using kwtest::Check;
+using kwtest::Choose;
+using kwtest::Click;
+using kwtest::Find;
 
 bool Enabled(wxWindow* in, int id) { return in->FindWindow(id)->IsEnabled(); }
 
 void SaveShot(wxWindow& window, const std::string& name) {
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-  const fs::path dir = exe.parent_path() / "artifacts";
-  fs::create_directories(dir);
   window.Raise();
   window.Update();
   kwtest::WaitFor([&] { return window.IsShownOnScreen(); });
   kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(150));
-  const wxImage shot = kwtest::GrabScreen(window.GetScreenRect());
-  if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+  kwtest::SaveScreenArtifact(window.GetScreenRect(), name);
 }
 
 void WriteIcon(const std::string& path) {

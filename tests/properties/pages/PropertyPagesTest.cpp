@@ -29,44 +29,17 @@
 #include "properties/pages/SmallValueDlgs.h"
 #include "properties/pages/SpellCheckEdit.h"
 #include "properties/pages/TreeItemsEditor.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/properties/pages/PageTestSupport.h"
 
 namespace {
 
-template <class T>
-T* Find(wxWindow* in, int id) {
-  T* w = dynamic_cast<T*>(in->FindWindow(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
-
-void Click(wxWindow* in, int id) {
-  wxWindow* w = in->FindWindow(id);
-  ASSERT_NE(w, nullptr) << id;
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(w);
-  w->ProcessWindowEvent(e);
-}
-
-void ChooseRadio(wxWindow* in, int id, int index) {
-  auto* r = Find<wxRadioBox>(in, id);
-  r->SetSelection(index);
-  wxCommandEvent e(wxEVT_RADIOBOX, id);
-  e.SetInt(index);
-  e.SetEventObject(r);
-  r->ProcessWindowEvent(e);
-}
-
-void Check(wxWindow* in, int id, bool on) {
-  auto* c = Find<wxCheckBox>(in, id);
-  c->SetValue(on);
-  wxCommandEvent e(wxEVT_CHECKBOX, id);
-  e.SetInt(on);
-  e.SetEventObject(c);
-  c->ProcessWindowEvent(e);
-}
+using kwtest::Check;
+using kwtest::ChooseRadio;
+using kwtest::Click;
+using kwtest::Find;
 
 void Type(wxWindow* in, int id, const std::string& text) {
   Find<wxTextCtrl>(in, id)->SetValue(wxString::FromUTF8(text));

@@ -11,11 +11,11 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
 #include "properties/quickaction/ActionPropsDlgs.h"
 #include "properties/quickaction/AutorunActionTab.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/properties/pages/PageTestSupport.h"
@@ -25,25 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Choose(wxWindow* in, int id, const wxString& text) {
-  auto* c = dynamic_cast<wxChoice*>(in->FindWindow(id));
-  ASSERT_NE(c, nullptr) << id;
-  const int index = c->FindString(text);
-  ASSERT_NE(index, wxNOT_FOUND) << text;
-  c->SetSelection(index);
-  wxCommandEvent e(wxEVT_CHOICE, id);
-  e.SetInt(index);
-  e.SetEventObject(c);
-  c->ProcessWindowEvent(e);
-}
-
-void Click(wxWindow* in, int id) {
-  wxWindow* w = in->FindWindow(id);
-  ASSERT_NE(w, nullptr) << id;
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(w);
-  w->ProcessWindowEvent(e);
-}
+using kwtest::Choose;
+using kwtest::Click;
 
 wxString Text(wxWindow* in, int id) {
   auto* t = dynamic_cast<wxTextCtrl*>(in->FindWindow(id));
@@ -52,16 +35,11 @@ wxString Text(wxWindow* in, int id) {
 }
 
 void SaveShot(wxWindow& window, const std::string& name) {
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-  const fs::path dir = exe.parent_path() / "artifacts";
-  fs::create_directories(dir);
   window.Raise();
   window.Update();
   kwtest::WaitFor([&] { return window.IsShownOnScreen(); });
   kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(150));
-  const wxImage shot = kwtest::GrabScreen(window.GetScreenRect());
-  if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+  kwtest::SaveScreenArtifact(window.GetScreenRect(), name);
 }
 
 // The page in a dialog, as a properties sheet holds it.

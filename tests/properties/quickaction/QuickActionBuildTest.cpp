@@ -16,6 +16,7 @@
 #include "objects/KivraButtonObject.h"
 #include "properties/quickaction/ActionPropsDlgs.h"
 #include "properties/quickaction/AutorunActionTab.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
 
@@ -23,17 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Choose(wxWindow* in, int id, const wxString& text) {
-  auto* c = dynamic_cast<wxChoice*>(in->FindWindow(id));
-  ASSERT_NE(c, nullptr) << id;
-  const int index = c->FindString(text);
-  ASSERT_NE(index, wxNOT_FOUND) << text;
-  c->SetSelection(index);
-  wxCommandEvent e(wxEVT_CHOICE, id);
-  e.SetInt(index);
-  e.SetEventObject(c);
-  c->ProcessWindowEvent(e);
-}
+using kwtest::Choose;
 
 // A Show Page quick action set on a button through the page reaches the built data stream.
 class QuickActionBuild : public kwtest::DesignDocTest {

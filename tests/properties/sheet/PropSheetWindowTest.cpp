@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -80,14 +79,9 @@ class PropSheetWindowTest : public DesignDocTest {
     return tabs;
   }
   static void Screenshot(CQXResizePropSheet& sheet, const char* name) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());
-    const fs::path dir = exe.parent_path() / "artifacts";
-    fs::create_directories(dir);
     sheet.Update();
     WaitFor([] { return false; }, std::chrono::milliseconds(150));
-    const wxImage shot = GrabScreen(sheet.GetScreenRect());
-    if (shot.IsOk()) shot.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG);
+    kwtest::SaveScreenArtifact(sheet.GetScreenRect(), name);
   }
 
   // The page a tab holds, made when the tab is selected.
