@@ -408,7 +408,8 @@ CCodeEditorHooks& CodeEditorHooks() {
                                 nullptr,
                                 nullptr,
                                 nullptr,
-                                BrowseRegistryDefault};
+                                BrowseRegistryDefault,
+                                nullptr};
   return hooks;
 }
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+#ifndef __WXGTK3__
+// Without the toolkit's scale: a track and a thumb in the system colours.
 wxBitmap PlainLook(const wxSize& size, double fraction, bool enabled) {
   wxBitmap bitmap(size);
   wxMemoryDC dc(bitmap);
@@ -28,6 +30,7 @@ wxBitmap PlainLook(const wxSize& size, double fraction, bool enabled) {
   dc.SelectObject(wxNullBitmap);
   return bitmap;
 }
+#endif
 
 #ifdef __WXGTK3__
 // The scale the toolkit's slider control is (horizontal, no value text), put into an off-screen

@@ -91,7 +91,7 @@ class CSpellingDlg : public wxDialog {
     add(SSpellAnswer::IgnoreAll, "I&gnore All");
     add(SSpellAnswer::Add, "&Add");
     add(SSpellAnswer::Stop, "Cancel");
-    SetEscapeId(wxID_HIGHEST + SSpellAnswer::Stop);
+    SetEscapeId(wxID_HIGHEST + int(SSpellAnswer::Stop));
     top->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, 10);
     m_pList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { m_pChange->SetValue(e.GetString()); });
     SetSizerAndFit(top);

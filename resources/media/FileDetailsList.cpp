@@ -13,7 +13,10 @@ std::string FileSizeText(uint64_t bytes) {
   if (size == 0) return "0 KB";
   if (size < 1024) return "1 KB";
   std::string digits = std::to_string(size / 1024);
-  for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+  for (size_t at = digits.size(); at > 3;) {
+    at -= 3;
+    digits.insert(at, 1, ',');
+  }
   return digits + " KB";
 }
 

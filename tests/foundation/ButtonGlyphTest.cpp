@@ -35,7 +35,9 @@ TEST(ButtonGlyph, EveryPictureIsSixteenSquareAndTheGlyphShowsItsColour) {
     const wxBitmap b = ThemeButtonBitmap(k.art, "AZ", blue);
     ASSERT_TRUE(b.IsOk()) << k.name;
     EXPECT_EQ(b.GetSize(), wxSize(16, 16)) << k.name;
-    if (k.glyph) EXPECT_TRUE(Shows(b, blue)) << k.name;
+    if (k.glyph) {
+      EXPECT_TRUE(Shows(b, blue)) << k.name;
+    }
   }
   for (const char* text : {"F", "abc"}) {
     const wxBitmap g = ButtonGlyph(text, blue);
