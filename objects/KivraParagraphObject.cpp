@@ -111,30 +111,26 @@ namespace {
 
 wxColour Sys(wxSystemColour c) { return wxSystemSettings::GetColour(c); }
 
-void FillRect(CRectFills& dc, int l, int t, int w, int h, const wxColour& c) {
-  dc.Fill(l, t, w, h, c);
-}
-
 // The old framework's Rectangle: a one-pixel outline in pen inside (l, t, r, b) filled with
 // brush; a null pen or brush leaves that part out.
-void WinRectangle(CRectFills& dc, const STextRect& r, const wxColour* pen, const wxColour* brush) {
+void WinRectangle(CRectFills& fills, const STextRect& r, const wxColour* pen, const wxColour* brush) {
   const int w = r.Width(), h = r.Height();
   if (w <= 0 || h <= 0) return;
-  if (brush) FillRect(dc, r.left, r.top, w, h, *brush);
+  if (brush) fills.Fill(r.left, r.top, w, h, *brush);
   if (pen) {
-    FillRect(dc, r.left, r.top, w, 1, *pen);
-    FillRect(dc, r.left, r.bottom - 1, w, 1, *pen);
-    FillRect(dc, r.left, r.top, 1, h, *pen);
-    FillRect(dc, r.right - 1, r.top, 1, h, *pen);
+    fills.Fill(r.left, r.top, w, 1, *pen);
+    fills.Fill(r.left, r.bottom - 1, w, 1, *pen);
+    fills.Fill(r.left, r.top, 1, h, *pen);
+    fills.Fill(r.right - 1, r.top, 1, h, *pen);
   }
 }
 
-void Draw3dRect(CRectFills& dc, const STextRect& r, const wxColour& topLeft, const wxColour& bottomRight) {
+void Draw3dRect(CRectFills& fills, const STextRect& r, const wxColour& topLeft, const wxColour& bottomRight) {
   const int w = r.Width(), h = r.Height();
-  FillRect(dc, r.left, r.top, w - 1, 1, topLeft);
-  FillRect(dc, r.left, r.top, 1, h - 1, topLeft);
-  FillRect(dc, r.right - 1, r.top, 1, h, bottomRight);
-  FillRect(dc, r.left, r.bottom - 1, w, 1, bottomRight);
+  fills.Fill(r.left, r.top, w - 1, 1, topLeft);
+  fills.Fill(r.left, r.top, 1, h - 1, topLeft);
+  fills.Fill(r.right - 1, r.top, 1, h, bottomRight);
+  fills.Fill(r.left, r.bottom - 1, w, 1, bottomRight);
 }
 
 // Arrow rows: y offset, first and last x offset (inclusive).
@@ -282,7 +278,7 @@ void CKivraParagraphObject::DrawStandardButton(wxDC& dc, const STextRect& r, boo
   }
   const int shift = pressed ? 1 : 0;
   for (size_t i = 0; i < count; ++i)
-    FillRect(fills, r.left + rows[i].x1 + shift, r.top + rows[i].dy + shift,
+    fills.Fill(r.left + rows[i].x1 + shift, r.top + rows[i].dy + shift,
              rows[i].x2 - rows[i].x1 + 1, 1, *wxBLACK);
 }
 
