@@ -133,12 +133,25 @@ class UiPropertiesPane : public kwtest::ShellFixture {
     button->GetEventHandler()->ProcessEvent(press);
   }
   // The pane showing the button "Play", its colour rows ready, the frame in front.
-  CPropertiesPane* PaneOnPlay(CMainFrame& frame) {
-    CPropertiesPane* pane = GetPropertiesPane(frame);
-    if (!pane) return nullptr;
+  // The started frame's pane on the button "Play" with its colour rows; null (and a failure)
+  // when the frame, the pane or those rows do not come.
+  CPropertiesPane* StartOnPlay() {
+    CMainFrame* frame = Start();
+    if (!frame) {
+      ADD_FAILURE() << "no frame";
+      return nullptr;
+    }
+    CPropertiesPane* pane = GetPropertiesPane(*frame);
+    if (!pane) {
+      ADD_FAILURE() << "no properties pane";
+      return nullptr;
+    }
     Doc().SetPrimarySelection("Play", -1);
-    EXPECT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Normal"); }));
-    frame.Raise();
+    if (!kwtest::WaitFor([&] { return Shows(*pane, {"Play"}) && Row(*pane, "Normal"); })) {
+      ADD_FAILURE() << "the pane does not show Play's colour rows";
+      return nullptr;
+    }
+    frame->Raise();
     return pane;
   }
   // Drops the palette of the "Normal" colour row.
@@ -328,11 +341,8 @@ TEST_F(UiPropertiesPane, TwoObjectsOfDifferentKindsShowTheirCommonRowsAndAnEditR
 
 TEST_F(UiPropertiesPane, TheColourButtonDropsAPaletteWhosePickColoursTheObject) {
   KW_REQUIRE_DISPLAY();
-  CMainFrame* frame = Start();
-  ASSERT_TRUE(frame);
-  CPropertiesPane* pane = PaneOnPlay(*frame);
+  CPropertiesPane* pane = StartOnPlay();
   ASSERT_NE(pane, nullptr);
-  ASSERT_TRUE(Shows(*pane, {"Play"}) && Row(*pane, "Normal"));
   auto* play = static_cast<CKivraButtonObject*>(Object("Play"));
   const auto palette = CColourPalettePopup::Palette();
   const auto open = [&] { return OpenPalette(*pane); };
@@ -394,11 +404,8 @@ TEST_F(UiPropertiesPane, TheColourButtonDropsAPaletteWhosePickColoursTheObject) 
 // since the desktop's own colour chooser takes no scripted answer.
 TEST_F(UiPropertiesPane, MoreColorsReachesTheObjectAsOneUndoStepAndItsCancelChangesNothing) {
   KW_REQUIRE_DISPLAY();
-  CMainFrame* frame = Start();
-  ASSERT_TRUE(frame);
-  CPropertiesPane* pane = PaneOnPlay(*frame);
+  CPropertiesPane* pane = StartOnPlay();
   ASSERT_NE(pane, nullptr);
-  ASSERT_TRUE(Shows(*pane, {"Play"}) && Row(*pane, "Normal"));
   auto* play = static_cast<CKivraButtonObject*>(Object("Play"));
   const COLORREF original = play->UpColor;
 
