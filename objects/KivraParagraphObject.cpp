@@ -144,15 +144,6 @@ constexpr SArrowRow kLeft[] = {{4, 8, 8}, {5, 7, 8}, {6, 6, 8}, {7, 5, 8},
 constexpr SArrowRow kRight[] = {{4, 6, 6}, {5, 6, 7}, {6, 6, 8}, {7, 6, 9},
                                 {8, 6, 8}, {9, 6, 7}, {10, 6, 6}};
 
-// Clips dc to r for the scope (intersected with what the dc had).
-class CClip {
- public:
-  CClip(wxDC& dc, const STextRect& r) : m_clip(dc, r.ToWx()) {}
-
- private:
-  CClipScope m_clip;
-};
-
 int TextHeight(wxDC& dc, const std::string& text, STextRect r, unsigned format) {
   return DrawFormattedText(dc, text, r, format | DT_CALCRECT);
 }
@@ -292,7 +283,7 @@ void CKivraParagraphObject::DrawBar(wxDC& dc, const SParagraphScrollBar& bar, bo
                                    : STextRect{bar.First.right, bar.Bar.top, bar.Second.left + 1,
                                                bar.Bar.bottom};
   if (track.Width() > 0 && track.Height() > 0) {
-    CClip clip(dc, track);
+    CClipScope clip(dc, track.ToWx());
     if (skin) {
       const int length = vertical ? track.Height() : track.Width();
       for (int i = 0; i <= length / t; ++i)
@@ -339,7 +330,7 @@ void CKivraParagraphObject::DrawBar(wxDC& dc, const SParagraphScrollBar& bar, bo
     } else {
       STextRect grown = th;
       (vertical ? grown.bottom : grown.right) += 1;
-      CClip clip(dc, grown);
+      CClipScope clip(dc, grown.ToWx());
       const int first = vertical ? TILE_VTHUMB_TOP : TILE_HTHUMB_LEFT;
       for (int i = 0; i * t < length + 1; ++i)
         vertical ? DrawTile(dc, first + 1, th.left, th.top + i * t)
@@ -455,7 +446,7 @@ void CKivraParagraphObject::DrawParagraph(wxDC& dc, int L, int T, int R, int B,
   }
 
   if (c.Width() <= 0 || c.Height() <= 0) return;
-  CClip clip(dc, c);
+  CClipScope clip(dc, c.ToWx());
   if (x.Height() > c.Height() && vbar && VScroll.Total > 0) {
     const int up = int(int64_t(x.Height()) * VScroll.Position / VScroll.Total);
     x.top -= up, x.bottom -= up;
