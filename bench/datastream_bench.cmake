@@ -1,1 +1,1 @@
-target_link_libraries(datastream_bench PRIVATE kw_build)
+target_link_libraries(datastream_bench PRIVATE kw_builder)

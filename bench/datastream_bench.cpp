@@ -10,7 +10,7 @@
 
 #include <wx/init.h>
 
-#include "build/DataArchive.h"
+#include "builder/DataArchive.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
 #include "objects/DesignObjectFactory.h"

@@ -1,1 +1,1 @@
-target_link_libraries(publish_bench PRIVATE kw_build)
+target_link_libraries(publish_bench PRIVATE kw_builder)

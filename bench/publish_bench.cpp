@@ -18,8 +18,8 @@
 
 #include <wx/init.h>
 
-#include "build/PublishEngine.h"
-#include "build/SfxExeWriter.h"
+#include "builder/PublishEngine.h"
+#include "builder/SfxExeWriter.h"
 #include "foundation/FileJobs.h"
 #include "foundation/ZipCompressJob.h"
 #include "platform/disc/DiscWriter.h"

@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "build/LogEdit.h"
+#include "builder/LogEdit.h"
 #include "document/DesignDoc.h"
 #include "platform/framework/Prompt.h"
 

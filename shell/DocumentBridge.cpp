@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "build/BuildDlg.h"
-#include "build/PublishWizard.h"
+#include "builder/BuildDlg.h"
+#include "builder/PublishWizard.h"
 #include "document/DesignDoc.h"
 #include "document/DesignPageAdapter.h"
 #include "document/NewProjectServices.h"

@@ -13,7 +13,7 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 
-#include "build/BuildStatusDlg.h"
+#include "builder/BuildStatusDlg.h"
 #include "foundation/GridPaintStyle.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ProjectSizeMeter.h"

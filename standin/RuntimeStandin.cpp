@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "build/BuildFileMap.h"
-#include "build/DataArchive.h"
+#include "builder/BuildFileMap.h"
+#include "builder/DataArchive.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
 #include "foundation/Paths.h"

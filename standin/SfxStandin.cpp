@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "build/PublishEngine.h"
-#include "build/SfxExeWriter.h"
+#include "builder/PublishEngine.h"
+#include "builder/SfxExeWriter.h"
 #include "foundation/Paths.h"
 #include "foundation/UnzipJob.h"
 #include "foundation/XmlDocument.h"

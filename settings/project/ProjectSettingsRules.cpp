@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "build/MissingTech.h"
+#include "builder/MissingTech.h"
 #include "document/KivraProjectInfo.h"
 #include "foundation/FlashMovieInfo.h"
 #include "foundation/Paths.h"

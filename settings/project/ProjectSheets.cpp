@@ -4,7 +4,7 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 
-#include "build/MissingTech.h"
+#include "builder/MissingTech.h"
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
 #include "foundation/ResizePropSheet.h"

@@ -14,7 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "build/ExeStamp.h"
+#include "builder/ExeStamp.h"
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
 #include "platform/framework/Prompt.h"

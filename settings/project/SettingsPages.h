@@ -9,7 +9,7 @@
 
 #include <wx/panel.h>
 
-#include "build/MissingTech.h"
+#include "builder/MissingTech.h"
 #include "settings/project/ProjectSettingsRules.h"
 
 class CDesignDoc;

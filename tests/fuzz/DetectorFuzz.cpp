@@ -1,5 +1,5 @@
 // A detector module (a zip holding "_config.xml").
-#include "build/MissingTech.h"
+#include "builder/MissingTech.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {

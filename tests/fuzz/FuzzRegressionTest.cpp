@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/DataArchive.h"
+#include "builder/DataArchive.h"
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"

@@ -1,6 +1,6 @@
 #include <wx/button.h>
 
-#include "build/LogEdit.h"
+#include "builder/LogEdit.h"
 #include "import/ImportV4Dialogs.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"

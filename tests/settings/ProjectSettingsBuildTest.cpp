@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "build/BuildDriver.h"
-#include "build/DataArchive.h"
+#include "builder/BuildDriver.h"
+#include "builder/DataArchive.h"
 #include "document/BuildRequest.h"
 #include "foundation/BuildLog.h"
 #include "foundation/ResizePropSheet.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/MissingTech.h"
+#include "builder/MissingTech.h"
 #include "document/KivraProjectInfo.h"
 #include "platform/zip/Zip.h"
 #include "settings/project/ProjectSettingsRules.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
-#include "build/BuildStatusDlg.h"
+#include "builder/BuildStatusDlg.h"
 #include "document/CleanResourcesDlg.h"
 #include "foundation/MissingControlsDlg.h"
 #include "import/ImportV4Dialogs.h"

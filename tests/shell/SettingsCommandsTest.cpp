@@ -4,8 +4,8 @@
 #include <wx/checkbox.h>
 #include <wx/treectrl.h>
 
-#include "build/BuildDriver.h"
-#include "build/DataArchive.h"
+#include "builder/BuildDriver.h"
+#include "builder/DataArchive.h"
 #include "document/DesignDoc.h"
 #include "foundation/BuildLog.h"
 #include "foundation/UnzipJob.h"

@@ -1,0 +1,579 @@
+#include "builder/PublishEngine.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "builder/BuildDriver.h"
+#include "builder/BuildFileMap.h"
+#include "builder/DataArchive.h"
+#include "builder/SfxExeWriter.h"
+#include "document/BuildRequest.h"
+#include "document/DesignDoc.h"
+#include "document/DocUtils.h"
+#include "foundation/FileEntry.h"
+#include "foundation/FileJobs.h"
+#include "foundation/Paths.h"
+#include "foundation/ZipCompressJob.h"
+#include "platform/disc/DiscWriter.h"
+#include "platform/framework/Prompt.h"
+#include "platform/profile/Profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<const char*, 54> kDeviceErrors = {
+    "No additional error data was reported",
+    "Abnormal I/O Termination",
+    "The drive is not ready",
+    "Communication with drive unit failed",
+    "The drive could not track properly",
+    "Writing error of unknown origin",
+    "Writing occurred, but recovery is needed",
+    "Recovery attempt failed",
+    "A buffer under-run has occurred",
+    "The disc could not be read",
+    "The drive's attempts at reading retries failed",
+    "The read timed out",
+    "While reading, the LEC was not recovered",
+    "The CIRC could not be validated",
+    "Reading of the UPC failed",
+    "Reading of the ISRC failed",
+    "Streaming while reading was interrupted",
+    "Drive could not position media",
+    "An incompatible parameter length was sent to the drive",
+    "A transfer error occurred to the drive",
+    "An invalid command was sent to the drive",
+    "Error trying to write past the end of the media",
+    "Invalid command field",
+    "An incompatible parameter field was sent to the drive",
+    "A command parameter is not supported",
+    "A command parameter had an invalid value",
+    "The SCSI/ATAPI bus was reset and caused a write failure",
+    "A command parameter changed while in progress",
+    "The disc is not compatible with the drive mode",
+    "The drive does not recognize the format of the disc",
+    "The disc format is not compatible with the drive",
+    "The disc is of an unknown format",
+    "The drive cannot write because of an incompatible format",
+    "A disc is not present",
+    "The drive had an unknown failure",
+    "The drive has timed out while completing a command",
+    "The disc could not be erased",
+    "The Table of Contents is unrecoverable",
+    "Error trying to write past the user area of the media",
+    "Packet recording is not configured correctly",
+    "The current track mode is incompatible with the disc format",
+    "Packet recording has incorrect size",
+    "A generic session closing error occurred",
+    "Error closing Lead-in area",
+    "Error closing Lead-out area",
+    "While closing, the track was never completed",
+    "Error attempting to write to a reserved track",
+    "Power calibration area is full",
+    "A flaw exists in the Power calibration area",
+    "The disc's PMA could not be updated",
+    "The disc's PMA is full",
+    "Unknown error - use extended data for more information",
+    "No Error Reported",
+    "A seek command was interrupted by another command",
+};
+
+std::string Normalised(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::path(StoredToNativePath(path)), ec);
+  if (ec) p = fs::path(StoredToNativePath(path)).lexically_normal();
+  std::string s = p.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string WithTrailingSeparator(const std::string& folder) {
+  std::string f = RemoveTrailingSeparators(folder);
+  return f == "/" ? f : f + "/";
+}
+
+// The copy job of a publish: each file it reports lets the engine see a Cancel.
+class CPublishCopyJob : public CFileCopyJob {
+ public:
+  explicit CPublishCopyJob(const std::function<void()>& onStep) : m_onStep(onStep) {}
+  void OnProgressText(const std::string& text) override {
+    if (m_onStep && text.rfind("Copying ", 0) == 0) m_onStep();
+  }
+
+ private:
+  const std::function<void()>& m_onStep;
+};
+
+}  // namespace
+
+std::string GetSfxPassword() {
+  return platform::profile::GetString("Settings", "SfxPassword", "Tq2Wx7Kp_91m6_8zn45");
+}
+
+std::string GetDiscWriterErrorText(long code) {
+  const std::string text =
+      code >= 1000 && code <= 1053 ? kDeviceErrors[std::size_t(code - 1000)] : "Unknown error";
+  return text + "(" + std::to_string(code) + ")";
+}
+
+std::string FormatElapsedTime(long seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Elapsed Time: %02ld:%02ld", (seconds / 60) % 60, seconds % 60);
+  return text;
+}
+
+int EraseAnimationPos(long seconds, bool dvd) {
+  return int(double(seconds) / (dvd ? 180.0 : 120.0) * 100.0) % 100;
+}
+
+int ClosingAnimationPos(long seconds, bool dvd) {
+  return std::min(100, int(double(seconds) / (dvd ? 120.0 : 90.0) * 100.0));
+}
+
+bool IsSameFolder(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (fs::equivalent(StoredToNativePath(a), StoredToNativePath(b), ec)) return true;
+  return strcasecmp(Normalised(a).c_str(), Normalised(b).c_str()) == 0;
+}
+
+bool IsInsideFolder(const std::string& folder, const std::string& parent) {
+  if (folder.empty() || parent.empty()) return false;
+  const std::string f = Normalised(folder), p = WithTrailingSeparator(Normalised(parent));
+  return f.size() > p.size() && strncasecmp(f.c_str(), p.c_str(), p.size()) == 0;
+}
+
+std::string WithExeExtension(const std::string& path) {
+  if (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".exe") == 0) return path;
+  return path + ".exe";
+}
+
+CPublishEngine::CPublishEngine(CDesignDoc& doc, IPublishView& view) : m_doc(doc), m_view(view) {
+  m_sink.SetSheet(this);
+}
+
+CPublishEngine::~CPublishEngine() {
+  if (m_pWriter) m_pWriter->SetEventTarget(nullptr);
+}
+
+void CPublishEngine::SetDiscWriter(platform::IDiscWriter* writer) {
+  if (m_pWriter) m_pWriter->SetEventTarget(nullptr);
+  m_pWriter = writer;
+  m_bWriterReady = writer ? 1 : 0;
+  if (writer) {
+    writer->SetEventTarget(&m_sink);
+    writer->Initialize();
+  }
+}
+
+std::string CPublishEngine::Root() const {
+  return RemoveTrailingSeparators(StoredToNativePath(m_doc.m_projectResources.GetBaseFolder()));
+}
+
+void CPublishEngine::Fail(const std::string& title, const std::string& message,
+                          const std::string& detail) {
+  m_strResultTitle = title;
+  m_strResultMessage = message;
+  m_strResultDetail = detail;
+}
+
+void CPublishEngine::UpdateElapsed() {
+  m_view.SetElapsedText(FormatElapsedTime(long(m_clock() - m_startTime)));
+}
+
+void CPublishEngine::Run() {
+  m_bFinished = false;
+  m_bSucceeded = 0;
+  switch (m_nTargetKind) {
+    case kTargetFolder: PublishToFolder(); break;
+    case kTargetCompressedExe: PublishToCompressedExe(); break;
+    case kTargetIso: PublishToIsoImage(); break;
+    default: PublishToDisc(); break;
+  }
+}
+
+bool CPublishEngine::Build(bool obscure, CBuildFileMapList* map) {
+  CBuildRequest request;
+  request.WriteAutorunInf = m_bAutorunEnabled;
+  request.ExeName = m_strExeName.empty() ? "autorun.exe" : m_strExeName;
+  if (obscure) {
+    request.ObscureNames = 1;
+    request.DataFolderName = m_strObscuredDataFolder;
+    request.FileMapList = map;
+  }
+  return DoBuildDialog(&request);
+}
+
+void CPublishEngine::GoToFinishPage() {
+  if (m_bFinished) return;  // a write error after the end of a run finishes nothing twice
+  m_bFinished = true;
+  m_bRunning = 0;
+  m_bClosingTimerActive = 0;
+  m_bEraseAnimation = 0;
+  m_view.SetBusyCursor(false);
+  if (m_pWriter && !m_pWriter->IsBusy()) m_pWriter->Initialize();
+  m_view.EnableCancel(true);
+  m_view.ShowFinishPage();
+}
+
+bool CPublishEngine::LayoutRoot() {
+  const std::string root = Root();
+  if (!m_pWriter->AddFiles("\\", root + "/*.*")) return false;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(root, ec))
+    if (e.is_regular_file(ec) && strcasecmp(e.path().filename().c_str(), "thumbs.db") == 0)
+      m_pWriter->RemoveFile("\\" + e.path().filename().string());
+  return true;
+}
+
+void CPublishEngine::PublishToDisc() {
+  m_bIsoMode = 0;
+  m_bCopyCancelled = 0;
+  if (!m_pWriter) {
+    Fail("Build Failed", "The build process failed.", "CD Writer could not be started.");
+    return GoToFinishPage();
+  }
+  if (!Build(false, nullptr)) {
+    Fail("Build Failed", "Failed to generate project.", "");
+    return GoToFinishPage();
+  }
+  if (!LayoutRoot()) {
+    Fail("Build Failed", "The build process failed.", m_pWriter->GetLastError());
+    return GoToFinishPage();
+  }
+  m_view.SetProgressRange(100);
+  m_view.SetProgressPos(0);
+  m_view.SetStatusText("Creating Disc...");
+  m_view.EnableNavigation(false);
+  m_startTime = m_clock();
+  m_bRunning = 1;
+  if (m_bEraseFirst && !EraseDisc()) {
+    Fail("Build Failed", "The build process failed.", "The disc could not be erased.");
+    return GoToFinishPage();
+  }
+  m_view.EnableProgressDetails(true, true, true);
+  if (!m_pWriter->StartWrite()) {
+    Fail("Build Failed", "The build process failed.", "Disc Write could not be started.");
+    return GoToFinishPage();
+  }
+  // The sink ends the run.
+}
+
+bool CPublishEngine::EraseDisc() {
+  m_view.EnableCancel(false);
+  m_view.EnableProgressDetails(true, false, false);
+  m_bEraseFirst = 0;
+  m_bEraseDone = 0;
+  if (!m_pWriter->Erase(true)) return false;
+  m_bEraseAnimation = 1;
+  m_view.SetStatusText("Erasing Disc...");
+  while (!m_bEraseDone && m_pWriter->IsBusy())
+    if (!m_view.Pump()) break;
+  m_bEraseAnimation = 0;
+  m_view.SetProgressPos(100);
+  m_view.EnableCancel(true);
+  return m_bEraseDone != 0;
+}
+
+void CPublishEngine::OnAnimationTick() {
+  if (m_bEraseAnimation) {
+    m_view.SetProgressRange(100);
+    m_view.SetProgressPos(EraseAnimationPos(long(m_clock() - m_startTime), m_bDvdMedium));
+    UpdateElapsed();
+  } else if (m_bClosingTimerActive) {
+    m_view.EnableProgressDetails(true, false, false);
+    m_view.SetProgressPos(ClosingAnimationPos(long(m_clock() - m_closingStartTime), m_bDvdMedium));
+    UpdateElapsed();
+  }
+}
+
+void CPublishEngine::PublishToIsoImage() {
+  m_nIsoFileCount = 0;
+  m_bIsoMode = 1;
+  m_bCopyCancelled = 0;
+  if (!m_pWriter) {
+    Fail("Build Failed", "The build process failed.", "CD Writer could not be started.");
+    m_bIsoMode = 0;
+    return GoToFinishPage();
+  }
+  if (!Build(false, nullptr)) {
+    Fail("Build Failed", "Failed to generate project.", "");
+    m_bIsoMode = 0;
+    return GoToFinishPage();
+  }
+  const bool laidOut = LayoutRoot();
+  m_view.SetProgressRange(100);
+  m_view.SetProgressPos(0);
+  m_view.SetStatusText("Creating ISO Image");
+  m_view.EnableNavigation(false);
+  m_startTime = m_clock();
+  m_view.EnableProgressDetails(true, true, false);
+  if (m_strIsoImagePath.empty()) {
+    Fail("Build Failed", "The build process failed.", "No ISO Image destination has been specified.");
+    m_bIsoMode = 0;
+    return GoToFinishPage();
+  }
+  // Cancel stays available: the writer then removes what it had written of the image.
+  m_bRunning = 1;
+  m_view.EnableCancel(true);
+  const bool ok = laidOut && m_pWriter->WriteIsoImage(StoredToNativePath(m_strIsoImagePath));
+  m_bIsoMode = 0;
+  if (ok) {
+    Fail("Build Complete", "The build process completed successfully.", "");
+    m_bSucceeded = 1;
+  } else {
+    Fail("Build Failed", "The build process failed.",
+         m_bCopyCancelled ? "The build was cancelled."
+                          : "The ISO Image could not be created.\n" + m_pWriter->GetLastError());
+  }
+  GoToFinishPage();
+}
+
+int CPublishEngine::CopyFiles(const std::string& source, const std::string& destination,
+                              bool recurse) {
+  CPublishCopyJob job(m_onStep);
+  job.m_strSource = source;
+  job.m_strDestination = destination;
+  job.m_bRecurse = recurse ? 1 : 0;
+  job.m_bOverwrite = 1;
+  job.m_bContinueOnError = 1;
+  job.m_bIncludeHiddenSystem = 1;
+  job.m_bStampTime = m_bTimeStampFiles;
+  job.m_pAbortFlag = &m_bCopyCancelled;
+  job.m_pProgress = m_view.GetProgressGauge();
+  job.m_pSourceText = m_view.GetBlocksWindow();
+  job.m_pDestText = m_view.GetTrackWindow();
+  const int rc = job.Run();
+  if (rc != 0) {
+    static const char* const kTexts[] = {"", "The source folder is not valid: ",
+                                         "The output folder is not valid: ",
+                                         "No files were found to copy: ",
+                                         "The output folder does not exist: ",
+                                         "These files could not be copied: "};
+    m_strResultDetail = std::string(kTexts[rc >= 1 && rc <= 5 ? rc : 5]) + job.m_strErrorPath;
+  }
+  return rc;
+}
+
+void CPublishEngine::PublishToFolder() {
+  m_bRunning = 1;
+  m_view.SetProgressRange(100);
+  m_view.SetProgressPos(0);
+  m_view.SetStatusText("Building To Folder");
+  m_view.SetElapsedText("Processing Files...");
+  m_view.EnableNavigation(false);
+  m_view.EnableCancel(true);
+  m_startTime = m_clock();
+  m_bCopyCancelled = 0;
+
+  CBuildFileMapList map;
+  const bool obscure = m_bObscureNames != 0;
+  const std::string root = Root();
+  const std::string dest = RemoveTrailingSeparators(StoredToNativePath(m_strDestinationFolder));
+  // Copying into the root, or into a folder of its own, would publish into the project.
+  if (IsSameFolder(dest, root) && obscure) {
+    Fail("Build Failed", "The build process did not complete.",
+         "Cannot obscure filenames if building to CD_ROOT folder.");
+    return GoToFinishPage();
+  }
+  if (IsInsideFolder(dest, root)) {
+    Fail("Build Failed", "The build process did not complete.",
+         "The output folder cannot lie inside the CD_ROOT folder.");
+    return GoToFinishPage();
+  }
+  if (!Build(obscure, obscure ? &map : nullptr)) {
+    Fail("Build Failed", "Failed to generate project.", "");
+    return GoToFinishPage();
+  }
+  if (IsSameFolder(dest, root)) {
+    Fail("Build Complete", "The build process completed successfully.", "");
+    m_bSucceeded = 1;
+    return GoToFinishPage();
+  }
+  if (!CreateFolderPath(dest)) {
+    Fail("Build Failed", "The build process did not complete.", "The output folder could not be created.");
+    return GoToFinishPage();
+  }
+  DeletePreviewLeftovers(dest);
+  auto failed = [&] {
+    const std::string detail = m_strResultDetail;
+    Fail("Build Failed", "The build process did not complete.",
+         m_bCopyCancelled ? "The build was cancelled." : detail);
+    GoToFinishPage();
+  };
+  if (!obscure) {
+    if (CopyFiles(root + "/*.*", dest + "/", true) != 0 || m_bCopyCancelled) return failed();
+  } else {
+    for (const auto& entry : map.GetEntries())
+      if (entry->IsFolder && !CreateFolderPath(dest + "/" + StoredToNativePath(entry->MappedPath))) {
+        m_strResultDetail = "The folder \"" + entry->MappedPath + "\" could not be created.";
+        return failed();
+      }
+    if (CopyFiles(root + "/*.*", dest + "/", false) != 0 || m_bCopyCancelled) return failed();
+    // The runtime finds the data archive beside itself when the data folder is obscured.
+    const std::string archive =
+        kwbuild::GetDataArchivePath(root, m_strExeName.empty() ? "autorun.exe" : m_strExeName);
+    if (CopyFiles(archive, dest + "/" + NameOfPath(archive), false) != 0 || m_bCopyCancelled)
+      return failed();
+    for (const auto& entry : map.GetEntries()) {
+      if (entry->IsFolder) continue;
+      if (CopyFiles(root + "/" + StoredToNativePath(entry->OriginalPath),
+                    dest + "/" + StoredToNativePath(entry->MappedPath), false) != 0 ||
+          m_bCopyCancelled)
+        return failed();
+    }
+  }
+  Fail("Build Complete", "The build process completed successfully.", "");
+  m_bSucceeded = 1;
+  GoToFinishPage();
+}
+
+bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
+  m_view.EnableNavigation(false);
+  CBuildRequest request;
+  request.ExeName = "autorun.exe";
+  if (!DoBuildDialog(&request)) {
+    Fail("Build Failed", "Failed to generate project.", "");
+    return false;
+  }
+  CZipCompressJob job;
+  job.SetArchivePath(zipPath);
+  job.ClearItems();
+  job.AddItem(Root() + "/*.*");
+  job.SetRecurse(1);
+  job.SetPathOption(1);
+  job.SetCompressionLevel(5);
+  if (m_bEncrypt) job.SetPassword(1, GetSfxPassword());
+  m_view.SetProgressRange(100);
+  m_view.SetProgressPos(0);
+  job.SetProgressControls(m_view.GetProgressGauge(), m_view.GetBlocksWindow(), nullptr);
+  m_view.SetStatusText("Creating Initial Zip File");
+  m_view.SetElapsedText("Processing Files...");
+  m_view.SetTrackText("");
+  m_bZipCancelled = 0;
+  job.m_pCancelFlag = &m_bZipCancelled;
+  if (m_onStep) m_onStep();
+  const int rc = m_bZipCancelled ? 48 : job.Run();
+  m_view.EnableCancel(true);
+  if (rc == 0 && !m_bZipCancelled) return true;
+  std::string detail;
+  switch (rc) {
+    case 2: case 3: case 8: detail = "The zip file appears to have been corrupted."; break;
+    case 15: detail = "Could not create the zip file."; break;
+    case 18: detail = "The zip file was not found, or the zip file is locked."; break;
+    case 19: detail = "The disk was not ready, or a hardware error occured."; break;
+    default: detail = m_bZipCancelled ? "The process was cancelled." : "Please try again."; break;
+  }
+  Fail("Build Failed", "An error occured while creating the inital zip file.", detail);
+  return false;
+}
+
+void CPublishEngine::PublishToCompressedExe() {
+  m_strCompressedOutputPath = WithExeExtension(m_strCompressedOutputPath);
+  const std::string output = StoredToNativePath(m_strCompressedOutputPath);
+  const std::string folder = RemoveTrailingSeparators(StoredToNativePath(m_strCompressedOutputFolder));
+  m_bRunning = 1;
+  m_startTime = m_clock();
+  // The archive and the executable are made in a private folder beside the output, which the
+  // finished executable replaces only at the end: a failed or cancelled run leaves the
+  // previous file and no part of the new one.
+  std::string work = (folder.empty() ? FolderOfPath(output) : folder) + "/.kwsfx-XXXXXX";
+  if (!CreateFolderPath(FolderOfPath(work)) || !::mkdtemp(work.data())) {
+    Fail("Build Failed", "An error occured while creating the inital zip file.",
+         "Could not create the zip file.");
+    return GoToFinishPage();
+  }
+  const std::string zipPath = work + "/SEZip.zip";
+  const std::string partial = work + "/" + NameOfPath(output);
+  auto cleanUp = [&] {
+    std::error_code ec;
+    fs::remove_all(work, ec);
+  };
+  if (!CreateInitialZip(zipPath)) {
+    cleanUp();
+    return GoToFinishPage();
+  }
+  CSfxExeWriter writer;
+  writer.m_strStubPath = RemoveTrailingSeparators(m_doc.GetProgramFolder()) + "/Data/sfe.dat";
+  writer.m_strZipPath = zipPath;
+  writer.m_strOutputPath = partial;
+  writer.Message = m_strWindowTitle;
+  writer.Run = "autorun.exe";
+  writer.Prog = m_bShowProgressWindow;
+  writer.UsePW = m_bEncrypt;
+  writer.m_pProgress = m_view.GetProgressGauge();
+  m_view.SetProgressRange(100);
+  m_view.SetProgressPos(0);
+  m_view.SetStatusText("Creating Executable File");
+  m_view.SetElapsedText("Appending data...");
+  m_view.SetBlocksText(zipPath);
+  m_view.EnableCancel(false);
+  bool ok = writer.Write();
+  std::error_code ec;
+  if (ok) {
+    fs::rename(partial, output, ec);
+    if (ec) {
+      ok = false;
+      writer.m_strLastError = "Failed to create \"" + output + "\": " + ec.message();
+    }
+  }
+  if (!ok) {
+    Fail("Build Failed", "An error occured generating the script file.", writer.m_strLastError);
+  } else {
+    const std::string inf = FolderOfPath(output) + "/autorun.inf";
+    if (m_bAutorunEnabled) {
+      CBuildDriver::WriteProfileEntry(inf, "AutoRun", "OPEN", NameOfPath(output));
+    } else {
+      fs::remove(inf, ec);
+    }
+    Fail("Build Successful", "The Compressed Executable file has been created properly.", "");
+    m_bSucceeded = 1;
+  }
+  cleanUp();
+  m_view.EnableCancel(true);
+  GoToFinishPage();
+}
+
+bool CPublishEngine::RequestCancel() {
+  // A second press while the question or the pump below runs asks nothing more.
+  if (!m_bRunning || m_bCancelAsked) return false;
+  struct Asked {
+    bool& flag;
+    explicit Asked(bool& f) : flag(f) { flag = true; }
+    ~Asked() { flag = false; }
+  } asked(m_bCancelAsked);
+  if (platform::ShowMessageBox("Are you sure you want to cancel this operation?",
+                               platform::MessageButtons::YesNo, platform::MessageIcon::Question,
+                               "Cancel Write") != platform::MessageAnswer::Yes)
+    return false;
+  switch (m_nTargetKind) {
+    case kTargetFolder:
+      m_view.SetStatusText("Cancelling...");
+      m_bCopyCancelled = 1;
+      break;
+    case kTargetCompressedExe:
+      m_view.SetBusyCursor(true);
+      m_view.SetStatusText("Cancelling...");
+      m_view.SetElapsedText("Please Wait...");
+      m_view.EnableCancel(false);
+      m_bZipCancelled = 1;
+      break;
+    default:
+      m_view.SetStatusText("Cancelling Burn...");
+      m_view.EnableCancel(false);
+      m_bCopyCancelled = 1;
+      if (m_pWriter) m_pWriter->Abort();
+      break;
+  }
+  m_view.Pump();
+  return true;
+}
+
+void CPublishEngine::OnSystemClose() {
+  if (m_bRunning && m_pWriter) m_pWriter->Abort();
+}

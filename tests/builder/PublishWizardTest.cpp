@@ -1,0 +1,203 @@
+// The Publish wizard's window under the display: through every page of the folder and ISO
+// targets to the finished page, the checks that keep a page, and the choice page without a
+// writer. KW_PUBLISH_SHOTS=<folder> saves a picture of each page shown.
+#include <filesystem>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "builder/BuildDriver.h"
+#include "builder/PublishChecks.h"
+#include "builder/PublishPages.h"
+#include "builder/PublishWizard.h"
+#include "foundation/BuildLog.h"
+#include "platform/disc/DiscWriter.h"
+#include "tests/common/GuiTest.h"
+#include "tests/document/DesignDocTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace kwtest {
+namespace {
+
+class PublishWizardTest : public DesignDocTest {
+ protected:
+  void SetUp() override {
+    DesignDocTest::SetUp();
+    if (HasFatalFailure()) return;
+    KW_REQUIRE_DISPLAY();
+    const std::string runtime = std::string(KW_APP_DIR) + "/Data/win32rt.dat";
+    ASSERT_TRUE(fs::exists(runtime));
+    WriteFile(install / "Data/_constants.xml", "<Constants></Constants>");
+    WriteFile(install / "Data/Includes/_error_messages.lua", "_tblErrorMessages = {};");
+    WriteFile(install / "Data/Includes/_notification_messages.lua", "_tblNotificationMessages = {};");
+    fs::create_directories(install / "Plugins/Detect");
+    fs::copy_file(runtime, install / "Data/win32rt.dat");
+    fs::copy_file(std::string(KW_APP_DIR) + "/Data/publish_wiz.jpi", install / "Data/publish_wiz.jpi");
+    MakePages("AB");
+    SaveAndOpenProject();
+    WriteFile(doc->m_projectResources.GetBaseFolder() + "/Kivra/Images/logo.png", "png");
+    SetBuildDialogRunner([this](CBuildRequest& request) {
+      CBuildDriver driver(*doc, request, buildLog);
+      driver.Run();
+      return driver.m_bSuccess;
+    });
+    savedWriter = CBuildPropertySheet::s_makeWriter;
+    CBuildPropertySheet::s_makeWriter = [] { return platform::CreateDiscWriter({}, false); };
+  }
+  void TearDown() override {
+    sheet.reset();
+    CBuildPropertySheet::s_makeWriter = savedWriter;
+    SetBuildDialogRunner(nullptr);
+    DesignDocTest::TearDown();
+  }
+  void Open() {
+    sheet = std::make_unique<CBuildPropertySheet>(nullptr, *doc);
+    sheet->Show();
+    ASSERT_TRUE(WaitFor([&] { return sheet->IsShownOnScreen(); }));
+  }
+  template <class T>
+  T* Find(int id) const {
+    return dynamic_cast<T*>(sheet->GetPage(sheet->GetActivePage())->FindWindow(id));
+  }
+  std::string Label(int id) const { return Find<wxStaticText>(id)->GetLabel().ToStdString(); }
+  void Shot(const std::string& name) {
+    const char* folder = std::getenv("KW_PUBLISH_SHOTS");
+    if (!folder) return;
+    sheet->Refresh();
+    sheet->Update();
+    // Only when pictures are asked for: give the display time to show the page.
+    WaitFor([] { return false; }, std::chrono::milliseconds(400));
+    const wxRect r = sheet->GetScreenRect();
+    const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+                                std::to_string(r.y) + " '" + folder + "/" + name + ".png'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  void RunToFinish() {
+    sheet->PressNext();
+    ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageProgress));
+    ASSERT_TRUE(WaitFor([&] { return sheet->GetActivePage() == PublishPageIndex(kPageFinished); },
+                        std::chrono::seconds(30)));
+  }
+
+  CStringBuildLog buildLog;
+  TempFolder out;
+  std::unique_ptr<CBuildPropertySheet> sheet;
+  std::function<std::unique_ptr<platform::IDiscWriter>()> savedWriter;
+};
+
+TEST_F(PublishWizardTest, FolderTargetThroughEveryPage) {
+  Open();
+  ASSERT_EQ(sheet->GetActivePage(), 0);
+  Shot("0-start");
+  EXPECT_EQ(sheet->GetNextButton()->GetLabel(), "Next >");
+  EXPECT_FALSE(sheet->GetBackButton()->IsEnabled());
+  Find<wxRadioButton>(CBuildStartPropPage::IDC_FOLDER)->SetValue(true);
+  sheet->PressNext();
+  ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageFolder));
+  EXPECT_EQ(doc->m_publishSettings.BuildType, 1);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(sheet->GetNextButton()->GetLabel(), "Build");
+  // Back returns to the choice, and the folder page keeps what was typed.
+  sheet->PressBack();
+  EXPECT_EQ(sheet->GetActivePage(), 0);
+  sheet->PressNext();
+  ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageFolder));
+
+  const std::string dest = out / "published";
+  Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->ChangeValue(dest + "//");
+  // A refused executable name keeps the page, with its text selected.
+  auto* exe = Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_EXENAME);
+  exe->ChangeValue("bad:name.exe");
+  sheet->PressNext();
+  EXPECT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageFolder));
+  ASSERT_FALSE(prompt.messages.empty());
+  EXPECT_EQ(prompt.messages.back().caption, "Error Executable Filename");
+  exe->ChangeValue("menu.exe");
+  Find<wxCheckBox>(CBuildToFolderPropPage::IDC_OBSCURE)->SetValue(true);
+  Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_DATAFOLDER)->ChangeValue("../out");
+  sheet->PressNext();
+  EXPECT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageFolder));
+  EXPECT_EQ(prompt.messages.back().caption, "Error Data Folder");
+  Find<wxCheckBox>(CBuildToFolderPropPage::IDC_OBSCURE)->SetValue(false);
+  Shot("2-folder");
+  bool shot = false;
+  sheet->Engine().m_onStep = [&] {
+    if (shot) return;
+    shot = true;
+    Shot("6-progress");
+  };
+
+  RunToFinish();
+  Shot("7-finished-folder");
+  EXPECT_EQ(Label(CBuildFinishedPropPage::IDC_HEADING), "Build Complete") << buildLog.GetText();
+  EXPECT_EQ(Label(CBuildFinishedPropPage::IDC_MESSAGE), "The build process completed successfully.");
+  EXPECT_TRUE(Find<wxCheckBox>(CBuildFinishedPropPage::IDC_OPEN_FOLDER)->IsShown());
+  EXPECT_FALSE(sheet->GetNextButton()->IsShown());
+  EXPECT_EQ(sheet->GetCancelButton()->GetLabel(), "Close");
+  EXPECT_TRUE(fs::exists(dest + "/menu.exe"));
+  EXPECT_EQ(doc->m_publishSettings.OutputFolder, dest);
+  EXPECT_EQ(doc->m_publishSettings.EXEName, "menu.exe");
+  Find<wxCheckBox>(CBuildFinishedPropPage::IDC_OPEN_FOLDER)->SetValue(false);
+  sheet->PressCancel();
+  EXPECT_EQ(doc->m_publishSettings.OpenFolder, 0);
+}
+
+TEST_F(PublishWizardTest, IsoTargetThroughEveryPage) {
+  // A pseudo-drive makes the disc page reachable on the way.
+  const std::string drive = "stdio:" + out / "drive.img";
+  CBuildPropertySheet::s_makeWriter = [drive] { return platform::CreateDiscWriter({drive}, false); };
+  Open();
+  Find<wxRadioButton>(CBuildStartPropPage::IDC_CD)->SetValue(true);
+  sheet->PressNext();
+  ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageCd));
+  EXPECT_EQ(sheet->GetNextButton()->GetLabel(), "Burn");
+  auto* drives = Find<wxChoice>(CBuildToCDPropPage::IDC_DRIVE);
+  ASSERT_EQ(drives->GetCount(), 1u);
+  EXPECT_EQ(drives->GetString(0).ToStdString().rfind(drive + ": ", 0), 0u);
+  Shot("1-disc");
+  sheet->PressBack();
+  ASSERT_EQ(sheet->GetActivePage(), 0);
+  Find<wxRadioButton>(CBuildStartPropPage::IDC_ISO)->SetValue(true);
+  sheet->PressNext();
+  ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageIso));
+  const std::string image = out / "iso/show.iso";
+  Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_IMAGE)->ChangeValue(image);
+  Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_VOLUME)->ChangeValue("SHOW");
+  Shot("3-iso");
+  RunToFinish();
+  Shot("7-finished-iso");
+  EXPECT_EQ(Label(CBuildFinishedPropPage::IDC_HEADING), "Build Complete") << Label(CBuildFinishedPropPage::IDC_DETAIL);
+  EXPECT_TRUE(fs::exists(image));
+  EXPECT_EQ(doc->m_publishSettings.ISOImageFile, image);
+  Find<wxCheckBox>(CBuildFinishedPropPage::IDC_OPEN_FOLDER)->SetValue(false);
+  sheet->PressCancel();
+}
+
+TEST_F(PublishWizardTest, WithoutAWriterOnlyTheFolderAndExecutableRemain) {
+  CBuildPropertySheet::s_makeWriter = [] { return std::unique_ptr<platform::IDiscWriter>(); };
+  Open();
+  ASSERT_FALSE(prompt.messages.empty());
+  EXPECT_EQ(prompt.messages.back().text, "Could not initilize CD Writer");
+  EXPECT_TRUE(Find<wxRadioButton>(CBuildStartPropPage::IDC_FOLDER)->GetValue());
+  EXPECT_FALSE(Find<wxRadioButton>(CBuildStartPropPage::IDC_CD)->IsEnabled());
+  EXPECT_FALSE(Find<wxRadioButton>(CBuildStartPropPage::IDC_ISO)->IsEnabled());
+  Find<wxRadioButton>(CBuildStartPropPage::IDC_EXE)->SetValue(true);
+  sheet->PressNext();
+  EXPECT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageCompressedExe));
+  Shot("4-compressed");
+  // A file name without a folder has no output folder.
+  Find<wxTextCtrl>(CBuildToSelfExtractingZipFilePropPage::IDC_FILE)->ChangeValue("game.exe");
+  sheet->PressNext();
+  EXPECT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageCompressedExe));
+  EXPECT_EQ(prompt.messages.back().text, "The output folder cannot be empty.");
+  sheet->PressCancel();
+}
+
+}  // namespace
+}  // namespace kwtest
