@@ -526,13 +526,19 @@ void CPublishEngine::PublishToCompressedExe() {
     Fail("Build Failed", "An error occured generating the script file.", writer.m_strLastError);
   } else {
     const std::string inf = FolderOfPath(output) + "/autorun.inf";
+    std::string infError;
     if (m_bAutorunEnabled) {
-      CBuildDriver::WriteProfileEntry(inf, "AutoRun", "OPEN", NameOfPath(output));
+      if (!CBuildDriver::WriteProfileEntry(inf, "AutoRun", "OPEN", NameOfPath(output), &infError))
+        infError = "Failed to write \"" + inf + "\": " + infError;
     } else {
       fs::remove(inf, ec);
     }
-    Fail("Build Successful", "The Compressed Executable file has been created properly.", "");
-    m_bSucceeded = 1;
+    if (!infError.empty()) {
+      Fail("Build Failed", "An error occured generating the script file.", infError);
+    } else {
+      Fail("Build Successful", "The Compressed Executable file has been created properly.", "");
+      m_bSucceeded = 1;
+    }
   }
   cleanUp();
   m_view.EnableCancel(true);

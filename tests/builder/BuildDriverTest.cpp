@@ -15,6 +15,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/resedit/PeVersion.h"
 #include "platform/zip/Zip.h"
+#include "tests/builder/MediaFixtures.h"
 #include "tests/common/PeFixture.h"
 #include "tests/document/DesignDocTestSupport.h"
 
@@ -259,12 +260,12 @@ TEST_F(BuildDriverTest, FirstFailingStepStopsTheRun) {
        [&] { doc->GetPage(0)->Events.front()->Script = "x = = 1"; },
        [&] { doc->GetPage(0)->Events.front()->Script.clear(); }, "unexpected symbol",
        "Performing Pre-Build Checks...", "1 Errors, 0 Warnings"},
-      // Failures of the copying steps clear the result without counting an error.
+      // Failures of the copying steps count as errors too.
       {"runtime engine missing", [&] { fs::remove(install / "Data/win32rt.dat"); },
        [&] { WriteFile(install / "Data/win32rt.dat", engine); },
        "Error: (#2) Failed to copy runtime engine from \"" + install.Path() +
            "/Data/win32rt.dat\" to \"",
-       "Copying runtime engine...", "0 Errors, 0 Warnings"},
+       "Copying runtime engine...", "1 Errors, 0 Warnings"},
       // A folder of the icon's name in the root cannot be replaced.
       {"icon copy fails",
        [&] {
@@ -278,7 +279,7 @@ TEST_F(BuildDriverTest, FirstFailingStepStopsTheRun) {
          fs::remove_all(root + "/app.ico");
        },
        "Error: Failed to copy external icon \"", "Copying external icon...",
-       "0 Errors, 0 Warnings"},
+       "1 Errors, 0 Warnings"},
   };
   for (const Case& c : cases) {
     c.arrange();
@@ -339,7 +340,7 @@ TEST_F(BuildDriverTest, OnePagePreviewSkipsTheChecksAndCarriesThatPage) {
 }
 
 TEST_F(BuildDriverTest, ObscuredBuildCarriesTheMappedNames) {
-  WriteFile(root + "/Kivra/Images/logo.png", "png");
+  WriteFile(root + "/Kivra/Images/logo.png", TinyPng());
   auto image = std::make_unique<CKivraImageObject>();
   image->Name = "Logo";
   image->Filename = "Kivra\\Images\\logo.png";

@@ -10,6 +10,7 @@
 #include "foundation/Paths.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraButtonObject.h"
+#include "tests/builder/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ class ProjectCheck : public ::testing::Test {
   void SetUp() override {
     root = fs::temp_directory_path() / ("kw-check-" + std::to_string(::getpid()));
     fs::create_directories(root / "Audio");
-    std::ofstream(root / "Audio" / "ok.wav") << "x";
+    std::ofstream(root / "Audio" / "ok.wav") << kwtest::TinyWav();
     project.Settings = &settings;
     project.AbsolutePath = [this](const std::string& stored) {
       return (root / StoredToNativePath(stored)).string();
