@@ -25,6 +25,7 @@
 #include "document/DocUtils.h"
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "objects/EmbeddedFont.h"
 #include "platform/framework/Archive.h"
 
@@ -35,96 +36,36 @@ namespace {
 // The part after the last backslash of a stored path; npos when there is none.
 std::size_t LastBackslash(const std::string& path) { return path.rfind('\\'); }
 
-// New files take the user's usual mode; the engine copy is a program.
-constexpr mode_t kCopyMode = 0666, kExecutableMode = 0777;
-
-std::string SystemReason(int error) {
-  if (error == ENOSPC || error == EDQUOT) return "The disk is full.";
-  return std::strerror(error) + std::string(".");
-}
-
-// Writes the file's new content beside it and renames it over the old one once it is complete
-// and flushed: a link at the name is replaced, not written through, and a failure leaves the
-// old file. errno holds the failure's number.
-bool WriteFileReplacing(const std::string& path, const std::function<bool(int fd)>& write,
-                        mode_t mode, std::string& reason) {
-  // Created with the mode, so that the user's umask applies.
-  static int counter = 0;
-  std::string temp;
-  int fd = -1;
-  do {
-    temp = path + ".kwnew-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EEXIST);
-  if (fd < 0) {
-    const int error = errno;
-    reason = SystemReason(error);
-    errno = error;
-    return false;
-  }
-  bool ok = write(fd) && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    reason = SystemReason(error);
-    errno = error;
-  }
-  return ok;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= std::size_t(n);
-  }
-  return true;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::string& text, mode_t mode,
-                        std::string& reason) {
-  return WriteFileReplacing(
-      path, [&](int fd) { return WriteAll(fd, text.data(), text.size()); }, mode, reason);
-}
-
-// Copies from over to, as a new file (see above).
-bool ReplaceWithCopy(const std::string& from, const std::string& to, mode_t mode,
-                     std::string& reason) {
+// Copies a file into a new file at temp (a replace's temporary).
+safereplace::Result CopyIntoNewFile(const std::string& from, const std::string& temp) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    const int error = errno;
-    reason = SystemReason(error);
-    errno = error;
-    return false;
+  if (in < 0) return safereplace::Result::Failure(errno);
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int error = out < 0 ? errno : 0;
+  std::vector<char> block(1 << 16);
+  while (!error) {
+    const ssize_t n = ::read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; !error && done < n;) {
+      const ssize_t w = ::write(out, block.data() + done, std::size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? errno : EIO;
+      else done += w;
+    }
   }
-  const bool ok = WriteFileReplacing(
-      to,
-      [&](int fd) {
-        std::vector<char> block(1 << 16);
-        for (;;) {
-          const ssize_t n = ::read(in, block.data(), block.size());
-          if (n < 0 && errno == EINTR) continue;
-          if (n < 0) return false;
-          if (n == 0) return true;
-          if (!WriteAll(fd, block.data(), std::size_t(n))) return false;
-        }
-      },
-      mode, reason);
-  const int error = errno;
   ::close(in);
-  errno = error;
-  return ok;
+  if (out >= 0 && ::close(out) != 0 && !error) error = errno;
+  return error ? safereplace::Result::Failure(error) : safereplace::Result{};
 }
 
-// Renames a complete file over the target (a link there is replaced).
-bool ReplaceFileWith(const std::string& from, const std::string& to, std::string& reason) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  reason = SystemReason(errno);
-  return false;
+// A new copy of a file at to, replacing what lies there (a link included, its target untouched).
+safereplace::Result ReplaceWithCopy(const std::string& from, const std::string& to) {
+  return safereplace::ReplaceOutputFile(
+      to, [&from](const std::string& temp) { return CopyIntoNewFile(from, temp); });
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
@@ -194,10 +135,9 @@ bool CBuildDriver::WriteProfileEntry(const std::string& path, const std::string&
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  std::string why;
-  const bool written = WriteFileReplacing(path, text, kCopyMode, why);
-  if (!written && reason) *reason = why;
-  return written;
+  const safereplace::Result written = safereplace::WriteOutputFile(path, text);
+  if (!written && reason) *reason = written.reason;
+  return written.ok();
 }
 
 bool CBuildDriver::RequestAbort() {
@@ -398,10 +338,9 @@ void CBuildDriver::Run() {
         const std::string destination = root + "/" + settings.IconFile.substr(slash + 1);
         iconFileName = NameOfPath(destination);
         const std::string source = doc.m_projectResources.GetAbsolutePath(settings.IconFile);
-        std::string reason;
-        if (!ReplaceWithCopy(source, destination, kCopyMode, reason)) {
+        if (const safereplace::Result copied = ReplaceWithCopy(source, destination); !copied) {
           log.AppendFormat("Error: Failed to copy external icon \"%s\" to \"%s\": %s",
-                           source.c_str(), destination.c_str(), reason.c_str());
+                           source.c_str(), destination.c_str(), copied.reason.c_str());
           step(false, errors);
         } else {
           iconCopied = true;
@@ -420,17 +359,22 @@ void CBuildDriver::Run() {
   if (s) {
     log.AppendFormat("Copying runtime engine...");
     if (request.RunAfterBuild) m_strProgramToRun = exePath;
-    std::string reason;
-    if (!ReplaceWithCopy(runtimeTemplate, exePath, kExecutableMode, reason)) {
-      const int error = errno;
-      if (error == ETXTBSY || error == EBUSY)
+    const safereplace::Result copied = ReplaceWithCopy(runtimeTemplate, exePath);
+    if (!copied) {
+      if (copied.error == ETXTBSY || copied.error == EBUSY)
         log.AppendFormat(
             "Error: Failed to copy runtime engine - there is already an instance running.");
       else
         log.AppendFormat("Error: (#%d) Failed to copy runtime engine from \"%s\" to \"%s\": %s",
-                         error, runtimeTemplate.c_str(), exePath.c_str(), reason.c_str());
+                         copied.error, runtimeTemplate.c_str(), exePath.c_str(),
+                         copied.reason.c_str());
       step(false, errors);
     } else {
+      // A program: the new copy is ours, so its mode is set through the name.
+      std::error_code ec;
+      fs::permissions(exePath,
+                      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                      fs::perm_options::add | fs::perm_options::nofollow, ec);
       m_createdFiles.push_back(exePath);
     }
   }
@@ -501,11 +445,18 @@ void CBuildDriver::Run() {
   // The new data archive takes the place of the previous one only now that the whole run
   // succeeded; a failed or cancelled run leaves the previous one as it was.
   if (!stagingPath.empty()) {
-    std::string reason;
-    if (s && !ReplaceFileWith(stagingPath, archivePath, reason)) {
-      log.AppendFormat("Error: Failed to replace the data archive \"%s\": %s",
-                       archivePath.c_str(), reason.c_str());
-      step(false, errors);
+    if (s) {
+      const safereplace::Result replaced = safereplace::ReplaceOutputFile(
+          archivePath, [&stagingPath](const std::string& temp) {
+            return ::rename(stagingPath.c_str(), temp.c_str()) == 0
+                       ? safereplace::Result{}
+                       : safereplace::Result::Failure(errno);
+          });
+      if (!replaced) {
+        log.AppendFormat("Error: Failed to replace the data archive \"%s\": %s",
+                         archivePath.c_str(), replaced.reason.c_str());
+        step(false, errors);
+      }
     }
     if (s) m_createdFiles.push_back(archivePath);
     std::error_code ec;

@@ -13,6 +13,7 @@
 #include "document/KivraProjectInfo.h"
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/ZipCompressJob.h"
 #include "objects/EmbeddedFont.h"
@@ -76,7 +77,8 @@ int StoreDataArchiveMember(const std::string& archivePath, const std::string& me
 std::string DescribeZipFailure(int result, const platform::zip::Writer& writer,
                                const std::string& path) {
   const int system = writer.GetSystemError();
-  if (system == ENOSPC || system == EDQUOT) return "The disk is full.";
+  if (system == ENOSPC || system == EDQUOT || system == EFBIG)
+    return safereplace::ReasonForError(system);
   if (!writer.GetErrorText().empty()) return writer.GetErrorText() + ".";
   return "The archive \"" + path + "\" could not be written (zip error " +
          std::to_string(result) + ").";

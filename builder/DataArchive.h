@@ -42,8 +42,8 @@ std::string GetDataArchivePath(const std::string& root, const std::string& exeNa
                                          const std::vector<uint8_t>& data,
                                          const std::string& password, std::string* reason);
 
-// A failed zip write in words: "The disk is full." for a full disk or quota, else libzip's
-// own text, else the result code.
+// A failed zip write in words: "The disk is full." for a full disk, a quota or a file size
+// limit, else libzip's own text, else the result code.
 std::string DescribeZipFailure(int result, const platform::zip::Writer& writer,
                                const std::string& path);
 

@@ -17,6 +17,7 @@
 #include "builder/ExeStamp.h"
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "platform/zip/Zip.h"
@@ -209,7 +210,9 @@ File CSfxExeWriter::OpenOutput() {
 }
 
 bool CSfxExeWriter::WriteFailed() {
-  m_strLastError = "Failed to write file \"" + m_strOutputPath + "\".";
+  const int error = errno;
+  m_strLastError = "Failed to write file \"" + m_strOutputPath + "\". " +
+                   safereplace::ReasonForError(error ? error : EIO);
   return false;
 }
 
