@@ -220,7 +220,7 @@ void CBuildDriver::Run() {
     // The data archive is written into the root's Kivra folder: a link there must not lead
     // the build out of the project.
     std::string confined;
-    if (!ResolveConfinedPath(root, "Kivra/" + NameOfPath(archivePath), confined)) {
+    if (!ResolveConfinedPath(root, "Kivra", confined)) {
       log.AppendFormat(
           "Error: The data folder \"%s\" is a link that leads out of the project's root folder; "
           "the build does not write through it.",

@@ -3,7 +3,10 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <locale>
+#include <stdexcept>
 
 #include "foundation/BuildLog.h"
 #include "foundation/FileEntry.h"
@@ -34,14 +37,23 @@ std::string Escape(const std::string& path) {
   return CStringUtil().ReplaceAll(path, "\\", "\\\\", true);
 }
 
-// One case for names that differ only in case; names beyond ASCII through the toolkit's
-// Unicode tables.
+// One case for names that differ only in case. Names beyond ASCII go through the Unicode
+// tables of the C.UTF-8 locale, so that the result does not depend on the user's locale.
 std::string FoldCase(const std::string& name) {
   for (unsigned char c : name)
     if (c >= 0x80) {
-      const wxString wide = wxString::FromUTF8(name.data(), name.size());
-      if (!wide.empty()) return std::string(wide.Lower().utf8_str());
-      break;
+      static const std::locale unicode = [] {
+        try {
+          return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+          return std::locale::classic();
+        }
+      }();
+      const auto& folding = std::use_facet<std::ctype<wchar_t>>(unicode);
+      std::wstring wide = wxString::FromUTF8(name.data(), name.size()).ToStdWstring();
+      if (wide.empty()) break;  // not UTF-8: ASCII letters only
+      folding.tolower(wide.data(), wide.data() + wide.size());
+      return std::string(wxString(wide).utf8_str());
     }
   std::string out = name;
   for (char& c : out)
@@ -171,42 +183,47 @@ std::string CBuildFileMapList::ReplaceInText(const std::string& text, bool escap
     return IsQuote(text[i - 1]) || text[i - 1] == '/' ||
            (i >= 2 && text.compare(i - 2, 2, separator) == 0);
   };
-  // Where a name starting at i may end, longest first: the end of the field or string (a file
-  // or a folder), then before each separator (a folder).
-  auto nameEnds = [&](std::size_t i, std::vector<std::size_t>& separators) {
-    separators.clear();
+  // Where a name starting at i may end: before each separator (a folder), and at the end of the
+  // field or, in a script, at each quote of the line (a file or a folder: a name may hold the
+  // other kind of quote). Tried longest first; no stored path is longer than the scan.
+  constexpr std::size_t kLongestName = 4096;
+  struct SEnd {
+    std::size_t at;
+    bool fileToo;
+  };
+  std::vector<SEnd> ends;
+  auto findEnds = [&](std::size_t i) {
+    ends.clear();
+    const std::size_t last = std::min(text.size(), i + kLongestName);
     std::size_t j = i;
-    while (j < text.size() && !(escaped && (IsQuote(text[j]) || text[j] == '\n'))) {
+    while (j < last && !(escaped && text[j] == '\n')) {
       if (text.compare(j, separator.size(), separator) == 0) {
-        separators.push_back(j);
+        ends.push_back({j, false});
         j += separator.size();
       } else {
+        if (escaped && IsQuote(text[j])) ends.push_back({j, true});
         ++j;
       }
     }
-    return j;
+    if (j == text.size() || (escaped && j < text.size() && text[j] == '\n'))
+      ends.push_back({j, true});
   };
 
   std::string out;
-  std::vector<std::size_t> separators;
   std::size_t copied = 0;
   for (std::size_t i = 0; i < text.size();) {
     const CBuildFileMap* found = nullptr;
     std::size_t length = 0;
     if (startsName(i)) {
-      const std::size_t end = nameEnds(i, separators);
-      auto match = [&](std::size_t to, bool folderOnly) {
-        const std::string name = text.substr(i, to - i);
+      findEnds(i);
+      for (auto end = ends.rbegin(); end != ends.rend() && !found; ++end) {
+        if (end->at <= i) continue;
+        const std::string name = text.substr(i, end->at - i);
         for (const bool exact : {true, false}) {
-          if (!folderOnly && (found = FindName(name, false, escaped, exact))) break;
+          if (end->fileToo && (found = FindName(name, false, escaped, exact))) break;
           if ((found = FindName(name, true, escaped, exact))) break;
         }
-        if (found) length = to - i;
-        return found != nullptr;
-      };
-      if (end > i && !match(end, false)) {
-        for (auto at = separators.rbegin(); at != separators.rend(); ++at)
-          if (match(*at, true)) break;
+        if (found) length = end->at - i;
       }
     }
     if (!found) {

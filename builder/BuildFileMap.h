@@ -42,8 +42,9 @@ class CBuildFileMapList : public CDetectLinkMapper {
   // The text with the map applied to whole names: a plain text is one stored path (a field), an
   // escaped one a script whose string literals hold paths with doubled backslashes. A name
   // matches where it starts (the field's start; in scripts also after a quote or a separator)
-  // and ends (the field's or the string's end; a folder also before a separator); the longest
-  // name wins, its exact case before another case. The data folder is never replaced alone.
+  // and ends (the field's end; in scripts also at a quote; a folder also before a separator);
+  // the longest name wins, its exact case before another case. The data folder is never
+  // replaced alone.
   std::string ReplaceInText(const std::string& text, bool escaped) const;
   std::string ReplaceInText(const std::string& text) const override {
     return ReplaceInText(text, false);
