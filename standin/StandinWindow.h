@@ -15,9 +15,9 @@ using StandinPages = std::vector<std::unique_ptr<CKivraMenuPage>>;
 
 // What the window says of itself, in its title and below the page.
 inline constexpr const char* kStandinTitleMark = "(Kivra runtime stand-in)";
+// The notice fits below a page of the default window width.
 inline constexpr const char* kStandinNotice =
-    "Runtime stand-in: pages are shown; scripts do not run in this stand-in. "
-    "Page Up / Page Down: pages, Escape: close.";
+    "Pages are shown; scripts do not run in this stand-in. Page Up/Down: pages, Esc: close.";
 
 // Draws the page as the design view draws it (without selection, grid or guidelines) with its
 // top-left corner at the DC's origin; media paths are resolved below rootFolder.
