@@ -469,6 +469,9 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
     case 19: detail = "The disk was not ready, or a hardware error occured."; break;
     default: detail = m_bZipCancelled ? "The process was cancelled." : "Please try again."; break;
   }
+  // The system's or libzip's own words: in place of a guess, after a fixed text.
+  if (const std::string& why = job.GetFailureText(); !m_bZipCancelled && !why.empty())
+    detail = rc == 19 || detail == "Please try again." ? why : detail + " " + why;
   Fail("Build Failed", "An error occured while creating the inital zip file.", detail);
   return false;
 }

@@ -1,11 +1,14 @@
 // Media names that are hard to carry through a build: every reference of the built data stream
 // must name a file of the published output under exactly that name, in the plain folder, the
 // obscured folder and the self-extractor's tree. The runtime stand-in's "--check-media" is the
-// judge.
+// judge. And a self-extractor that cannot be written on a full disk says so.
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <random>
 
 #include "builder/BuildDriver.h"
 #include "builder/PublishEngine.h"
@@ -249,6 +252,29 @@ TEST_F(PublishedNames, SelfExtractorGivesTheTreeBackOrRefusesBeforeSuccess) {
     if (name == "Pic.png") doc->GetPage(0)->Objects.pop_back();
     references -= name == "Pic.png" ? 2 : 1;
   }
+}
+
+TEST_F(PublishedNames, SelfExtractorOnAFullDiskSaysSo) {
+  // Noise that does not compress, written before the limit: the archive of the root outgrows it.
+  std::string noise(3 << 20, '\0');
+  std::mt19937 random(11);
+  for (char& c : noise) c = char(random());
+  WriteFile(root + "/Docs/noise.bin", noise);
+  engine->m_nTargetKind = kTargetCompressedExe;
+  engine->m_strCompressedOutputFolder = out.Path();
+  engine->m_strCompressedOutputPath = out / "game";
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 2 << 20;
+  std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  engine->Run();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+  EXPECT_EQ(engine->m_strResultDetail, "The disk is full.") << buildLog.GetText();
+  EXPECT_FALSE(fs::exists(out / "game.exe"));
 }
 
 }  // namespace
