@@ -37,6 +37,9 @@ enum Result : int {
 
 // Maps a libzip error code (ZIP_ER_*) to a Result.
 int MapLibzipError(int zipError, bool writing);
+// The errno behind this thread's last failed commit or extraction (ENOSPC for a full disk);
+// 0 when the failure was not the system's.
+int LastSystemError();
 
 // Called with a fraction 0..1 of the whole operation; return true to cancel.
 using OverallProgress = std::function<bool(double fraction)>;
