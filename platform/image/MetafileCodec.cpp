@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 
 struct SizeGuard {
-  // From the placeable header; 0 when the file has none and the loader decides.
+  // The size to render at; 0 when the file has no placeable header and the loader decides.
   int width = 0;
   int height = 0;
   bool refused = false;
@@ -23,8 +23,8 @@ struct SizeGuard {
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   auto* guard = static_cast<SizeGuard*>(data);
   if (guard->width > 0) {
-    // The loader asks with -1 x -1 and would render at 72 dpi; the picture's size is that of
-    // its header at 96 dpi, as on the screens the files were made for.
+    // libwmf draws into a picture of this size directly: rendering at the size wanted keeps
+    // lines and edges sharp, where scaling a 72-dpi rendering blurs them.
     gdk_pixbuf_loader_set_size(loader, guard->width, guard->height);
   } else if (width > 0 && height > 0 &&
              !SizeAllowed(std::uint64_t(width), std::uint64_t(height))) {
@@ -34,23 +34,35 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
   }
 }
 
-// The placeable header's bounds at 96 dpi. False for a placeable header whose size is empty or
-// beyond the caps.
-bool PlaceableSize(const std::uint8_t* d, std::size_t n, SizeGuard& guard) {
+// Checks the headers before libwmf sees them: the placeable header's bounds give the size at
+// 96 dpi (empty or beyond the caps is refused), and the metafile header may not claim a file
+// or a record larger than the data (libwmf allocates what the largest record claims).
+bool CheckHeaders(const std::uint8_t* d, std::size_t n, SizeGuard& guard) {
   Reader r(d, n);
   std::uint32_t key = 0;
-  std::uint16_t hmf, left, top, right, bottom, inch;
-  if (!r.U32le(key) || key != 0x9AC6CDD7) return true;
-  if (!r.U16le(hmf) || !r.U16le(left) || !r.U16le(top) || !r.U16le(right) || !r.U16le(bottom) ||
-      !r.U16le(inch) || inch == 0)
+  std::size_t at = 0;
+  if (r.U32le(key) && key == 0x9AC6CDD7) {
+    std::uint16_t hmf, left, top, right, bottom, inch;
+    if (!r.U16le(hmf) || !r.U16le(left) || !r.U16le(top) || !r.U16le(right) ||
+        !r.U16le(bottom) || !r.U16le(inch) || inch == 0)
+      return false;
+    const std::int64_t w = std::abs(std::int64_t(std::int16_t(right)) - std::int16_t(left));
+    const std::int64_t h = std::abs(std::int64_t(std::int16_t(bottom)) - std::int16_t(top));
+    const std::int64_t pw = (w * 96 + inch / 2) / inch, ph = (h * 96 + inch / 2) / inch;
+    if (pw <= 0 || ph <= 0 || !SizeAllowed(std::uint64_t(pw), std::uint64_t(ph))) return false;
+    guard.width = int(pw);
+    guard.height = int(ph);
+    at = 22;
+  }
+  Reader m(d + std::min(at, n), n - std::min(at, n));
+  std::uint16_t type, headerWords, version, objects, params;
+  std::uint32_t fileWords, maxRecordWords;
+  if (!m.U16le(type) || !m.U16le(headerWords) || !m.U16le(version) || !m.U32le(fileWords) ||
+      !m.U16le(objects) || !m.U32le(maxRecordWords) || !m.U16le(params))
     return false;
-  const std::int64_t w = std::abs(std::int64_t(std::int16_t(right)) - std::int16_t(left));
-  const std::int64_t h = std::abs(std::int64_t(std::int16_t(bottom)) - std::int16_t(top));
-  const std::int64_t pw = (w * 96 + inch / 2) / inch, ph = (h * 96 + inch / 2) / inch;
-  if (pw <= 0 || ph <= 0 || !SizeAllowed(std::uint64_t(pw), std::uint64_t(ph))) return false;
-  guard.width = int(pw);
-  guard.height = int(ph);
-  return true;
+  const std::uint64_t bytes = m.Size();
+  return (type == 1 || type == 2) && headerWords == 9 &&
+         std::uint64_t(fileWords) * 2 <= bytes && std::uint64_t(maxRecordWords) * 2 <= bytes;
 }
 
 // A bottom-up 24-bit DIB (header and rows padded to four bytes) of the picture.
@@ -92,21 +104,35 @@ bool MetafileSizeAllowed(const EncodeParams& p, bool wmf) {
 
 }  // namespace
 
-int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out) {
+bool WmfHeader(const std::uint8_t* d, std::size_t n, ImageHeader& h) {
+  SizeGuard guard;
+  if (!CheckHeaders(d, n, guard) || guard.width <= 0) return false;
+  h.width = std::uint32_t(guard.width);
+  h.height = std::uint32_t(guard.height);
+  h.bits = 24;
+  return true;
+}
+
+int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out, std::uint32_t width,
+              std::uint32_t height) {
+  SizeGuard guard;
+  if (!CheckHeaders(d, n, guard)) return kImgBadMetafile;
+  if (width > 0 && height > 0) {
+    if (!SizeAllowed(width, height)) return kImgBadMetafile;
+    guard.width = int(width);
+    guard.height = int(height);
+  }
   GError* err = nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("wmf", &err);
   if (!loader) {
     g_clear_error(&err);
     return kImgBadMetafile;
   }
-  SizeGuard guard;
-  if (!PlaceableSize(d, n, guard)) {
-    g_object_unref(loader);
-    return kImgBadMetafile;
-  }
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &guard);
   const bool written = gdk_pixbuf_loader_write(loader, d, n, &err);
-  const bool closed = gdk_pixbuf_loader_close(loader, written ? &err : nullptr);
+  g_clear_error(&err);
+  // Closed on every path: a loader released open keeps its module's state.
+  const bool closed = gdk_pixbuf_loader_close(loader, &err);
   g_clear_error(&err);
   GdkPixbuf* pix = (written && closed && !guard.refused) ? gdk_pixbuf_loader_get_pixbuf(loader)
                                                          : nullptr;
