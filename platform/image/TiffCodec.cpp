@@ -173,9 +173,9 @@ bool ReadRaw(TIFF* tif, const Layout& l, std::vector<std::uint8_t>& raw, std::si
   return true;
 }
 
-// Straight alpha from premultiplied colour, rounded.
+// Straight alpha from premultiplied colour, as other readers compute it (rounded down).
 inline std::uint8_t Unpremultiply(std::uint32_t c, std::uint32_t a) {
-  return std::uint8_t(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+  return std::uint8_t(std::min<std::uint32_t>(255, c * 255 / a));
 }
 
 // RGB or grey, with or without alpha, 8 or 16 bits, samples contiguous: read as stored.

@@ -20,7 +20,10 @@ using rasterfix::AlphaAt;
 using rasterfix::At;
 
 std::string Picture(const std::string& name) {
-  return std::string(KW_TEST_DATA_DIR) + "/pictures/" + name;
+  std::string path = KW_TEST_DATA_DIR;
+  path += "/pictures/";
+  path += name;
+  return path;
 }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
@@ -90,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tiled_palette_zip.tif", "tiled_palette_zip.rgba", 0, IMGFMT_TIFF8, 8, 0},
         // Straight alpha stays straight; 16-bit RGBA keeps its alpha.
         Case{"rgba8.tif", "rgba8.rgba", 0, IMGFMT_TIFF_ALPHA, 32, 0},
+        Case{"rgba8_associated.tif", "rgba8_associated.rgba", 0, IMGFMT_TIFF_ALPHA, 32, 0},
         Case{"rgba16.tif", "rgba16.rgba", 0, IMGFMT_TIFF_ALPHA, 32, 0},
         // Each page of a multi-page TIFF in its own format.
         Case{"multipage.tif", "multipage-0.rgba", 0, IMGFMT_TIFF8, 8, 0},
