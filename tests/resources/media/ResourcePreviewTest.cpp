@@ -187,6 +187,17 @@ TEST_F(Preview, FooterlessTgaAndMetafilesShow) {
   EXPECT_EQ(h, 600);
   EXPECT_EQ(img.GetWidth(), 400);
   EXPECT_EQ(img.GetHeight(), 300);
+
+  // In the control, as the preview pane shows them.
+  KW_REQUIRE_DISPLAY();
+  auto* ctrl = new CImagePreviewCtrl(Frame());
+  ctrl->SetSize(400, 320);
+  ASSERT_TRUE(ctrl->SetImageFile(tga));
+  EXPECT_EQ(ctrl->GetFileWidth(), 32);
+  Shot(ctrl, "preview-tga-without-footer");
+  ASSERT_TRUE(ctrl->SetImageFile(Path("drawing.wmf")));
+  EXPECT_EQ(ctrl->GetImage().GetWidth(), 400);
+  Shot(ctrl, "preview-wmf");
 }
 
 TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
