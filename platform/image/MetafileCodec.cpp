@@ -4,6 +4,7 @@
 // stretched-bitmap record, which every metafile reader draws.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/image/CodecInternal.h"
@@ -34,9 +35,81 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
   }
 }
 
+// A device-independent bitmap inside a record, of `n` bytes at most: libwmf allocates the colour
+// table and the rows its header declares before reading them, so the header must be sane and
+// the table (and uncompressed rows) must lie within the record.
+bool DibFits(const std::uint8_t* d, std::size_t n) {
+  Reader r(d, n);
+  std::uint32_t size = 0;
+  if (!r.U32le(size)) return false;
+  std::uint64_t width = 0, height = 0, entryBytes = 4;
+  std::uint16_t planes = 0, bits = 0;
+  std::uint32_t compression = 0, used = 0;
+  if (size == 12) {
+    std::uint16_t w, h;
+    if (!r.U16le(w) || !r.U16le(h) || !r.U16le(planes) || !r.U16le(bits)) return false;
+    width = w;
+    height = h;
+    entryBytes = 3;
+  } else if (size >= 40) {
+    std::uint32_t w, h, sizeImage, xppm, yppm;
+    if (!r.U32le(w) || !r.U32le(h) || !r.U16le(planes) || !r.U16le(bits) ||
+        !r.U32le(compression) || !r.U32le(sizeImage) || !r.U32le(xppm) || !r.U32le(yppm) ||
+        !r.U32le(used))
+      return false;
+    width = std::uint64_t(std::abs(std::int64_t(std::int32_t(w))));
+    height = std::uint64_t(std::abs(std::int64_t(std::int32_t(h))));
+  } else {
+    return false;
+  }
+  if (!SizeAllowed(width, height) || compression > 3 || used > 256) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  const std::uint64_t entries = used ? used : bits <= 8 ? (1u << bits) : 0;
+  std::uint64_t need = size + entries * entryBytes + (compression == 3 ? 12 : 0);
+  if (compression == 0) need += (width * bits + 31) / 32 * 4 * height;
+  return need <= n;
+}
+
+// Walks the records after the metafile header: each is at least three words long, and those
+// that carry a bitmap carry a sane one. Drawing stops at the end-of-file record or the data's end.
+bool CheckRecords(const std::uint8_t* d, std::size_t n) {
+  std::size_t at = 0;
+  while (n - at >= 6) {
+    Reader r(d + at, n - at);
+    std::uint32_t words = 0;
+    std::uint16_t function = 0;
+    r.U32le(words);
+    r.U16le(function);
+    if (words < 3) return false;
+    if (function == 0) return true;
+    const std::size_t recordBytes = std::size_t(std::min<std::uint64_t>(words * 2ull, n - at));
+    // Words of parameters before the bitmap; a blit whose size is exactly its parameters plus
+    // the record header carries no bitmap.
+    std::size_t before = 0;
+    switch (function) {
+      case 0x0F43: before = 11; break;  // StretchDIB
+      case 0x0B41: before = 10; break;  // DIBStretchBlt
+      case 0x0940: before = 8; break;   // DIBBitBlt
+      case 0x0D33: before = 9; break;   // SetDIBitsToDevice
+      case 0x0142: before = 2; break;   // DIBCreatePatternBrush
+      default: break;
+    }
+    const bool blitWithout = (function == 0x0B41 || function == 0x0940) &&
+                             words == std::uint32_t((function >> 8) + 3);
+    if (before > 0 && !blitWithout) {
+      const std::size_t skip = 6 + before * 2;
+      if (recordBytes < skip || !DibFits(d + at + skip, recordBytes - skip)) return false;
+    }
+    if (std::uint64_t(words) * 2 > n - at) return true;
+    at += std::size_t(words) * 2;
+  }
+  return true;
+}
+
 // Checks the headers before libwmf sees them: the placeable header's bounds give the size at
-// 96 dpi (empty or beyond the caps is refused), and the metafile header may not claim a file
-// or a record larger than the data (libwmf allocates what the largest record claims).
+// 96 dpi (empty or beyond the caps is refused), the metafile header may not claim a file or a
+// record larger than the data (libwmf allocates what the largest record claims), and the
+// records' bitmaps must fit their records.
 bool CheckHeaders(const std::uint8_t* d, std::size_t n, SizeGuard& guard) {
   Reader r(d, n);
   std::uint32_t key = 0;
@@ -62,7 +135,8 @@ bool CheckHeaders(const std::uint8_t* d, std::size_t n, SizeGuard& guard) {
     return false;
   const std::uint64_t bytes = m.Size();
   return (type == 1 || type == 2) && headerWords == 9 &&
-         std::uint64_t(fileWords) * 2 <= bytes && std::uint64_t(maxRecordWords) * 2 <= bytes;
+         std::uint64_t(fileWords) * 2 <= bytes && std::uint64_t(maxRecordWords) * 2 <= bytes &&
+         CheckRecords(d + at + 18, std::size_t(bytes) - 18);
 }
 
 // A bottom-up 24-bit DIB (header and rows padded to four bytes) of the picture.

@@ -1,5 +1,5 @@
-// WMF rendering: headers that claim more than the file holds are refused before the renderer
-// sees them, and a drawing renders sharp at the size it is wanted at.
+// WMF rendering: headers and bitmaps that claim more than the file holds are refused before the
+// renderer sees them, and a drawing renders sharp at the size it is wanted at.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -79,6 +79,29 @@ TEST(WmfHeaders, ClaimsBeyondTheFileAreRefused) {
     std::vector<std::uint8_t> b(good.begin() + kHeader, good.end());
     Put32(b, 12, 0xFFFFFFFF);
     cases.push_back({"no placeable header, huge record", b});
+  }
+  // The stretched-bitmap record follows the two window records; its bitmap header follows the
+  // record's 6-byte header and 11 words of parameters.
+  constexpr std::size_t kRecord = kHeader + 18 + 20, kDib = kRecord + 6 + 22;
+  {
+    std::vector<std::uint8_t> b = good;
+    Put32(b, kDib + 32, 0x80808080);  // found by the fuzzer: libwmf asked for 6.5 GB
+    cases.push_back({"bitmap colour table of 2 G entries", b});
+  }
+  {
+    std::vector<std::uint8_t> b = good;
+    Put32(b, kDib + 8, 4000);
+    cases.push_back({"bitmap rows beyond its record", b});
+  }
+  {
+    std::vector<std::uint8_t> b = good;
+    Put16(b, kDib + 14, 7);
+    cases.push_back({"bitmap of 7 bits a pixel", b});
+  }
+  {
+    std::vector<std::uint8_t> b = good;
+    Put32(b, kRecord, 2);
+    cases.push_back({"record shorter than its own header", b});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
