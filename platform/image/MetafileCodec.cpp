@@ -71,7 +71,7 @@ bool DibFits(const std::uint8_t* d, std::size_t n) {
 }
 
 // Walks the records after the metafile header: each is at least three words long, and those
-// that carry a bitmap carry a sane one. Drawing stops at the end-of-file record or the data's end.
+// that carry a bitmap carry a sane one, up to the three-word end record or the data's end.
 bool CheckRecords(const std::uint8_t* d, std::size_t n) {
   std::size_t at = 0;
   while (n - at >= 6) {
@@ -81,7 +81,8 @@ bool CheckRecords(const std::uint8_t* d, std::size_t n) {
     r.U32le(words);
     r.U16le(function);
     if (words < 3) return false;
-    if (function == 0) return true;
+    // libwmf plays on past a function-0 record of any other size.
+    if (function == 0 && words == 3) return true;
     const std::size_t recordBytes = std::size_t(std::min<std::uint64_t>(words * 2ull, n - at));
     // Words of parameters before the bitmap; a blit whose size is exactly its parameters plus
     // the record header carries no bitmap.

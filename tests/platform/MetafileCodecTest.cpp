@@ -90,6 +90,12 @@ TEST(WmfHeaders, ClaimsBeyondTheFileAreRefused) {
   }
   {
     std::vector<std::uint8_t> b = good;
+    Put16(b, kHeader + 18 + 4, 0);  // the window-origin record, 5 words, as function 0
+    Put32(b, kDib + 32, 0x80808080);
+    cases.push_back({"such a bitmap after a function-0 record that is no end record", b});
+  }
+  {
+    std::vector<std::uint8_t> b = good;
     Put32(b, kDib + 8, 4000);
     cases.push_back({"bitmap rows beyond its record", b});
   }
