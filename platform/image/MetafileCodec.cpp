@@ -71,7 +71,8 @@ bool DibFits(const std::uint8_t* d, std::size_t n) {
 }
 
 // Walks the records after the metafile header: each is at least three words long, and those
-// that carry a bitmap carry a sane one, up to the three-word end record or the data's end.
+// that carry a bitmap carry a sane one, not drawn mirrored both ways, up to the three-word end
+// record or the data's end.
 bool CheckRecords(const std::uint8_t* d, std::size_t n) {
   std::size_t at = 0;
   while (n - at >= 6) {
@@ -86,13 +87,14 @@ bool CheckRecords(const std::uint8_t* d, std::size_t n) {
     const std::size_t recordBytes = std::size_t(std::min<std::uint64_t>(words * 2ull, n - at));
     // Words of parameters before the bitmap; a blit whose size is exactly its parameters plus
     // the record header carries no bitmap.
-    std::size_t before = 0;
+    // `height` is the word of the destination height, the width follows it.
+    std::size_t before = 0, height = 0;
     switch (function) {
-      case 0x0F43: before = 11; break;  // StretchDIB
-      case 0x0B41: before = 10; break;  // DIBStretchBlt
-      case 0x0940: before = 8; break;   // DIBBitBlt
-      case 0x0D33: before = 9; break;   // SetDIBitsToDevice
-      case 0x0142: before = 2; break;   // DIBCreatePatternBrush
+      case 0x0F43: before = 11, height = 7; break;  // StretchDIB
+      case 0x0B41: before = 10, height = 6; break;  // DIBStretchBlt
+      case 0x0940: before = 8, height = 4; break;   // DIBBitBlt
+      case 0x0D33: before = 9, height = 5; break;   // SetDIBitsToDevice
+      case 0x0142: before = 2; break;               // DIBCreatePatternBrush
       default: break;
     }
     const bool blitWithout = (function == 0x0B41 || function == 0x0940) &&
@@ -100,6 +102,11 @@ bool CheckRecords(const std::uint8_t* d, std::size_t n) {
     if (before > 0 && !blitWithout) {
       const std::size_t skip = 6 + before * 2;
       if (recordBytes < skip || !DibFits(d + at + skip, recordBytes - skip)) return false;
+      // libwmf's bitmap stretch never ends for a destination mirrored both ways.
+      std::uint16_t h = 0, w = 0;
+      Reader p(d + at + 6 + height * 2, 4);
+      if (height > 0 && p.U16le(h) && p.U16le(w) && std::int16_t(h) < 0 && std::int16_t(w) < 0)
+        return false;
     }
     if (std::uint64_t(words) * 2 > n - at) return true;
     at += std::size_t(words) * 2;

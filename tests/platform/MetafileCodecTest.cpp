@@ -96,6 +96,12 @@ TEST(WmfHeaders, ClaimsBeyondTheFileAreRefused) {
   }
   {
     std::vector<std::uint8_t> b = good;
+    Put16(b, kRecord + 6 + 14, 0xFFF8);  // destination height -8
+    Put16(b, kRecord + 6 + 16, 0xFFF8);  // and width: libwmf's stretch never ended
+    cases.push_back({"bitmap drawn mirrored both ways", b});
+  }
+  {
+    std::vector<std::uint8_t> b = good;
     Put32(b, kDib + 8, 4000);
     cases.push_back({"bitmap rows beyond its record", b});
   }
