@@ -71,8 +71,8 @@ bool DibFits(const std::uint8_t* d, std::size_t n) {
 }
 
 // Walks the records after the metafile header: each is at least three words long, and those
-// that carry a bitmap carry a sane one, not drawn mirrored both ways, up to the three-word end
-// record or the data's end.
+// that carry a bitmap carry a sane one, not drawn mirrored, up to the three-word end record or
+// the data's end.
 bool CheckRecords(const std::uint8_t* d, std::size_t n) {
   std::size_t at = 0;
   while (n - at >= 6) {
@@ -102,10 +102,10 @@ bool CheckRecords(const std::uint8_t* d, std::size_t n) {
     if (before > 0 && !blitWithout) {
       const std::size_t skip = 6 + before * 2;
       if (recordBytes < skip || !DibFits(d + at + skip, recordBytes - skip)) return false;
-      // libwmf's bitmap stretch never ends for a destination mirrored both ways.
+      // libwmf's bitmap stretch into a mirrored destination runs for minutes or never ends.
       std::uint16_t h = 0, w = 0;
       Reader p(d + at + 6 + height * 2, 4);
-      if (height > 0 && p.U16le(h) && p.U16le(w) && std::int16_t(h) < 0 && std::int16_t(w) < 0)
+      if (height > 0 && p.U16le(h) && p.U16le(w) && (std::int16_t(h) < 0 || std::int16_t(w) < 0))
         return false;
     }
     if (std::uint64_t(words) * 2 > n - at) return true;

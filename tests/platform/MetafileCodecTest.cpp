@@ -102,6 +102,12 @@ TEST(WmfHeaders, ClaimsBeyondTheFileAreRefused) {
   }
   {
     std::vector<std::uint8_t> b = good;
+    Put16(b, 8, 16000);                  // a picture 16000 units tall
+    Put16(b, kRecord + 6 + 14, 0xFFF8);  // drawn upside down: minutes in libwmf
+    cases.push_back({"tall bitmap drawn upside down", b});
+  }
+  {
+    std::vector<std::uint8_t> b = good;
     Put32(b, kDib + 8, 4000);
     cases.push_back({"bitmap rows beyond its record", b});
   }
