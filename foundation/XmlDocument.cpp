@@ -101,6 +101,7 @@ CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   m_gap = static_cast<int>(m_text.size());
   m_gapLength = 0;
   m_end = other.m_end;
+  m_fileEncoding = other.m_fileEncoding;
   m_elements.CopyFrom(other.m_elements, other.m_nextFree);
   m_nextFree = other.m_nextFree;
   m_parent = other.m_parent;
@@ -293,6 +294,7 @@ bool CXmlDocument::SetDocText(std::string&& text) {
 }
 
 bool CXmlDocument::ParseText() {
+  m_fileEncoding = {};
   m_gap = static_cast<int>(m_text.size());
   m_gapLength = 0;
   MoveTo(0, 0, 0);
@@ -350,18 +352,36 @@ bool CXmlDocument::LoadFromFile(const std::string& path) {
     SetDocText(nullptr);
     return false;
   }
-  textcodec::DecodeFileText(text);
-  return SetDocText(std::move(text));
+  textcodec::SXmlFileEncoding how;
+  std::string error;
+  if (!textcodec::DecodeXmlFileText(text, how, error)) {
+    SetDocText(nullptr);
+    m_errorText = std::move(error);
+    return false;
+  }
+  const bool parsed = SetDocText(std::move(text));
+  m_fileEncoding = std::move(how);
+  return parsed;
 }
 
 bool CXmlDocument::SaveToFile(const std::string& path) const {
+  // What the program writes has no declaration and is UTF-8: it goes out as it stands.
+  std::string bytes;
+  const bool asItStands = m_fileEncoding == textcodec::SXmlFileEncoding{} &&
+                          textcodec::XmlDeclaredEncoding(Substr(0, 1024)).empty();
+  if (!asItStands) bytes = textcodec::EncodeXmlFileText(GetDocText(), m_fileEncoding);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const char* d = m_text.data();
-  const size_t before = static_cast<size_t>(m_gap);
-  const size_t after = static_cast<size_t>(TextSize() - m_gap);
-  const bool written = std::fwrite(d, 1, before, f) == before &&
-                       std::fwrite(d + m_gap + m_gapLength, 1, after, f) == after;
+  bool written;
+  if (asItStands) {
+    const char* d = m_text.data();
+    const size_t before = static_cast<size_t>(m_gap);
+    const size_t after = static_cast<size_t>(TextSize() - m_gap);
+    written = std::fwrite(d, 1, before, f) == before &&
+              std::fwrite(d + m_gap + m_gapLength, 1, after, f) == after;
+  } else {
+    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  }
   const bool closed = std::fclose(f) == 0;
   return written && closed;
 }
@@ -535,6 +555,53 @@ int CXmlDocument::ClassifyNode(int offset, int& end) const {
   return NODE_TEXT;
 }
 
+// The ">" that ends a start tag: quoted attribute values may hold ">" and "/>".
+bool CXmlDocument::FindTagEnd(int& o) const {
+  while (o < m_end) {
+    const char c = Ch(o);
+    if (c == '>') return true;
+    if (c == '"' || c == '\'') {
+      int q = o + 1;
+      if (!FindChar(q, c)) break;
+      o = q + 1;
+      continue;
+    }
+    ++o;
+  }
+  o = m_end;
+  return false;
+}
+
+uint32_t CXmlDocument::NameOfTag(std::string_view tag) {
+  size_t skip = 0;
+  while (skip < tag.size() && IsSpace(tag[skip])) ++skip;
+  if (skip == tag.size() || tag[skip] == '"' || tag[skip] == '\'') return 0;
+  size_t end = skip + 1;
+  if (!IsDelimiter(tag[skip]))
+    while (end < tag.size() && !IsDelimiter(tag[end])) ++end;
+  return PackName(static_cast<int>(skip) + 1, tag[skip], static_cast<int>(end - skip));
+}
+
+bool CXmlDocument::TagNameIs(int index, int base, std::string_view path, int& length) const {
+  const uint32_t packed = m_elements[index].name;
+  const int tag = base + m_elements[index].start;
+  if (!packed) {
+    SToken t;
+    t.next = tag + 1;
+    if (!NextToken(t) || t.quoted || !TokenMatches(t, path)) return false;
+    length = t.last - t.first + 1;
+    return true;
+  }
+  const size_t n = packed >> 16;
+  if (n > path.size() || (n < path.size() && !EndsName(path[n])) ||
+      static_cast<char>(packed >> 8) != path[0])
+    return false;
+  if (n > 1 && !Matches(tag + static_cast<int>(packed & 0xFF) + 1, path.substr(1, n - 1)))
+    return false;
+  length = static_cast<int>(n);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Records
 
@@ -667,9 +734,10 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
   const char* name = tagName.data();
   const int nameLength = static_cast<int>(tagName.size());
   int gt = nameEnd;
-  if (!FindChar(gt, '>')) return ParseError("End of tag not found", name, nameLength);
+  if (!FindTagEnd(gt)) return ParseError("End of tag not found", name, nameLength);
   m_elements[index].start = lt - parentBase;
   m_elements[index].tagEnd = gt - lt;
+  m_elements[index].name = PackName(nameFirst - lt, Ch(nameFirst), nameLength);
   if (Ch(gt - 1) == '/') {
     m_elements[index].endStart = gt - 1 - lt;
     m_elements[index].endEnd = gt - lt;
@@ -737,10 +805,9 @@ int CXmlDocument::PathSearch(int parent, int after, std::string_view path) const
       candidate = m_elements[candidate].firstChild;
       continue;
     }
-    SToken t;
-    t.next = base + m_elements[candidate].start + 1;
-    if (NextToken(t) && !t.quoted && TokenMatches(t, path)) {
-      const size_t len = static_cast<size_t>(t.last - t.first + 1);
+    int length = 0;
+    if (TagNameIs(candidate, base, path, length)) {
+      const size_t len = static_cast<size_t>(length);
       if (len < path.size() && path[len] == '/') {
         path.remove_prefix(len + 1);
         base += m_elements[candidate].start;
@@ -881,6 +948,8 @@ std::string CXmlDocument::GetCurrentTag() const { return GetTagNameAt(m_child); 
 
 std::string CXmlDocument::GetTagNameAt(int index) const {
   if (index <= 0 || index >= m_nextFree) return {};
+  if (const uint32_t packed = m_elements[index].name)
+    return Substr(Base(index) + static_cast<int>(packed & 0xFF), static_cast<int>(packed >> 16));
   SToken t;
   t.next = Base(index) + 1;
   return NextToken(t) ? TokenText(t) : std::string();
@@ -1308,6 +1377,7 @@ bool CXmlDocument::AddElement(std::string_view name, std::string_view text, bool
   const int index = NewRecord();
   SRecord& e = m_elements[index];
   e.start = start - parentBase;
+  e.name = NameOfTag(name);
   if (!text.empty()) {
     e.tagEnd = nameLength + 1;
     e.endStart = e.tagEnd + escapedLength + 1;
@@ -1586,6 +1656,7 @@ bool CXmlDocument::InsertNode(int type, std::string_view text, bool insertBefore
     const int index = NewRecord();
     SRecord& e = m_elements[index];
     e.start = nodeStart - parentBase;
+    e.name = NameOfTag(text);
     e.tagEnd = nodeLength - 1;
     e.endStart = e.tagEnd - 1;
     e.endEnd = e.tagEnd;
