@@ -18,6 +18,7 @@
 #include "objects/KivraComboBoxObject.h"
 #include "objects/KivraProgressObject.h"
 #include "platform/framework/Prompt.h"
+#include "platform/zip/Zip.h"
 
 namespace fs = std::filesystem;
 
@@ -314,7 +315,8 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
       Warn("Extraction aborted by user.", "Warning - Error Unzipping file");
     } else {
       Warn("Kivra encountered an error (" + std::to_string(rc) +
-               ") unzipping the following file: \r\n" + archivePath,
+               ") unzipping the following file: \r\n" + archivePath + "\r\n\r\n" +
+               platform::zip::ResultText(rc),
            "Warning - Error Unzipping file");
     }
     frame.RestartWorkerThreads();
