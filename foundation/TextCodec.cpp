@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "foundation/XmlDocument.h"
@@ -279,8 +280,16 @@ int GetAnsiCodePage() {
 }
 
 bool IsValidUtf8(std::string_view text) {
+  const char* p = text.data();
+  const size_t size = text.size();
   char32_t cp;
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = 0; i < size;) {
+    // Most text is ASCII: eight bytes at a time until one has its high bit set.
+    uint64_t word;
+    while (i + 8 <= size && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0))
+      i += 8;
+    while (i < size && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    if (i == size) break;
     const size_t n = NextUtf8(text, i, cp);
     if (n == 0) return false;
     i += n;

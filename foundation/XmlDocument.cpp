@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include "foundation/TextCodec.h"
@@ -17,40 +16,19 @@ namespace {
 // the text behind it.
 inline int GapSlack(int size) { return size / 32 + 256; }
 
-// The largest text buffer and record block of a closed document, kept for the next one: fresh
-// pages are slow to touch on some machines, and opening a large project after another is common.
-struct SSpare {
-  std::mutex lock;
-  std::string text;
-  void* records = nullptr;
-  size_t recordCount = 0;
-};
-SSpare& Spare() {
-  static SSpare* spare = new SSpare;  // never destroyed: documents may outlive static objects
-  return *spare;
-}
-constexpr size_t kMaxSpareBytes = 64u << 20;
-
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-inline bool IsDelimiter(char c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r':
-    case '<':
-    case '>':
-    case '=':
-    case '\\':
-    case '/':
-    case '?':
-    case '!':
-      return true;
-    default:
-      return false;
+// The bytes that end an unquoted token, as a table: the scanner asks for every byte of a name.
+struct SDelimiters {
+  bool is[256] = {};
+  constexpr SDelimiters() {
+    for (const char c : {' ', '\t', '\n', '\r', '<', '>', '=', '\\', '/', '?', '!'})
+      is[static_cast<unsigned char>(c)] = true;
   }
-}
+};
+constexpr SDelimiters kDelimiters;
+
+inline bool IsDelimiter(char c) { return kDelimiters.is[static_cast<unsigned char>(c)]; }
 
 // A name may carry a trailing part after one of these; it plays no part in matching.
 inline bool EndsName(char c) { return c == ' ' || c == '=' || c == '/' || c == '['; }
@@ -113,26 +91,9 @@ CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   return *this;
 }
 
-CXmlDocument::~CXmlDocument() {
-  if (m_text.capacity() < 4096 || m_text.capacity() > kMaxSpareBytes) return;
-  SSpare& spare = Spare();
-  std::lock_guard<std::mutex> hold(spare.lock);
-  if (m_text.capacity() > spare.text.capacity()) spare.text.swap(m_text);
-}
+CXmlDocument::~CXmlDocument() = default;
 
-CXmlDocument::CTable::~CTable() {
-  if (m_records && m_size * sizeof(SRecord) <= kMaxSpareBytes) {
-    SSpare& spare = Spare();
-    std::lock_guard<std::mutex> hold(spare.lock);
-    if (m_size > spare.recordCount) {
-      void* parked = spare.records;
-      spare.records = m_records;
-      m_records = static_cast<SRecord*>(parked);
-      std::swap(spare.recordCount, m_size);
-    }
-  }
-  std::free(m_records);
-}
+CXmlDocument::CTable::~CTable() { std::free(m_records); }
 
 // ---------------------------------------------------------------------------------------------
 // Document as a whole
@@ -187,6 +148,10 @@ std::string_view CXmlDocument::View(int offset, int length, std::string& scratch
 bool CXmlDocument::Matches(int offset, std::string_view s) const {
   if (offset < 0 || static_cast<size_t>(offset) + s.size() > static_cast<size_t>(TextSize()))
     return false;
+  const char* d = m_text.data();
+  if (offset + static_cast<int>(s.size()) <= m_gap)
+    return std::memcmp(d + offset, s.data(), s.size()) == 0;
+  if (offset >= m_gap) return std::memcmp(d + offset + m_gapLength, s.data(), s.size()) == 0;
   for (size_t i = 0; i < s.size(); ++i)
     if (Ch(offset + static_cast<int>(i)) != s[i]) return false;
   return true;
@@ -242,17 +207,6 @@ CXmlDocument::SElement CXmlDocument::ElementAt(int index) const { return Abs(ind
 
 void CXmlDocument::CTable::resize(std::size_t n) {
   if (n <= m_size) return;
-  if (!m_records) {
-    SSpare& spare = Spare();
-    std::lock_guard<std::mutex> hold(spare.lock);
-    if (spare.records && spare.recordCount >= n) {
-      m_records = static_cast<SRecord*>(spare.records);
-      m_size = spare.recordCount;
-      spare.records = nullptr;
-      spare.recordCount = 0;
-      return;
-    }
-  }
   void* grown = std::realloc(m_records, n * sizeof(SRecord));
   if (!grown) throw std::bad_alloc();
   // Records are zeroed as they are taken (NewRecord): untouched capacity costs no page faults.
@@ -270,15 +224,10 @@ bool CXmlDocument::SetDocText(const char* text) {
 }
 
 bool CXmlDocument::SetDocText(std::string_view text) {
-  // Reuses the text buffer of an earlier parse; a new one leaves room for the first edits' gap.
+  // A new buffer leaves room for the first edits' gap.
   const size_t wanted = text.size() + GapSlack(static_cast<int>(std::min(text.size(), kMaxTextSize)));
   if (m_text.capacity() < wanted) {
     std::string fresh;
-    {
-      SSpare& spare = Spare();
-      std::lock_guard<std::mutex> hold(spare.lock);
-      if (spare.text.capacity() >= wanted) fresh.swap(spare.text);
-    }
     fresh.reserve(wanted);
     fresh.assign(text.data(), text.size());
     m_text.swap(fresh);
@@ -762,6 +711,13 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
 
   int etStart = childCursor;
   if (!FindChar(etStart, '<')) return ParseError("End tag of %s element not found", name, nameLength);
+  // The usual end tag, "</name>", in one comparison; any other form is read token by token.
+  if (At(etStart + 1) == '/' && At(etStart + 2 + nameLength) == '>' &&
+      Matches(etStart + 2, tagName)) {
+    m_elements[index].endStart = etStart - lt;
+    m_elements[index].endEnd = etStart + 2 + nameLength - lt;
+    return index;
+  }
   SToken t;
   t.next = etStart + 1;
   int count = 0;
