@@ -162,7 +162,9 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   const std::string file = FindExistingPathNoCase(path);
   int codePage = textcodec::kUtf8CodePage;
   if (file.empty() || !textcodec::LoadXmlFile(file, doc, &codePage) || !doc.HasRootElement()) {
-    platform::ShowMessageBox("Error: couldn't load " + path);
+    // The reader's reason, when it has one (an encoding it does not read, a broken tag).
+    const std::string& why = doc.GetErrorText();
+    platform::ShowMessageBox("Error: couldn't load " + path + (why.empty() ? "" : "\r\n" + why));
     idle();
     return false;
   }
