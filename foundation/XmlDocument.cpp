@@ -80,6 +80,7 @@ CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   m_gapLength = 0;
   m_end = other.m_end;
   m_fileEncoding = other.m_fileEncoding;
+  ForgetBase();
   m_elements.CopyFrom(other.m_elements, other.m_nextFree);
   m_nextFree = other.m_nextFree;
   m_parent = other.m_parent;
@@ -117,6 +118,7 @@ void CXmlDocument::UpdateEnd(bool recompute) {
 }
 
 void CXmlDocument::ResetTable() {
+  ForgetBase();
   m_elements[0] = SRecord{};
   m_nextFree = 1;
 }
@@ -188,11 +190,15 @@ const std::string& CXmlDocument::DocText() const {
 }
 
 int CXmlDocument::Base(int index) const {
+  if (index == m_baseIndex) return m_baseValue;
   int base = 0;
-  while (index) {
-    base += m_elements[index].start;
-    index = m_elements[index].parent;
+  for (int e = index; e; e = m_elements[e].parent) {
+    // An element below the one known keeps that one: it is their common ancestor.
+    if (e == m_baseIndex) return base + m_baseValue;
+    base += m_elements[e].start;
   }
+  m_baseIndex = index;
+  m_baseValue = base;
   return base;
 }
 
@@ -559,6 +565,7 @@ int CXmlDocument::NewRecord() {
     const size_t size = m_elements.size();
     m_elements.resize(size + std::max<size_t>(size / 2, 1));
   }
+  ForgetBase();  // the record may be one dropped, whose start was known
   m_elements[m_nextFree] = SRecord{};
   return m_nextFree++;
 }
@@ -604,6 +611,7 @@ void CXmlDocument::MoveTo(int parent, int element, int child) {
 }
 
 void CXmlDocument::LinkAfter(int parent, int previous, int index) {
+  ForgetBase();
   m_elements[index].parent = parent;
   if (previous) {
     m_elements[index].nextSibling = m_elements[previous].nextSibling;
@@ -645,17 +653,29 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
   const int index = NewRecord();
   m_elements[index].parent = parent;
   const int end = m_end;
+  // The parse changes no text. Below `flat` (before the gap, as all of it is in a fresh parse)
+  // an offset is its byte's index, which the scans below read directly.
+  const char* const d = m_text.data();
+  const int flat = std::min(m_gap, end);
+  const auto ch = [&](int o) { return o < flat ? d[o] : Ch(o); };
+  // Most runs between tags are a line break and an indent, or a short value: a call to memchr
+  // costs more than reading them.
+  const auto findLt = [&](int& o) {
+    for (const int stop = std::min(o + 32, flat); o < stop; ++o)
+      if (d[o] == '<') return true;
+    return FindChar(o, '<');
+  };
   int scan = cursor;
   int lt;
   int nameFirst, nameEnd;
   for (;;) {
     lt = scan;
-    if (!FindChar(lt, '<')) return ParseError("Element tag not found", nullptr, 0);
+    if (!findLt(lt)) return ParseError("Element tag not found", nullptr, 0);
     cursor = lt;
     int o = lt + 1;
-    while (o < end && IsSpace(Ch(o))) ++o;
+    while (o < end && IsSpace(ch(o))) ++o;
     if (o >= end) return ParseError("Abrupt end within tag", nullptr, 0);
-    const char c = Ch(o);
+    const char c = ch(o);
     if (c == '"' || c == '\'') return ParseError("Tag starts with quote", nullptr, 0);
     if (c == '!' || c == '?') {
       // Whitespace may stand between "<" and "!" or "?", but the node is classified at the
@@ -674,20 +694,26 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
     nameFirst = o;
     nameEnd = o + 1;
     if (!IsDelimiter(c)) {
-      while (nameEnd < end && !IsDelimiter(Ch(nameEnd))) ++nameEnd;
+      while (nameEnd < flat && !IsDelimiter(d[nameEnd])) ++nameEnd;
+      if (nameEnd >= flat)
+        while (nameEnd < end && !IsDelimiter(Ch(nameEnd))) ++nameEnd;
     }
     break;
   }
   std::string scratch;
-  const std::string_view tagName = View(nameFirst, nameEnd - nameFirst, scratch);
+  const std::string_view tagName = nameEnd <= flat
+                                       ? std::string_view(d + nameFirst, nameEnd - nameFirst)
+                                       : View(nameFirst, nameEnd - nameFirst, scratch);
   const char* name = tagName.data();
   const int nameLength = static_cast<int>(tagName.size());
   int gt = nameEnd;
-  if (!FindTagEnd(gt)) return ParseError("End of tag not found", name, nameLength);
+  while (gt < flat && d[gt] != '>' && d[gt] != '"' && d[gt] != '\'') ++gt;
+  if (!(gt < flat && d[gt] == '>') && !FindTagEnd(gt))
+    return ParseError("End of tag not found", name, nameLength);
   m_elements[index].start = lt - parentBase;
   m_elements[index].tagEnd = gt - lt;
-  m_elements[index].name = PackName(nameFirst - lt, Ch(nameFirst), nameLength);
-  if (Ch(gt - 1) == '/') {
+  m_elements[index].name = PackName(nameFirst - lt, ch(nameFirst), nameLength);
+  if (ch(gt - 1) == '/') {
     m_elements[index].endStart = gt - 1 - lt;
     m_elements[index].endEnd = gt - lt;
     return index;
@@ -710,12 +736,16 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
   }
 
   int etStart = childCursor;
-  if (!FindChar(etStart, '<')) return ParseError("End tag of %s element not found", name, nameLength);
+  if (!findLt(etStart)) return ParseError("End tag of %s element not found", name, nameLength);
   // The usual end tag, "</name>", in one comparison; any other form is read token by token.
-  if (At(etStart + 1) == '/' && At(etStart + 2 + nameLength) == '>' &&
-      Matches(etStart + 2, tagName)) {
+  const int close = etStart + 2 + nameLength;
+  const bool usual =
+      close < flat ? d[etStart + 1] == '/' && d[close] == '>' &&
+                         std::memcmp(d + etStart + 2, name, static_cast<size_t>(nameLength)) == 0
+                   : At(etStart + 1) == '/' && At(close) == '>' && Matches(etStart + 2, tagName);
+  if (usual) {
     m_elements[index].endStart = etStart - lt;
-    m_elements[index].endEnd = etStart + 2 + nameLength - lt;
+    m_elements[index].endEnd = close - lt;
     return index;
   }
   SToken t;
@@ -1206,7 +1236,10 @@ void CXmlDocument::ReplaceDocRange(int offset, int length, std::string_view text
 // ---------------------------------------------------------------------------------------------
 // Offset adjustment: a subtree moves with its root's start, so shifting one costs one record.
 
-void CXmlDocument::ShiftSubtree(int root, int delta) { m_elements[root].start += delta; }
+void CXmlDocument::ShiftSubtree(int root, int delta) {
+  ForgetBase();
+  m_elements[root].start += delta;
+}
 
 // Shifts every offset behind the element, whose own fields the caller has corrected.
 void CXmlDocument::AdjustOffsets(int element, int delta, bool skipChildren) {

@@ -195,6 +195,11 @@ class CXmlDocument {
 
   // Records.
   int Base(int index) const;  // absolute start
+  // The last element whose start Base walked up to, which the readers' searches and reads under
+  // one element meet again and again; forgotten at every change of a record's start or parent.
+  mutable int m_baseIndex = -1;
+  mutable int m_baseValue = 0;
+  void ForgetBase() { m_baseIndex = -1; }
   SElement Abs(int index) const;
 
   // Scanner.

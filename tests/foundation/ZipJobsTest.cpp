@@ -283,13 +283,17 @@ TEST(ZipJobs, ArchivesOfOtherToolsUnpackThroughTheJobs) {
     job.SetRecurse(1);
     if (*c.password) job.SetPassword(1, c.password);
     EXPECT_EQ(job.Run(), c.result);
-    if (c.result == 0) EXPECT_EQ(kwtest::TempDir::Read(dir / "out/text.txt"), text);
+    if (c.result == 0) {
+      EXPECT_EQ(kwtest::TempDir::Read(dir / "out/text.txt"), text);
+    }
     std::string member;
     CZipBufferExtractor extractor;
     EXPECT_EQ(extractor.ExtractMemberToString(data / c.archive, "text.txt", member,
                                               *c.password ? c.password : nullptr),
               c.result);
-    if (c.result == 0) EXPECT_EQ(member, text);
+    if (c.result == 0) {
+      EXPECT_EQ(member, text);
+    }
   }
 }
 

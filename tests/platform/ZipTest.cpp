@@ -218,7 +218,9 @@ TEST_F(ZipLayer, ArchivesOfOtherMakersReadAsTheirOtherReadersReadThem) {
     int rc = -1;
     const std::string got = Member(archive, c.member, c.password, &rc);
     EXPECT_EQ(rc, c.result) << ResultText(rc);
-    if (c.result == kOk) EXPECT_EQ(got, std::string(c.member) == "note.txt" ? "short\n" : text);
+    if (c.result == kOk) {
+      EXPECT_EQ(got, std::string(c.member) == "note.txt" ? "short\n" : text);
+    }
     // Extraction to a file agrees, and a refused member leaves no file behind.
     Reader r;
     ASSERT_EQ(r.Open(archive), kOk);
