@@ -393,10 +393,6 @@ static int MapMemberReadError(zip_file_t* zf, bool pkware) {
   return code;
 }
 
-static bool IsAes(zip_uint16_t method) {
-  return method == ZIP_EM_AES_128 || method == ZIP_EM_AES_192 || method == ZIP_EM_AES_256;
-}
-
 bool Reader::IsTraditionallyEncrypted(uint64_t index) const {
   zip_stat_t st;
   return m_za && zip_stat_index(m_za, index, 0, &st) == 0 &&
