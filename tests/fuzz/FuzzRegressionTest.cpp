@@ -285,7 +285,8 @@ TEST_F(FuzzTargets, StronglyEncryptedMembersAreRefused) {
   ASSERT_EQ(reader.Entries().size(), 1u);
   char buffer[16];
   size_t got = 0;
-  EXPECT_EQ(reader.ReadToBuffer(0, buffer, sizeof buffer, got, "pw"), platform::zip::kDamagedData);
+  EXPECT_EQ(reader.ReadToBuffer(0, buffer, sizeof buffer, got, "pw"),
+            platform::zip::kUnsupportedEncryption);
 }
 
 // Engine files with crafted section alignments: one asked the writer for gigabytes, one
