@@ -24,7 +24,7 @@ class CBuildStatusDlg : public wxDialog {
   static constexpr const char* kPlacementKey = "BuildStatusDlg";
 
   // Writes the log's text to a file; false when it cannot be written.
-  static bool SaveLogText(const std::string& path, const std::string& text);
+  [[nodiscard]] static bool SaveLogText(const std::string& path, const std::string& text);
 
  private:
   void OnAbort(wxCommandEvent&);

@@ -223,12 +223,14 @@ bool WriteDataStream(const SDataStreamHeader& header, const CKivraProjectInfo& s
   lost.ReportWhole("The data folder name");
   ar.WriteInt32(header.DebugFlag);
   const_cast<CKivraProjectInfo&>(settings).Serialize(ar);
-  lost.ReportFields("Project settings", {}, [&](CXmlDocument& doc) { settings.WriteXml(doc); });
+  // The text only names the fields of a warning: one that is cut short names fewer.
+  lost.ReportFields("Project settings", {},
+                    [&](CXmlDocument& doc) { (void)settings.WriteXml(doc); });
 
   auto writePage = [&](const CKivraMenuPage* page) {
     const_cast<CKivraMenuPage*>(page)->Serialize(ar);
     lost.ReportFields("Page \"" + page->Name + "\"", page->Name,
-                      [&](CXmlDocument& doc) { page->WriteXml(doc, false); });
+                      [&](CXmlDocument& doc) { (void)page->WriteXml(doc, false); });
   };
   if (header.SinglePage) {
     ar.WriteInt32(1);

@@ -54,13 +54,13 @@ std::string GetStagingArchivePath(const std::string& archivePath);
 
 // Stores the data stream as "_proj.dat"; false after "Error: Failed to add project data to
 // archive." and the reason.
-bool StoreProjectData(const std::string& archivePath, const std::vector<uint8_t>& stream,
-                      CBuildLogSink* log);
+[[nodiscard]] bool StoreProjectData(const std::string& archivePath,
+                                    const std::vector<uint8_t>& stream, CBuildLogSink* log);
 // Stores the serialised font list as "_fonts.dat" with the font reader's password (the setting
 // "FontArchivePassword"); an empty buffer (no font used) stores
 // nothing. False after "Error: Failed to add font data to archive." and the reason.
-bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
-                   CBuildLogSink* log);
+[[nodiscard]] bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
+                                 CBuildLogSink* log);
 
 // What one build writes into "_proj.dat" besides the model.
 struct SDataStreamHeader {
@@ -82,8 +82,10 @@ inline constexpr const char* kDataStreamFormatId = "{5136EB8C-D071-4839-B0A0-B39
 // code page cannot keep gets a WARNING line naming the object (or page, or the settings) and
 // the field (counted in *warnings). False, with an "Error:" line and nothing written, when a
 // one-page build names an empty or missing slot.
-bool WriteDataStream(const SDataStreamHeader& header, const CKivraProjectInfo& settings,
-                     const std::vector<const CKivraMenuPage*>& pages, int32_t pageCount,
-                     std::vector<uint8_t>& out, CBuildLogSink* log, int* warnings);
+[[nodiscard]] bool WriteDataStream(const SDataStreamHeader& header,
+                                   const CKivraProjectInfo& settings,
+                                   const std::vector<const CKivraMenuPage*>& pages,
+                                   int32_t pageCount, std::vector<uint8_t>& out, CBuildLogSink* log,
+                                   int* warnings);
 
 }  // namespace kwbuild

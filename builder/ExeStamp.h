@@ -37,10 +37,10 @@ inline constexpr const char* kLauncherInternalName = "kws60_launch";
 // Non-zero when the executable's resources can be replaced here (it is a PE image).
 int IsResourceReplaceSupported(const std::string& exePath);
 // 0 on success; otherwise non-zero with a zero-terminated message in the buffer.
-int ReplaceExeIcon(const std::string& exePath, const std::string& iconPath, int iconId,
-                   char* error, int errorSize);
-int ReplaceExeVersionInfo(const std::string& exePath, const ExeVersionRecord* record, char* error,
-                          int errorSize);
+[[nodiscard]] int ReplaceExeIcon(const std::string& exePath, const std::string& iconPath,
+                                 int iconId, char* error, int errorSize);
+[[nodiscard]] int ReplaceExeVersionInfo(const std::string& exePath, const ExeVersionRecord* record,
+                                        char* error, int errorSize);
 
 // Fills the record from the project's executable resource information: each version part taken
 // modulo 65536, the fixed comment, the internal and file names; texts cut to 254 bytes at a

@@ -20,7 +20,7 @@ class CDetectorModuleInfo {
   // Reads "_config.xml" from the module (no password). False, with every field empty, when
   // the module cannot be read or one of Name, ScriptFile, ScriptFcn, Image, DefMinVer,
   // DefMessage and DefLink is missing or empty.
-  bool LoadFromModule(const std::string& path);
+  [[nodiscard]] bool LoadFromModule(const std::string& path);
   // The script member's text up to its first zero byte; empty on any failure.
   std::string ReadScript() const;
   void Clear();
@@ -78,10 +78,11 @@ std::vector<uint8_t> MakeDetectData(
 // module's image and then "_detect.dat" in the data archive. Messages go to the build status
 // window and, when given, to the build log. False at the first technology whose module is
 // missing or unreadable, or when the archive cannot be written.
-bool BuildDetectData(const CMissingTechManager& texts, const CMissingTechnologyList& items,
-                     const std::string& archivePath, const CDetectLinkMapper* map,
-                     CDetectorModuleList& modules, CBuildLogSink* log = nullptr,
-                     int* warnings = nullptr);
+[[nodiscard]] bool BuildDetectData(const CMissingTechManager& texts,
+                                   const CMissingTechnologyList& items,
+                                   const std::string& archivePath, const CDetectLinkMapper* map,
+                                   CDetectorModuleList& modules, CBuildLogSink* log = nullptr,
+                                   int* warnings = nullptr);
 
 // The item whose module file name equals the path's file name, ignoring case; null without a
 // list or match.

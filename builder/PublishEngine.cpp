@@ -227,7 +227,7 @@ bool CPublishEngine::LayoutRoot() {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(root, ec))
     if (e.is_regular_file(ec) && strcasecmp(e.path().filename().c_str(), "thumbs.db") == 0)
-      m_pWriter->RemoveFile("\\" + e.path().filename().string());
+      (void)m_pWriter->RemoveFile("\\" + e.path().filename().string());  // harmless if left
   return true;
 }
 

@@ -80,7 +80,7 @@ class CPublishEngine {
   void PublishToFolder();
   void PublishToCompressedExe();
   void PublishToIsoImage();
-  bool CreateInitialZip(const std::string& zipPath);
+  [[nodiscard]] bool CreateInitialZip(const std::string& zipPath);
   // Starts the erase and waits, pumping, until the writer reports its end.
   bool EraseDisc();
   // Ends a run once: clears the running state, readies the writer again, shows the last page.
@@ -138,11 +138,12 @@ class CPublishEngine {
   CBurnProgressSink& Sink() { return m_sink; }
 
  private:
-  bool Build(bool obscure, CBuildFileMapList* map);
+  [[nodiscard]] bool Build(bool obscure, CBuildFileMapList* map);
   void Fail(const std::string& title, const std::string& message, const std::string& detail);
   std::string Root() const;
   bool LayoutRoot();
-  int CopyFiles(const std::string& source, const std::string& destination, bool recurse);
+  [[nodiscard]] int CopyFiles(const std::string& source, const std::string& destination,
+                              bool recurse);
 
   CDesignDoc& m_doc;
   IPublishView& m_view;

@@ -345,13 +345,21 @@ bool ApplySfxIconAndVersion(CSfxExeWriter& writer) {
   const CEXEResourceInfo& info = doc.m_projectInfo.EXEResourceInfo;
   const std::string& output = writer.m_strOutputPath;
   char error[kReplaceErrorBufferSize];
-  if (info.ReplaceIcon && IsResourceReplaceSupported(output))
-    ReplaceExeIcon(output, doc.m_projectResources.GetAbsolutePath(info.IconFilename),
-                   kExeIconResourceId, error, sizeof error);
+  // A self-extractor without the author's icon or version text is not what was asked for.
+  if (info.ReplaceIcon && IsResourceReplaceSupported(output) &&
+      ReplaceExeIcon(output, doc.m_projectResources.GetAbsolutePath(info.IconFilename),
+                     kExeIconResourceId, error, sizeof error) != 0) {
+    writer.m_strLastError = "The icon of \"" + output + "\" could not be replaced: " + error;
+    return false;
+  }
   if (info.ReplaceVersionInfo && IsResourceReplaceSupported(output)) {
     ExeVersionRecord record;
     FillExeVersionRecord(record, info, kLauncherInternalName, fs::path(output).filename().string());
-    ReplaceExeVersionInfo(output, &record, error, sizeof error);
+    if (ReplaceExeVersionInfo(output, &record, error, sizeof error) != 0) {
+      writer.m_strLastError =
+          "The version information of \"" + output + "\" could not be replaced: " + error;
+      return false;
+    }
   }
   return true;
 }

@@ -30,12 +30,12 @@ class CSfxExeWriter {
 
   // Runs the steps in order and stops at the first that fails; the last error then says why.
   // An output already begun stays on disk as far as it got.
-  bool Write();
+  [[nodiscard]] bool Write();
 
   bool CheckInputs();
-  bool CopyStub();
-  bool WriteMarker();
-  bool WriteSettingsBlock();
+  [[nodiscard]] bool CopyStub();
+  [[nodiscard]] bool WriteMarker();
+  [[nodiscard]] bool WriteSettingsBlock();
   bool AppendZip();
   // The settings block's XML text.
   std::string BuildSettingsText() const;

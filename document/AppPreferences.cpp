@@ -10,6 +10,7 @@
 #include "document/DocumentServices.h"
 #include "document/ModelXml.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
@@ -229,7 +230,8 @@ void CAppPreferences::SetDefaults() {
   if (std::string installer = GetInstallerProjectsFolder(); !installer.empty())
     ProjectBaseFolder = installer;
   PreferencesXMLLocation = DefaultPreferencesFolder();
-  platform::profile::WriteString("Folders", "AppDataFolder", PreferencesXMLLocation);
+  // Only a hint for other tools: the designer itself finds the folder without it.
+  (void)platform::profile::WriteString("Folders", "AppDataFolder", PreferencesXMLLocation);
 
   PreviewConfirm = 0, PreviewMinimize = 0, PreviewIgnoreWarnings = 0, CDWriteSpeed = 4;
   AutoDebugPreview = 0, CleanResourcesAtPublish = 0;
@@ -276,7 +278,7 @@ std::string CAppPreferences::GetPreferencesFilePath() const {
   return folder + "/Preferences.xml";
 }
 
-bool CAppPreferences::Save() const {
+bool CAppPreferences::Save(std::string* reason) const {
   CXmlDocument doc;
   if (!doc.AddElement("Preferences")) return false;
   WriteSections(doc, *this, Sections());
@@ -290,31 +292,48 @@ bool CAppPreferences::Save() const {
     doc.LeaveElement();
   }
   WriteSections(doc, *this, SectionsAfterSpellChecker());
-  GridSettings.WriteXml(doc);
+  bool written = GridSettings.WriteXml(doc);
   if (kwdoc::AddAndEnter(doc, "PageSnap")) {
     XmlWriteDword(doc, "SnapToPage", SnapToPage);
     XmlWriteInt(doc, "SnapThreshold", PageSnapThreshold);
     doc.LeaveElement();
   }
-  MediaEditors.WriteXml(doc);
+  written = MediaEditors.WriteXml(doc) && written;
+  if (!written) {
+    // A half-built document would drop sections from the file: keep the old one.
+    if (reason) *reason = "The preferences could not be put into words.";
+    return false;
+  }
 
   const std::string path = GetPreferencesFilePath();
   const std::string temp = path + ".tmp" + std::to_string(getpid());
-  if (!doc.SaveToFile(temp)) return false;
+  if (!doc.SaveToFile(temp, reason)) return false;
   std::error_code ec;
   fs::rename(temp, path, ec);
   if (ec) {
+    if (reason) *reason = safereplace::ReasonForError(ec.value());
     fs::remove(temp, ec);
     return false;
   }
   return true;
 }
 
+void CAppPreferences::SaveAndReport() const {
+  std::string reason;
+  if (Save(&reason)) return;
+  platform::ShowMessageBox("The preferences could not be saved to\r\n" + GetPreferencesFilePath() +
+                               (reason.empty() ? std::string() : "\r\n\r\n" + reason),
+                           platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                           "Preferences");
+}
+
 bool CAppPreferences::Load() {
   SetDefaults();
   CXmlDocument doc;
   if (!doc.LoadFromFile(GetPreferencesFilePath())) {
-    Save();
+    // The defaults are in force either way; a folder that cannot take the file is said at the
+    // first change the user makes.
+    (void)Save();
     return true;
   }
   if (!doc.FindElement("Preferences")) {

@@ -19,8 +19,12 @@ class CAppPreferences {
   // Defaults, then the file; a missing or empty file is written with the defaults, a file of
   // another root is reported and left alone. Always true.
   bool Load();
-  // Writes every section over the file (through a temporary file beside it).
-  bool Save() const;
+  // Writes every section over the file (through a temporary file beside it); reason receives
+  // why it failed.
+  [[nodiscard]] bool Save(std::string* reason = nullptr) const;
+  // Save for the commands that change a preference: a failure is shown with its reason, and
+  // the values stay in force for this session.
+  void SaveAndReport() const;
   // PreferencesXMLLocation + "/Preferences.xml"; the folder is created when missing.
   std::string GetPreferencesFilePath() const;
   // The property grid's paint style for GridPaneTheme.

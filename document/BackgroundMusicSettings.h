@@ -19,7 +19,7 @@ class CBackgroundMusicSettings : public platform::Object {
   void Serialize(platform::Archive& ar) override;
   // "AudioBGMusic" as the current child or the current element; false otherwise.
   virtual bool ReadXml(CXmlDocument& doc);
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   std::vector<std::string> Tracks;
   int32_t ShuffleMode = 0;

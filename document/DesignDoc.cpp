@@ -155,7 +155,8 @@ CDesignDoc::CDesignDoc(std::string programFolder)
   if (!m_pActionCatalogue) m_pActionCatalogue = std::make_unique<CDocActionCatalogue>();
 
   m_nCurrentPage = 0;
-  m_galleryResources.Open("GLOBAL");
+  // Without the installation's resource types the gallery stays closed (IsOpen) and empty.
+  (void)m_galleryResources.Open("GLOBAL");
 
   m_bPendingInsert = 0;
   m_preferences.Load();
@@ -180,7 +181,8 @@ CDesignDoc::~CDesignDoc() {
   m_undoList.clear();
   m_redoList.clear();
   m_requiredTechs.clear();
-  m_preferences.Save();
+  // Each change was saved when it was made (and said when that failed): this only repeats it.
+  (void)m_preferences.Save();
   // Records that outlive the document must not reach it.
   SetDocumentFolderSettings(nullptr);
   SetDesignDocServices(nullptr);
@@ -225,7 +227,7 @@ bool CDesignDoc::OnNewDocument() {
   if (m_bStartupActionPending) {
     if (platform::profile::GetInt("MissingControlsDlg", "Supress", 0) == 0 &&
         Frame().ShowMissingControlsDialog())
-      platform::profile::WriteInt("MissingControlsDlg", "Supress", 1);
+      platform::profile::RememberInt("MissingControlsDlg", "Supress", 1);
   } else if (m_preferences.AutoSaveEnabled) {
     Frame().SetAutoSaveTimer(m_preferences.AutoSaveInterval);
   }

@@ -264,7 +264,7 @@ class CDesignDoc {
   bool IsObjectSelected(const CKivraBaseObject* object, int pageIndex) const;
   void ClearSelection(int pageIndex);
   // The clipboard holds "QX_CB_CARD_OBJECTS" text; the commands record their own undo step.
-  void CopySelectedObjects(int pageIndex);
+  [[nodiscard]] bool CopySelectedObjects(int pageIndex);
   void PasteObjects(int pageIndex);
   // Pastes a clipboard text; Paste calls it with the clipboard's.
   void PasteObjectsText(int pageIndex, const std::string& text);
@@ -276,9 +276,9 @@ class CDesignDoc {
   // Writes nothing when a page's text cannot be built; the modified flag clears only after the
   // file was replaced.
   [[nodiscard]] bool SaveProjectXml(const std::string& path, bool clearModified);
-  bool WriteProjectXml(CXmlDocument& doc);
+  [[nodiscard]] bool WriteProjectXml(CXmlDocument& doc);
   // openedPath is always left empty.
-  bool LoadProjectXml(const std::string& path, std::string& openedPath);
+  [[nodiscard]] bool LoadProjectXml(const std::string& path, std::string& openedPath);
   bool ReadProjectXml(CXmlDocument& doc);
   // The code page the project file was read in (textcodec::kUtf8CodePage for UTF-8 and for a
   // new project); saving writes it back in it while it can hold every character.
@@ -313,7 +313,7 @@ class CDesignDoc {
   static void ForgetRecoveryCopy();
   // Opens the project with the copy's content, modified; a copy without its project opens as
   // an untitled project.
-  bool OpenRecoveryCopy(const SRecoveryCopy& copy);
+  [[nodiscard]] bool OpenRecoveryCopy(const SRecoveryCopy& copy);
   // The reload's result, or 7 (No) when the user declined.
   int RevertToSaved();
   // Zips the project folder (without build output, autosaves, lock and temporary files, and
@@ -339,8 +339,8 @@ class CDesignDoc {
   // An exported page file (".xpg") is a zip of "ac_page_data.xml" (root "QX_PAGES_LIST", the
   // pages in the order of the indices) and the pages' media, stored under their paths below
   // the project's root folder so that equal file names from different folders stay apart.
-  bool ExportPages(const std::string& zipPath, const int* indices, int count);
-  bool WritePagesXml(CXmlDocument* xml, const int* indices, int count);
+  [[nodiscard]] bool ExportPages(const std::string& zipPath, const int* indices, int count);
+  [[nodiscard]] bool WritePagesXml(CXmlDocument* xml, const int* indices, int count);
   // Full paths, whether or not the files exist; a file used twice is listed twice.
   void CollectPageMediaFiles(std::vector<std::string>* list, const int* indices, int count);
   // The number of pages added (0 on failure). Records no undo step; the caller marks the
@@ -447,12 +447,12 @@ class CDesignDoc {
   std::string BuildProjectText(bool& ok);
   bool CheckpointState(int kind, const CheckpointData& data, CXmlDocument& xml);
   void RestoreGuidelineStep(CXmlDocument& xml, const CCheckPointInfo& step, bool fromRedo);
-  bool OpenOlderOrArchive(const std::string& path, std::string& openedPath, bool& handled,
-                          bool& result);
+  [[nodiscard]] bool OpenOlderOrArchive(const std::string& path, std::string& openedPath,
+                                        bool& handled, bool& result);
   // Asks about a project another running designer holds; false for Cancel.
   bool CheckProjectLock(const std::string& path, bool& readOnly);
   void RecordFileStamp();
-  bool WriteAutoSaveCopy(std::string& written);
+  [[nodiscard]] bool WriteAutoSaveCopy(std::string& written);
   void RefreshAfterLoad();
 
   std::unique_ptr<CDocServicesImpl> m_pDocServices;
@@ -498,7 +498,7 @@ extern CDesignDoc* g_pDesignDoc;
 
 // ---- List helpers of the project file ----
 // Pages of slots 0..count-1 in file mode; false after the first page that fails.
-bool WritePages(const CPageTable& pages, CXmlDocument& doc, int count);
+[[nodiscard]] bool WritePages(const CPageTable& pages, CXmlDocument& doc, int count);
 // The "Page" children of the current element into slots from 0; more than kMaxPages is refused.
 bool ReadPages(CPageTable& pages, CXmlDocument& doc);
 bool ReadProjectInfo(CKivraProjectInfo& info, CXmlDocument& doc);
@@ -509,8 +509,8 @@ bool IsVersion4Project(const std::string& path);
 bool IsVersion3Project(const std::string& path);
 bool FindProjectFileInArchive(const std::string& path);
 void UpgradeVersion5Document(CXmlDocument& doc);
-bool ImportVersion4Project(const std::string& path, std::string& newPath);
-bool ImportVersion3Project(const std::string& path, std::string& newPath);
+[[nodiscard]] bool ImportVersion4Project(const std::string& path, std::string& newPath);
+[[nodiscard]] bool ImportVersion3Project(const std::string& path, std::string& newPath);
 // Unpacks beside parent/name and swaps the folder in only when complete: a failure leaves a
 // project that was there as it was (and says why).
 [[nodiscard]] bool UnpackProjectArchive(const std::string& archivePath,

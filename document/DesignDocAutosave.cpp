@@ -103,10 +103,11 @@ bool CDesignDoc::WriteRecoveryCopy() {
     copy = path;
   }
   namespace pr = platform::profile;
-  pr::WriteString(kRecoverySection, "Project", HasProjectFile() ? GetPathName() : std::string());
-  pr::WriteString(kRecoverySection, "Copy", copy);
-  pr::WriteString(kRecoverySection, "Time", LocalTimeText("%Y-%m-%d %H:%M"));
-  return true;
+  // A copy the profile does not name is never offered at the next start.
+  const bool noted = pr::WriteString(kRecoverySection, "Project",
+                                     HasProjectFile() ? GetPathName() : std::string());
+  return pr::WriteString(kRecoverySection, "Copy", copy) &&
+         pr::WriteString(kRecoverySection, "Time", LocalTimeText("%Y-%m-%d %H:%M")) && noted;
 }
 
 bool CDesignDoc::FindRecoveryCopy(SRecoveryCopy& copy) {
@@ -124,9 +125,11 @@ void CDesignDoc::ForgetRecoveryCopy() {
   // An autosave copy stays with the other autosaves; the profile's own copy goes.
   std::error_code ec;
   if (!copy.empty() && IsInFolder(copy, ProfileRecoveryFolder())) fs::remove(copy, ec);
-  pr::WriteString(kRecoverySection, "Copy", "");
-  pr::WriteString(kRecoverySection, "Project", "");
-  pr::WriteString(kRecoverySection, "Time", "");
+  // Left behind, the note offers a copy that is gone (FindRecoveryCopy checks the file) or an
+  // autosave the user may decline.
+  (void)pr::WriteString(kRecoverySection, "Copy", "");
+  (void)pr::WriteString(kRecoverySection, "Project", "");
+  (void)pr::WriteString(kRecoverySection, "Time", "");
 }
 
 bool CDesignDoc::OpenRecoveryCopy(const SRecoveryCopy& copy) {

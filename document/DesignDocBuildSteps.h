@@ -11,8 +11,8 @@ class CBuildLogSink;
 // The Lua text of the runtime's constants ("Data/_constants.xml") followed by the error and
 // notification message tables of the includes folder; false (and the text so far) after the
 // first file that is missing or invalid.
-bool BuildGlobalConstantsScript(CDesignDoc& doc, std::string& text, CBuildLogSink* log,
-                                int* errors);
+[[nodiscard]] bool BuildGlobalConstantsScript(CDesignDoc& doc, std::string& text,
+                                              CBuildLogSink* log, int* errors);
 // Numbers the tab stops of every page copy up to the first empty slot; always true.
 bool AssignTabIndexes(CPageTable& pages, CBuildLogSink* log, int* errors);
 

@@ -66,13 +66,14 @@ void Offset(CKivraBaseObject& object, int dx, int dy) {
 
 }  // namespace
 
-void CDesignDoc::CopySelectedObjects(int pageIndex) {
+bool CDesignDoc::CopySelectedObjects(int pageIndex) {
   CKivraMenuPage* current = GetCurrentPage();
   CKivraMenuPage* page = GetPage(pageIndex);
-  if (!current || !page) return;
+  if (!current || !page) return false;
   std::vector<CKivraBaseObject*> selected;
   page->GetSelectedObjects(selected);
-  CopyTextToClipboard(BuildObjectClipboardText(current->Name, GetPathName(), selected), true);
+  const std::string text = BuildObjectClipboardText(current->Name, GetPathName(), selected);
+  return !text.empty() && CopyTextToClipboard(text, true);
 }
 
 void CDesignDoc::BuildGroupIdMap(std::vector<CGroupIdMapEntry>& list) {
@@ -144,7 +145,8 @@ void CDesignDoc::PasteObjectsText(int pageIndex, const std::string& text) {
         if (std::find(referenced.begin(), referenced.end(), normal) == referenced.end()) continue;
         if (!HasKnownResourceType(m_projectResources, file)) continue;
         std::string relative;
-        m_projectResources.AddFileToResources(file, relative);
+        // A file that fails to copy is reported as missing by the project check.
+        (void)m_projectResources.AddFileToResources(file, relative);
       }
       doc.LeaveElement();
     }

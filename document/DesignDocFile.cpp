@@ -84,8 +84,8 @@ bool CDesignDoc::WriteProjectXml(CXmlDocument& doc) {
   bool ok = m_docInfo.WriteXml(doc);
   ok = m_projectInfo.WriteXml(doc) && ok;
   ok = WritePages(m_pages, doc, GetPageCount()) && ok;
-  m_missingTech.WriteXml(doc, &m_requiredTechs);
-  m_publishSettings.WriteXml(doc);
+  ok = m_missingTech.WriteXml(doc, &m_requiredTechs) && ok;
+  ok = m_publishSettings.WriteXml(doc) && ok;
   return ok;
 }
 
@@ -97,8 +97,8 @@ std::string CDesignDoc::BuildProjectText(bool& ok) {
   ok = m_docInfo.WriteXml(doc) && ok;
   ok = m_projectInfo.WriteXml(doc) && ok;
   const size_t head = doc.DocText().rfind("</DocumentData>");
-  m_missingTech.WriteXml(doc, &m_requiredTechs);
-  m_publishSettings.WriteXml(doc);
+  ok = m_missingTech.WriteXml(doc, &m_requiredTechs) && ok;
+  ok = m_publishSettings.WriteXml(doc) && ok;
   const std::string& text = doc.DocText();
   if (head == std::string::npos) return text;
   // The pages go between the project information and the dependency settings.
@@ -355,7 +355,10 @@ bool CDesignDoc::OnOpenDocument(const std::string& path) {
   const std::string opened = openedPath.empty() ? path : openedPath;
 
   if (result) {
-    m_projectResources.Open(opened);
+    // The project still opens; adding media fails later, so the reason is shown now.
+    if (!m_projectResources.Open(opened))
+      Frame().SetStatusText("The project's media folders could not be prepared: " +
+                            m_projectResources.GetLastErrorText());
     Frame().AddToRecentFileList(opened);
     ReloadPluginActions();
     Frame().ResetProjectBrowser();

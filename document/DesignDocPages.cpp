@@ -18,6 +18,12 @@ void ShowPageLimit(const char* text) {
                            kPageLimitTitle);
 }
 
+void ShowPageCopyFailure(const std::string& name) {
+  platform::ShowMessageBox("The page \"" + name + "\" could not be copied; no page was added.",
+                           platform::MessageButtons::Ok, platform::MessageIcon::Error,
+                           "Duplicate Page");
+}
+
 CProgressDialog* ProgressDialog() {
   IShellServices* shell = GetShellServices();
   return shell ? shell->GetProgressDialog() : nullptr;
@@ -56,7 +62,11 @@ void CDesignDoc::DuplicatePage() {
   if (!current) return;
   CXmlDocument xml;
   xml.AddElement("PageCopy");
-  current->WriteXml(xml, false);
+  if (!current->WriteXml(xml, false)) {
+    // Read back, a half-written page would make a copy that lacks objects.
+    ShowPageCopyFailure(current->Name);
+    return;
+  }
   const std::string name = MakeUniquePageName("Page");
   const int count = GetPageCount();
   if (count >= kMaxPages) {
@@ -99,7 +109,11 @@ void CDesignDoc::DuplicatePages(const std::vector<int>& indices) {
     const CKivraMenuPage* page = GetPage(indices[size_t(i)]);
     if (!page || indices[size_t(i)] < 0) continue;
     SetProgress(dlg, i + 1, page->Name);
-    page->WriteXml(xml, false);
+    if (!page->WriteXml(xml, false)) {
+      if (shell) shell->HideProgressDialog();
+      ShowPageCopyFailure(page->Name);
+      return;
+    }
   }
   if (dlg) {
     dlg->SetMainText("Loading pages...");

@@ -219,7 +219,7 @@ bool CDesignDoc::CheckpointState(int kind, const CheckpointData& data, CXmlDocum
         if (!page) break;
         kwdoc::AddAndEnter(xml, "DeletePageInfo");
         XmlWriteLong(xml, "PageIndex", i);
-        page->WriteXml(xml, false);
+        if (!page->WriteXml(xml, false)) return false;
         xml.LeaveElement();
       }
       return true;

@@ -12,7 +12,7 @@ class CDocumentInfo {
 
   void SetDefaults();
   // Adds "DocInfo"; LastSavedVersion becomes this program's version first.
-  bool WriteXml(CXmlDocument& doc);
+  [[nodiscard]] bool WriteXml(CXmlDocument& doc);
   // False, changing nothing, without a "DocInfo" child; a missing value keeps its field.
   bool ReadXml(CXmlDocument& doc);
 

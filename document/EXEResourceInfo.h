@@ -19,7 +19,7 @@ class CEXEResourceInfo : public platform::Object {
   void Serialize(platform::Archive& ar) override;
   // Resets to the defaults, then reads the "EXEResourceInfo" child when there is one.
   virtual bool ReadXml(CXmlDocument& doc);
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   uint32_t ReplaceIcon = 0;
   std::string IconFilename;

@@ -13,7 +13,7 @@ class CGridSettings {
   virtual ~CGridSettings() = default;
 
   void SetDefaults();
-  bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] bool WriteXml(CXmlDocument& doc) const;
   // "GridSettings" as the current element or a child of it; false, changing nothing, without.
   bool ReadXml(CXmlDocument& doc);
 

@@ -16,7 +16,9 @@ class CImportServices {
   // CProjectConverterV4::Convert: newPath receives the new project file.
   virtual bool ConvertVersion4(const std::string& path, std::string& newPath) { return false; }
   // CImportV3StatusDlg run on the path: its success flag and the new project file.
-  virtual bool ImportVersion3(const std::string& path, std::string& newPath) { return false; }
+  [[nodiscard]] virtual bool ImportVersion3(const std::string& path, std::string& newPath) {
+    return false;
+  }
   // CProjectConverterV5::UpgradePluginScripts.
   virtual void UpgradePluginScripts(CXmlDocument& doc, const std::vector<std::string>& comboBoxes,
                                     const std::vector<std::string>& progressObjects) {}

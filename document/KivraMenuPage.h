@@ -66,7 +66,7 @@ class CKivraMenuPage : public platform::Object {
   void InvalidateSelection();
   void PostSelectionChanged(int mode);
 
-  bool WriteXml(CXmlDocument& doc, bool withStates) const;
+  [[nodiscard]] bool WriteXml(CXmlDocument& doc, bool withStates) const;
   // "Page" as the current child or the current element; false, unchanged, otherwise.
   bool ReadXml(CXmlDocument& doc, bool withStates);
   void Serialize(platform::Archive& ar) override;

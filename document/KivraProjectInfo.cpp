@@ -133,8 +133,7 @@ bool CKivraProjectInfo::WriteXml(CXmlDocument& doc) const {
   XmlWriteInt(doc, "TitleBar", v.TitleBar);
   XmlWriteString(doc, "TitleBarText", v.TitleBarText);
   doc.LeaveElement();
-  BackgroundMusic.WriteXml(doc);
-  Globals.WriteXml(doc);
+  if (!BackgroundMusic.WriteXml(doc) || !Globals.WriteXml(doc)) return false;
   kwdoc::AddAndEnter(doc, "Defaults");
   XmlWriteString(doc, "StartupPage", StartupPage);
   XmlWriteString(doc, "MouseOverSoundDefault", MouseOverSoundDefault);

@@ -63,7 +63,7 @@ class CKivraProjectInfo : public platform::Object {
   void Serialize(platform::Archive& ar) override;
   // "ProjectInfo" as the current child or the current element; false otherwise.
   virtual bool ReadXml(CXmlDocument& doc);
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   int32_t Width = 630;
   int32_t Height = 425;

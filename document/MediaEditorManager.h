@@ -54,14 +54,14 @@ class CMediaEditorManager : public platform::Object {
   CMediaEditorAssociation* FindAssociation(const std::string& extension) const;
   // Opens the file in its editor, or without one in the desktop's program for it. False with
   // the reason in GetLastErrorText().
-  bool OpenWithEditor(const std::string& filePath, wxWindow* owner = nullptr);
+  [[nodiscard]] bool OpenWithEditor(const std::string& filePath, wxWindow* owner = nullptr);
   // "ext=command\r\n" per association.
   std::string GetAssociationsText() const;
   // Appends the associations of the text; see the preferences page.
   bool SetAssociationsFromText(const std::string& text);
 
   void Serialize(platform::Archive& ar) override;
-  bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] bool WriteXml(CXmlDocument& doc) const;
   // Replaces the list by the "MediaAssociations" child of the current element (none: empty).
   bool ReadXml(CXmlDocument& doc);
 

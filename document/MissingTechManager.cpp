@@ -73,7 +73,8 @@ bool CMissingTechManager::WriteXml(CXmlDocument& doc, const CMissingTechnologyLi
   XmlWriteString(doc, "BtnHelp", BtnHelp);
   XmlWriteLong(doc, "ShowHelpBtn", ShowHelpBtn);
   XmlWriteString(doc, "HelpURL", HelpURL);
-  for (const auto& item : *items) item->WriteXml(doc);
+  for (const auto& item : *items)
+    if (!item->WriteXml(doc)) return false;
   doc.LeaveElement();
   return true;
 }

@@ -17,7 +17,7 @@ class CMissingTechnologyItem {
   // Reads the current "MissingTechItem" element's children; absent ones stay empty.
   virtual bool ReadXml(CXmlDocument& doc);
   // Adds "MissingTechItem" under the current element.
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   std::string FileName;
   std::string TechName;
@@ -43,7 +43,7 @@ class CMissingTechManager {
   // texts and the list; false without a list or without the element.
   virtual bool ReadXml(CXmlDocument& doc, CMissingTechnologyList* items);
   // Adds "MissingTechs" with the texts and one "MissingTechItem" per item; false without a list.
-  virtual bool WriteXml(CXmlDocument& doc, const CMissingTechnologyList* items) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc, const CMissingTechnologyList* items) const;
 
   std::string DlgTitle;
   std::string DlgMsg;

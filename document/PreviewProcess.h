@@ -37,8 +37,9 @@ class CPreviewProcess {
   // The argv that starts the program: [program, args...] for a native executable,
   // [launcher, program, args...] for a Windows one. False with a message when a Windows
   // program has no usable launcher or the file is not an executable.
-  static bool BuildCommandLine(const std::string& program, const std::vector<std::string>& args,
-                               std::vector<std::string>& argv, std::string& error);
+  [[nodiscard]] static bool BuildCommandLine(const std::string& program,
+                                             const std::vector<std::string>& args,
+                                             std::vector<std::string>& argv, std::string& error);
   // The launcher's full path, "" when the setting names nothing that can be run.
   static std::string FindLauncher();
 

@@ -14,7 +14,7 @@ class CProjectGlobals : public platform::Object {
   void Serialize(platform::Archive& ar) override;
   // False, keeping the script, when the current element has no "Globals" child.
   virtual bool ReadXml(CXmlDocument& doc);
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   std::string Script;
 };

@@ -27,7 +27,7 @@ class CProjectResourceManager {
 
   // Opens on a project file, or on "GLOBAL" for the gallery; reads the types and creates the
   // folders.
-  bool Open(const std::string& projectFileOrGlobal);
+  [[nodiscard]] bool Open(const std::string& projectFileOrGlobal);
   bool IsOpen() const { return m_opened; }
   bool IsGallery() const;
   std::string GetLastErrorText() const { return m_lastError; }
@@ -41,7 +41,7 @@ class CProjectResourceManager {
   std::string GetResourceTypeForFile(const std::string& path) const;
   // Copies the file into its type's folder (unless it lies there already) and gives its stored
   // relative path.
-  bool AddFileToResources(const std::string& source, std::string& relativePath);
+  [[nodiscard]] bool AddFileToResources(const std::string& source, std::string& relativePath);
   bool IsInResourceFolders(const std::string& path);
   bool GetRelativePath(const std::string& fullPath, std::string& relativePath);
   // The stored relative path of any path below the base folder (it need not exist); always true.
@@ -55,11 +55,11 @@ class CProjectResourceManager {
 
  private:
   bool LoadResourceTypes();
-  bool CreateBaseFolders();
+  [[nodiscard]] bool CreateBaseFolders();
   // The target used, or "" when the copy failed.
   bool AskOverwrite(const std::string& source, std::string& target);
-  bool ReplaceIfNewer(const std::string& source, const std::string& target);
-  bool CopyResourceFile(const std::string& source, const std::string& target);
+  [[nodiscard]] bool ReplaceIfNewer(const std::string& source, const std::string& target);
+  [[nodiscard]] bool CopyResourceFile(const std::string& source, const std::string& target);
   void SetCopyError(const std::string& source, const std::string& target);
 
   std::string m_baseFolder;

@@ -13,7 +13,7 @@ class CPublishSettings {
   virtual ~CPublishSettings() = default;
 
   void SetDefaults();
-  bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] bool WriteXml(CXmlDocument& doc) const;
   // False, changing nothing, without a "ProgramPrefs" child. The executable and data-folder
   // names become file names inside the build root, so only plain names are taken; others keep
   // the current value and leave a message in GetReadProblems().

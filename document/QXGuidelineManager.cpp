@@ -208,7 +208,8 @@ void CQXGuidelineManager::Serialize(platform::Archive& ar) {
 bool CQXGuidelineManager::WriteXml(CXmlDocument& doc) const {
   for (bool xAxis : {true, false}) {
     if (!kwdoc::AddAndEnter(doc, xAxis ? "HGuidelines" : "VGuidelines")) return false;
-    for (const auto& item : List(xAxis)) item->WriteXml(doc);
+    for (const auto& item : List(xAxis))
+      if (!item->WriteXml(doc)) return false;
     doc.LeaveElement();
   }
   return true;

@@ -21,7 +21,7 @@ class CQXGuidelineItem : public platform::Object {
   void Serialize(platform::Archive& ar) override;
   // The "Guideline" child (the current child when it is one); none succeeds without change.
   virtual bool ReadXml(CXmlDocument& doc);
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   int32_t Position = 0;
   uint32_t Locked = 0;
@@ -84,7 +84,7 @@ class CQXGuidelineManager : public platform::Object {
   // Replaces the guidelines by "HGuidelines" and "VGuidelines" of the current element.
   virtual bool ReadXml(CXmlDocument& doc);
   // Both elements, also when empty.
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   ItemList XGuidelines;
   ItemList YGuidelines;

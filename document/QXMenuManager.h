@@ -27,7 +27,7 @@ class CQXMenuItem : public platform::Object {
   // Reads the "MenuItem" child (the current child when it is one, else the first); none
   // succeeds without change.
   virtual bool ReadXml(CXmlDocument& doc);
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   bool IsSeparator() const { return Text == "---"; }
   // Adds the item to a menu as the built application shows it: a separator, or an item with
@@ -59,7 +59,7 @@ class CQXMenuManager : public platform::Object {
   // Deletes the items, then reads the "MenuBar" child of the current element; none succeeds
   // with no items and Enabled unchanged.
   virtual bool ReadXml(CXmlDocument& doc);
-  virtual bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const;
 
   // Builds the top-level items into a window's menu bar, left to right, each one a menu of its
   // sub-items (greyed when not Enabled), and sets Attached. The menu bar owns what it holds.

@@ -156,7 +156,7 @@ bool CDesignDoc::FindUnusedResources(std::vector<std::string>& unused,
     dlg->SetPos(0);
   }
   if (!m_projectResources.IsOpen() && !GetPathName().empty())
-    m_projectResources.Open(GetPathName());
+    (void)m_projectResources.Open(GetPathName());  // IsOpen below decides
   if (!m_projectResources.IsOpen()) return true;
 
   const std::pair<int32_t, const char*> folders[] = {

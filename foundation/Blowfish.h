@@ -68,7 +68,7 @@ class CBlowfish {
   static size_t GetUnpaddedLength(const uint8_t* data, size_t length);
   // Zeroes the padding bytes; false for 7 bytes or fewer, a last byte above 8 or trailing
   // bytes that differ from it.
-  static bool RemovePadding(uint8_t* data, size_t length);
+  [[nodiscard]] static bool RemovePadding(uint8_t* data, size_t length);
 
   // Enciphers a file into the plain form. The destination is written beside itself under a
   // temporary name and renamed over it only on success, so a failure leaves it as it was (and

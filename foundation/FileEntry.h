@@ -121,14 +121,14 @@ bool HasWildcards(const std::string& text);
 std::string CompactPathForDisplay(const std::string& path, int maxLength);
 // Creates every missing folder of the path (absolute paths only), without changing the
 // process's current folder.
-bool CreateFolderPath(const std::string& path);
+[[nodiscard]] bool CreateFolderPath(const std::string& path);
 bool GetFileStatusSafe(const std::string& path, CFileStatus& status);
 // Clamps a file time into the years 1900..2037 as the original's time conversion does.
 void FileTimeToCTimeSafe(std::time_t fileTime, std::time_t& out);
 bool IsExistingFile(const std::string& path);
 // 0 done (or the same path), 1 access denied, 2 old path missing, 3 invalid argument,
 // 4 new path exists, 99 other.
-int RenameFile(const std::string& oldPath, const std::string& newPath);
+[[nodiscard]] int RenameFile(const std::string& oldPath, const std::string& newPath);
 
 // Progress windows of the file and zip jobs; windows already destroyed are skipped.
 void SetJobWindowText(wxWindow* window, const std::string& text);

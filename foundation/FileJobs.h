@@ -48,9 +48,9 @@ class CFileCopyJob {
   bool CheckSource();
   bool CheckDestinationText();
   bool CheckDestination();
-  bool CopyAll();
-  bool CopyOneFile(const CFileEntry& source, const std::string& dest);
-  bool CopyFileData(const std::string& source, const std::string& dest, bool replace);
+  [[nodiscard]] bool CopyAll();
+  [[nodiscard]] bool CopyOneFile(const CFileEntry& source, const std::string& dest);
+  [[nodiscard]] bool CopyFileData(const std::string& source, const std::string& dest, bool replace);
   void RemoveEmptiedFolder(const std::string& folder);
   void PumpOneMessage();
   bool Aborted() const { return m_pAbortFlag && *m_pAbortFlag; }
@@ -86,7 +86,7 @@ class CFileDeleteJob {
 
  protected:
   bool CheckSource();
-  bool DeleteAll();
+  [[nodiscard]] bool DeleteAll();
   void RemoveFolderEntry(const std::string& folder);
   bool Aborted() const { return m_pAbortFlag && *m_pAbortFlag; }
 

@@ -16,7 +16,7 @@ class CFlashMovieInfo {
 
   // True when the file exists, is no folder, its header can be read and its signature is
   // valid. The path (stored or native form) is kept once it is known to name a file.
-  bool Open(const std::string& path);
+  [[nodiscard]] bool Open(const std::string& path);
 
   // The frame size in pixels from the header's rectangle (twips / 20); the height comes first.
   // False, with 0 by 0, when the rectangle does not fit the header.

@@ -107,8 +107,9 @@ void CImageHoverButton::OnPaint(wxPaintEvent&) {
   }
   if (m_capturedBackground.IsEmpty()) {
     if (m_pOwnerBackground && !m_pOwnerBackground->IsEmpty()) {
-      m_capturedBackground.CopyFrom(*m_pOwnerBackground);
-      m_capturedBackground.Crop({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
+      // Without memory for the copy it stays empty and the next paint tries again.
+      if (m_capturedBackground.CopyFrom(*m_pOwnerBackground) == KITERR_NONE)
+        m_capturedBackground.Crop({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
     } else if (GetParent()) {
       // The parent's pixels cannot be read back here: its background colour stands in.
       const wxColour c = GetParent()->GetBackgroundColour();

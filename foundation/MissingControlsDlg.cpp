@@ -154,5 +154,5 @@ void CMissingControlsDlg::ShowUnlessSuppressed(wxWindow* parent) {
   dlg.ShowModal();
   // Closing the window keeps what the check box says, as Continue does.
   dlg.m_bDontShowAgain = dlg.m_check->GetValue() ? 1 : 0;
-  if (dlg.m_bDontShowAgain) platform::profile::WriteInt("MissingControlsDlg", "Supress", 1);
+  if (dlg.m_bDontShowAgain) platform::profile::RememberInt("MissingControlsDlg", "Supress", 1);
 }

@@ -139,7 +139,7 @@ class CRasterImage {
                       std::uint32_t bits, std::uint32_t colourCount,
                       const RasterPaletteEntry* palette);
   int TakeOver(CRasterImage& other);
-  int CopyFrom(const CRasterImage& other);
+  [[nodiscard]] int CopyFrom(const CRasterImage& other);
   void CopyAttributes(const CRasterImage& other);
   void CopyInfo(const CRasterImage& other);
 
@@ -156,26 +156,29 @@ class CRasterImage {
                                     std::uint32_t bits);
 
   // ---- Loading ----
-  int LoadFromFile(const std::string& path, bool keepAlpha = true,
-                   std::uint32_t format = IMGFMT_UNKNOWN, std::uint32_t tiffPage = 0);
-  int LoadFromMemory(const void* data, std::size_t size, bool keepAlpha = true,
-                     std::uint32_t format = IMGFMT_UNKNOWN, std::uint32_t tiffPage = 0);
+  [[nodiscard]] int LoadFromFile(const std::string& path, bool keepAlpha = true,
+                                 std::uint32_t format = IMGFMT_UNKNOWN, std::uint32_t tiffPage = 0);
+  [[nodiscard]] int LoadFromMemory(const void* data, std::size_t size, bool keepAlpha = true,
+                                   std::uint32_t format = IMGFMT_UNKNOWN,
+                                   std::uint32_t tiffPage = 0);
   // For a picture that will be shown at about `atLeast`: a JPEG may come back decoded at a
   // half, quarter or eighth of its size, never smaller than `atLeast` on either side; resample
   // it to the shown size afterwards. A metafile renders at atLeast itself, sharp at the size
   // it is shown. Other formats load at full size.
-  int LoadFromFileForSize(const std::string& path, RasterSize atLeast, bool keepAlpha = true);
-  int LoadFromMemoryForSize(const void* data, std::size_t size, RasterSize atLeast,
-                            bool keepAlpha = true);
+  [[nodiscard]] int LoadFromFileForSize(const std::string& path, RasterSize atLeast,
+                                        bool keepAlpha = true);
+  [[nodiscard]] int LoadFromMemoryForSize(const void* data, std::size_t size, RasterSize atLeast,
+                                          bool keepAlpha = true);
   // The bytes of the file at path, read already: loads as LoadFromFileForSize does (the
   // extension decides what the content does not, metafiles render, at atLeast when given).
-  int LoadFileBytesForSize(const void* data, std::size_t size, const std::string& path,
-                           RasterSize atLeast, bool keepAlpha = true);
+  [[nodiscard]] int LoadFileBytesForSize(const void* data, std::size_t size,
+                                         const std::string& path, RasterSize atLeast,
+                                         bool keepAlpha = true);
   // A high-quality picture at exactly `shown`, from the bytes of the file at path: a JPEG is
   // decoded at the DCT scale that keeps it at least twice `shown` (so that the resampling with
   // `mode` still has the detail to work on), a metafile renders at `shown`.
-  int LoadFileBytesScaled(const void* data, std::size_t size, const std::string& path,
-                          RasterSize shown, int mode, bool keepAlpha = true);
+  [[nodiscard]] int LoadFileBytesScaled(const void* data, std::size_t size, const std::string& path,
+                                        RasterSize shown, int mode, bool keepAlpha = true);
   // The size that the header of a file's bytes declares (a metafile's placeable header at 96
   // dpi), without decoding the pixels; false when it declares none.
   static bool ReadStoredSize(const void* data, std::size_t size, const std::string& path,
@@ -189,9 +192,9 @@ class CRasterImage {
   static bool ReadIptcText(const std::string& path, std::vector<std::string>& texts);
 
   // ---- Saving ----
-  int SaveToFile(const std::string& path, std::uint32_t format = IMGFMT_UNKNOWN);
-  int SaveToMemory(void* buffer, std::size_t bufferSize, std::uint32_t format,
-                   const std::string& name, std::size_t* bytesWritten);
+  [[nodiscard]] int SaveToFile(const std::string& path, std::uint32_t format = IMGFMT_UNKNOWN);
+  [[nodiscard]] int SaveToMemory(void* buffer, std::size_t bufferSize, std::uint32_t format,
+                                 const std::string& name, std::size_t* bytesWritten);
   static std::string GetKitErrorText(int code);
 
   // ---- Drawing and toolkit objects ----
@@ -277,8 +280,8 @@ class CRasterImage {
   int ReadFromSource(const std::uint8_t* data, std::size_t size, std::uint32_t format,
                      std::uint32_t tiffPage, RasterSize atLeast = {0, 0});
   int Encode(std::uint32_t format, std::vector<std::uint8_t>& out, bool toMemory);
-  int Save8Bit(std::uint32_t format, std::vector<std::uint8_t>& out) const;
-  int Save1Bit(std::uint32_t format, std::vector<std::uint8_t>& out) const;
+  [[nodiscard]] int Save8Bit(std::uint32_t format, std::vector<std::uint8_t>& out) const;
+  [[nodiscard]] int Save1Bit(std::uint32_t format, std::vector<std::uint8_t>& out) const;
   void GetWriteResolution(std::uint32_t format, std::uint32_t& x, std::uint32_t& y,
                           std::uint32_t& unit) const;
 };

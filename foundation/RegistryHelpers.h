@@ -39,7 +39,7 @@ class CRegistryUtil {
   std::string GetHiveName(int hive) const;
   std::string GetHiveKeyName(int hive) const;
 
-  bool CreateKey(int hive, const std::string& key);
+  [[nodiscard]] bool CreateKey(int hive, const std::string& key);
   bool KeyExists(int hive, const std::string& key);
   bool CanOpenKey(int hive, const std::string& key, uint32_t access);
   bool DeleteKeyTree(int hive, const std::string& key);

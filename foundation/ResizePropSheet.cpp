@@ -48,8 +48,8 @@ void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section
 }
 
 void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section) {
-  platform::profile::WriteString(section, "WindowPlacement",
-                                 FormatPlacement(window.GetRect(), window.IsMaximized()));
+  platform::profile::RememberString(section, "WindowPlacement",
+                                    FormatPlacement(window.GetRect(), window.IsMaximized()));
 }
 
 bool ParsePlacement(const std::string& text, wxRect* rect, bool* maximized) {
@@ -119,8 +119,8 @@ void CQXResizePropSheet::SaveState() {
     m_nLastActivePage = page == wxNOT_FOUND ? 0 : page;
   }
   if (!m_strPlacementName.empty())
-    platform::profile::WriteString(m_strPlacementName, kPlacementValue,
-                                   FormatPlacement(GetRect(), IsMaximized()));
+    platform::profile::RememberString(m_strPlacementName, kPlacementValue,
+                                      FormatPlacement(GetRect(), IsMaximized()));
 }
 
 void CQXResizePropSheet::EndModal(int code) {
@@ -194,10 +194,10 @@ void CBitmapPropertySheet::SaveState() {
   if (m_pActivePage && book) *m_pActivePage = std::max(0, book->GetSelection());
   if (m_bRememberPlacement) {
     const wxRect rect = GetRect();
-    platform::profile::WriteInt(m_strProfileSection, "Width", rect.width);
-    platform::profile::WriteInt(m_strProfileSection, "Height", rect.height);
-    platform::profile::WriteInt(m_strProfileSection, "x", rect.x);
-    platform::profile::WriteInt(m_strProfileSection, "y", rect.y);
+    platform::profile::RememberInt(m_strProfileSection, "Width", rect.width);
+    platform::profile::RememberInt(m_strProfileSection, "Height", rect.height);
+    platform::profile::RememberInt(m_strProfileSection, "x", rect.x);
+    platform::profile::RememberInt(m_strProfileSection, "y", rect.y);
   }
 }
 

@@ -167,8 +167,8 @@ class IClipboardList {
  public:
   virtual ~IClipboardList() = default;
   virtual std::size_t Count() const = 0;
-  virtual bool Store(std::vector<uint8_t>& bytes) const = 0;
-  virtual bool Load(const std::vector<uint8_t>& bytes) = 0;
+  [[nodiscard]] virtual bool Store(std::vector<uint8_t>& bytes) const = 0;
+  [[nodiscard]] virtual bool Load(const std::vector<uint8_t>& bytes) = 0;
 };
 
 // direction 0 copies the list to the clipboard, 1 pastes it from there.

@@ -50,7 +50,7 @@ std::string Utf16LeToUtf8(const unsigned char* bytes, std::size_t unitCount);
 // Reads an XML file through the codec. codePage (may be null) receives what the file had.
 // False when the file cannot be read, is larger than CXmlDocument::kMaxTextSize, is in an
 // encoding of 16 or 32 bits, or does not parse (the document's error text says why).
-bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage = nullptr);
+[[nodiscard]] bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage = nullptr);
 
 // ---- XML data files: their declaration decides ---------------------------------------------
 

@@ -26,7 +26,7 @@ class CTextLinesFile {
   virtual ~CTextLinesFile() = default;
 
   // ReadTextFile's code; on failure the text becomes empty.
-  int Load(const std::string& path);
+  [[nodiscard]] int Load(const std::string& path);
   // Writes to path, or to the path last loaded when path is empty.
   [[nodiscard]] int Save(const std::string& path = std::string());
 

@@ -44,7 +44,7 @@ class CUnzipJob {
   // 0 on success, 48 when cancelled, else a platform::zip result code. A member that is a
   // link, is absolute or leads out of the destination refuses the whole run before anything
   // is written.
-  int Run();
+  [[nodiscard]] int Run();
   // The files written by the last run.
   const std::vector<std::string>& GetExtractedNames() const { return m_extractedNames; }
 
@@ -91,7 +91,7 @@ class CZipItemList {
  public:
   // Lists the members matching the pattern (quotes at its ends are dropped). 0 on success;
   // a failed read leaves the list empty.
-  int Read(const std::string& archivePath, const std::string& pattern, int recurse);
+  [[nodiscard]] int Read(const std::string& archivePath, const std::string& pattern, int recurse);
   // Equal names without regard to case: the last one in directory order.
   const CZipItemInfo* FindItem(const std::string& name) const;
   const CZipItemInfo* FindFirstMatching(const std::string& pattern) const;
@@ -108,13 +108,15 @@ class CZipBufferExtractor {
   virtual ~CZipBufferExtractor() = default;
   // Extracts one member into the caller's buffer; fails (kTooLarge) when the member does
   // not fit. password null or empty for none.
-  int ExtractMemberToBuffer(const std::string& archivePath, const std::string& memberName,
-                            void* buffer, size_t bufferSize, const char* password);
+  [[nodiscard]] int ExtractMemberToBuffer(const std::string& archivePath,
+                                          const std::string& memberName, void* buffer,
+                                          size_t bufferSize, const char* password);
   // The same into a string sized from the directory, refused above maxSize before anything
   // is allocated.
-  int ExtractMemberToString(const std::string& archivePath, const std::string& memberName,
-                            std::string& out, const char* password,
-                            uint64_t maxSize = kMaxZipBufferMember);
+  [[nodiscard]] int ExtractMemberToString(const std::string& archivePath,
+                                          const std::string& memberName, std::string& out,
+                                          const char* password,
+                                          uint64_t maxSize = kMaxZipBufferMember);
 
   int m_bQuiet = 0;
 };

@@ -56,7 +56,7 @@ class CXmlDocument {
   const std::string& DocText() const;
   // Reads a file through its declared encoding; false when it cannot be read, is in an encoding
   // no reader here takes, or does not parse (the error text says why).
-  bool LoadFromFile(const std::string& path);
+  [[nodiscard]] bool LoadFromFile(const std::string& path);
   // Writes the text in the encoding its declaration names (see textcodec::EncodeXmlFileText),
   // replacing the file only once the new one is whole; reason receives why it failed.
   [[nodiscard]] bool SaveToFile(const std::string& path, std::string* reason = nullptr) const;

@@ -73,7 +73,9 @@ bool CImportStatusRun::Run() {
           });
       m_strNewProjectPath = finalPath;
       // The resources were opened in the staged folder, which now lies at the final name.
-      if (made) m_doc.m_projectResources.Open(finalPath);
+      if (made && !m_doc.m_projectResources.Open(finalPath))
+        m_log.AppendFormat("ERROR: The project's media folders could not be prepared: %s",
+                           m_doc.m_projectResources.GetLastErrorText().c_str());
       if (!made) {
         m_log.AppendFormat("ERROR: Failed to create new project folder: %s (%s)", folder.c_str(),
                            made.reason.c_str());

@@ -46,10 +46,10 @@ class CButtonFile {
   void Reset();
   void FreeImages();
   // Reads the archive at path (a native path); false with ErrorText when it cannot be used.
-  bool Load(const std::string& path);
+  [[nodiscard]] bool Load(const std::string& path);
   bool ParseManifest(const std::string& text);
   // Decodes each face's member; faces whose picture fails are left out. Always true.
-  bool LoadStateImages(const CZipItemList& directory);
+  [[nodiscard]] bool LoadStateImages(const CZipItemList& directory);
   // The decoded member (cached by name without regard to case), or null.
   CRasterImage* GetArchiveImage(const std::string& member, const CZipItemList& directory);
   // The face at that size (one scaled copy per face); -1 for either side gives it unscaled.

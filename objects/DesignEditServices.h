@@ -29,7 +29,8 @@ class CDesignEditServices {
   // A new, unused group number of the project.
   virtual uint32_t NewGroupId() { return 0; }
   // Copies a file into the project's typed resource folders; its stored relative path.
-  virtual bool AddFileToResources(const std::string& fullPath, std::string& relativePath) {
+  [[nodiscard]] virtual bool AddFileToResources(const std::string& fullPath,
+                                                std::string& relativePath) {
     return false;
   }
   // The folder that a project's stored media paths are relative to: its "CD_Root".

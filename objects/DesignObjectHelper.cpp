@@ -68,7 +68,7 @@ CKivraBaseObject* CDesignObjectHelper::CopyObjectToPage(CKivraBaseObject* object
   if (!copy) return nullptr;
   CXmlDocument doc;
   doc.AddElement("CopyObject");
-  object->WriteXml(doc);
+  if (!object->WriteXml(doc)) return nullptr;
   doc.ResetChildPosition();
   if (!doc.FindChildElement("Object") || !copy->ReadXml(doc)) return nullptr;
   copy->Name = name;
@@ -113,10 +113,11 @@ void CDesignObjectHelper::InsertObjectInPage(IDesignPage* page,
   RefreshObjectBrowserPane();
 }
 
-void CDesignObjectHelper::CopyObjectToClipboard(CKivraBaseObject* object, IDesignPage* page) {
-  if (!object || !page) return;
-  CopyTextToClipboard(
-      BuildObjectClipboardText(page->GetPageName(), DesignEdit().GetPathName(), {object}), true);
+bool CDesignObjectHelper::CopyObjectToClipboard(CKivraBaseObject* object, IDesignPage* page) {
+  if (!object || !page) return false;
+  const std::string text =
+      BuildObjectClipboardText(page->GetPageName(), DesignEdit().GetPathName(), {object});
+  return !text.empty() && CopyTextToClipboard(text, true);
 }
 
 void CDesignObjectHelper::PasteObjectsToPage(IDesignPage* page, bool atPoint,

@@ -35,7 +35,7 @@ class CDesignObjectHelper {
   // Appends the object (front-most), or inserts it just in front of the target.
   void InsertObjectInPage(IDesignPage* page, std::unique_ptr<CKivraBaseObject> object,
                           CKivraBaseObject* target);
-  void CopyObjectToClipboard(CKivraBaseObject* object, IDesignPage* page);
+  [[nodiscard]] bool CopyObjectToClipboard(CKivraBaseObject* object, IDesignPage* page);
   // Pastes the clipboard's objects; atPoint asks to put them at the point (then needed).
   void PasteObjectsToPage(IDesignPage* page, bool atPoint, const wxPoint* point);
   // The object's properties sheet on its script page with the event's tab; 1 OK, 2 Cancel

@@ -48,10 +48,10 @@ class CEmbeddedFontList {
   // The list in the framework archive form; returns 1.
   int SaveToMemFile(std::vector<uint8_t>& out) const;
   // 1, or 0 when the file cannot be written.
-  int SaveToFile(const std::string& path) const;
+  [[nodiscard]] int SaveToFile(const std::string& path) const;
   // Reads "_fonts.dat" of a data archive. 1 (also for an archive without the member, which
   // gives an empty list); 0 after a message when the member cannot be extracted or read.
-  int LoadFromArchive(const std::string& archivePath);
+  [[nodiscard]] int LoadFromArchive(const std::string& archivePath);
   // Makes the face names unique, creates the temporary folder and installs every font that is
   // not installed as TrueType already.
   void InstallFonts();
@@ -60,7 +60,7 @@ class CEmbeddedFontList {
   void MakeFaceNamesUnique();
   // A new folder of this list's own in the system's temporary folder; false when none can be
   // made.
-  bool CreateTempFolder();
+  [[nodiscard]] bool CreateTempFolder();
 
   const std::vector<std::unique_ptr<CQXTTFInfo>>& GetFonts() const { return m_fonts; }
   int GetCount() const { return static_cast<int>(m_fonts.size()); }
@@ -75,4 +75,5 @@ class CEmbeddedFontList {
 // Adds the list as "_fonts.dat" to a data archive with the password of FontArchivePassword;
 // the build's step "Collecting fonts..." calls it when the list is not empty. A
 // platform::zip result code (0 on success).
-int AddEmbeddedFontsToArchive(const CEmbeddedFontList& list, const std::string& archivePath);
+[[nodiscard]] int AddEmbeddedFontsToArchive(const CEmbeddedFontList& list,
+                                            const std::string& archivePath);

@@ -46,7 +46,7 @@ struct SNameRecord {
 bool ReadNameRecords(const std::string& file, std::vector<SNameRecord>& out);
 
 // Makes the font file available to this process only; false when fontconfig refuses it.
-bool AddPrivateFontFile(const std::string& file);
+[[nodiscard]] bool AddPrivateFontFile(const std::string& file);
 // Withdraws a file added before; false when it was not added.
 bool RemovePrivateFontFile(const std::string& file);
 

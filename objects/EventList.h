@@ -23,7 +23,7 @@ void PruneEventList(CEventList* list, std::span<const std::string_view> names);
 // or repeat a name, are deleted. Null: nothing.
 void OrderEventList(CEventList* list, std::span<const std::string_view> names);
 // Writes each event's "Event" element into the current element; false at the first failure.
-bool WriteEventList(const CEventList* list, CXmlDocument& doc);
+[[nodiscard]] bool WriteEventList(const CEventList* list, CXmlDocument& doc);
 // Replaces the list by the "Event" children of the current element in document order; an
 // event that fails to read is kept as read. True when every event read.
 bool ReadEventList(CEventList* list, CXmlDocument& doc);

@@ -81,9 +81,8 @@ bool CKivraBaseObject::WriteXml(CXmlDocument& doc) {
   XmlWriteFloat(doc, "WidthRatio", WidthRatio);
   XmlWriteFloat(doc, "HeightRatio", HeightRatio);
   doc.LeaveElement();
-  WriteEventList(&Events, doc);
-  WriteActionList(&QuickActions, doc);
-  return true;
+  const bool events = WriteEventList(&Events, doc);
+  return WriteActionList(&QuickActions, doc) && events;
 }
 
 bool CKivraBaseObject::ReadXml(CXmlDocument& doc) {

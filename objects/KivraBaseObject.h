@@ -47,7 +47,7 @@ class CKivraBaseObject : public platform::Object {
   // element); false, changing nothing, when neither is "Object". Stays inside "Object".
   virtual bool ReadXml(CXmlDocument& doc);
   // Adds "Object" with the common children and stays inside it; kinds add theirs and leave.
-  virtual bool WriteXml(CXmlDocument& doc);
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc);
 
   // The first event of that name, compared without regard to case; null when there is none.
   CQXEvent* FindEvent(std::string_view name) const;

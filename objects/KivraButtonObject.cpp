@@ -56,7 +56,7 @@ bool CKivraButtonObject::WriteXml(CXmlDocument& doc) {
   XmlWriteDword(doc, "HighlightColor", HighlightColor);
   XmlWriteDword(doc, "DownColor", DownColor);
   XmlWriteDword(doc, "DisabledColor", DisabledColor);
-  Font.WriteXml(doc);
+  if (!Font.WriteXml(doc)) return false;
   XmlWriteInt(doc, "CapXOff", CapXOff);
   XmlWriteInt(doc, "CapYOff", CapYOff);
   XmlWriteInt(doc, "MouseOverSndMode", MouseOverSndMode);
@@ -104,7 +104,7 @@ int CKivraButtonObject::LoadButtonFile() {
 }
 
 void CKivraButtonObject::ReloadResources() {
-  ButtonFile.Load(std::string());
+  (void)ButtonFile.Load(std::string());  // an empty path only drops the faces
   FileLoaded = 0;
   m_bitmap = wxBitmap();
   m_pBitmapSource = nullptr;

@@ -39,7 +39,7 @@ bool CKivraComboBoxObject::WriteXml(CXmlDocument& doc) {
   XmlWriteColor(doc, "BackgroundColor", BackgroundColor, 'h');
   doc.LeaveElement();
   kwobjects::AddAndEnter(doc, "Font");
-  Font.WriteXml(doc);
+  if (!Font.WriteXml(doc)) return false;
   doc.LeaveElement();
   kwobjects::AddAndEnter(doc, "ComboItems");
   for (const auto& item : Items) {

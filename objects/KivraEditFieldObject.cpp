@@ -40,7 +40,7 @@ bool CKivraEditFieldObject::WriteXml(CXmlDocument& doc) {
   XmlWriteString(doc, "Body", Text);
   XmlWriteDword(doc, "TextColor", TextColor);
   XmlWriteDword(doc, "BackgroundColor", BackgroundColor);
-  Font.WriteXml(doc);
+  if (!Font.WriteXml(doc)) return false;
   XmlWriteInt(doc, "Alignment", Alignment);
   XmlWriteInt(doc, "RightToLeftReadingOrder", RightToLeftReadingOrder);
   doc.LeaveElement();

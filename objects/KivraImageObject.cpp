@@ -66,7 +66,8 @@ void CKivraImageObject::LoadImage() {
         p[3] = 0;
     }
   }
-  PlainImage.CopyFrom(DisplayImage);
+  // Only memory can fail the copy; drawing at design time uses DisplayImage alone.
+  (void)PlainImage.CopyFrom(DisplayImage);
   if (Opacity < 100) {
     // Clamped, so that a negative opacity does not wrap round to a nearly opaque one.
     const uint8_t f = uint8_t(std::max(Opacity, 0) * 255 / 100);

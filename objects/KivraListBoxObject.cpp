@@ -36,7 +36,7 @@ bool CKivraListBoxObject::WriteXml(CXmlDocument& doc) {
   kwobjects::AddAndEnter(doc, "Text");
   XmlWriteDword(doc, "TextColor", TextColor);
   XmlWriteDword(doc, "BackgroundColor", BackgroundColor);
-  Font.WriteXml(doc);
+  if (!Font.WriteXml(doc)) return false;
   doc.LeaveElement();
   kwobjects::AddAndEnter(doc, "Window");
   XmlWriteInt(doc, "BorderStyle", BorderStyle);

@@ -62,7 +62,7 @@ bool CKivraParagraphObject::WriteXml(CXmlDocument& doc) {
   XmlWriteDword(doc, "DisabledColor", DisabledColor);
   XmlWriteDword(doc, "BorderColor", BorderColor);
   XmlWriteDword(doc, "BackColor", BackColor);
-  Font.WriteXml(doc);
+  if (!Font.WriteXml(doc)) return false;
   XmlWriteInt(doc, "Alignment", Alignment);
   XmlWriteInt(doc, "TransBG", TransBG);
   XmlWriteInt(doc, "VSMode", VSMode);

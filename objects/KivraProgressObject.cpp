@@ -45,7 +45,7 @@ bool CKivraProgressObject::WriteXml(CXmlDocument& doc) {
   XmlWriteString(doc, "ProgressText", ProgressText);
   doc.LeaveElement();
   kwobjects::AddAndEnter(doc, "Font");
-  Font.WriteXml(doc);
+  if (!Font.WriteXml(doc)) return false;
   doc.LeaveElement();
   doc.LeaveElement();
   return true;

@@ -116,7 +116,7 @@ bool CKivraTextObject::WriteXml(CXmlDocument& doc) {
   XmlWriteDword(doc, "HighlightColor", HighlightColor);
   XmlWriteDword(doc, "MouseDownColor", MouseDownColor);
   XmlWriteDword(doc, "DisabledColor", DisabledColor);
-  Font.WriteXml(doc);
+  if (!Font.WriteXml(doc)) return false;
   XmlWriteInt(doc, "Alignment", Alignment);
   XmlWriteInt(doc, "Orientation", Orientation);
   XmlWriteInt(doc, "AutoSize", AutoSize);

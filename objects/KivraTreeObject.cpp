@@ -289,9 +289,9 @@ bool CKivraTreeObject::WriteXml(CXmlDocument& doc) {
   XmlWriteInt(doc, "Indent", Indent);
   XmlWriteInt(doc, "BorderMode", BorderMode);
   doc.LeaveElement();
-  WriteTreeXml(doc);
+  if (!WriteTreeXml(doc)) return false;
   kwobjects::AddAndEnter(doc, "Font");
-  Font.WriteXml(doc);
+  if (!Font.WriteXml(doc)) return false;
   doc.LeaveElement();
   doc.LeaveElement();
   return true;
@@ -378,7 +378,9 @@ void CKivraTreeObject::Draw(wxWindow* viewWnd, wxDC* dc, int, int) {
     m_pWnd->m_clrText = TextColor;
     m_pWnd->ShowWindow(true);
     if (!ImageList.empty() && UseImageList)
-      m_pWnd->LoadImageList(DesignDoc().GetAbsolutePath(ImageList), TransparentImageListColor);
+      // A missing or unreadable list draws the tree without icons; the project check names it.
+      (void)m_pWnd->LoadImageList(DesignDoc().GetAbsolutePath(ImageList),
+                                  TransparentImageListColor);
     m_pWnd->InsertNodes(m_pWnd->GetRootItem(), Root.get(), true);
   }
   if (dc) m_pWnd->Paint(*dc, wxPoint(Left, Top));

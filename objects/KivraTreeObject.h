@@ -37,7 +37,7 @@ class CKivraTreeObject : public CKivraBaseObject {
   // Replaces the tree by "Item 1" (expanded) with "Sub Item 1" and "Sub Item 2".
   void CreateDefaultItems();
   // The "Tree" element alone, for the tree settings page's editor.
-  bool WriteTreeXml(CXmlDocument& doc) const;
+  [[nodiscard]] bool WriteTreeXml(CXmlDocument& doc) const;
   // Without a "Tree" child the tree stays as it is.
   bool ReadTreeXml(CXmlDocument& doc);
   // The control style bits of the flags.

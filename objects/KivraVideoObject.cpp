@@ -176,7 +176,8 @@ void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     m_previewRect = rect;
     if (ApplyWindowMask && !m_WindowMask.m_bValid) BuildWindowMask();
     if (!m_pPreviewWnd->GetSkinName().empty()) LoadTransportSkin();
-    m_pPreviewWnd->LoadMovie(full);
+    // A movie that does not load is drawn with the reason in its place.
+    (void)m_pPreviewWnd->LoadMovie(full);
   }
   if (dc) PaintPreview(*dc, rect);
 }

@@ -163,7 +163,8 @@ std::string BuildObjectClipboardText(const std::string& pageName, const std::str
   std::vector<std::string> files;
   for (CKivraBaseObject* object : objects) {
     if (!object) continue;
-    object->WriteXml(doc);
+    // A clipboard without one of the objects would let Cut lose it.
+    if (!object->WriteXml(doc)) return {};
     std::vector<std::string> media;
     GetObjectMediaFiles(*object, media);
     for (const std::string& relative : media) {

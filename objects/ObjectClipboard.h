@@ -20,7 +20,7 @@ class IDesignPage;
 inline constexpr const char* kObjectClipboardTag = "QX_CB_CARD_OBJECTS";
 
 // Puts the text on the clipboard as text, emptying the clipboard first when asked.
-bool CopyTextToClipboard(const std::string& text, bool emptyFirst);
+[[nodiscard]] bool CopyTextToClipboard(const std::string& text, bool emptyFirst);
 // The clipboard's text, "" when there is none.
 std::string GetClipboardText();
 // At most count (0 to 1024) first bytes of the clipboard's text; "" for other counts.
@@ -64,7 +64,7 @@ std::vector<std::unique_ptr<CKivraBaseObject>> ReadClipboardObjects(CXmlDocument
 // The project-relative media files that the object's own data names.
 void GetObjectMediaFiles(CKivraBaseObject& object, std::vector<std::string>& relativePaths);
 // The clipboard document for the objects (page order), with the full paths of their existing
-// media files, each once.
+// media files, each once; "" when an object cannot be written.
 std::string BuildObjectClipboardText(const std::string& pageName, const std::string& projectPath,
                                      const std::vector<CKivraBaseObject*>& objects);
 

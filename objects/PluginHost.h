@@ -28,7 +28,7 @@ class CObjectPluginDll {
   virtual ~CObjectPluginDll();
 
   // False when the file cannot be loaded as a library of this platform.
-  bool Load(const std::string& path);
+  [[nodiscard]] bool Load(const std::string& path);
   bool IsLoaded() const { return m_library.IsLoaded(); }
   const std::string& GetPath() const { return m_path; }
   // The library's folder, without a trailing separator.

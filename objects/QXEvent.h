@@ -21,7 +21,7 @@ class CQXEvent : public platform::Object {
   CQXEvent& operator=(const CQXEvent&) = delete;
 
   // Adds an "Event" element under the current element; "Event" is the current child afterwards.
-  bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] bool WriteXml(CXmlDocument& doc) const;
   // Reads "Event" as the current child (entered and left again) or as the current element.
   // False without "Name" or "Script"; what was read until then stays.
   bool ReadXml(CXmlDocument& doc);

@@ -38,7 +38,7 @@ class CQXFont : public platform::Object {
   // Orientation is not stored.
   void Serialize(platform::Archive& ar) override;
   // Adds "FontData" under the current element (Orientation is not written).
-  bool WriteXml(CXmlDocument& doc) const;
+  [[nodiscard]] bool WriteXml(CXmlDocument& doc) const;
   // Reads "FontData" as the current child or sought among the current element's children;
   // false, changing nothing, when there is none. Missing values keep theirs.
   bool ReadXml(CXmlDocument& doc);

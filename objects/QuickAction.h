@@ -15,7 +15,7 @@ class CQuickAction {
   // The Lua text the action generates for its settings; empty for the "None" action.
   virtual std::string GetScript() const = 0;
   // Adds the "Action" element under the current element.
-  virtual bool WriteXml(CXmlDocument& doc) const = 0;
+  [[nodiscard]] virtual bool WriteXml(CXmlDocument& doc) const = 0;
   // Reads the "Action" element, which the caller has entered (it is the current element).
   virtual bool ReadXml(CXmlDocument& doc) = 0;
 };
@@ -31,7 +31,7 @@ std::unique_ptr<CQuickAction> CreateQuickActionOfType(int32_t type);
 
 // Adds "Actions" (always, even for an empty list) with each action's "Action" element;
 // false at the first failure.
-bool WriteActionList(const CQuickActionList* list, CXmlDocument& doc);
+[[nodiscard]] bool WriteActionList(const CQuickActionList* list, CXmlDocument& doc);
 // Replaces the list by the "Action" children of the child "Actions" (sought from the first
 // child; false when missing). An "Action" without "Type", with a type the factory does not
 // know, or that fails to read is skipped.

@@ -105,7 +105,7 @@ class CTreeObjectWnd : public CDesignControlWindow {
   // their indexes; first makes node's index "1".
   void InsertNodes(HTREEITEM parent, CTreeNode* node, bool first);
   // A bitmap file ("BM") cut into 16 x 16 images; pixels of transparentColour are not drawn.
-  bool LoadImageList(const std::string& path, COLORREF transparentColour);
+  [[nodiscard]] bool LoadImageList(const std::string& path, COLORREF transparentColour);
   // Depth first from start: mode 0 NodeIndex, 1 Text, 2 Data equals text, 3 Selected.
   CTreeNodeData* FindNode(HTREEITEM start, const std::string& text, int mode);
   HTREEITEM FindNodeByIndex(HTREEITEM item, const CTreeNodeIndex* index);

@@ -29,7 +29,7 @@ class IVideoDesignPreview {
   virtual ~IVideoDesignPreview() = default;
 
   // Loads the movie once and keeps one still frame of it; a failure is kept and drawn.
-  virtual bool LoadMovie(const std::string& fullPath) = 0;
+  [[nodiscard]] virtual bool LoadMovie(const std::string& fullPath) = 0;
   virtual const std::string& GetErrorText() const = 0;
   // The still frame's size; 0 by 0 without one.
   virtual wxSize GetStillFrameSize() const = 0;

@@ -39,7 +39,7 @@ class CPGItemManager {
   // empty. Returns the number of files that failed.
   int LoadTemplates(const std::string& folder);
   // Loads one file into one slot; false (the slot emptied, the reason reported) on failure.
-  bool LoadTemplateFile(SPGTemplate& slot, const std::string& path);
+  [[nodiscard]] bool LoadTemplateFile(SPGTemplate& slot, const std::string& path);
 
   // The slot of an object kind (DesignObjectType), or null for a kind without a template.
   const SPGTemplate* ForKind(int32_t kind) const;

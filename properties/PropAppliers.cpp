@@ -27,18 +27,18 @@ constexpr const char* kObjectNameInUse =
     "That object name is already in use on this page. Choose a unique name.";
 constexpr const char* kPageNameInUse = "That page name is already in use. Choose a unique name.";
 
+// Empty when the record cannot be written; then the edit counts as a change, so that the
+// modified mark errs on the safe side.
 std::string ObjectXml(CKivraBaseObject& object) {
   CXmlDocument xml;
   xml.AddElement("Owner");
-  object.WriteXml(xml);
-  return xml.DocText();
+  return object.WriteXml(xml) ? xml.DocText() : std::string();
 }
 
 std::string PageXml(const CKivraMenuPage& page) {
   CXmlDocument xml;
   xml.AddElement("Owner");
-  page.WriteXml(xml, true);
-  return xml.DocText();
+  return page.WriteXml(xml, true) ? xml.DocText() : std::string();
 }
 
 template <class Row>
@@ -515,7 +515,8 @@ SApplyResult CPropertyApplier::ApplyObjectProperty(CKivraBaseObject& object,
       row->Special != EPropSpecial::LabelHeight)
     SizeLabelToText(*label, Measurer());
 
-  const bool changed = ObjectXml(object) != before;
+  const std::string after = ObjectXml(object);
+  const bool changed = before.empty() || after.empty() || after != before;
   step.Finish(changed);
   if (!options.Typing)
     EndTypingRun();
@@ -617,7 +618,8 @@ SApplyResult CPropertyApplier::ApplyPageProperty(CKivraMenuPage& page, const CPG
       if (row->Field) StoreField(item, row->Format, row->Field(page));
       break;
   }
-  const bool changed = PageXml(page) != before;
+  const std::string after = PageXml(page);
+  const bool changed = before.empty() || after.empty() || after != before;
   step.Finish(changed);
   if (!options.Typing)
     EndTypingRun();

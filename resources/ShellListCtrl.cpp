@@ -852,7 +852,7 @@ void CShellListCtrl::ShowContextMenu(const wxPoint& point) {
 void CShellListCtrl::OnCommand(int id) {
   const auto setView = [this](int view) {
     SetView(view);
-    platform::profile::WriteInt("LastViewMode", "ShellListCtrl", view);
+    platform::profile::RememberInt("LastViewMode", "ShellListCtrl", view);
   };
   switch (id) {
     case kShellCmdRefresh: StartFillThread(); break;

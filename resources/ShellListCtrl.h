@@ -146,8 +146,8 @@ class CShellListCtrl : public wxListCtrl {
   void SyncRows(int firstChanged = 0);
   std::vector<int> SelectedRows() const;
   void RemoveRows(const std::vector<int>& rows);
-  bool CopyOrMove(const std::string& source, const std::string& destination, bool move,
-                  bool* cancelled);
+  [[nodiscard]] bool CopyOrMove(const std::string& source, const std::string& destination,
+                                bool move, bool* cancelled);
   int Track(wxMenu& menu, const wxPoint& point);
   void OnCommand(int id);
 

@@ -94,7 +94,7 @@ class CActionLibrary {
   // order. A file that cannot be read or lacks "ActionTemplates" is skipped and named in
   // GetLoadErrors(); the others still load. False when the folder is missing or any file
   // was skipped.
-  bool Load(const std::string& folder);
+  [[nodiscard]] bool Load(const std::string& folder);
   // Replaces the plug-in templates with fresh ones; messages for damaged plug-in XML go to
   // the prompt under "Error Reading Plugin Actions". Always true.
   bool ReloadPluginActions(CActionPluginSource& source);

@@ -49,12 +49,12 @@ class CAutorunActionBase : public CQuickAction, public platform::Object {
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) const override;
   virtual bool ReadTypeXml(CXmlDocument& doc) { return true; }
-  virtual bool WriteTypeXml(CXmlDocument& doc) const { return true; }
+  [[nodiscard]] virtual bool WriteTypeXml(CXmlDocument& doc) const { return true; }
   virtual bool RefersToFile(const std::string& fullPath) const { return false; }
   // 0 valid, 1 doubtful, 2 invalid; the message explains 1 and 2.
   virtual int Validate(std::string* message) const;
   // Copies the fields of an action of the same kind (never TreeStates); false for another kind.
-  virtual bool CopyFrom(const CAutorunActionBase& other);
+  [[nodiscard]] virtual bool CopyFrom(const CAutorunActionBase& other);
 
   std::string GetScript() const override { return BuildScript(); }
 

@@ -626,6 +626,14 @@ int CQXCodeEditorWnd::SavePreferences() {
   return SaveCodePreferences(UserCodePreferencesPath(), CurrentPreferences()) ? 1 : 0;
 }
 
+void CQXCodeEditorWnd::SavePreferencesOrSay() {
+  if (!GetHandle() || SavePreferences()) return;
+  platform::ShowMessageBox(
+      "The script editor preferences could not be saved to\r\n" + UserCodePreferencesPath() +
+          "\r\n\r\nThey are in force until the designer closes.",
+      platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Script Editor", this);
+}
+
 // ---- Commands
 // ------------------------------------------------------------------------------------
 
@@ -861,9 +869,13 @@ void CQXCodeEditorWnd::OnMenu(wxCommandEvent& event) {
   if (id == kAddWordId || id == kIgnoreWordId) {
     if (m_suggestEnd <= m_suggestStart || !Speller()) return;
     const wxString word = GetTextRange(m_suggestStart, m_suggestEnd);
-    if (id == kAddWordId)
-      Speller()->AddWord(word.ToStdString(wxConvUTF8));
-    else
+    if (id == kAddWordId && !Speller()->AddWord(word.ToStdString(wxConvUTF8)))
+      platform::ShowMessageBox("The word could not be added to the custom dictionary\r\n" +
+                                   Speller()->GetActiveCustomDictionaryPath() +
+                                   "\r\n\r\nIt is accepted until the designer closes.",
+                               platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                               "Spelling", this);
+    else if (id != kAddWordId)
       Speller()->IgnoreWord(word.ToStdString(wxConvUTF8));
     CheckSpelling(GetFirstVisibleLine(), GetFirstVisibleLine() + LinesOnScreen());
     return;
@@ -1213,7 +1225,7 @@ void CQXCodeEditorWnd::ToggleRecord() {
   const int slot = s_chooseMacroSlot ? s_chooseMacroSlot(this) : -1;
   if (slot >= 0 && slot < 10) {
     m_macros[slot] = m_recording;
-    SavePreferences();
+    SavePreferencesOrSay();
   }
 }
 
@@ -1590,7 +1602,7 @@ void CQXCodeEditorWnd::OnPreferencesDialog() {
   if (dlg.ShowModal() != wxID_OK) return;
   dlg.Store();
   ApplyPreferences(prefs);
-  SavePreferences();
+  SavePreferencesOrSay();
 }
 
 // ---- Completion, tips and quick help ----------------------------------------------------------

@@ -72,7 +72,9 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   // Reads the user's copy of the preferences, else the path set (the installation's copy).
   int LoadPreferences();
   // Writes the user's copy.
-  int SavePreferences();
+  [[nodiscard]] int SavePreferences();
+  // SavePreferences for the commands that change them: a failure is shown with the file.
+  void SavePreferencesOrSay();
   void SetDefaultFont();
 
   void SetCodeTemplates(CCodeTemplateList* list) { m_pTemplates = list; }
@@ -102,8 +104,8 @@ class CQXCodeEditorWnd : public wxStyledTextCtrl {
   // Appends the text of each ".lua" file, after "\r\n" when the editor is not empty; other
   // files and unreadable ones are skipped. True when any was appended.
   bool DropFiles(const std::vector<std::string>& paths);
-  bool ImportScriptFile(const std::string& path);
-  bool ExportScriptFile(const std::string& path);
+  [[nodiscard]] bool ImportScriptFile(const std::string& path);
+  [[nodiscard]] bool ExportScriptFile(const std::string& path);
   // Appends the file's values; with a choice only those of its key (and its subkeys).
   bool ImportRegFile(const std::string& path, const CRegistryImportChoice* choice = nullptr);
   void ImportRegistryValues(int root, const std::string& key, int mode, bool follow);

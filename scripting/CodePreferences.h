@@ -59,7 +59,7 @@ enum class CodePrefsLoad { Missing, NoRoot, Loaded };
 CodePrefsLoad LoadCodePreferences(const std::string& path, CCodePreferences& prefs);
 // Writes every section that holds values (a Save of the editor fills them all), through a
 // temporary file. False when the file cannot be written.
-bool SaveCodePreferences(const std::string& path, const CCodePreferences& prefs);
+[[nodiscard]] bool SaveCodePreferences(const std::string& path, const CCodePreferences& prefs);
 
 // The installation's copy ("<installation>/Data/_codeprefs.xml").
 std::string InstalledCodePreferencesPath(const std::string& installFolder);

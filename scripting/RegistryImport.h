@@ -51,7 +51,7 @@ std::string RegistryRootConstant(int root);
 // a single-byte file that is not UTF-8 is read as Windows-1252.
 class CRegFileLines {
  public:
-  bool Load(const std::string& path);
+  [[nodiscard]] bool Load(const std::string& path);
   int GetCount() const { return static_cast<int>(m_lines.size()); }
   // "" past the end.
   std::string GetAt(int index) const;
@@ -70,7 +70,7 @@ class CRegFileImporter {
  public:
   virtual ~CRegFileImporter() = default;
 
-  bool Import(const std::string& path);
+  [[nodiscard]] bool Import(const std::string& path);
   const std::string& GetErrorText() const { return m_strError; }
 
   int m_nCancel = 0;
@@ -98,7 +98,7 @@ class CRegFileImporter {
   static uint32_t ParseHexNumber(const std::string& text);
 
  protected:
-  virtual bool ImportSection(int index);
+  [[nodiscard]] virtual bool ImportSection(int index);
   virtual void ImportValueLine(const std::string& root, const std::string& key,
                                const std::string& line);
 

@@ -35,7 +35,8 @@ int CNewProjectManager::RunWelcome(std::string& path) {
     result = RunWelcomeChoice();
   } while (result == -1);
   path = m_strChosenProjectPath;
-  if (result != 2) SaveTemplateDefaults();
+  // Lost, the defaults only make the next new project start from the template's own values.
+  if (result != 2) (void)SaveTemplateDefaults();
   return result;
 }
 
@@ -116,7 +117,8 @@ int CNewProjectManager::RunNewProject() {
   LoadTemplateDefaults();
   if (RequestNewProject() == -1) return -1;
   const int result = CreateProjectFromTemplate();
-  SaveTemplateDefaults();
+  // Lost, the defaults only make the next new project start from the template's own values.
+  (void)SaveTemplateDefaults();
   return result;
 }
 

@@ -23,11 +23,13 @@ class INewProjectUi {
   virtual bool PromptOpenProject(std::string& path) = 0;
   // Recent projects that still exist, most recent first.
   virtual std::vector<std::string> GetRecentProjects() = 0;
-  virtual bool OpenDocument(const std::string& path) = 0;
+  [[nodiscard]] virtual bool OpenDocument(const std::string& path) = 0;
   // Unpacks a template into parentFolder/name/ with the project file name.kw6 (reporting its
   // own failures); the project file's path on success.
-  virtual bool UnpackProjectArchive(const std::string& archive, const std::string& name,
-                                    const std::string& parentFolder, std::string& projectFile) = 0;
+  [[nodiscard]] virtual bool UnpackProjectArchive(const std::string& archive,
+                                                  const std::string& name,
+                                                  const std::string& parentFolder,
+                                                  std::string& projectFile) = 0;
 };
 
 struct SNewProjectFolders {
@@ -64,7 +66,7 @@ class CNewProjectManager {
  private:
   std::string FindLastProjectPath();
   int LoadTemplateDefaults();
-  bool SaveTemplateDefaults();
+  [[nodiscard]] bool SaveTemplateDefaults();
   int RunWelcomeChoice();
   int RequestNewProject();
   int CreateProjectFromTemplate();

@@ -40,5 +40,5 @@ bool FoldersOverlap(const std::string& first, const std::string& second);
 // name> in it. Only when fill returns true and that folder exists is the old target moved aside
 // and the new one renamed into its place; the old one is then deleted. On any failure the old
 // target is left exactly as it was and the temporary folder is removed.
-bool ReplaceFolderWith(const std::string& target,
-                       const std::function<bool(const std::string& tempParent)>& fill);
+[[nodiscard]] bool ReplaceFolderWith(
+    const std::string& target, const std::function<bool(const std::string& tempParent)>& fill);

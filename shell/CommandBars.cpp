@@ -355,13 +355,15 @@ void LoadKeyBindings() {
   Bindings() = MergeKeyBindings(DefaultKeyBindings(), custom);
 }
 
-void SaveKeyBindings() {
+bool SaveKeyBindings() {
   // Commands set back to their defaults leave the section with the rest.
   std::string key = platform::registry::kProfileKey;
   key.append("\\").append(kAccelSection);
   platform::registry::DeleteKey(platform::registry::CurrentUser, key);
+  bool saved = true;
   for (const auto& [id, keys] : CustomKeys())
-    platform::profile::WriteString(kAccelSection, std::to_string(id), keys);
+    saved = platform::profile::WriteString(kAccelSection, std::to_string(id), keys) && saved;
+  return saved;
 }
 
 bool CAcceleratorLookup::FindCommandAccelerator(int commandId, wxAcceleratorEntry& entry) {

@@ -111,9 +111,9 @@ std::map<int, std::string> CustomKeys();
 bool SetCommandKeys(int id, const std::string& keys);
 void ResetKeyBindings();
 // The user's shortcuts in the profile under "Accel": one value per changed command, named by
-// its id. Loading starts from the defaults.
+// its id. Loading starts from the defaults. Saving is false when the profile took not all.
 void LoadKeyBindings();
-void SaveKeyBindings();
+[[nodiscard]] bool SaveKeyBindings();
 
 // Shortcut lookup for windows that receive keys themselves (the Object Browser's list).
 class CAcceleratorLookup {

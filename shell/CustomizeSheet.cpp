@@ -1,9 +1,5 @@
 #include "shell/CustomizeSheet.h"
 
-#include <algorithm>
-#include <optional>
-#include <set>
-
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -12,7 +8,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
+
 #include "document/AppPreferences.h"
+#include "platform/framework/Prompt.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
@@ -90,7 +91,11 @@ void CShortcutEditor::Apply() const {
     if (!m_keys.count(id) && !DefaultKeysOf(id).empty()) SetCommandKeys(id, "");
   for (const auto& [id, keys] : m_keys)
     if (ChordOf(keys) != ChordOf(DefaultKeysOf(id))) SetCommandKeys(id, keys);
-  SaveKeyBindings();
+  if (!SaveKeyBindings())
+    platform::ShowMessageBox(
+        "The keyboard shortcuts could not be saved; they are in force until "
+        "the designer closes.",
+        platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Customize");
   NotifyKeyBindingsChanged();
 }
 
@@ -302,7 +307,7 @@ void CCustomizeThemePage::OnThemeChanged(int which) {
     int32_t* pref[3] = {&m_pPrefs->GUIPaintTheme, &m_pPrefs->DockingPaneTheme,
                         &m_pPrefs->GridPaneTheme};
     *pref[which] = value;
-    m_pPrefs->Save();
+    m_pPrefs->SaveAndReport();
   }
   if (m_pFrame) {
     CShellPreferences& p = m_pFrame->Preferences();

@@ -428,7 +428,7 @@ void CDesignShell::SaveRecentFiles() const {
     const std::string path = static_cast<size_t>(i) < m_pRecent->GetCount()
                                  ? m_pRecent->GetHistoryFile(i).ToStdString(wxConvUTF8)
                                  : std::string();
-    platform::profile::WriteString(kRecentSection, "File" + std::to_string(i + 1), path);
+    platform::profile::RememberString(kRecentSection, "File" + std::to_string(i + 1), path);
   }
 }
 
@@ -676,7 +676,7 @@ int CDesignShell::PromptOpenProject(std::string& chosenPath, bool& cancelled) {
     return 0;
   }
   chosenPath = *picked;
-  platform::profile::WriteString("OpenDocument", "LastFolder", FolderOfPath(chosenPath) + "/");
+  platform::profile::RememberString("OpenDocument", "LastFolder", FolderOfPath(chosenPath) + "/");
   const std::string ext = LowerExtension(chosenPath);
   if (ext == "kw6" || ext == "kw5" || ext == "kw4" || ext == "kw3") {
     const bool ok = doc && doc->OpenDocument(chosenPath);

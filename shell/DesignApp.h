@@ -57,7 +57,7 @@ class CDesignShell {
   int PromptOpenProject(std::string& chosenPath, bool& cancelled);
   // Asks whether to save a modified project; false when the caller must stop (cancelled, or
   // the save failed).
-  bool SaveModifiedBeforeLeaving();
+  [[nodiscard]] bool SaveModifiedBeforeLeaving();
   void OnAppAbout();
   // SIGTERM, SIGINT, SIGHUP: unsaved changes to a recovery copy, then File > Exit without
   // questions.

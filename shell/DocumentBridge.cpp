@@ -160,7 +160,8 @@ void RunUpdateCheckIfDue(CAppPreferences& prefs) {
   launcher.saveSettings = [&prefs](const CUpdateCheckLauncher::Settings& s) {
     if (s.lastCheckDay == prefs.JulianLastUpdateDate) return;
     prefs.JulianLastUpdateDate = s.lastCheckDay;
-    prefs.Save();
+    // Lost, the date only makes the next start check again.
+    (void)prefs.Save();
   };
   launcher.RunIfDue();
 }
@@ -273,7 +274,7 @@ void CShellFrameServices::SelectPageTab(int index) {
 
 void CShellFrameServices::HidePageTabs() {
   m_doc.m_preferences.ShowPageTabs = 0;
-  m_doc.m_preferences.Save();
+  m_doc.m_preferences.SaveAndReport();
   if (CMainFrame* frame = Frame()) frame->HidePageTabs();
 }
 
@@ -416,7 +417,7 @@ int CShellEditServices::GetAddPageJumpAction() { return m_doc.m_preferences.AddP
 
 void CShellEditServices::SetAddPageJumpAction(int value) {
   m_doc.m_preferences.AddPageJumpAction = value;
-  m_doc.m_preferences.Save();
+  m_doc.m_preferences.SaveAndReport();
 }
 
 bool CShellEditServices::HasMainFrame() { return m_frame && m_frame(); }
@@ -524,7 +525,7 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   r.SetHandler(cmd::kPageTabsToggle, [this, &frame](int) {
     const bool show = !frame.Preferences().showPageTabs;
     m_doc.m_preferences.ShowPageTabs = show ? 1 : 0;
-    m_doc.m_preferences.Save();
+    m_doc.m_preferences.SaveAndReport();
     if (!show) {
       frame.HidePageTabs();
       return;

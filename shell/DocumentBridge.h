@@ -44,7 +44,7 @@ class CShellProjectDocument : public IShellDocument {
   // information from the author's details.
   void OpenCreatedProject(const std::string& path);
   // Opens the project with a recovery copy's content (modified); false when it did not open.
-  bool OpenRecoveryCopy(const SRecoveryCopy& copy);
+  [[nodiscard]] bool OpenRecoveryCopy(const SRecoveryCopy& copy);
   std::string ResourceBaseFolder() const override;
   std::vector<std::string> PageNames() const override;
   int CurrentPage() const override;
@@ -53,7 +53,7 @@ class CShellProjectDocument : public IShellDocument {
 
  private:
   void ShowTitle();
-  bool SaveAsNewProject();
+  [[nodiscard]] bool SaveAsNewProject();
   // Tells why the save of path failed; a read-only file offers Save As (its result).
   bool ReportSaveFailure(const std::string& path);
   // The frame's Save As; true when it saved and opened the copy.

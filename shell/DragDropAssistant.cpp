@@ -105,7 +105,7 @@ bool CDragDropAssistant::Ask(int32_t& decision, const std::string& text, bool sa
   if (DesignEdit().AskDropQuestion(text, answer, dontAsk) != 1) return false;
   if (dontAsk) {
     decision = answer ? 0 : 1;
-    if (save) m_doc.m_preferences.Save();
+    if (save) m_doc.m_preferences.SaveAndReport();
   }
   return answer == 1;
 }
@@ -196,7 +196,7 @@ bool CDragDropAssistant::DropImage(bool shift) {
       if (dontAsk) {
         if (answer) prefs.ShowPromptIBB = 0;
         else prefs.EnableIBB = 0;
-        prefs.Save();
+        prefs.SaveAndReport();
       }
     }
     if (background) {
@@ -381,7 +381,7 @@ bool CDragDropAssistant::DropDocument(bool shift) {
           "Instead, we recommend that you use the Ogg Vorbis audio format. Would you like to add "
           "this file to your project?",
           answer, dontAsk);
-      if (dontAsk) platform::profile::WriteInt("Preferences", "MP3DropAction", answer ? 0 : 1);
+      if (dontAsk) platform::profile::RememberInt("Preferences", "MP3DropAction", answer ? 0 : 1);
       decision = answer ? 0 : 1;
     }
     if (decision == 1) return true;
@@ -413,7 +413,7 @@ bool CDragDropAssistant::GeneralDocument() {
       return true;
     if (decision != 2) {
       prefs.UnRecFileDropDecision = decision;
-      prefs.Save();
+      prefs.SaveAndReport();
     }
   }
   std::string relative;

@@ -50,7 +50,7 @@ class CDragDropAssistant {
 
  private:
   // Copies the file into the resource folders; reports a failure when asked.
-  bool CopyFile(std::string& relative, bool report);
+  [[nodiscard]] bool CopyFile(std::string& relative, bool report);
   // A decision of 0 does the step, 1 skips it, 2 asks (a remembered answer sets it).
   bool Ask(int32_t& decision, const std::string& text, bool save);
   bool AddNewObject(std::unique_ptr<CKivraBaseObject> object, const std::string& undoName,

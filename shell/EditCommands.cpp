@@ -201,8 +201,9 @@ void CEditCommands::Delete() {
 
 void CEditCommands::Cut() {
   if (!EditCommandHooks().HasDesignView() || !m_doc.GetPrimarySelectedObject(-1)) return;
+  // The objects leave the page only once the clipboard holds them.
+  if (!CopyObjectsOrSay()) return;
   m_doc.CreateCheckpoint(CP_PAGE, "cut object(s)", false, m_doc.GetCurrentPageIndex(), true);
-  m_doc.CopySelectedObjects(-1);
   m_clipboardCheckedAt = -1;
   m_doc.DeleteSelectedObjects(-1);
   m_doc.SetPrimarySelection("", -1);
@@ -214,8 +215,15 @@ void CEditCommands::Cut() {
 
 void CEditCommands::Copy() {
   if (!m_doc.GetPrimarySelectedObject(-1)) return;
-  m_doc.CopySelectedObjects(-1);
+  (void)CopyObjectsOrSay();
   m_clipboardCheckedAt = -1;
+}
+
+bool CEditCommands::CopyObjectsOrSay() {
+  if (m_doc.CopySelectedObjects(-1)) return true;
+  platform::ShowMessageBox("The selected objects could not be put on the clipboard.",
+                           platform::MessageButtons::Ok, platform::MessageIcon::Error, "Copy");
+  return false;
 }
 
 void CEditCommands::Paste() {
@@ -267,7 +275,7 @@ void CEditCommands::ExportPage() {
 
 void CEditCommands::ToggleSnapToPage() {
   m_doc.m_preferences.SnapToPage = m_doc.m_preferences.SnapToPage ? 0 : 1;
-  m_doc.m_preferences.Save();
+  m_doc.m_preferences.SaveAndReport();
 }
 
 // ---- Selection ----

@@ -128,6 +128,8 @@ class CEditCommands {
   bool ClipboardHasObjects();
 
  private:
+  // False, after saying so, when the clipboard did not take the selected objects.
+  bool CopyObjectsOrSay();
   void AfterObjectsChanged(bool reloadActions);
   void InvalidateMainWindow();
 

@@ -110,7 +110,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 void WriteReportFile(const CCrashInfo& info) {
   const int fd = ::open(g_reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  WriteCrashReport(fd, info);
+  // Inside the fatal-signal handler there is nobody left to tell; a short report is all we lose.
+  (void)WriteCrashReport(fd, info);
   ::close(fd);
 }
 

@@ -31,7 +31,7 @@ void RemoveCrashHandler();
 // Where the report of the last crash is kept (beside the profile).
 std::string DefaultCrashReportPath();
 // Writes a report as the handler does (tests and the handler share it).
-bool WriteCrashReport(int fd, const CCrashInfo& info);
+[[nodiscard]] bool WriteCrashReport(int fd, const CCrashInfo& info);
 bool ReadCrashReport(const std::string& path, CCrashInfo& info);
 
 class CErrorReportDlg : public wxDialog {

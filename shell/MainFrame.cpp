@@ -734,27 +734,28 @@ void CMainFrame::SaveCommandBarsState() {
   for (const auto& def : ToolbarDefs()) {
     wxAuiPaneInfo& info = m_aui.GetPane(def.name);
     if (!info.IsOk()) continue;
-    pr::WriteString(kCommandBarsSection, def.name, m_aui.SavePaneInfo(info).ToStdString());
+    pr::RememberString(kCommandBarsSection, def.name, m_aui.SavePaneInfo(info).ToStdString());
     if (info.IsShown()) shownNames.Add(def.name);
   }
-  pr::WriteString(kCommandBarsSection, kShownToolbarsEntry,
-                  wxJoin(shownNames, ',').ToStdString());
+  pr::RememberString(kCommandBarsSection, kShownToolbarsEntry,
+                     wxJoin(shownNames, ',').ToStdString());
 }
 
 void CMainFrame::SaveState() {
   namespace pr = platform::profile;
   SaveCommandBarsState();
-  SaveKeyBindings();
-  pr::WriteString(kLayoutSection, "Perspective", m_aui.SavePerspective().ToStdString());
-  pr::WriteInt("Control Bar State-Summary", "Bars", static_cast<int>(ToolbarDefs().size()));
-  pr::WriteInt("Themes", "LastTheme", m_theme.dockingTheme);
-  pr::WriteInt(kPlacementSection, "Maximized", IsMaximized() ? 1 : 0);
+  // The Customize sheet saved the keys when they changed and said so when that failed.
+  (void)SaveKeyBindings();
+  pr::RememberString(kLayoutSection, "Perspective", m_aui.SavePerspective().ToStdString());
+  pr::RememberInt("Control Bar State-Summary", "Bars", static_cast<int>(ToolbarDefs().size()));
+  pr::RememberInt("Themes", "LastTheme", m_theme.dockingTheme);
+  pr::RememberInt(kPlacementSection, "Maximized", IsMaximized() ? 1 : 0);
   if (!IsMaximized() && !IsIconized()) {
     const wxRect r = GetRect();
-    pr::WriteInt(kPlacementSection, "Left", r.x);
-    pr::WriteInt(kPlacementSection, "Top", r.y);
-    pr::WriteInt(kPlacementSection, "Width", r.width);
-    pr::WriteInt(kPlacementSection, "Height", r.height);
+    pr::RememberInt(kPlacementSection, "Left", r.x);
+    pr::RememberInt(kPlacementSection, "Top", r.y);
+    pr::RememberInt(kPlacementSection, "Width", r.width);
+    pr::RememberInt(kPlacementSection, "Height", r.height);
   }
 }
 

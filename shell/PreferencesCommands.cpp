@@ -1,6 +1,7 @@
 #include "shell/PreferencesCommands.h"
 
 #include "document/DesignDoc.h"
+#include "platform/framework/Prompt.h"
 #include "scripting/CodeEditorWnd.h"
 #include "settings/prefs/PrefsPages.h"
 #include "shell/CommandIds.h"
@@ -30,7 +31,12 @@ void OpenPreferences(CMainFrame& frame, int startPage) {
     view->ApplyRulerSettings();
     view->Refresh();
   }
-  p.Save();
+  p.SaveAndReport();
+  if (!changes->preferencesFolderRecorded)
+    platform::ShowMessageBox(
+        "The new preferences folder could not be recorded in the settings; "
+        "the next start reads the preferences from the folder used before.",
+        platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Preferences", &frame);
   CQXCodeEditorWnd::ReloadSpellingPreferences();
   frame.ApplyThemes();
 }

@@ -196,7 +196,7 @@ void CProjectCommands::SaveAs() {
   }
   m_doc.SetModifiedFlag(false);
   if (IShellDocument* doc = GetShellDocument())
-    doc->OpenDocument(plan.newProject);
+    (void)doc->OpenDocument(plan.newProject);  // a failed open says why itself
   else
     m_doc.OnOpenDocument(plan.newProject);
 }
@@ -292,8 +292,8 @@ void CProjectCommands::ExportProject() {
   // With cleaning, what it moved to "Removed Resources" stays out of the archive.
   if (m_doc.ExportProject(choice.path, descriptor, asTemplate ? values.Picture : std::string(),
                           choice.clean)) {
-    platform::profile::WriteString(kExportSection, "LastFolder", FolderOfPath(choice.path));
-    platform::profile::WriteInt(kExportSection, "LastFilter", choice.filterIndex);
+    platform::profile::RememberString(kExportSection, "LastFolder", FolderOfPath(choice.path));
+    platform::profile::RememberInt(kExportSection, "LastFilter", choice.filterIndex);
   } else if (!m_doc.WasExportFailureShown()) {
     std::string text = "Failed to export project.";
     if (!m_doc.GetLastFileError().empty()) text += "\r\n\r\n" + m_doc.GetLastFileError();
@@ -342,7 +342,7 @@ void CProjectCommands::DocumentProperties() {
   for (const auto& [member, entry] : shared) {
     if (info.*member == *entry.second) continue;
     info.*member = *entry.second;
-    platform::profile::WriteString("UserInfo", entry.first, *entry.second);
+    platform::profile::RememberString("UserInfo", entry.first, *entry.second);
     changed = true;
   }
   for (auto [member, text] : {std::pair{&CDocumentInfo::Title, &general->m_strTitle},
@@ -393,19 +393,19 @@ void CProjectCommands::ObjectProperties() {
 void CProjectCommands::ToggleGrid() {
   CGridSettings& grid = m_doc.m_preferences.GridSettings;
   grid.Show = grid.Show ? 0 : 1;
-  m_doc.m_preferences.Save();
+  m_doc.m_preferences.SaveAndReport();
   InvalidateView();
 }
 
 void CProjectCommands::ToggleSnapToGrid() {
   CGridSettings& grid = m_doc.m_preferences.GridSettings;
   grid.Snap = grid.Snap ? 0 : 1;
-  m_doc.m_preferences.Save();
+  m_doc.m_preferences.SaveAndReport();
 }
 
 void CProjectCommands::ToggleGuidelines() {
   m_doc.m_preferences.GuidelinesVisible = m_doc.m_preferences.GuidelinesVisible ? 0 : 1;
-  m_doc.m_preferences.Save();
+  m_doc.m_preferences.SaveAndReport();
   InvalidateView();
 }
 
@@ -417,7 +417,7 @@ void CProjectCommands::ToggleRulers() {
     view->UpdateScrollSizes();
   }
   m_doc.m_preferences.RulerVisible = show ? 1 : 0;
-  m_doc.m_preferences.Save();
+  m_doc.m_preferences.SaveAndReport();
 }
 
 void CProjectCommands::FillCommandState(CCommandState& state) const {

@@ -455,7 +455,7 @@ void CKWSProjectExplorerdWnd::OnShowEventsClicked() {
   const bool show = m_pShowEvents->GetValue();
   if (show == m_pTree->m_bShowEvents) return;
   m_doc.m_preferences.ShowEventsInPE = show ? 1 : 0;
-  m_doc.m_preferences.Save();
+  m_doc.m_preferences.SaveAndReport();
   m_pTree->m_bShowEvents = show;
   m_pTree->m_bShowQuickActions = show;
   m_pTree->Rebuild();

@@ -24,7 +24,7 @@ std::optional<std::string> AskWithFileDialog(wxWindow* parent, const std::string
   wxFileName file(dlg.GetPath());
   if (!file.HasExt()) file.SetExt("kw6");
   const std::string path = file.GetFullPath().ToStdString(wxConvUTF8);
-  platform::profile::WriteString("OpenDocument", "LastFolder", FolderOfPath(path) + "/");
+  platform::profile::RememberString("OpenDocument", "LastFolder", FolderOfPath(path) + "/");
   return path;
 }
 

@@ -55,12 +55,12 @@ void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
     doc.CreateCheckpoint(CP_PAGE, "Tree Items", false, CheckpointData(page), false);
     const auto treeText = [tree] {
       CXmlDocument xml;
-      tree->WriteTreeXml(xml);
-      return xml.GetDocText();
+      // Empty when it cannot be written: then the edit counts as a change.
+      return tree->WriteTreeXml(xml) ? xml.GetDocText() : std::string();
     };
     const std::string before = treeText();
     CTreeItemsDlg dlg(parent, tree);
-    if (dlg.ShowModal() != wxID_OK || treeText() == before) {
+    if (dlg.ShowModal() != wxID_OK || (!before.empty() && treeText() == before)) {
       doc.DiscardNewestUndoStep();
       return;
     }

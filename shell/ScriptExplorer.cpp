@@ -105,7 +105,7 @@ CSplitScriptEmbeddedDlg::CSplitScriptEmbeddedDlg() {
 CSplitScriptEmbeddedDlg::~CSplitScriptEmbeddedDlg() {
   // Here, not on the destroy event, which comes once this part of the pane is gone.
   if (m_pSplitter && m_pSplitter->GetPane(0, 0))
-    platform::profile::WriteInt(kSplitters, m_strSplitterKey, m_pSplitter->GetColumnWidth(0));
+    platform::profile::RememberInt(kSplitters, m_strSplitterKey, m_pSplitter->GetColumnWidth(0));
 }
 
 bool CSplitScriptEmbeddedDlg::BuildPanes(CDesignDoc& doc) {
@@ -356,7 +356,8 @@ void CScriptExplorerDlg::CloseExplorer(int result) {
     m_bClosed = true;
     SaveEditor(1);
     SaveEditor(2);
-    if (m_pSplitter) platform::profile::WriteInt(kSplitters, kRowKey, m_pSplitter->GetRowHeight(0));
+    if (m_pSplitter)
+      platform::profile::RememberInt(kSplitters, kRowKey, m_pSplitter->GetRowHeight(0));
     SaveDialogPlacement(*this, kPlacement);
   }
   EndDialog(result);

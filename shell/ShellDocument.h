@@ -11,11 +11,12 @@ class IShellDocument {
   virtual void SetModified(bool modified) = 0;
   virtual std::string GetPathName() const = 0;
   // Writes the project to its path; false (after its own message) when that failed.
-  virtual bool SaveProject() = 0;
-  virtual bool OpenDocument(const std::string& path) = 0;
+  [[nodiscard]] virtual bool SaveProject() = 0;
+  [[nodiscard]] virtual bool OpenDocument(const std::string& path) = 0;
   // Unpacks a project archive or template; the unpacked project's path on success. False with
   // an empty path when the user cancelled the import question.
-  virtual bool UnpackProjectArchive(const std::string& archivePath, std::string& projectPath) = 0;
+  [[nodiscard]] virtual bool UnpackProjectArchive(const std::string& archivePath,
+                                                  std::string& projectPath) = 0;
   // The New Project flow.
   virtual void NewProject() = 0;
   // The project's resource folder ("CD_Root"), native; empty while no project is open.

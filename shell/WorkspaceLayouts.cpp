@@ -159,9 +159,8 @@ const CWorkspaceLayoutEntry* CWorkspaceLayoutList::FindByName(const std::string&
 
 bool CWorkspaceLayoutList::SaveLayout(const std::string& name) {
   if (!m_pAui) return false;
-  reg::SetValue(reg::CurrentUser, LayoutKey(name), kPerspectiveValue,
-                reg::Value::FromString(m_pAui->SavePerspective().ToStdString(wxConvUTF8)));
-  return true;
+  return reg::SetValue(reg::CurrentUser, LayoutKey(name), kPerspectiveValue,
+                       reg::Value::FromString(m_pAui->SavePerspective().ToStdString(wxConvUTF8)));
 }
 
 bool CWorkspaceLayoutList::LoadLayout(const std::string& name) {
@@ -279,6 +278,11 @@ constexpr SBuiltInLayout kBuiltIn[] = {{cmd::kLayoutDefault, "Default.xml", "Def
 
 int RunModal(wxDialog& dlg) { return dlg.ShowModal(); }
 
+void SayLayoutFailure(CMainFrame& frame, const std::string& what) {
+  platform::ShowMessageBox("The layout could not be " + what + ".", platform::MessageButtons::Ok,
+                           platform::MessageIcon::Warning, "Layouts", &frame);
+}
+
 }  // namespace
 
 SLayoutDialogs& LayoutDialogs() {
@@ -334,17 +338,19 @@ void InstallWorkspaceLayouts(CMainFrame& frame) {
   CCommandRouter& r = frame.Router();
   for (const auto& b : kBuiltIn) {
     const std::string file = b.file, section = b.section;
-    r.SetHandler(b.id, [list, file, section](int) {
-      list->LoadLayoutFile(CWorkspaceLayoutList::GetLayoutsFolder() + "/" + file, section);
+    r.SetHandler(b.id, [&frame, list, file, section](int) {
+      const std::string path = CWorkspaceLayoutList::GetLayoutsFolder() + "/" + file;
+      if (!list->LoadLayoutFile(path, section)) SayLayoutFailure(frame, "loaded from " + path);
     });
   }
-  r.SetRangeHandler(cmd::kLayoutCustomFirst, cmd::kLayoutCustomLast,
-                    [list](int id) { list->LoadLayoutById(id); });
+  r.SetRangeHandler(cmd::kLayoutCustomFirst, cmd::kLayoutCustomLast, [&frame, list](int id) {
+    if (!list->LoadLayoutById(id)) SayLayoutFailure(frame, "loaded");
+  });
   r.SetHandler(cmd::kSaveLayout, [&frame, list](int) {
     CSaveLayoutDlg dlg(&frame, list);
     dlg.m_strName = "My Layout";
     if (LayoutDialogs().runSave(dlg) != wxID_OK) return;
-    list->SaveLayout(dlg.m_strName);
+    if (!list->SaveLayout(dlg.m_strName)) SayLayoutFailure(frame, "saved");
     list->Reload();
     BuildLayoutsPopup(frame.GetMenuBar(), *list);
   });

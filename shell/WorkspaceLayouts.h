@@ -34,13 +34,13 @@ class CWorkspaceLayoutList {
   int GetCount() const { return int(m_entries.size()); }
   const std::vector<CWorkspaceLayoutEntry>& Entries() const { return m_entries; }
   const CWorkspaceLayoutEntry* FindByName(const std::string& name) const;
-  bool SaveLayout(const std::string& name);
-  bool LoadLayout(const std::string& name);
-  bool LoadLayoutById(int commandId);
+  [[nodiscard]] bool SaveLayout(const std::string& name);
+  [[nodiscard]] bool LoadLayout(const std::string& name);
+  [[nodiscard]] bool LoadLayoutById(int commandId);
   // The removed entry's command id, or -1.
   int RemoveLayout(const std::string& name);
   // Loads a built-in layout file whose section has that name; false leaves the panes alone.
-  bool LoadLayoutFile(const std::string& path, const std::string& section);
+  [[nodiscard]] bool LoadLayoutFile(const std::string& path, const std::string& section);
 
   static std::string GetLayoutsKeyPath();
   static std::string GetLayoutsFolder();

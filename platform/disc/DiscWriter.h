@@ -91,16 +91,17 @@ class IDiscWriter {
   virtual bool SetWriteSpeed(long kbPerSecond) = 0;
 
   // Adds every file matching the pattern ("folder/*.*", sub-folders included) below discFolder.
-  virtual bool AddFiles(const std::string& discFolder, const std::string& sourcePattern) = 0;
+  [[nodiscard]] virtual bool AddFiles(const std::string& discFolder,
+                                      const std::string& sourcePattern) = 0;
   // Removes one file by its disc path ("\\thumbs.db").
-  virtual bool RemoveFile(const std::string& discPath) = 0;
+  [[nodiscard]] virtual bool RemoveFile(const std::string& discPath) = 0;
 
   // Writes the layout as an ISO image file; returns when it is complete. A failed or
   // cancelled image leaves no file.
-  virtual bool WriteIsoImage(const std::string& path) = 0;
+  [[nodiscard]] virtual bool WriteIsoImage(const std::string& path) = 0;
   // Starts writing the layout to the current drive; the events report the rest.
-  virtual bool StartWrite() = 0;
-  virtual bool Erase(bool fast) = 0;
+  [[nodiscard]] virtual bool StartWrite() = 0;
+  [[nodiscard]] virtual bool Erase(bool fast) = 0;
   // Stops a running write (event 12 follows) or ISO image.
   virtual void Abort() = 0;
   // True while a disc write or erase runs.

@@ -26,9 +26,9 @@ class StringTable {
 
   // Adds the entries of a table text. False (and nothing added) when a line is malformed;
   // errorLine receives its 1-based number.
-  bool LoadText(std::string_view text, int* errorLine = nullptr);
+  [[nodiscard]] bool LoadText(std::string_view text, int* errorLine = nullptr);
   // Adds the entries of a table file. False when it cannot be read or is malformed.
-  bool LoadFile(const std::string& path, std::string* errorText = nullptr);
+  [[nodiscard]] bool LoadFile(const std::string& path, std::string* errorText = nullptr);
 
  private:
   mutable std::mutex m_mutex;

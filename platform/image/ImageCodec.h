@@ -151,6 +151,6 @@ int EncodeImage(ImageType type, const EncodeParams& params, std::vector<std::uin
 // Reads a whole file of at most kMaxImageFileBytes; kImgFileOpen or kImgFileRead on failure.
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 // Writes through a temporary file beside path that is renamed over it.
-int WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& data);
+[[nodiscard]] int WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& data);
 
 }  // namespace platform

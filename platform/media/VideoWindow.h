@@ -48,7 +48,7 @@ class VideoWindow {
 
   // Loads the movie; in still-frame mode captures its first frame. A failure is kept as the
   // error text, which the window then shows.
-  bool LoadMovie(const std::string& path);
+  [[nodiscard]] bool LoadMovie(const std::string& path);
   const std::string& GetErrorText() const { return m_error; }
   const StillFrame& GetStillFrame() const { return m_frame; }
   // The transport skin: one strip of 15 squares as high as the strip (below 49 pixels): play,

@@ -15,7 +15,7 @@ class Library {
 
   // False, with the loader's reason in GetErrorText(), when the file is missing or is no
   // library of this platform (a Windows DLL, say). Unloads whatever was held before.
-  bool Load(const std::string& nativePath);
+  [[nodiscard]] bool Load(const std::string& nativePath);
   void Unload();
   bool IsLoaded() const { return m_handle != nullptr; }
   // Null without a library or when it does not export the name.

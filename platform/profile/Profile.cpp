@@ -43,4 +43,13 @@ bool WriteString(const std::string& section, const std::string& entry, const std
                             registry::Value::FromString(value));
 }
 
+void RememberInt(const std::string& section, const std::string& entry, int value) {
+  (void)WriteInt(section, entry, value);
+}
+
+void RememberString(const std::string& section, const std::string& entry,
+                    const std::string& value) {
+  (void)WriteString(section, entry, value);
+}
+
 }  // namespace platform::profile

@@ -7,10 +7,17 @@ namespace platform::profile {
 
 // A number stored as a double word, or a string holding a decimal number; else the default.
 int GetInt(const std::string& section, const std::string& entry, int defaultValue);
-bool WriteInt(const std::string& section, const std::string& entry, int value);
+[[nodiscard]] bool WriteInt(const std::string& section, const std::string& entry, int value);
 // A string value (plain or expandable, unexpanded); else the default.
 std::string GetString(const std::string& section, const std::string& entry,
                       const std::string& defaultValue);
-bool WriteString(const std::string& section, const std::string& entry, const std::string& value);
+[[nodiscard]] bool WriteString(const std::string& section, const std::string& entry,
+                               const std::string& value);
+
+// For what is only remembered (window places and sizes, last folders, tabs and views, "do not
+// show again"): a value the store does not take costs the user nothing but the default at the
+// next start, so nobody is told.
+void RememberInt(const std::string& section, const std::string& entry, int value);
+void RememberString(const std::string& section, const std::string& entry, const std::string& value);
 
 }  // namespace platform::profile

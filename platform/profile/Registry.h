@@ -43,7 +43,7 @@ inline constexpr const char* kProfileKey = "Software\\Corvana\\Kivra Workshop 6.
 // backslashes are ignored. An empty path is the hive's root. Unknown hive codes mean the
 // current user. An empty value name is the key's default value.
 bool KeyExists(int hive, const std::string& key);
-bool CreateKey(int hive, const std::string& key);
+[[nodiscard]] bool CreateKey(int hive, const std::string& key);
 // Deletes a key that has no subkeys (its values go with it); false when it has subkeys or is
 // missing, as the registry's own key deletion does. The hive root cannot be deleted.
 bool DeleteKey(int hive, const std::string& key);

@@ -20,8 +20,8 @@ bool IsPeImage(const std::string& path);
 
 // Replaces the icon group `groupId` (and the icons it named) by the images of an ".ico" file.
 // False with a message in error.
-bool ReplaceIconGroup(const std::string& exePath, const std::string& icoPath, uint16_t groupId,
-                      std::string& error);
+[[nodiscard]] bool ReplaceIconGroup(const std::string& exePath, const std::string& icoPath,
+                                    uint16_t groupId, std::string& error);
 
 // What a version resource holds: the fixed numbers and the strings of one table (names such as
 // "CompanyName", UTF-8 texts), written for US English in Unicode (040904b0).
@@ -34,8 +34,8 @@ struct VersionValues {
 std::vector<uint8_t> BuildVersionInfoBlock(const VersionValues& values);
 // Replaces the version resource (keeping the name and language of the one there, else id 1 of
 // US English). False with a message in error.
-bool ReplaceVersionResource(const std::string& exePath, const VersionValues& values,
-                            std::string& error);
+[[nodiscard]] bool ReplaceVersionResource(const std::string& exePath, const VersionValues& values,
+                                          std::string& error);
 
 // The resources of an image as a tree of type, name and language; names that are texts are
 // kept as UTF-16 code units. Exposed for tests.
@@ -52,6 +52,7 @@ using ResourceTree =
     std::map<ResourceKey, std::map<ResourceKey, std::map<ResourceKey, ResourceLeaf>>>;
 // False with a message when the file is not a PE image or its resources are damaged.
 bool ReadResourceTree(const std::string& path, ResourceTree& tree, std::string& error);
-bool WriteResourceTree(const std::string& path, const ResourceTree& tree, std::string& error);
+[[nodiscard]] bool WriteResourceTree(const std::string& path, const ResourceTree& tree,
+                                     std::string& error);
 
 }  // namespace platform::resedit

@@ -17,6 +17,6 @@ struct FileType {
 FileType LookupFileType(const std::string& fileName, bool isFolder);
 
 // Moves a file or folder to the user's trash; false with the desktop's reason in error.
-bool MoveToTrash(const std::string& path, std::string* error);
+[[nodiscard]] bool MoveToTrash(const std::string& path, std::string* error);
 
 }  // namespace platform::shell

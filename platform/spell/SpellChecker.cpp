@@ -183,14 +183,16 @@ std::vector<Range> SplitWords(std::string_view text, bool skipAddresses) {
 
 std::unique_ptr<SpellChecker> OpenSpellChecker(const Settings& settings) {
   auto checker = std::make_unique<SpellChecker>();
-  for (const std::string& d : settings.dictionaries) checker->OpenDictionary(d);
+  // A listed dictionary that is gone is skipped; the default one stands in when none opens.
+  for (const std::string& d : settings.dictionaries) (void)checker->OpenDictionary(d);
   if (!checker->IsReady() && checker->OpenDictionary(DefaultDictionaryPath()) != Ok) return nullptr;
-  for (const std::string& c : settings.customDictionaries) checker->OpenCustomDictionary(c);
+  // A custom dictionary may not exist yet: the first added word creates it.
+  for (const std::string& c : settings.customDictionaries) (void)checker->OpenCustomDictionary(c);
   const std::string active =
       settings.activeCustom.empty() ? UserCustomDictionaryPath() : settings.activeCustom;
   if (std::find(settings.customDictionaries.begin(), settings.customDictionaries.end(), active) ==
       settings.customDictionaries.end())
-    checker->OpenCustomDictionary(active);
+    (void)checker->OpenCustomDictionary(active);
   checker->SetActiveCustomDictionaryPath(active);
   checker->SetOptions(settings.options);
   return checker;

@@ -41,8 +41,8 @@ class SpellChecker {
   SpellChecker(const SpellChecker&) = delete;
   SpellChecker& operator=(const SpellChecker&) = delete;
 
-  int OpenDictionary(const std::string& dicPath);
-  int OpenCustomDictionary(const std::string& path);
+  [[nodiscard]] int OpenDictionary(const std::string& dicPath);
+  [[nodiscard]] int OpenCustomDictionary(const std::string& path);
   int GetDictionaryCount() const { return static_cast<int>(m_dictionaries.size()); }
   // Index from 1, as the callers count; NoSuchIndex past the end.
   int GetDictionaryPath(int index, std::string& path) const;
@@ -62,7 +62,7 @@ class SpellChecker {
   std::vector<std::string> Suggest(std::string_view word) const;
   // Adds the word to the engine and appends it to the active custom dictionary's file. False
   // when the file cannot be written (the word is still accepted for this session).
-  bool AddWord(std::string_view word);
+  [[nodiscard]] bool AddWord(std::string_view word);
   // Accepted for this session only.
   void IgnoreWord(std::string_view word);
   // The misspelled words of a text, in order.

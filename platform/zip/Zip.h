@@ -73,21 +73,21 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
 
   // Opens the archive for adding, creating it when it does not exist. kOk or a Result.
-  int Open(const std::string& path);
+  [[nodiscard]] int Open(const std::string& path);
   // Queues a file from disk under memberName ('/' separated). A member of that name is
   // replaced. level 0 stores; 1..9 deflate. An empty password means no encryption.
-  int AddFile(const std::string& memberName, const std::string& sourcePath, int level,
-              const std::string& password);
+  [[nodiscard]] int AddFile(const std::string& memberName, const std::string& sourcePath, int level,
+                            const std::string& password);
   // Queues a copy of a memory block.
-  int AddBuffer(const std::string& memberName, const void* data, size_t size, int level,
-                const std::string& password);
-  int AddFolder(const std::string& memberName);
+  [[nodiscard]] int AddBuffer(const std::string& memberName, const void* data, size_t size,
+                              int level, const std::string& password);
+  [[nodiscard]] int AddFolder(const std::string& memberName);
 
   void SetOverallProgress(OverallProgress cb) { m_overall = std::move(cb); }
   void SetItemProgress(ItemProgress cb) { m_item = std::move(cb); }
 
   // Writes the archive. On any failure or cancel the archive on disk is left as it was.
-  int Commit();
+  [[nodiscard]] int Commit();
   void Discard();
   bool IsOpen() const { return m_za != nullptr; }
   // libzip's own words for the last failure of Open or Commit ("Write error: No space left on
@@ -120,7 +120,7 @@ class Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
-  int Open(const std::string& path);
+  [[nodiscard]] int Open(const std::string& path);
   void Close();
   const std::vector<Entry>& Entries() const { return m_entries; }
 
@@ -129,11 +129,11 @@ class Reader {
                    const std::string& password);
   // Writes a member to destPath through a temporary file beside it that is renamed over the
   // target only when the member was read completely and its CRC matched.
-  int ExtractToFile(uint64_t index, const std::string& destPath, const std::string& password,
-                    const ItemProgress& progress);
+  [[nodiscard]] int ExtractToFile(uint64_t index, const std::string& destPath,
+                                  const std::string& password, const ItemProgress& progress);
 
  private:
-  int OpenMember(uint64_t index, const std::string& password, ::zip_file** out);
+  [[nodiscard]] int OpenMember(uint64_t index, const std::string& password, ::zip_file** out);
   // For a WinZip AES member: its key strength (1..3) when it is of the AE-2 form, else 0.
   int Ae2Strength(uint64_t index) const;
   // Checks an AE-2 member's password and authentication code over its encrypted data.

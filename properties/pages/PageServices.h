@@ -22,8 +22,8 @@ class CPropertyPageServices {
                           const std::string& subKey, std::string& path, bool hideGalleryTab);
   // Copies the file into the project's resource folders; its stored relative path, or false
   // with the resource manager's error text.
-  virtual bool AddFileToResources(const std::string& fullPath, std::string& relativePath,
-                                  std::string& error);
+  [[nodiscard]] virtual bool AddFileToResources(const std::string& fullPath,
+                                                std::string& relativePath, std::string& error);
   // The full native path of a stored project path.
   virtual std::string GetAbsolutePath(const std::string& relativePath);
   virtual void ShowHelpTopic(const std::string& topic);

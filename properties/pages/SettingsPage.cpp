@@ -163,8 +163,8 @@ wxSizer* CObPropSettingsPage::MakeFontSpellRow(int fontId, int spellId, CQXFont*
 std::string TakeObjectSnapshot(CKivraBaseObject& object) {
   CXmlDocument doc;
   doc.AddElement("OBJECT_BACKUP");
-  object.WriteXml(doc);
-  return doc.GetDocText();
+  // Empty, the snapshot restores nothing rather than half an object.
+  return object.WriteXml(doc) ? doc.GetDocText() : std::string();
 }
 
 bool RestoreObjectSnapshot(CKivraBaseObject& object, const std::string& snapshot) {

@@ -44,7 +44,12 @@ bool CSpellCheckSession::Answer(const SSpellAnswer& answer) {
       m_speller.IgnoreWord(m_word);
       return true;
     case SSpellAnswer::Add:
-      m_speller.AddWord(m_word);
+      if (!m_speller.AddWord(m_word))
+        platform::ShowMessageBox("The word could not be added to the custom dictionary\r\n" +
+                                     m_speller.GetActiveCustomDictionaryPath() +
+                                     "\r\n\r\nIt is accepted until the designer closes.",
+                                 platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                                 "Spelling");
       return true;
     case SSpellAnswer::Change:
       m_text.replace(m_wordStart, m_word.size(), answer.replacement);

@@ -73,9 +73,10 @@ std::string TakePageSnapshot(CKivraMenuPage& page) {
   objects.swap(page.Objects);
   CXmlDocument doc;
   doc.AddElement("PAGE_BACKUP");
-  page.WriteXml(doc, false);
+  const bool written = page.WriteXml(doc, false);
   page.Objects.swap(objects);
-  return doc.GetDocText();
+  // Empty, the snapshot restores nothing rather than half a page.
+  return written ? doc.GetDocText() : std::string();
 }
 
 bool RestorePageSnapshot(CKivraMenuPage& page, const std::string& snapshot) {

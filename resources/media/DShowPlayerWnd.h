@@ -42,7 +42,7 @@ class CDShowPlayerWnd : public wxWindow {
 
   // Closes what is open, then opens the file and waits until its first frame is ready
   // (paused, shown as stopped). False with the last error set.
-  bool OpenFile(const std::string& path);
+  [[nodiscard]] bool OpenFile(const std::string& path);
   void Close();
   bool IsOpen() const { return m_pPipeline != nullptr; }
   // True at once when nothing is open or it already plays.
@@ -73,7 +73,7 @@ class CDShowPlayerWnd : public wxWindow {
 
  private:
   friend struct PlayerCallbacks;
-  bool BuildPipeline(const std::string& uri, bool silentAudio);
+  [[nodiscard]] bool BuildPipeline(const std::string& uri, bool silentAudio);
   void SetError(uint32_t code) { m_strLastError = ErrorText(code); }
   bool WaitForState(int timeoutMs);
   void OnFrame(wxThreadEvent& event);

@@ -32,8 +32,9 @@ class CImagePreviewCtrl : public wxWindow {
   const std::string& GetPath() const { return m_strPath; }
 
   // Loads path fitted into an area of that size; the file's own size and depth come back.
-  static int LoadFitted(const std::string& path, int areaWidth, int areaHeight, CRasterImage& out,
-                        int& fileWidth, int& fileHeight, int& fileBits);
+  [[nodiscard]] static int LoadFitted(const std::string& path, int areaWidth, int areaHeight,
+                                      CRasterImage& out, int& fileWidth, int& fileHeight,
+                                      int& fileBits);
 
  private:
   void Fit();

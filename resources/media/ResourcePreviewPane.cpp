@@ -174,8 +174,10 @@ void CResPreviewView::UpdatePreview() {
     case kKindVideo:
       if (show(m_pVideo)) {
         m_pVideo->Stop();
-        m_pVideo->LoadMovie(m_strFile);
-        if (g_pDesignDoc && g_pDesignDoc->m_preferences.PlayVideos) m_pVideo->Play();
+        // A movie that does not load says why in the window; there is nothing to play.
+        if (m_pVideo->LoadMovie(m_strFile) && g_pDesignDoc &&
+            g_pDesignDoc->m_preferences.PlayVideos)
+          m_pVideo->Play();
       }
       break;
     case kKindSound:

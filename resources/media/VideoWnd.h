@@ -53,7 +53,7 @@ class CVideoWnd : public wxWindow {
   // The skin's file for a skin name; the document's transport skins when unset.
   std::string (*m_pSkinFileFor)(const std::string& name) = nullptr;
 
-  bool LoadMovie(const std::string& path);
+  [[nodiscard]] bool LoadMovie(const std::string& path);
   bool Play();
   bool Pause();
   void Stop();

@@ -87,14 +87,14 @@ void CGalleryPane::SelectCategory(int category) {
       (!ShellCanGoUp(folder, shown) || !std::filesystem::is_directory(shown, ec)))
     shown = folder;
   m_pList->SetFolder(shown);
-  platform::profile::WriteInt(kSection, "LastTab", category);
+  platform::profile::RememberInt(kSection, "LastTab", category);
   m_pList->SetFocus();
 }
 
 void CGalleryPane::SaveCurrentFolder() {
   if (GetCategoryFolder(m_nCurrentCategory).empty()) return;
-  platform::profile::WriteString(kSection, std::to_string(m_nCurrentCategory),
-                                 m_pList->GetFolderPath());
+  platform::profile::RememberString(kSection, std::to_string(m_nCurrentCategory),
+                                    m_pList->GetFolderPath());
 }
 
 void CGalleryPane::PressCategoryButton(int category) {

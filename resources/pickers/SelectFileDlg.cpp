@@ -263,10 +263,10 @@ void CSelectFileDlg::OnOk(wxCommandEvent&) {
 
 void CSelectFileDlg::SaveFolders() {
   if (m_pComputerPane)
-    platform::profile::WriteString(kSelFileComputerSection, m_strResourceType,
-                                   m_pComputerPane->GetList()->GetFolderPath());
+    platform::profile::RememberString(kSelFileComputerSection, m_strResourceType,
+                                      m_pComputerPane->GetList()->GetFolderPath());
   if (m_pGalleryList)
-    platform::profile::WriteString(
+    platform::profile::RememberString(
         kSelFileGallerySection, SelectFileGalleryEntry(m_strResourceType, m_strGallerySubFolder),
         m_pGalleryList->GetFolderPath());
 }
@@ -299,8 +299,8 @@ void CSelectFileDlg::SaveState() {
   m_titleTimer.Stop();
   SaveDialogPlacement(*this, kSelFilePlacement);
   if (m_pTabs && m_pTabs->GetSelection() != wxNOT_FOUND)
-    platform::profile::WriteInt(kSelFileLastTabSection, m_strResourceType,
-                                m_pTabs->GetSelection());
+    platform::profile::RememberInt(kSelFileLastTabSection, m_strResourceType,
+                                   m_pTabs->GetSelection());
 }
 
 bool AddChosenFileToResources(CProjectResourceManager& project, const std::string& path,

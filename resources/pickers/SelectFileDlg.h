@@ -109,5 +109,6 @@ class CSelectFileDlg : public wxDialog, public ISelectFileOwner {
 // Brings a chosen file into the project (copied into its type's folder unless it lies in the
 // project's folders already) and gives its project-relative path. On failure it shows "Failed
 // to add file ..." with the manager's reason over parent and returns false.
-bool AddChosenFileToResources(CProjectResourceManager& project, const std::string& path,
-                              std::string& relativePath, wxWindow* parent);
+[[nodiscard]] bool AddChosenFileToResources(CProjectResourceManager& project,
+                                            const std::string& path, std::string& relativePath,
+                                            wxWindow* parent);

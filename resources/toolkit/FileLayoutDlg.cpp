@@ -123,8 +123,8 @@ void CLayoutPane::SetProjectFolder(const std::string& folder) {
 }
 
 void CLayoutPane::SaveState() {
-  platform::profile::WriteString("BrowsePath", ProfileName(), m_pList->GetFolderPath());
-  platform::profile::WriteInt("Splitters", ProfileName(), m_pSplitter->GetSashPosition());
+  platform::profile::RememberString("BrowsePath", ProfileName(), m_pList->GetFolderPath());
+  platform::profile::RememberInt("Splitters", ProfileName(), m_pSplitter->GetSashPosition());
 }
 
 // ---- CFileLayoutDlg ----
@@ -173,7 +173,7 @@ CFileLayoutDlg::CFileLayoutDlg(wxWindow* parent, CProjectResourceManager& projec
                                       : unsigned(wxDisplay::GetFromWindow(this)))
                             .GetClientArea();
     SetSize(std::min(775, work.width), std::min(580, work.height));
-    platform::profile::WriteInt("FileLayoutDlg", "DoInitialResize", 0);
+    platform::profile::RememberInt("FileLayoutDlg", "DoInitialResize", 0);
   }
 }
 
@@ -182,7 +182,7 @@ CFileLayoutDlg::~CFileLayoutDlg() { SaveState(); }
 void CFileLayoutDlg::SaveState() {
   if (m_bSaved) return;
   m_bSaved = true;
-  platform::profile::WriteInt("Splitters", "FileLayout", m_pSplitter->GetSashPosition());
+  platform::profile::RememberInt("Splitters", "FileLayout", m_pSplitter->GetSashPosition());
   m_pComputer->SaveState();
   m_pProject->SaveState();
   SaveDialogPlacement(*this, kPlacement);

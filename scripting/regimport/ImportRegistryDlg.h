@@ -34,7 +34,7 @@ class CProfileRegistrySource : public CRegistryKeySource {
 class CRegFileKeyTree : public CRegistryKeySource {
  public:
   // False with the reason (the importer's texts) when the file cannot be read as a ".reg" file.
-  bool Load(const std::string& path, std::string& error);
+  [[nodiscard]] bool Load(const std::string& path, std::string& error);
   bool GetSubkeys(int root, const std::string& key, std::vector<std::string>& names) override;
   const std::string& GetPath() const { return m_strPath; }
 

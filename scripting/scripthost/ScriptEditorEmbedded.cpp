@@ -47,7 +47,7 @@ CScriptEditorEmbedded::~CScriptEditorEmbedded() {
   // The editor kept the double-click option in the preferences themselves.
   if (m_pEditor && g_pDesignDoc) {
     m_pEditor->SetDoubleClickEditFlag(nullptr);
-    g_pDesignDoc->m_preferences.Save();
+    g_pDesignDoc->m_preferences.SaveAndReport();
   }
 }
 

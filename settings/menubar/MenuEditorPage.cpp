@@ -11,6 +11,7 @@
 #include <set>
 
 #include "objects/ObjectClipboard.h"
+#include "platform/framework/Prompt.h"
 #include "settings/menubar/MenuItemDlg.h"
 
 namespace {
@@ -282,14 +283,22 @@ void CMenuEditorPage::MoveItemDown() { AfterMove(m_model.MoveDown()); }
 void CMenuEditorPage::MoveItemLeft() { AfterMove(m_model.MoveLeft()); }
 void CMenuEditorPage::MoveItemRight() { AfterMove(m_model.MoveRight()); }
 
-void CMenuEditorPage::CopyItem() {
+void CMenuEditorPage::CopyItem() { (void)CopyItemOrSay(); }
+
+bool CMenuEditorPage::CopyItemOrSay() {
   const std::string text = m_model.CopySelectionText();
-  if (!text.empty()) CopyTextToClipboard(text, true);
+  if (text.empty()) return false;
+  if (CopyTextToClipboard(text, true)) return true;
+  platform::ShowMessageBox("The menu item could not be put on the clipboard.",
+                           platform::MessageButtons::Ok, platform::MessageIcon::Error, "Copy",
+                           this);
+  return false;
 }
 
 void CMenuEditorPage::CutItem() {
   if (!m_model.GetSelection()) return;
-  CopyItem();
+  // The item goes only once the clipboard holds it.
+  if (!CopyItemOrSay()) return;
   DeleteItem();
 }
 

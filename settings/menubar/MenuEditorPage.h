@@ -76,6 +76,8 @@ class CMenuEditorPage : public wxPanel {
   std::function<void(const std::string& topic)> m_showHelp;
 
  private:
+  // False, after saying so, when the clipboard did not take the selected item.
+  bool CopyItemOrSay();
   void FillTree(const CMenuItemList& items, const wxTreeItemId& parent);
   // Rebuilds the tree from the model, keeping which items were open.
   void Rebuild();

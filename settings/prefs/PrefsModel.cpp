@@ -114,7 +114,7 @@ bool MakeFolder(const std::string& folder) {
   if (!IsUsableFolder(folder)) return false;
   const std::string native = StoredToNativePath(RemoveTrailingSeparators(folder));
   std::error_code ec;
-  if (!fs::is_directory(native, ec)) CreateFolderPath(native);
+  if (!fs::is_directory(native, ec)) (void)CreateFolderPath(native);  // the check below decides
   return fs::is_directory(native, ec);
 }
 
@@ -241,9 +241,11 @@ CPrefsChanges CommitPreferences(CAppPreferences& staged, CAppPreferences& live,
   const std::string oldFolder = live.PreferencesXMLLocation;
   const std::string& newFolder = staged.PreferencesXMLLocation;
   changes.preferencesFolderChanged = newFolder != oldFolder;
-  if (changes.preferencesFolderChanged) MakeFolder(newFolder);
+  // A folder that cannot be made fails the save that follows, which says why.
+  if (changes.preferencesFolderChanged) (void)MakeFolder(newFolder);
   // Start-up finds "Preferences.xml" through the profile; the file in the old folder stays.
-  platform::profile::WriteString("Preferences", "FolderLocation", newFolder);
+  changes.preferencesFolderRecorded =
+      platform::profile::WriteString("Preferences", "FolderLocation", newFolder);
   live.PreferencesXMLLocation = newFolder;
   return changes;
 }

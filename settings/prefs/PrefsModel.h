@@ -100,7 +100,7 @@ std::optional<int> AutoSaveTimerChange(bool wasOn, int oldInterval, bool nowOn, 
 // could be made below its nearest existing folder. Nothing is created.
 bool IsUsableFolder(const std::string& folder);
 // Makes the folder with its missing parents; true when it is a folder afterwards.
-bool MakeFolder(const std::string& folder);
+[[nodiscard]] bool MakeFolder(const std::string& folder);
 
 // The associations text parsed into list (emptied first). Every line is tried; false with the
 // message of the first refused line.
@@ -114,6 +114,8 @@ std::vector<std::string> SortedDictionaries(std::vector<std::string> list);
 struct CPrefsChanges {
   std::optional<int> autoSaveTimer;  // see AutoSaveTimerChange
   bool preferencesFolderChanged = false;
+  // False when the profile did not take the folder: the next start reads the old one.
+  bool preferencesFolderRecorded = true;
 };
 
 // Copies every value the pages edit from the staged preferences into the live ones, applying

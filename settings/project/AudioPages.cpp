@@ -121,8 +121,8 @@ CProjPropBGAudioPg::CProjPropBGAudioPg(wxWindow* parent, CResourceCopyLog& copie
 
 CProjPropBGAudioPg::~CProjPropBGAudioPg() {
   if (HasCapture()) ReleaseMouse();
-  platform::profile::WriteInt("BGMusicCols", "0", m_list->GetColumnWidth(0));
-  platform::profile::WriteInt("BGMusicCols", "1", m_list->GetColumnWidth(1));
+  platform::profile::RememberInt("BGMusicCols", "0", m_list->GetColumnWidth(0));
+  platform::profile::RememberInt("BGMusicCols", "1", m_list->GetColumnWidth(1));
   Stop();
 }
 

@@ -34,7 +34,7 @@ class CResourceCopyLog {
   explicit CResourceCopyLog(CDesignDoc& doc) : m_doc(doc) {}
   CDesignDoc& Doc() const { return m_doc; }
   // Adds the file to the project's resources; on failure shows the message and returns false.
-  bool AddFile(wxWindow* parent, const std::string& path, std::string& relative);
+  [[nodiscard]] bool AddFile(wxWindow* parent, const std::string& path, std::string& relative);
   // Runs the file picker, then adds the one chosen file; false on Cancel or failure.
   bool ChooseAndAdd(wxWindow* parent, const std::string& type, const std::string& subFolder,
                     std::string& relative);

@@ -393,8 +393,9 @@ TEST_F(BuildDriverTest, StandInRuntimeReadsWhatTheBuildWrote) {
   request.RunAfterBuild = 1;
   request.IsPreview = 1;
   // A password of the setting's own, which the stand-in reads without the toolkit's config.
-  platform::profile::WriteString(kwbuild::kDataArchivePasswordSection,
-                                 kwbuild::kDataArchivePasswordEntry, " own \"pass\" \\ word ");
+  EXPECT_TRUE(platform::profile::WriteString(kwbuild::kDataArchivePasswordSection,
+                                             kwbuild::kDataArchivePasswordEntry,
+                                             " own \"pass\" \\ word "));
   ASSERT_NE(Build().find("Build completed successfully."), std::string::npos) << log.GetText();
   std::string output;
   FILE* run = popen(("'" + driver->m_strProgramToRun + "' /check 2>&1").c_str(), "r");

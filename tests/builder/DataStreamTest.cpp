@@ -178,7 +178,7 @@ TEST_F(DataStream, TextGoesIntoTheRuntimeCodePageWithAWarningForWhatIsLost) {
   EXPECT_EQ(second.Name, "?-\x80");
 
   // Another code page by setting: Windows-1251 holds Cyrillic.
-  platform::profile::WriteInt("Settings", "RuntimeCodePage", 1251);
+  EXPECT_TRUE(platform::profile::WriteInt("Settings", "RuntimeCodePage", 1251));
   pages[1]->Name = "\xD0\x96";  // Ж = 0xC6 in 1251
   log.Clear();
   ASSERT_TRUE(WriteDataStream(header, settings, Slots(), 2, out, &log, nullptr));
@@ -314,8 +314,8 @@ TEST_F(DataArchive, FontsAreStoredOnlyWhenTheProjectUsesSome) {
 TEST_F(DataArchive, EachMemberTakesThePasswordOfItsReadersSetting) {
   // The engine reads the data stream with one setting, the font list's reader uses another;
   // they share a default but may be changed apart.
-  platform::profile::WriteString("Settings", "DataArchivePassword", "stream");
-  platform::profile::WriteString("Settings", "FontArchivePassword", "fonts");
+  EXPECT_TRUE(platform::profile::WriteString("Settings", "DataArchivePassword", "stream"));
+  EXPECT_TRUE(platform::profile::WriteString("Settings", "FontArchivePassword", "fonts"));
   CStringBuildLog log;
   ASSERT_TRUE(StoreProjectData(archive, {1}, &log));
   ASSERT_TRUE(StoreFontData(archive, {2}, &log));

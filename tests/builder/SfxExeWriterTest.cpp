@@ -1,5 +1,6 @@
 // The self-extracting executable: stub, marker, settings block and zip, an archive that zip
 // readers open as it stands, and the input checks that stop the writer before it writes anything.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -7,10 +8,9 @@
 #include <fstream>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "builder/SfxExeWriter.h"
 #include "platform/zip/Zip.h"
+#include "tests/common/PeFixture.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/document/DesignDocTestSupport.h"
 
@@ -232,6 +232,33 @@ TEST_F(SfxWriter, UnwritableOutputIsReported) {
   EXPECT_EQ(writer.m_strLastError.rfind("Failed to copy \"" + writer.m_strStubPath + "\" to \"" +
                                             writer.m_strOutputPath + "\".  Error = ",
                                         0),
+            0u)
+      << writer.m_strLastError;
+}
+
+// The author's icon that cannot be put in fails the write with the stamp's reason, rather than
+// handing out a self-extractor with the stub's own icon.
+class SfxWriterStamp : public kwtest::DesignDocTest {};
+
+TEST_F(SfxWriterStamp, AnIconThatCannotBeReplacedFailsTheWrite) {
+  if (!kwtest::HavePeTools()) GTEST_SKIP() << "mingw binutils missing";
+  const fs::path dir = Dir();
+  ASSERT_TRUE(kwtest::BuildPeFromResourceScript(dir.string(), "sfe.dat", "7 RCDATA { \"x\" }\n"));
+  CSfxExeWriter writer;
+  writer.m_strStubPath = (dir / "sfe.dat").string();
+  writer.m_strZipPath = (dir / "project.zip").string();
+  writer.m_strOutputPath = (dir / "out.exe").string();
+  {
+    platform::zip::Writer zip;
+    ASSERT_EQ(zip.Open(writer.m_strZipPath), 0);
+    ASSERT_EQ(zip.AddBuffer("a.txt", "a", 1, 6, ""), 0);
+    ASSERT_EQ(zip.Commit(), 0);
+  }
+  doc->m_projectInfo.EXEResourceInfo.ReplaceIcon = 1;
+  doc->m_projectInfo.EXEResourceInfo.IconFilename = "none.ico";
+  EXPECT_FALSE(writer.Write());
+  EXPECT_EQ(writer.m_strLastError.rfind(
+                "The icon of \"" + writer.m_strOutputPath + "\" could not be replaced: ", 0),
             0u)
       << writer.m_strLastError;
 }

@@ -156,7 +156,7 @@ TEST_F(PreferencesTest, OnlyExistingDictionariesAreKept) {
 TEST_F(PreferencesTest, FolderLocationComesFromTheProfileAndSaveFollowsAChange) {
   KW_REQUIRE_XML();
   const std::string chosen = Dir() + "/chosen";
-  platform::profile::WriteString("Preferences", "FolderLocation", chosen);
+  EXPECT_TRUE(platform::profile::WriteString("Preferences", "FolderLocation", chosen));
   CAppPreferences prefs;
   prefs.Load();
   EXPECT_TRUE(fs::exists(chosen + "/Preferences.xml"));
@@ -179,6 +179,34 @@ TEST_F(PreferencesTest, InstallerProjectsFolderIsTakenOnce) {
   CAppPreferences later;
   later.SetDefaults();
   EXPECT_NE(later.ProjectBaseFolder, installed);
+}
+
+// A folder below a plain file can be neither made nor written, whoever runs the test.
+TEST_F(PreferencesTest, FailedSaveIsSaidWithTheSystemReasonAndLeavesTheFile) {
+  KW_REQUIRE_XML();
+  platform::ScopedPrompt scoped(prompt);
+  CAppPreferences prefs;
+  prefs.Load();
+  const std::string before = ReadFile(prefsFile);
+  ASSERT_FALSE(before.empty());
+  std::ofstream(Dir() + "/plain") << "x";
+  prefs.PreferencesXMLLocation = Dir() + "/plain/sub";
+  prefs.UndoRedoLevels = 4;
+
+  std::string reason;
+  EXPECT_FALSE(prefs.Save(&reason));
+  EXPECT_FALSE(reason.empty());
+  prefs.SaveAndReport();
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, "The preferences could not be saved to\r\n" +
+                                         prefs.GetPreferencesFilePath() + "\r\n\r\n" + reason);
+  EXPECT_EQ(prompt.messages[0].icon, platform::MessageIcon::Warning);
+  EXPECT_EQ(ReadFile(prefsFile), before);
+
+  prefs.PreferencesXMLLocation = fs::path(prefsFile).parent_path().string();
+  prefs.SaveAndReport();
+  EXPECT_EQ(prompt.messages.size(), 1u);
+  EXPECT_NE(ReadFile(prefsFile), before);
 }
 
 TEST(PreferencesDates, JulianDayNumbersAndGridThemes) {

@@ -92,7 +92,7 @@ TEST_F(PreviewProcessTest, WindowsProgramNeedsALauncher) {
   std::vector<std::string> argv;
   std::string error;
 
-  platform::profile::WriteString("Settings", "PreviewLauncher", "no-such-launcher-kw");
+  EXPECT_TRUE(platform::profile::WriteString("Settings", "PreviewLauncher", "no-such-launcher-kw"));
   EXPECT_FALSE(CPreviewProcess::BuildCommandLine(exe, {}, argv, error));
   EXPECT_NE(error.find("no program to run it was found"), std::string::npos) << error;
   EXPECT_NE(error.find(exe), std::string::npos);
@@ -100,7 +100,7 @@ TEST_F(PreviewProcessTest, WindowsProgramNeedsALauncher) {
   EXPECT_FALSE(preview.Start(exe, {}, error));
   EXPECT_FALSE(preview.IsRunning());
 
-  platform::profile::WriteString("Settings", "PreviewLauncher", "sh");
+  EXPECT_TRUE(platform::profile::WriteString("Settings", "PreviewLauncher", "sh"));
   ASSERT_TRUE(CPreviewProcess::BuildCommandLine(exe, {"-x", "a b"}, argv, error)) << error;
   ASSERT_EQ(argv.size(), 4u);
   EXPECT_EQ(fs::path(argv[0]).filename(), "sh");

@@ -150,9 +150,9 @@ TEST_F(DocumentInfoTest, DefaultsComeFromTheUserInfoProfile) {
   EXPECT_NE(bare.CreatedVersion.find(" (Professional Edition Commercial)"), std::string::npos);
   EXPECT_EQ(bare.LastSavedVersion, "");
 
-  platform::profile::WriteString("UserInfo", "Author", "Ann");
-  platform::profile::WriteString("UserInfo", "Copyright", "(c) Ann");
-  platform::profile::WriteString("UserInfo", "Email", "ann@example.org");
+  EXPECT_TRUE(platform::profile::WriteString("UserInfo", "Author", "Ann"));
+  EXPECT_TRUE(platform::profile::WriteString("UserInfo", "Copyright", "(c) Ann"));
+  EXPECT_TRUE(platform::profile::WriteString("UserInfo", "Email", "ann@example.org"));
   CDocumentInfo info;
   EXPECT_EQ(info.Author, "Ann");
   EXPECT_EQ(info.Copyright, "(c) Ann");

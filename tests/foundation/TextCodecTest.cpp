@@ -93,10 +93,10 @@ TEST_F(TextCodecSetting, TheCodePageComesFromTheSettingForFilesAndDisplay) {
   EXPECT_EQ(GetAnsiCodePage(), 1252);
   EXPECT_EQ(DisplayText("caf\xE9"), "caf\xC3\xA9");
   EXPECT_EQ(DisplayText("caf\xC3\xA9"), "caf\xC3\xA9");
-  platform::profile::WriteInt("Settings", "RuntimeCodePage", 1251);
+  EXPECT_TRUE(platform::profile::WriteInt("Settings", "RuntimeCodePage", 1251));
   EXPECT_EQ(GetAnsiCodePage(), 1251);
   EXPECT_EQ(DisplayText("\xC6"), "\xD0\x96");
-  platform::profile::WriteInt("Settings", "RuntimeCodePage", 0);
+  EXPECT_TRUE(platform::profile::WriteInt("Settings", "RuntimeCodePage", 0));
   EXPECT_EQ(GetAnsiCodePage(), 1252);
 
   // An XML file read through the codec: its code page is reported, its text is UTF-8, and a

@@ -6,7 +6,8 @@ namespace {
 
 int FuzzDetector(const uint8_t* data, size_t size) {
   CDetectorModuleInfo info;
-  info.LoadFromModule(kwfuzz::WriteTemp("fuzz.det", data, size));
+  // Most inputs are refused; only a crash or a leak is a finding.
+  (void)info.LoadFromModule(kwfuzz::WriteTemp("fuzz.det", data, size));
   return 0;
 }
 

@@ -56,7 +56,7 @@ std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& member
   EXPECT_EQ(w.Open(path), platform::zip::kOk);
   for (const auto& [name, bytes] : members) {
     if (name.back() == '/') {
-      w.AddFolder(name);
+      EXPECT_EQ(w.AddFolder(name), 0);
     } else {
       EXPECT_EQ(w.AddBuffer(name, bytes.data(), bytes.size(), bytes.size() % 2 ? 6 : 0, password),
                 platform::zip::kOk);

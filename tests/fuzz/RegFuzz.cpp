@@ -56,7 +56,8 @@ int FuzzReg(const uint8_t* data, size_t size) {
   importer.m_append = [](const std::string& line) {
     if (!IsOneStatement(line)) std::abort();
   };
-  importer.Import(kwfuzz::WriteTemp("fuzz.reg", data, size));
+  // Most inputs are refused; only a crash or a broken statement is a finding.
+  (void)importer.Import(kwfuzz::WriteTemp("fuzz.reg", data, size));
   return 0;
 }
 

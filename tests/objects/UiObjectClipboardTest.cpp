@@ -24,7 +24,9 @@ class CPageFrame : public wxFrame {
         Page(pageName) {
     new wxPanel(this);
   }
-  void Copy(CKivraBaseObject* object) { CDesignObjectHelper().CopyObjectToClipboard(object, &Page); }
+  void Copy(CKivraBaseObject* object) {
+    ASSERT_TRUE(CDesignObjectHelper().CopyObjectToClipboard(object, &Page));
+  }
   void Paste() { CDesignObjectHelper().PasteObjectsToPage(&Page, false, nullptr); }
   CFakePage Page;
 };

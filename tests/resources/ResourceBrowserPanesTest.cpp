@@ -73,7 +73,7 @@ TEST_F(BrowserPanes, FirstStartShowsButtonsAndEachButtonItsCategory) {
 }
 
 TEST_F(BrowserPanes, EachCategoryComesBackToItsFolderAndUpStopsAtTheCategory) {
-  platform::profile::WriteInt("Gallery", "LastTab", 1);
+  EXPECT_TRUE(platform::profile::WriteInt("Gallery", "LastTab", 1));
   CGalleryPane* pane = MakeGallery();
   CResShellListCtrl* list = pane->GetList();
   ASSERT_TRUE(WaitShows(list, gallery + "/Images"));
@@ -95,7 +95,7 @@ TEST_F(BrowserPanes, EachCategoryComesBackToItsFolderAndUpStopsAtTheCategory) {
   pane->PressCategoryButton(1);
   ASSERT_TRUE(WaitShows(list, gallery + "/Images/Elements"));
   // A saved folder outside the category shows the category's own.
-  platform::profile::WriteString("Gallery", "3", outside.Path());
+  EXPECT_TRUE(platform::profile::WriteString("Gallery", "3", outside.Path()));
   pane->PressCategoryButton(3);
   EXPECT_TRUE(WaitShows(list, gallery + "/Videos"));
 }

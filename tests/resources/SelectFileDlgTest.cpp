@@ -142,7 +142,7 @@ TEST_F(SelectFile, FirstFileIsPreviewedAndActivationChoosesAFileButEntersAFolder
 }
 
 TEST_F(SelectFile, HiddenGalleryGivesSystemAndProjectAndTheLastTabIsKeptPerType) {
-  platform::profile::WriteInt(kSelFileLastTabSection, "Images", 1);
+  EXPECT_TRUE(platform::profile::WriteInt(kSelFileLastTabSection, "Images", 1));
   {
     CSelectFileDlg& d = Open("Images", "", true);
     ASSERT_EQ(d.GetTabs()->GetPageCount(), 2u);
@@ -161,7 +161,7 @@ TEST_F(SelectFile, HiddenGalleryGivesSystemAndProjectAndTheLastTabIsKeptPerType)
   EXPECT_EQ(platform::profile::GetInt(kSelFileLastTabSection, "Images", -1), 0);
   EXPECT_NE(platform::profile::GetString(kSelFilePlacement, "WindowPlacement", ""), "");
   // Another type keeps its own tab; a stored tab the hidden form lacks starts at the first.
-  platform::profile::WriteInt(kSelFileLastTabSection, "Audio", 2);
+  EXPECT_TRUE(platform::profile::WriteInt(kSelFileLastTabSection, "Audio", 2));
   CSelectFileDlg& audio = Open("Audio", "", true);
   EXPECT_EQ(audio.GetTabs()->GetSelection(), 0);
 }

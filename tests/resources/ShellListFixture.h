@@ -58,7 +58,7 @@ class ShellListFixture : public TempConfigHome {
   }
   template <class List = CShellListCtrl>
   List* MakeList(int view, int left = 40) {
-    platform::profile::WriteInt("LastViewMode", "ShellListCtrl", view);
+    EXPECT_TRUE(platform::profile::WriteInt("LastViewMode", "ShellListCtrl", view));
     frame = new wxFrame(nullptr, wxID_ANY, "Shell list", wxPoint(left, 40), wxSize(480, 360));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* l = new List(frame, wxID_ANY);

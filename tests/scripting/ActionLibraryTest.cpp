@@ -38,7 +38,7 @@ std::string Templates(const std::string& actions) {
 const CActionTemplate* LoadOne(CActionLibrary& library, ActionFolder& folder,
                                const std::string& actions) {
   folder.Write("_at_Test.xml", Templates(actions));
-  library.Load(folder.Path());
+  EXPECT_TRUE(library.Load(folder.Path()));
   return library.GetTemplates().empty() ? nullptr : library.GetTemplates().front().get();
 }
 

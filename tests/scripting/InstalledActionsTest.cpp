@@ -95,7 +95,7 @@ TEST(InstalledActions, TheTemplatesAreExactlyTheRuntimeFunctionsInTheirFiles) {
 
 TEST(InstalledActions, EveryTemplatesActionLineCompilesAsLua51) {
   CActionLibrary library;
-  library.Load(kActionsFolder);
+  EXPECT_TRUE(library.Load(kActionsFolder));
   ASSERT_FALSE(library.GetTemplates().empty());
   for (const auto& t : library.GetTemplates()) {
     CZUBAction call;
@@ -147,7 +147,7 @@ TEST(InstalledActions, EveryConstantTheTemplatesAndQuickActionsNameIsSetForTheRu
 
   std::string named;
   CActionLibrary library;
-  library.Load(kActionsFolder);
+  EXPECT_TRUE(library.Load(kActionsFolder));
   for (const auto& t : library.GetTemplates())
     for (const auto& arg : t->Arguments)
       named += arg->Default + " " + arg->EasyModeDefault + " " + arg->Constraints + "\n";

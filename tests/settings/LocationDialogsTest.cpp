@@ -173,7 +173,7 @@ class NewProjectDialog : public LocationDialogs {
                             "</TemplateName><ProjectFile>p.kw6</ProjectFile></KWS60_ProjTemplate>";
     platform::zip::Writer w;
     ASSERT_EQ(w.Open(install / ("Templates/" + file)), platform::zip::kOk);
-    w.AddBuffer("_template.xml", xml.data(), xml.size(), 6, {});
+    EXPECT_EQ(w.AddBuffer("_template.xml", xml.data(), xml.size(), 6, {}), 0);
     ASSERT_EQ(w.Commit(), platform::zip::kOk);
   }
   TempFolder install, projects;

@@ -140,7 +140,8 @@ TEST_F(ErrorReportDialog, SendPostsTheFormAndShowsTheAnswer) {
   KW_REQUIRE_DISPLAY();
   kwtest::LoopbackHttpServer server(
       kwtest::HttpAnswer(200, "<Response><Success>Report 42 received.</Success></Response>"));
-  platform::profile::WriteString("Settings", "ErrorReportUrl", server.Url("/prodscripts/scoutSubmit.php"));
+  EXPECT_TRUE(platform::profile::WriteString("Settings", "ErrorReportUrl",
+                                             server.Url("/prodscripts/scoutSubmit.php")));
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped(prompt);
   CErrorReportDlg dlg(nullptr, SampleCrash());
@@ -160,7 +161,8 @@ TEST_F(ErrorReportDialog, SendPostsTheFormAndShowsTheAnswer) {
 TEST_F(ErrorReportDialog, FailedSendSaysSo) {
   KW_REQUIRE_DISPLAY();
   // Plain HTTP to another host is refused: reports travel over HTTPS only.
-  platform::profile::WriteString("Settings", "ErrorReportUrl", "http://reports.example.invalid/x");
+  EXPECT_TRUE(platform::profile::WriteString("Settings", "ErrorReportUrl",
+                                             "http://reports.example.invalid/x"));
   platform::ScriptedPrompt prompt;
   platform::ScopedPrompt scoped(prompt);
   CErrorReportDlg dlg(nullptr, SampleCrash());

@@ -145,13 +145,14 @@ TEST_F(MainFrame, ShortcutsAndToolbarsComeBackAtTheNextStart) {
 TEST_F(MainFrame, DamagedShortcutsAndToolbarStateAreIgnored) {
   KW_REQUIRE_DISPLAY();
   namespace pr = platform::profile;
-  pr::WriteString("Accel", "57601", "Ctrl+Nowhere");
-  pr::WriteInt("Accel", "57600", 3);
-  pr::WriteString("Accel", "12", "F11");
-  pr::WriteString("Accel", "57664", "F11");  // still read: one bad value spoils no other
-  pr::WriteString("CommandBars", "Standard", "name=Standard;dir=0;layer=10");
-  pr::WriteString("CommandBars", "Objects", "name=Objects;bogus=1;dir=1");
-  pr::WriteString("CommandBars", "Common", "garbage");
+  EXPECT_TRUE(pr::WriteString("Accel", "57601", "Ctrl+Nowhere"));
+  EXPECT_TRUE(pr::WriteInt("Accel", "57600", 3));
+  EXPECT_TRUE(pr::WriteString("Accel", "12", "F11"));
+  EXPECT_TRUE(
+      pr::WriteString("Accel", "57664", "F11"));  // still read: one bad value spoils no other
+  EXPECT_TRUE(pr::WriteString("CommandBars", "Standard", "name=Standard;dir=0;layer=10"));
+  EXPECT_TRUE(pr::WriteString("CommandBars", "Objects", "name=Objects;bogus=1;dir=1"));
+  EXPECT_TRUE(pr::WriteString("CommandBars", "Common", "garbage"));
   Open();
   EXPECT_EQ(KeysOf(cmd::kFileOpen), "Ctrl+O");
   EXPECT_EQ(KeysOf(cmd::kFileNew), "Ctrl+N");
@@ -204,7 +205,7 @@ TEST_F(MainFrame, GalleryPaneGetsItsCategoryFoldersAndShowsTheLastCategory) {
   auto* gallery = new FakeGalleryPane(frame->GetPaneSlot(pane::kGallery));
   frame->GetPaneSlot(pane::kGallery)->SetContent(gallery);
   for (auto [stored, shown] : {std::pair{-99, 0}, {3, 3}, {6, 6}, {7, 0}, {-1, 0}}) {
-    if (stored != -99) platform::profile::WriteInt("Gallery", "LastTab", stored);
+    if (stored != -99) EXPECT_TRUE(platform::profile::WriteInt("Gallery", "LastTab", stored));
     gallery->folders.clear();
     frame->InitGalleryCategories();
     ASSERT_EQ(gallery->folders.size(), 7u);

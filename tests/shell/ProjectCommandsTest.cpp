@@ -255,7 +255,7 @@ TEST_F(ShellCommandsDoc, PluginChooserOffersOnlyUnusedPlugins) {
 }
 
 TEST_F(ShellCommandsDoc, AnOpenedProjectStartsTheUpdateProgramWhenItIsDue) {
-  platform::profile::WriteString("Settings", "UpdateCommand", "/opt/kivra/update");
+  EXPECT_TRUE(platform::profile::WriteString("Settings", "UpdateCommand", "/opt/kivra/update"));
   std::vector<std::vector<std::string>> started;
   CUpdateCheckLauncher::SetStarter([&](const std::vector<std::string>& argv) {
     started.push_back(argv);

@@ -100,7 +100,7 @@ TEST_F(ProjectThreads, WatchEndsQuietlyForAMissingFolderOrWhenSwitchedOff) {
   CFolderWatchThread watch;
   ASSERT_TRUE(watch.StartWatch(root + "/missing", &r));
   watch.Stop(true);
-  platform::profile::WriteInt("Threads", "NoWatchThreads", 1);
+  EXPECT_TRUE(platform::profile::WriteInt("Threads", "NoWatchThreads", 1));
   ASSERT_TRUE(watch.StartWatch(root, &r));
   r.Pump([&] { return !watch.IsRunning(); }, std::chrono::seconds(2));
   EXPECT_FALSE(watch.IsRunning());

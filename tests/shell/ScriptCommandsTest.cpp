@@ -75,7 +75,7 @@ TEST_F(UiScriptCommands, GlobalFunctionsAreEditedInTheSheetAndKeptOnlyOnOk) {
   Doc().SetModifiedFlag(false);
   // The editor reads the preferences file again when it opens.
   Doc().m_preferences.ConfirmScriptCancel = 0;
-  Doc().m_preferences.Save();
+  EXPECT_TRUE(Doc().m_preferences.Save());
   const size_t steps = Doc().GetUndoList().size();
   EXPECT_FALSE(frame->Router().IsPending(cmd::kGlobalFunctions));
 

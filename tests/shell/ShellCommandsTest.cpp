@@ -552,9 +552,9 @@ TEST_F(ShellCommandsFrame, StartupOptionOneOpensTheLastProject) {
     CAppPreferences prefs;
     prefs.Load();
     prefs.StartupOption = 1;
-    prefs.Save();
+    EXPECT_TRUE(prefs.Save());
   }
-  platform::profile::WriteString("Recent File List", "File1", project);
+  EXPECT_TRUE(platform::profile::WriteString("Recent File List", "File1", project));
   int welcomes = 0;
   shell.runWelcome = [&](CWelcomeDlg&) {
     ++welcomes;
@@ -641,7 +641,7 @@ TEST_F(ShellCommandsFrame, SmallDialogsHandBackTheirChoices) {
 
 TEST_F(ShellCommandsFrame, StartingWithoutAProjectOffersTheMissingComponentsOnce) {
   KW_REQUIRE_DISPLAY();
-  platform::profile::WriteInt("MissingControlsDlg", "Supress", 0);
+  EXPECT_TRUE(platform::profile::WriteInt("MissingControlsDlg", "Supress", 0));
   bool shown = false;
   WhenModal<CMissingControlsDlg>([&](CMissingControlsDlg& dlg) {
     shown = true;

@@ -23,7 +23,7 @@ class ShellFixture : public TempConfigHome {
     shell.m_bShowSplash = false;
     // The components this machine lacks are not asked about in every start; the test of that
     // dialog clears the answer.
-    platform::profile::WriteInt("MissingControlsDlg", "Supress", 1);
+    EXPECT_TRUE(platform::profile::WriteInt("MissingControlsDlg", "Supress", 1));
   }
   void TearDown() override {
     if (CMainFrame* frame = shell.GetFrame()) {

@@ -93,7 +93,7 @@ class VideoObjectDrawing : public kwtest::MediaFixture {
     wnd.m_clrCtrlBack = video.CtrlBackColor;
     wnd.m_clrCtrlFore = video.CtrlForeColor;
     wnd.m_bControlBar = video.ButtonMode != 0;
-    wnd.LoadMovie(movie);
+    EXPECT_TRUE(wnd.LoadMovie(movie));
     wxBitmap bitmap(kWidth, kHeight, 24);
     {
       wxMemoryDC dc(bitmap);

@@ -225,7 +225,7 @@ TEST_F(UiScriptPages, GlobalFunctionsPageShowsItsLabelInPlaceOfTheEventVariables
 
 TEST_F(UiScriptPages, TheDoubleClickOptionToggledInAnEditorStaysInThePreferences) {
   doc->m_preferences.DblClickEditsAction = 1;
-  doc->m_preferences.Save();
+  EXPECT_TRUE(doc->m_preferences.Save());
   auto* page = new CScriptPage;
   OpenSheet({{page, "Script"}});
   page->GetEmbeddedEditor().GetEditor()->RunCommand(edcmd::kToggleDoubleClick);
