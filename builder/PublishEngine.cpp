@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -537,6 +538,32 @@ bool CPublishEngine::DeliverFolder(const std::string& root, const std::string& i
   return true;
 }
 
+bool CPublishEngine::FlushFolder(const std::string& folder) {
+  // The replace flushes every file before the swap, which takes as long as the disk needs;
+  // done here first, the window stays alive and Cancel is seen, and the replace's own flush
+  // then finds nothing left to write.
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file(ec) && !it->is_symlink(ec)) files.push_back(it->path().string());
+  m_view.SetStatusText("Writing To Disk...");
+  m_view.SetProgressRange(100);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : ::fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error) {
+      m_strResultDetail = "These files could not be written to the disk: " + files[i] + "\n" + ReasonForError(error);
+      return false;
+    }
+    m_view.SetProgressPos(int((i + 1) * 100 / files.size()));
+    m_view.Pump();
+    if (m_bCopyCancelled) return false;
+  }
+  return true;
+}
+
 void CPublishEngine::PublishToFolder() {
   m_bRunning = 1;
   m_view.SetProgressRange(100);
@@ -611,7 +638,7 @@ void CPublishEngine::PublishToFolder() {
             }
           }
           DeletePreviewLeftovers(staged);
-          if (!DeliverFolder(root, staged, obscure ? &map : nullptr)) {
+          if (!DeliverFolder(root, staged, obscure ? &map : nullptr) || !FlushFolder(staged)) {
             // The user knows the output by its own name, not the one it was built under.
             for (std::size_t at; (at = m_strResultDetail.find(staged)) != std::string::npos;)
               m_strResultDetail.replace(at, staged.size(), target);

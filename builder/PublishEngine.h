@@ -152,6 +152,8 @@ class CPublishEngine {
                 bool literal);
   // Copies the root's publish into a folder: all of it, or as the obscured-name map says.
   bool DeliverFolder(const std::string& root, const std::string& into, const CBuildFileMapList* map);
+  // Flushes every file of the new output to the disk, file by file with the window alive.
+  bool FlushFolder(const std::string& folder);
   void TakeWriterNotes();
 
   CDesignDoc& m_doc;
