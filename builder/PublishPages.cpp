@@ -51,6 +51,17 @@ wxBoxSizer* Row(wxWindow* parent, const wxString& label, wxWindow* field, wxWind
   return row;
 }
 
+// The folder itself when it exists, else the nearest folder above it that does; empty for
+// an empty or relative path.
+std::string ExistingFolderOf(const std::string& path) {
+  std::error_code ec;
+  for (fs::path p = fs::path(StoredToNativePath(path)); p.is_absolute(); p = p.parent_path()) {
+    if (fs::is_directory(p, ec)) return RemoveTrailingSeparators(p.string());
+    if (p == p.parent_path()) break;
+  }
+  return {};
+}
+
 // Marks the project modified when a stored publish setting changes.
 template <class T>
 void Store(CDesignDoc& doc, T& setting, const T& value, bool marks = true) {
@@ -367,9 +378,12 @@ CBuildToFolderPropPage::CBuildToFolderPropPage(CBuildPropertySheet& sheet)
             0, wxEXPAND | wxLEFT, 20);
   m_obscure->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableDataFolder(); });
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // The picker opens where the output goes now, so that the remembered folder is the one
+    // shown; without one, in the projects' folder.
+    std::string start = ExistingFolderOf(Text(m_folder));
+    if (start.empty()) start = m_sheet.Doc().m_preferences.ProjectBaseFolder;
     std::string chosen;
-    if (CBuildPropertySheet::s_pickFolder &&
-        CBuildPropertySheet::s_pickFolder(this, "Build to Folder", m_sheet.Doc().m_preferences.ProjectBaseFolder, chosen))
+    if (CBuildPropertySheet::s_pickFolder && CBuildPropertySheet::s_pickFolder(this, "Build to Folder", start, chosen))
       SetText(m_folder, chosen);
   });
   EnableDataFolder();
@@ -454,7 +468,7 @@ CBuildToISOImagePropPage::CBuildToISOImagePropPage(CBuildPropertySheet& sheet)
   m_timeStamp->SetValue(ps.TimeStampFilesISO != 0);
   for (wxCheckBox* box : {m_autorun, m_timeStamp}) body->Add(box, 0, wxBOTTOM, 5);
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    std::string chosen;
+    std::string chosen = Text(m_image);
     if (CBuildPropertySheet::s_pickSaveFile &&
         CBuildPropertySheet::s_pickSaveFile(this, "iso", "ISO Image (*.iso)|*.iso|All files (*.*)|*.*", chosen))
       SetText(m_image, chosen);
@@ -537,7 +551,7 @@ CBuildToSelfExtractingZipFilePropPage::CBuildToSelfExtractingZipFilePropPage(CBu
   for (wxCheckBox* box : {m_encrypt, m_autorun}) body->Add(box, 0, wxBOTTOM, 5);
   m_progress->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableTitle(); });
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    std::string chosen;
+    std::string chosen = Text(m_file);
     if (CBuildPropertySheet::s_pickSaveFile &&
         CBuildPropertySheet::s_pickSaveFile(this, "exe", "Executable (*.exe)|*.exe|All files (*.*)|*.*", chosen))
       SetText(m_file, chosen);

@@ -14,6 +14,7 @@
 #include "builder/DiscWriterHostWnd.h"
 #include "builder/PublishChecks.h"
 #include "builder/PublishPages.h"
+#include "foundation/Paths.h"
 #include "document/DesignDoc.h"
 #include "document/DocEditorHooks.h"
 #include "foundation/ResizePropSheet.h"
@@ -33,8 +34,10 @@ bool PickFolder(wxWindow* parent, const std::string& title, const std::string& s
 
 bool PickSaveFile(wxWindow* parent, const std::string& extension, const std::string& filter,
                   std::string& chosen) {
-  wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : parent, _("Save As"), "", "",
-                      wxString::FromUTF8(filter), wxFD_SAVE);
+  const std::string start = chosen;
+  wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : parent, _("Save As"),
+                      wxString::FromUTF8(start.empty() ? std::string() : FolderOfPath(start)),
+                      wxString::FromUTF8(NameOfPath(start)), wxString::FromUTF8(filter), wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return false;
   chosen = dialog.GetPath().ToStdString(wxConvUTF8);
   if (chosen.find('.', chosen.find_last_of('/') + 1) == std::string::npos) chosen += "." + extension;

@@ -49,7 +49,8 @@ class CBuildPropertySheet : public wxDialog, public IPublishView {
 
   // The size of the project in MB as the main window last counted it (none: no check).
   static std::function<double()> s_projectSizeMb;
-  // The folder picker and the Save As picker; the defaults are the toolkit's dialogs.
+  // The folder picker and the Save As picker; the defaults are the toolkit's dialogs. The
+  // Save As picker starts at the path it is given in chosen (its folder and name).
   static std::function<bool(wxWindow*, const std::string& title, const std::string& start,
                             std::string& chosen)> s_pickFolder;
   static std::function<bool(wxWindow*, const std::string& extension, const std::string& filter,

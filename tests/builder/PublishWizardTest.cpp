@@ -80,6 +80,13 @@ class PublishWizardTest : public DesignDocTest {
                                 std::to_string(r.y) + " '" + folder + "/" + name + ".png'";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
+  void PressButton(int id) {
+    wxWindow* button = Find<wxWindow>(id);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+  }
   void RunToFinish() {
     sheet->PressNext();
     ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageProgress));
@@ -112,6 +119,21 @@ TEST_F(PublishWizardTest, FolderTargetThroughEveryPage) {
   ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageFolder));
 
   const std::string dest = out / "published";
+  // Browse opens where the output goes now: the folder typed, or the nearest one above it.
+  std::vector<std::string> starts;
+  const auto savedPick = CBuildPropertySheet::s_pickFolder;
+  CBuildPropertySheet::s_pickFolder = [&](wxWindow*, const std::string&, const std::string& start, std::string& chosen) {
+    starts.push_back(start);
+    chosen = dest;
+    return true;
+  };
+  Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->ChangeValue(out / "published/not yet");
+  PressButton(CBuildToFolderPropPage::IDC_BROWSE);
+  Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->ChangeValue(out.Path());
+  PressButton(CBuildToFolderPropPage::IDC_BROWSE);
+  CBuildPropertySheet::s_pickFolder = savedPick;
+  EXPECT_EQ(starts, (std::vector<std::string>{out.Path(), out.Path()}));
+  EXPECT_EQ(Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->GetValue(), dest);
   Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->ChangeValue(dest + "//");
   // A refused executable name keeps the page, with its text selected.
   auto* exe = Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_EXENAME);
@@ -169,7 +191,19 @@ TEST_F(PublishWizardTest, IsoTargetThroughEveryPage) {
   sheet->PressNext();
   ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageIso));
   const std::string image = out / "iso/show.iso";
-  Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_IMAGE)->ChangeValue(image);
+  Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_IMAGE)->ChangeValue(out / "earlier.iso");
+  // Save As starts at the image named now.
+  std::string started;
+  const auto savedPick = CBuildPropertySheet::s_pickSaveFile;
+  CBuildPropertySheet::s_pickSaveFile = [&](wxWindow*, const std::string&, const std::string&, std::string& chosen) {
+    started = chosen;
+    chosen = image;
+    return true;
+  };
+  PressButton(CBuildToISOImagePropPage::IDC_BROWSE);
+  CBuildPropertySheet::s_pickSaveFile = savedPick;
+  EXPECT_EQ(started, out / "earlier.iso");
+  EXPECT_EQ(Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_IMAGE)->GetValue(), image);
   Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_VOLUME)->ChangeValue("SHOW");
   // A name Windows readers see otherwise goes into the publish log on the last page.
   WriteFile(doc->m_projectResources.GetBaseFolder() + "/Docs/What? Now.txt", "q");
