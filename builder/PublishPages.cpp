@@ -664,7 +664,7 @@ CBuildFinishedPropPage::CBuildFinishedPropPage(CBuildPropertySheet& sheet)
   m_message = new wxStaticText(this, IDC_MESSAGE, "");
   m_detail = new wxStaticText(this, IDC_DETAIL, "", wxDefaultPosition, wxSize(-1, 80));
   m_notes = new wxTextCtrl(this, IDC_NOTES, "", wxDefaultPosition, wxSize(-1, 70),
-                           wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+                           wxTE_MULTILINE | wxTE_READONLY);
   m_openFolder = new wxCheckBox(this, IDC_OPEN_FOLDER, _("&Open the output folder"));
   m_openFolder->SetValue(sheet.Doc().m_publishSettings.OpenFolder != 0);
   body->Add(m_heading, 0, wxEXPAND | wxBOTTOM, 10);

@@ -322,6 +322,16 @@ TEST_F(DiscPageTest, AskedSpeedComesFromTheDialogAndTheDiscIsBurnt) {
   std::vector<std::string> offered;
   WhenSpeedDialogOpens([&](CWriteSpeedDlg& open) {
     offered = Entries(*open.GetSpeedList());
+    // KW_PUBLISH_SHOTS=<folder> saves a picture of the dialog.
+    if (const char* folder = std::getenv("KW_PUBLISH_SHOTS")) {
+      open.Update();
+      WaitFor([] { return false; }, std::chrono::milliseconds(400));
+      const wxRect r = open.GetScreenRect();
+      const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                  std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+                                  std::to_string(r.y) + " '" + folder + "/5-write-speed.png'";
+      EXPECT_EQ(std::system(command.c_str()), 0);
+    }
     EXPECT_EQ(open.GetParent(), sheet.get());
     EXPECT_EQ(open.m_nOneXSpeed, 176);
     Press(open, wxID_OK);
