@@ -71,7 +71,9 @@ TEST(FolderScan, LinksGiveWhatTheyPointToOnceAndNeverLoop) {
   std::vector<std::string> paths;
   for (int i = 0; i < a.GetSize(); ++i) {
     paths.push_back(a.GetAt(i).GetFilePath().substr(dir.str().size() + 6));
-    if (!a.GetAt(i).IsFolder()) EXPECT_EQ(a.GetAt(i).m_nSize, 4u) << paths.back();
+    if (!a.GetAt(i).IsFolder()) {
+      EXPECT_EQ(a.GetAt(i).m_nSize, 4u) << paths.back();
+    }
   }
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"data", "data/clip.txt", "linked", "linked/clip.txt",
@@ -97,10 +99,8 @@ TEST(FolderScan, UnlistableLinksAreNamed) {
     dir.Write("root/b/x.txt", "x");
     for (const auto& [link, target] : c.links) fs::create_symlink(target, dir.path() / "root" / link);
     const std::string found = FindUnlistableLink(dir / "root");
-    if (c.expected.empty())
-      EXPECT_EQ(found, "") << c.name;
-    else
-      EXPECT_EQ(found.substr(0, c.expected.size()), c.expected) << c.name << ": " << found;
+    EXPECT_EQ(found.substr(0, c.expected.empty() ? std::string::npos : c.expected.size()), c.expected)
+        << c.name << ": " << found;
   }
 }
 
