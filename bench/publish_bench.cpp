@@ -191,7 +191,8 @@ void FolderPublishCpSync(benchmark::State& state) {
     state.ResumeTiming();
     const std::string command = "cp -r '" + (Work() / "root").string() + "' '" + dest.string() + "'";
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-    for (const auto& e : fs::recursive_directory_iterator(dest)) {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dest, ec)) {
       const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
       if (fd >= 0) {
         ::fsync(fd);

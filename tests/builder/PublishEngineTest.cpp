@@ -533,6 +533,43 @@ TEST_F(PublishEngineTest, FolderPublishReplacesItsOutputOnlyOnceTheNewOneIsCompl
   EXPECT_EQ(TemporariesIn(out.Path()), std::vector<std::string>{});
 }
 
+TEST_F(PublishEngineTest, AFullDiskFailsTheImageAndTheExecutableLeavingTheOlderOnes) {
+  WriteFile(root + "/Docs/movie.avi", std::string(3 << 20, 'm'));
+  WriteFile(out / "show.iso", "older image");
+  WriteFile(out / "game.exe", "older game");
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  engine->m_strIsoImagePath = out / "show.iso";
+  engine->m_strCompressedOutputFolder = out.Path();
+  engine->m_strCompressedOutputPath = out / "game.exe";
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  SetBuildDialogRunner([&](CBuildRequest& request) {
+    CBuildDriver driver(*doc, request, buildLog);
+    driver.Run();
+    rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    setrlimit(RLIMIT_FSIZE, &small);
+    return driver.m_bSuccess;
+  });
+  for (const int target : {kTargetIso, kTargetCompressedExe}) {
+    SCOPED_TRACE(target);
+    engine->m_nTargetKind = target;
+    engine->Run();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+    EXPECT_FALSE(engine->m_strResultDetail.empty());
+    EXPECT_EQ(engine->m_bSucceeded, 0);
+  }
+  EXPECT_EQ(ReadFile(out / "show.iso"), "older image");
+  EXPECT_EQ(ReadFile(out / "game.exe"), "older game");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(out.Path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"game.exe", "show.iso"}));
+}
+
 TEST(PublishTexts, DeviceErrorsAnimationsAndNames) {
   EXPECT_EQ(GetDiscWriterErrorText(1002), "The drive is not ready(1002)");
   EXPECT_EQ(GetDiscWriterErrorText(1053), "A seek command was interrupted by another command(1053)");

@@ -1,9 +1,11 @@
 // ISO images of awkward trees, read back by every reader at hand: xorriso (Rock Ridge and,
 // without it, Joliet), bsdtar and 7z, each compared with the tree on disk.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -321,4 +323,31 @@ TEST(IsoImage, TheFileTakesTheUsualModeOfANewFile) {
     ASSERT_EQ(::stat(image.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
   }
+}
+
+TEST(IsoImage, AFullDiskLeavesTheOlderImageAndNoPartOfTheNewOne) {
+  TempFolder tmp;
+  std::string data(3 << 20, '\0');
+  std::mt19937 rng(5);
+  for (char& c : data) c = char(rng());
+  WriteFile(tmp / "root/movie.avi", data);
+  WriteFile(tmp / "out/show.iso", "older image");
+  auto writer = platform::CreateDiscWriter({}, false);
+  writer->Initialize();
+  ASSERT_TRUE(writer->AddFiles("\\", (tmp / "root/*.*").string()));
+  // A file-size limit makes the write fail as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1 << 20;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool written = writer->WriteIsoImage((tmp / "out/show.iso").string());
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(written);
+  EXPECT_NE(writer->GetLastError().find("File too large"), std::string::npos) << writer->GetLastError();
+  EXPECT_EQ(ReadFile(tmp / "out/show.iso"), "older image");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(tmp / "out")) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"show.iso"});
 }
