@@ -261,16 +261,18 @@ void SfxPlainLibzip(benchmark::State& state) {
 
 // Each figure beside its reference; main interleaves the repetitions at random, so that neither
 // profits from a warmer cache or a quieter moment of the machine.
-#define KW_PUBLISH_BENCH(f) \
-  BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7)
-KW_PUBLISH_BENCH(IsoXorriso);
-KW_PUBLISH_BENCH(IsoOurs);
-KW_PUBLISH_BENCH(FolderCopyCp);
-KW_PUBLISH_BENCH(FolderCopyOurs);
-KW_PUBLISH_BENCH(FolderPublishCpSync);
-KW_PUBLISH_BENCH(FolderPublishOurs);
-KW_PUBLISH_BENCH(SfxPlainLibzip);
-KW_PUBLISH_BENCH(SfxOurs);
+// The folder copy takes a third of a second, where the shared disk's noise is largest: it runs
+// more often.
+#define KW_PUBLISH_BENCH(f, n) \
+  BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(n)
+KW_PUBLISH_BENCH(IsoXorriso, 7);
+KW_PUBLISH_BENCH(IsoOurs, 7);
+KW_PUBLISH_BENCH(FolderCopyCp, 15);
+KW_PUBLISH_BENCH(FolderCopyOurs, 15);
+KW_PUBLISH_BENCH(FolderPublishCpSync, 5);
+KW_PUBLISH_BENCH(FolderPublishOurs, 5);
+KW_PUBLISH_BENCH(SfxPlainLibzip, 5);
+KW_PUBLISH_BENCH(SfxOurs, 5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
