@@ -616,10 +616,13 @@ void CPublishEngine::PublishToFolder() {
     m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
     return failed();
   }
-  if (!CanReplaceWhole(target)) {
-    // Each file is still written beside its old copy and renamed over it.
-    m_publishLog.push_back("The output folder \"" + target +
-                           "\" could not be replaced as a whole, so its files were replaced one by one.");
+  // The folder that holds the open project is never swapped under it; nor can a disk's top
+  // folder be. Each file is then still written beside its old copy and renamed over it.
+  const bool holdsProject = IsInsideFolder(root, target);
+  if (holdsProject || !CanReplaceWhole(target)) {
+    m_publishLog.push_back("The output folder \"" + target + "\" " +
+                           (holdsProject ? "holds the project" : "could not be replaced as a whole") +
+                           ", so its files were replaced one by one.");
     if (!CreateFolderPath(target)) {
       m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
       return failed();

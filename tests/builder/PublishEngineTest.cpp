@@ -12,6 +12,7 @@
 #include "builder/BuildDriver.h"
 #include "builder/PublishEngine.h"
 #include "foundation/BuildLog.h"
+#include "foundation/Paths.h"
 #include "objects/KivraButtonObject.h"
 #include "objects/KivraImageObject.h"
 #include "platform/disc/DiscWriter.h"
@@ -531,6 +532,22 @@ TEST_F(PublishEngineTest, FolderPublishReplacesItsOutputOnlyOnceTheNewOneIsCompl
   EXPECT_EQ(ReadFile(out / "victim.txt"), "keep");
   EXPECT_EQ(fs::file_size(real + "/Docs/movie.avi"), 3u << 20);
   EXPECT_EQ(TemporariesIn(out.Path()), std::vector<std::string>{});
+}
+
+TEST_F(PublishEngineTest, FolderPublishIntoTheFolderHoldingTheProjectCopiesInPlace) {
+  // The project's own folder is never swapped under the open project.
+  const std::string holder = FolderOfPath(root);
+  const auto before = FilesBelow(holder);
+  engine->m_nTargetKind = kTargetFolder;
+  engine->m_strDestinationFolder = holder;
+  engine->Run();
+  ASSERT_EQ(engine->m_strResultTitle, "Build Complete") << engine->m_strResultDetail;
+  EXPECT_EQ(engine->m_publishLog,
+            std::vector<std::string>{"The output folder \"" + holder +
+                                     "\" holds the project, so its files were replaced one by one."});
+  for (const std::string& f : before) EXPECT_TRUE(fs::exists(holder + "/" + f)) << f;
+  EXPECT_EQ(ReadFile(holder + "/Docs/readme.txt"), "read me");
+  EXPECT_TRUE(fs::exists(holder + "/autorun.exe"));
 }
 
 TEST_F(PublishEngineTest, AFullDiskFailsTheImageAndTheExecutableLeavingTheOlderOnes) {
