@@ -145,7 +145,10 @@ int Writer::Fail(int code) {
 }
 
 int Writer::FailFromArchive() {
-  int code = MapLibzipError(zip_error_code_zip(zip_get_error(m_za)), true);
+  zip_error_t* error = zip_get_error(m_za);
+  int code = MapLibzipError(zip_error_code_zip(error), true);
+  m_errorText = zip_error_strerror(error);
+  m_systemError = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
   if (m_cancelled) code = kCancelled;
   return Fail(code);
 }
@@ -153,6 +156,8 @@ int Writer::FailFromArchive() {
 int Writer::Open(const std::string& path) {
   Discard();
   m_cancelled = false;
+  m_errorText.clear();
+  m_systemError = 0;
   m_path = path;
   std::error_code ec;
   m_created = !fs::exists(path, ec);
@@ -162,7 +167,15 @@ int Writer::Open(const std::string& path) {
   }
   int err = 0;
   m_za = zip_open(path.c_str(), ZIP_CREATE, &err);
-  if (!m_za) return MapLibzipError(err, m_created);
+  if (!m_za) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, err);
+    m_errorText = zip_error_strerror(&error);
+    m_systemError =
+        zip_error_system_type(&error) == ZIP_ET_SYS ? zip_error_code_system(&error) : 0;
+    zip_error_fini(&error);
+    return MapLibzipError(err, m_created);
+  }
   return kOk;
 }
 

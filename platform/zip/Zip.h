@@ -80,6 +80,10 @@ class Writer {
   int Commit();
   void Discard();
   bool IsOpen() const { return m_za != nullptr; }
+  // libzip's own words for the last failure of Open or Commit ("Write error: No space left on
+  // device"), and the system's error number behind it (0 when there was none).
+  const std::string& GetErrorText() const { return m_errorText; }
+  int GetSystemError() const { return m_systemError; }
 
   // Used by the file sources; not for callers.
   bool ReportItem(const std::string& member, double fraction);
@@ -95,6 +99,8 @@ class Writer {
   bool m_cancelled = false;
   bool m_created = false;
   std::string m_path;
+  std::string m_errorText;
+  int m_systemError = 0;
 };
 
 class Reader {
