@@ -436,19 +436,24 @@ TEST_F(PublishEngineTest, EveryTargetGivesTheTreeBackWithEveryName) {
                          [](const std::string& n) { return n.rfind("\"Extra/a\\b.txt\" is named \"a_b.txt\"", 0) == 0; }),
             log.end());
 
-  // Self-extractor: its archive holds the same tree; a backslash is a separator to Windows.
+  // Self-extractor: names a Windows computer cannot hold are refused; the rest come back.
   engine->m_nTargetKind = kTargetCompressedExe;
   engine->m_strCompressedOutputFolder = out.Path();
   engine->m_strCompressedOutputPath = out / "game.exe";
   engine->Run();
+  EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+  const std::string& why = engine->m_strResultDetail;
+  EXPECT_TRUE(why.find("cannot be held by a Windows computer") != std::string::npos ||
+              why.find("differ only in case") != std::string::npos) << why;
+  EXPECT_FALSE(fs::exists(out / "game.exe"));
+  for (const char* name : {"\"<t>|pipe\".txt", "star*quest?.txt", "colon:semi;.txt", "a\\b.txt", "case.txt"})
+    fs::remove(root + "/Extra/" + name);
+  fs::remove(root + "/Kivra/Images/back\\slash.png");
+  const std::vector<std::string> windows = TreeOf(root + "/Extra");
+  engine->Run();
   ASSERT_EQ(engine->m_strResultTitle, "Build Successful") << engine->m_strResultDetail;
   fs::create_directories(out / "sfx");
   ASSERT_EQ(RunProgram("bsdtar -xf '" + out / "game.exe" + "' -C '" + out / "sfx" + "'").code, 0);
-  std::vector<std::string> windows = expected;
-  std::replace(windows.begin(), windows.end(), std::string("f a\\b.txt=data of a\\b.txt"),
-               std::string("f a/b.txt=data of a\\b.txt"));
-  windows.push_back("d a");
-  std::sort(windows.begin(), windows.end());
   EXPECT_EQ(TreeOf(out / "sfx/Extra"), windows);
 }
 
