@@ -258,6 +258,14 @@ Result ReplaceFolder(const std::string& path,
   if (existed && !S_ISDIR(old.st_mode)) return Result::Failure(ENOTDIR);
 
   const std::string staged = TemporaryPathFor(target);
+  if (!existed) {
+    // A new folder may be several levels below the last existing one.
+    std::error_code ec;
+    const fs::path parent = fs::path(target).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec) &&
+        (fs::create_directories(parent, ec), ec))
+      return Result::Failure(ec.value());
+  }
   RemoveQuietly(staged);
   if (int e = Fault(Step::Create, staged)) return Result::Failure(e);
   if (::mkdir(staged.c_str(), 0777) != 0) return Result::Failure(errno);

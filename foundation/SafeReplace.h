@@ -68,7 +68,7 @@ inline constexpr const char* kTemporaryPatterns = "*.kwtmp* *.kwold*";
     const std::string& path, const std::function<Result(const std::string& tempPath)>& write);
 
 // Replaces (or creates) the folder at path with the folder that fill builds at newFolder (it
-// exists, empty, when fill runs). Every file of the new folder is flushed before the swap; the
+// exists, empty, when fill runs; missing parent folders are made). Every file of the new folder is flushed before the swap; the
 // old folder is deleted after it.
 [[nodiscard]] Result ReplaceFolder(
     const std::string& path, const std::function<Result(const std::string& newFolder)>& fill);
