@@ -20,6 +20,7 @@
 #include "document/BuildRequest.h"
 #include "document/DesignDoc.h"
 #include "document/DocUtils.h"
+#include "document/ProjectLock.h"
 #include "foundation/FileEntry.h"
 #include "foundation/FileJobs.h"
 #include "foundation/Paths.h"
@@ -100,6 +101,44 @@ std::string Normalised(const std::string& path) {
 }
 
 using safereplace::ReasonForError;
+
+// The designer's own files that may lie in the root, in any folder: the temporaries of a
+// replace (a crashed build or save leaves them) and a project's lock. No target carries them.
+std::string ScratchNames() {
+  return std::string(safereplace::kTemporaryPatterns) + " " + kProjectLockPattern;
+}
+
+// The same as the zip job's exclusions: by file name, and every path below a folder so named.
+std::string ScratchExclusions() {
+  std::string list;
+  const std::string names = ScratchNames();
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = std::min(names.find(' ', at), names.size());
+    if (end > at) {
+      const std::string mask = names.substr(at, end - at);
+      list += (list.empty() ? "" : " ") + mask + " \\" + mask + "\\*";
+    }
+    at = end + 1;
+  }
+  return list;
+}
+
+// Whether any part of a stored path ("a\\b") is one of ScratchNames.
+bool HasScratchPart(const std::string& stored) {
+  const std::string names = ScratchNames();
+  for (std::size_t at = 0; at <= stored.size();) {
+    const std::size_t end = std::min(stored.find('\\', at), stored.size());
+    if (MatchAnyFileMask(stored.substr(at, end - at), names)) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// The folder that holds a native path; a backslash belongs to a name.
+std::string NativeParent(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string WithTrailingSeparator(const std::string& folder) {
   std::string f = RemoveTrailingSeparators(folder);
@@ -234,8 +273,9 @@ void CPublishEngine::GoToFinishPage() {
 
 bool CPublishEngine::LayoutRoot() {
   const std::string root = Root();
-  m_strLayoutError = FindUnlistableLink(root);
+  m_strLayoutError = FindUnlistableLink(root, ScratchNames());
   if (!m_strLayoutError.empty()) return false;
+  m_pWriter->SetExcludedNames(ScratchNames());
   if (!m_pWriter->AddFiles("\\", root + "/*.*")) {
     m_strLayoutError = m_pWriter->GetLastError();
     return false;
@@ -370,6 +410,7 @@ int CPublishEngine::CopyFiles(const std::string& source, const std::string& dest
   job.m_bOverwrite = 1;
   job.m_bContinueOnError = 1;
   job.m_bIncludeHiddenSystem = 1;
+  job.m_fileArray.m_strExcludedNames = ScratchNames();
   job.m_bStampTime = m_bTimeStampFiles;
   job.m_pAbortFlag = &m_bCopyCancelled;
   job.m_pProgress = m_view.GetProgressGauge();
@@ -491,7 +532,7 @@ safereplace::Result MirrorFolder(const std::string& from, const std::string& to,
 // Whether the output folder can be replaced as a whole: built beside it and swapped in. A
 // disk's top folder (a memory stick) or one in a folder that may not be written cannot.
 bool CanReplaceWhole(const std::string& folder) {
-  const std::string parent = FolderOfPath(folder);
+  const std::string parent = NativeParent(folder);
   struct stat self, above;
   if (::stat(parent.empty() ? "/" : parent.c_str(), &above) != 0) return false;
   if (::stat(folder.c_str(), &self) == 0 && self.st_dev != above.st_dev) return false;
@@ -514,9 +555,9 @@ bool CPublishEngine::DeliverFolder(const std::string& root, const std::string& i
     return n < found->second.size() ? found->second[n] : StoredToNativePath(entry.OriginalPath);
   };
   for (const auto& entry : map->GetEntries()) {
-    if (!entry->IsFolder) continue;
+    if (!entry->IsFolder || HasScratchPart(entry->OriginalPath)) continue;
     const std::string folder = into + "/" + MappedNative(entry->OriginalPath, entry->MappedPath, native(*entry));
-    if (!CreateFolderPath(folder)) {
+    if (!CreateNativeFolderPath(folder)) {
       m_strResultDetail = "The folder \"" + folder + "\" could not be created.\n" + ReasonForError(errno);
       return false;
     }
@@ -528,7 +569,7 @@ bool CPublishEngine::DeliverFolder(const std::string& root, const std::string& i
   if (CopyFiles(archive, into + "/" + NameOfPath(archive), false, true) != 0 || m_bCopyCancelled)
     return false;
   for (const auto& entry : map->GetEntries()) {
-    if (entry->IsFolder) continue;
+    if (entry->IsFolder || HasScratchPart(entry->OriginalPath)) continue;
     const std::string from = native(*entry);
     if (CopyFiles(root + "/" + from, into + "/" + MappedNative(entry->OriginalPath, entry->MappedPath, from),
                   false, true) != 0 ||
@@ -599,7 +640,7 @@ void CPublishEngine::PublishToFolder() {
     m_bSucceeded = 1;
     return GoToFinishPage();
   }
-  if (const std::string link = FindUnlistableLink(root); !link.empty()) {
+  if (const std::string link = FindUnlistableLink(root, ScratchNames()); !link.empty()) {
     Fail("Build Failed", "The build process did not complete.", link);
     return GoToFinishPage();
   }
@@ -612,7 +653,7 @@ void CPublishEngine::PublishToFolder() {
   // The new output is built beside the old one, which it replaces only once it is complete:
   // a failed or cancelled run leaves the old output as it was.
   const std::string target = safereplace::ResolveTarget(dest);
-  if (!CreateFolderPath(FolderOfPath(target))) {
+  if (!CreateNativeFolderPath(NativeParent(target))) {
     m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
     return failed();
   }
@@ -623,7 +664,7 @@ void CPublishEngine::PublishToFolder() {
     m_publishLog.push_back("The output folder \"" + target + "\" " +
                            (holdsProject ? "holds the project" : "could not be replaced as a whole") +
                            ", so its files were replaced one by one.");
-    if (!CreateFolderPath(target)) {
+    if (!CreateNativeFolderPath(target)) {
       m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
       return failed();
     }
@@ -669,7 +710,7 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
     Fail("Build Failed", "Failed to generate project.", "");
     return false;
   }
-  if (const std::string link = FindUnlistableLink(Root()); !link.empty()) {
+  if (const std::string link = FindUnlistableLink(Root(), ScratchNames()); !link.empty()) {
     Fail("Build Failed", "An error occured while creating the inital zip file.", link);
     return false;
   }
@@ -680,6 +721,7 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
   job.SetRecurse(1);
   job.SetPathOption(1);
   job.SetCompressionLevel(5);
+  job.SetExclusionList(ScratchExclusions());
   if (m_bEncrypt) job.SetPassword(1, GetSfxPassword());
   m_view.SetProgressRange(100);
   m_view.SetProgressPos(0);

@@ -95,6 +95,15 @@ bool MatchFileMask(const std::string& name, const std::string& mask) {
   return false;
 }
 
+bool MatchAnyFileMask(const std::string& name, const std::string& masks) {
+  for (std::size_t at = 0; at < masks.size();) {
+    const std::size_t end = std::min(masks.find(' ', at), masks.size());
+    if (end > at && MatchFileMask(name, masks.substr(at, end - at))) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CFileEntry::CFileEntry() {
@@ -276,6 +285,7 @@ int CFileEntryArray::ScanFolder(const std::string& base, const std::string& mask
     while (dirent* de = ::readdir(d)) {
       const char* name = de->d_name;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (!m_strExcludedNames.empty() && MatchAnyFileMask(name, m_strExcludedNames)) continue;
       struct stat st;
       if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (S_ISLNK(st.st_mode)) {
@@ -338,13 +348,15 @@ namespace {
 // link resolved (the last is this folder); the listing's file types spare a look at each file,
 // so only links are examined.
 std::string CheckLinksBelow(const std::string& top, const std::string& folder,
-                            std::vector<std::string>& chain, const std::string& relative) {
+                            std::vector<std::string>& chain, const std::string& relative,
+                            const std::string& excluded) {
   DIR* d = ::opendir(folder.c_str());
   if (!d) return {};
   std::vector<std::pair<std::string, unsigned char>> names;
   while (dirent* de = ::readdir(d)) {
     const std::string name = de->d_name;
-    if (name != "." && name != "..") names.emplace_back(name, de->d_type);
+    if (name != "." && name != ".." && (excluded.empty() || !MatchAnyFileMask(name, excluded)))
+      names.emplace_back(name, de->d_type);
   }
   ::closedir(d);
   std::sort(names.begin(), names.end());
@@ -383,7 +395,7 @@ std::string CheckLinksBelow(const std::string& top, const std::string& folder,
     }
     if (!isFolder) continue;
     chain.push_back(below);
-    std::string found = CheckLinksBelow(top, path, chain, rel);
+    std::string found = CheckLinksBelow(top, path, chain, rel, excluded);
     chain.pop_back();
     if (!found.empty()) return found;
   }
@@ -392,7 +404,7 @@ std::string CheckLinksBelow(const std::string& top, const std::string& folder,
 
 }  // namespace
 
-std::string FindUnlistableLink(const std::string& folder) {
+std::string FindUnlistableLink(const std::string& folder, const std::string& excludedNames) {
   char* real = ::realpath(folder.c_str(), nullptr);
   if (!real) return {};
   const std::string top = real;
@@ -401,7 +413,7 @@ std::string FindUnlistableLink(const std::string& folder) {
   if (::stat(top.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
   const std::string base = top == "/" ? "" : top;
   std::vector<std::string> chain{base};
-  return CheckLinksBelow(base, RemoveTrailingSeparators(folder), chain, "");
+  return CheckLinksBelow(base, RemoveTrailingSeparators(folder), chain, "", excludedNames);
 }
 
 void CFileEntryArray::PumpMessages() {
@@ -456,7 +468,12 @@ std::string CompactPathForDisplay(const std::string& path, int maxLength) {
 }
 
 bool CreateFolderPath(const std::string& path) {
-  const std::string native = RemoveTrailingSeparators(StoredToNativePath(path));
+  return CreateNativeFolderPath(StoredToNativePath(path));
+}
+
+bool CreateNativeFolderPath(const std::string& path) {
+  std::string native = path;
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
   if (native.empty() || native[0] != '/') return false;
   // Level by level with absolute paths: the process's current folder is never touched, so
   // other threads resolving relative paths are not disturbed.

@@ -119,6 +119,9 @@ class CFileEntryArray {
   wxWeakRef<wxWindow> m_pFolderText;
   wxWeakRef<wxWindow> m_pFileText;
   int m_bNoPump = 0;
+  // Blank-separated masks of the names (files and folders) the scans leave out; a folder left
+  // out is not entered.
+  std::string m_strExcludedNames;
 
  private:
   struct SScan;
@@ -134,17 +137,22 @@ class CFileEntryArray {
 // path relative to the folder; empty when every link leads to something inside. Whatever is
 // published from a folder goes through this first, so that a link never brings in a file from
 // outside nor silently drops one.
-std::string FindUnlistableLink(const std::string& folder);
+// Names matching excludedNames (as CFileEntryArray::m_strExcludedNames) are not looked at.
+std::string FindUnlistableLink(const std::string& folder, const std::string& excludedNames = {});
 
 // Whether a file name matches a file-system mask: "*" and "?" without regard to case, and
 // "*.*" (or any mask ending in ".*") also matches names without an extension.
 bool MatchFileMask(const std::string& name, const std::string& mask);
 bool HasWildcards(const std::string& text);
+// Whether a name matches one of the blank-separated masks.
+bool MatchAnyFileMask(const std::string& name, const std::string& masks);
 
 std::string CompactPathForDisplay(const std::string& path, int maxLength);
 // Creates every missing folder of the path (absolute paths only), without changing the
 // process's current folder.
 bool CreateFolderPath(const std::string& path);
+// The same for a native path, in which a backslash belongs to a name.
+bool CreateNativeFolderPath(const std::string& path);
 bool GetFileStatusSafe(const std::string& path, CFileStatus& status);
 // Clamps a file time into the years 1900..2037.
 void FileTimeToCTimeSafe(std::time_t fileTime, std::time_t& out);

@@ -458,7 +458,16 @@ class CLibburnDiscWriter : public IDiscWriter {
     m_burnProof = false;
     m_speed = 0;
     m_abort = false;
+    m_excluded.clear();
     if (hadLayout && m_events) m_events->OnLayoutCleared();
+  }
+  void SetExcludedNames(const std::string& masks) override {
+    m_excluded.clear();
+    for (std::size_t at = 0; at < masks.size();) {
+      const std::size_t end = std::min(masks.find(' ', at), masks.size());
+      if (end > at) m_excluded.push_back(masks.substr(at, end - at));
+      at = end + 1;
+    }
   }
   void SetVolumeId(const std::string& id) override { m_volumeId = id; }
   void SetCacheFileData(bool cache) override { m_cache = cache; }
@@ -820,6 +829,10 @@ class CLibburnDiscWriter : public IDiscWriter {
     while (dirent* de = ::readdir(d)) {
       const char* n = de->d_name;
       if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+      if (std::any_of(m_excluded.begin(), m_excluded.end(), [n](const std::string& mask) {
+            return fnmatch(mask.c_str(), n, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+          }))
+        continue;
       names.emplace_back(n);
     }
     ::closedir(d);
@@ -996,6 +1009,7 @@ class CLibburnDiscWriter : public IDiscWriter {
   burn_drive* m_drive = nullptr;
   long m_current = -1;
   std::string m_volumeId = "NEWDISC", m_error;
+  std::vector<std::string> m_excluded;
   bool m_cache = false, m_keepTimes = true, m_burnProof = false;
   long m_speed = 0;
   bool m_abort = false, m_busy = false, m_erasing = false;

@@ -128,6 +128,10 @@ class IDiscWriter {
   // Adds everything matching the pattern ("folder/*.*": sub-folders and empty folders
   // included; a mask takes matching files only) below discFolder ("\\" is the disc's root).
   virtual bool AddFiles(const std::string& discFolder, const std::string& sourcePattern) = 0;
+  // Blank-separated masks ("*" and "?", without regard to case) of the names, files and
+  // folders, that the following adds leave out; a folder left out is not entered, a link left
+  // out is not looked at. Initialize clears them.
+  virtual void SetExcludedNames(const std::string& masks) = 0;
   // Removes one file by its disc path ("\\thumbs.db"), without regard to case.
   virtual bool RemoveFile(const std::string& discPath) = 0;
 

@@ -96,6 +96,9 @@ void MakeAwkwardTree(const std::string& base) {
         std::string("$(x) `y` 'q' & !.txt"), std::string("\"<t>|pipe\".txt"), std::string("star*quest?.txt"),
         std::string("colon:semi;.txt"), std::string("a\\b.txt"), std::string(150, 'L') + ".txt"})
     WriteFile(base + "/" + name, "data of " + name);
+  // Folders too: a copy job that took them as masks or handed them to a shell would lose them.
+  WriteFile(base + "/sh $(x) `y` & ! ;/in $HOME.txt", "shell folder");
+  WriteFile(base + "/win \"<*?>|\\/in.txt", "windows folder");
   WriteFile(base + "/1/2/3/4/5/6/7/8/9/10/11/12/deep.txt", "deep");
   fs::create_directories(base + "/empty");
   fs::create_directories(base + "/nested/empty inside");
@@ -446,8 +449,9 @@ TEST_F(PublishEngineTest, EveryTargetGivesTheTreeBackWithEveryName) {
   EXPECT_TRUE(why.find("cannot be held by a Windows computer") != std::string::npos ||
               why.find("differ only in case") != std::string::npos) << why;
   EXPECT_FALSE(fs::exists(out / "game.exe"));
-  for (const char* name : {"\"<t>|pipe\".txt", "star*quest?.txt", "colon:semi;.txt", "a\\b.txt", "case.txt"})
-    fs::remove(root + "/Extra/" + name);
+  for (const char* name : {"\"<t>|pipe\".txt", "star*quest?.txt", "colon:semi;.txt", "a\\b.txt", "case.txt",
+                           "win \"<*?>|\\"})
+    fs::remove_all(root + "/Extra/" + name);
   fs::remove(root + "/Kivra/Images/back\\slash.png");
   const std::vector<std::string> windows = TreeOf(root + "/Extra");
   engine->Run();
@@ -455,6 +459,68 @@ TEST_F(PublishEngineTest, EveryTargetGivesTheTreeBackWithEveryName) {
   fs::create_directories(out / "sfx");
   ASSERT_EQ(RunProgram("bsdtar -xf '" + out / "game.exe" + "' -C '" + out / "sfx" + "'").code, 0);
   EXPECT_EQ(TreeOf(out / "sfx/Extra"), windows);
+}
+
+// The designer's temporaries and a project's lock, files and folders, at any depth and in any
+// case; none of them is the author's and no target carries them.
+TEST_F(PublishEngineTest, EveryTargetLeavesOutTheDesignersTemporariesAndLocks) {
+  if (!HaveXorriso() || RunProgram("bsdtar --version").code != 0) GTEST_SKIP() << "xorriso or bsdtar missing";
+  const std::vector<std::string> scratch = {
+      "Show.kw6.kwlock", "Other.KWLOCK", "autorun.inf.kwtmp4242", "Docs/readme.txt.kwtmp77",
+      "Kivra/Images/logo.png.KWTMP9", "Docs/Old.kwold313/kept.txt", "Docs/half.kwtmp12/part.bin"};
+  // Taken before the build: what the build writes itself is published (its own replace
+  // leaves no temporaries behind).
+  for (const std::string& name : scratch) WriteFile(root + "/" + name, "scratch");
+  const auto isScratch = [](const std::string& line) {  // by the name, before the content
+    std::string lower = line.substr(0, line.find('='));
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(".kwlock") != std::string::npos || lower.find(".kwtmp") != std::string::npos ||
+           lower.find(".kwold") != std::string::npos;
+  };
+  const auto withoutScratch = [&](std::vector<std::string> tree) {
+    std::erase_if(tree, isScratch);
+    return tree;
+  };
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  engine->m_strObscuredDataFolder = "pkg";
+  engine->m_strIsoImagePath = out / "show.iso";
+  engine->m_strCompressedOutputFolder = out.Path();
+  engine->m_strCompressedOutputPath = out / "game.exe";
+  const struct {
+    int target;
+    bool obscure;
+    std::string output;  // the tree as it arrives
+    std::string extract;
+  } cases[] = {
+      {kTargetFolder, false, out / "plain", ""},
+      {kTargetFolder, true, out / "obscured", ""},
+      {kTargetIso, false, out / "iso", "xorriso -osirrox on -indev '" + out / "show.iso" + "' -extract / '" + out / "iso" + "'"},
+      {kTargetCompressedExe, false, out / "sfx", "mkdir -p '" + out / "sfx" + "' && bsdtar -xf '" + out / "game.exe" + "' -C '" + out / "sfx" + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    engine->m_nTargetKind = c.target;
+    engine->m_bObscureNames = c.obscure;
+    engine->m_strDestinationFolder = c.output;
+    engine->Run();
+    ASSERT_TRUE(engine->m_bSucceeded) << engine->m_strResultDetail;
+    if (!c.extract.empty()) {
+      ASSERT_EQ(RunProgram(c.extract).code, 0);
+    }
+    const std::vector<std::string> got = TreeOf(c.output);
+    std::vector<std::string> carried;
+    std::copy_if(got.begin(), got.end(), std::back_inserter(carried), isScratch);
+    EXPECT_EQ(carried, std::vector<std::string>{});
+    // Everything else arrived: the whole root, or under the obscured names what the runtime needs.
+    if (c.obscure) {
+      EXPECT_EQ(ReadFile(c.output + "/Docs/readme.txt"), "read me");
+      EXPECT_EQ(RunProgram("'" + c.output + "/autorun.exe' --check-media").code, 0);
+    } else {
+      EXPECT_EQ(got, withoutScratch(TreeOf(root)));
+    }
+  }
+  for (const std::string& name : scratch) EXPECT_EQ(ReadFile(root + "/" + name), "scratch") << name;
 }
 
 TEST_F(PublishEngineTest, ALinkOutOfTheRootIsRefusedByEveryTarget) {

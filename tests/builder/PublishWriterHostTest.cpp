@@ -32,6 +32,7 @@ class CEventfulWriter : public platform::IDiscWriter {
   void SetVolumeId(const std::string&) override {}
   void SetCacheFileData(bool) override {}
   void SetKeepFileTimes(bool) override {}
+  void SetExcludedNames(const std::string&) override {}
   long GetDriveCount() override { return 0; }
   std::string GetDriveName(long) override { return {}; }
   std::string GetDriveVendor(long) override { return {}; }
