@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 
 #include "builder/PublishEngine.h"
 #include "builder/SfxExeWriter.h"
+#include "document/ProjectLock.h"
 #include "foundation/FileEntry.h"
 #include "foundation/FileJobs.h"
 #include "foundation/SafeReplace.h"
@@ -85,6 +87,21 @@ const fs::path& Work() {
   return dir;
 }
 
+// The designer's own files, which the engine leaves out of every target as these do.
+const std::string& ScratchNames() {
+  static const std::string names = std::string(safereplace::kTemporaryPatterns) + " " + kProjectLockPattern;
+  return names;
+}
+const std::string& ScratchExclusions() {
+  static const std::string list = [] {
+    std::string l, mask;
+    std::istringstream masks(ScratchNames());
+    while (masks >> mask) l += (l.empty() ? "" : " ") + mask + " \\" + mask + "\\*";
+    return l;
+  }();
+  return list;
+}
+
 void SetBytes(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_rootBytes));
 }
@@ -95,6 +112,7 @@ void IsoOurs(benchmark::State& state) {
     fs::remove(image);
     auto writer = platform::CreateDiscWriter({}, false);
     writer->Initialize();
+    writer->SetExcludedNames(ScratchNames());
     writer->AddFiles("\\", (Work() / "root" / "*.*").string());
     if (!writer->WriteIsoImage(image.string())) state.SkipWithError("ISO image failed");
   }
@@ -128,6 +146,7 @@ int CopyAsTheEngine(const fs::path& into) {
   job.m_bOverwrite = 1;
   job.m_bContinueOnError = 1;
   job.m_bIncludeHiddenSystem = 1;
+  job.m_fileArray.m_strExcludedNames = ScratchNames();
   return job.Run();
 }
 
@@ -139,7 +158,7 @@ void FolderCopyOurs(benchmark::State& state) {
     fs::create_directories(dest);
     Settle();
     state.ResumeTiming();
-    if (!FindUnlistableLink((Work() / "root").string()).empty() || CopyAsTheEngine(dest) != 0)
+    if (!FindUnlistableLink((Work() / "root").string(), ScratchNames()).empty() || CopyAsTheEngine(dest) != 0)
       state.SkipWithError("copy job failed");
   }
   fs::remove_all(dest);
@@ -170,7 +189,7 @@ void FolderPublishOurs(benchmark::State& state) {
     fs::remove_all(dest);
     Settle();
     state.ResumeTiming();
-    if (!FindUnlistableLink((Work() / "root").string()).empty()) state.SkipWithError("link check failed");
+    if (!FindUnlistableLink((Work() / "root").string(), ScratchNames()).empty()) state.SkipWithError("link check failed");
     const safereplace::Result r = safereplace::ReplaceFolder(dest.string(), [](const std::string& staged) {
       return CopyAsTheEngine(staged) == 0 ? safereplace::Result() : safereplace::Result::Failure(EIO);
     });
@@ -217,6 +236,7 @@ void SfxOurs(benchmark::State& state) {
     job.SetRecurse(1);
     job.SetPathOption(1);
     job.SetCompressionLevel(kLevel);
+    job.SetExclusionList(ScratchExclusions());
     job.SetPassword(1, GetSfxPassword());
     if (job.Run() != 0) state.SkipWithError("zip job failed");
     CSfxExeWriter writer;
