@@ -622,6 +622,32 @@ TEST_F(PublishEngineTest, FolderPublishIntoTheFolderHoldingTheProjectCopiesInPla
   EXPECT_TRUE(fs::exists(holder + "/autorun.exe"));
 }
 
+// A link at the name of an image or an executable is replaced by the new file; the file it led
+// to is never written.
+TEST_F(PublishEngineTest, ALinkAtAnOutputFileNameIsReplacedNotWrittenThrough) {
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  WriteFile(out / "victim.bin", "keep");
+  fs::create_directories(out / "exe");
+  const struct {
+    int target;
+    std::string output;
+  } cases[] = {{kTargetIso, out / "show.iso"}, {kTargetCompressedExe, out / "exe/game.exe"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    fs::create_symlink(out / "victim.bin", c.output);
+    engine->m_nTargetKind = c.target;
+    engine->m_strIsoImagePath = c.output;
+    engine->m_strCompressedOutputFolder = out / "exe";
+    engine->m_strCompressedOutputPath = c.output;
+    engine->Run();
+    ASSERT_TRUE(engine->m_bSucceeded) << engine->m_strResultDetail;
+    EXPECT_FALSE(fs::is_symlink(c.output));
+    EXPECT_GT(fs::file_size(c.output), 1000u);
+    EXPECT_EQ(ReadFile(out / "victim.bin"), "keep");
+  }
+}
+
 TEST_F(PublishEngineTest, AFullDiskFailsTheImageAndTheExecutableLeavingTheOlderOnes) {
   WriteFile(root + "/Docs/movie.avi", std::string(3 << 20, 'm'));
   WriteFile(out / "show.iso", "older image");
