@@ -170,8 +170,6 @@ int CScriptRefRenamer::Rename(CDesignDoc& doc, const std::string& oldName,
     else
       doc.Frame().RefreshPageSelector();
   }
-  // The rewritten scripts are changes of their own: no caller may leave them unsaved.
-  doc.SetModifiedFlag();
   return 1;
 }
 

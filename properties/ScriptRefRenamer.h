@@ -16,7 +16,8 @@ class CScriptRefRenamer {
   virtual ~CScriptRefRenamer() = default;
 
   // Collects the action names, rewrites the scripts (project, then the page given, every page
-  // for -1, and the pages that inherit its objects), marks the document modified and returns 1.
+  // for -1, and the pages that inherit its objects) and returns 1. The document is marked
+  // modified for a page rename; the caller does it for an object rename.
   int Rename(CDesignDoc& doc, const std::string& oldName, const std::string& newName,
              bool pageRename, int32_t objectKind, int pageIndex);
 
