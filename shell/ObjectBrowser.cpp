@@ -133,17 +133,23 @@ CObjectBrowserList::CObjectBrowserList(wxWindow* parent, CDesignDoc& doc, CMainF
   // A key of one of the object commands belongs to the list, so the frame does not run the
   // command as well; it runs once the key is released. The frame's key hook sees a key before
   // the list's key-down: the list keeps such keys from it and still gets their key events.
-  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& e) {
-    if (IsKeyCommand(e.GetKeyCode(), ModifiersOf(e)))
+  // A hand often lets go of Ctrl before the letter: the release runs the command pressed.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (IsKeyCommand(e.GetKeyCode(), ModifiersOf(e))) {
+      m_pressedKey = e.GetKeyCode();
+      m_pressedModifiers = ModifiersOf(e);
       e.DoAllowNextEvent();
-    else
+    } else {
       e.Skip();
+    }
   });
   Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& e) {
     if (!IsKeyCommand(e.GetKeyCode(), ModifiersOf(e))) e.Skip();
   });
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-    KeyReleased(e.GetKeyCode(), ModifiersOf(e));
+    const bool pressed = m_pressedKey != 0 && e.GetKeyCode() == m_pressedKey;
+    if (pressed) m_pressedKey = 0;
+    KeyReleased(e.GetKeyCode(), pressed ? m_pressedModifiers : ModifiersOf(e));
     e.Skip();
   });
 }

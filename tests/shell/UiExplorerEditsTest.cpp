@@ -163,6 +163,20 @@ TEST_F(UiExplorerEdits, AFlipInTheObjectBrowserIsOneStepThatUndoTakesBack) {
   EXPECT_EQ(Doc().GetUndoList().size(), steps);
   // The page was put back as it was: the list shows its object again.
   EXPECT_TRUE(kwtest::WaitFor([&] { return list.Rows() == std::vector{Object("Play")}; }));
+
+  // Flipped again, and Ctrl let go before the Z: still Undo, not a key lost.
+  list.DoubleClickAt(wxPoint(25, row.y + row.height / 2));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Object("Play")->Locked == 1; }));
+  ASSERT_EQ(Doc().GetUndoList().size(), steps + 1);
+  list.SetFocus();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return wxWindow::FindFocus() == &list; }));
+  wxUIActionSimulator keys;
+  keys.KeyDown(WXK_CONTROL);
+  keys.KeyDown('z', wxMOD_CONTROL);
+  keys.KeyUp(WXK_CONTROL);
+  keys.KeyUp('z');
+  EXPECT_TRUE(kwtest::WaitFor([&] { return Object("Play")->Locked == 0; }));
+  EXPECT_EQ(Doc().GetUndoList().size(), steps);
 }
 
 }  // namespace
