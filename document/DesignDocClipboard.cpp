@@ -12,6 +12,7 @@
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraImageObject.h"
 #include "objects/ObjectClipboard.h"
+#include "platform/framework/Prompt.h"
 
 namespace fs = std::filesystem;
 
@@ -154,8 +155,15 @@ void CDesignDoc::DuplicateSelectedObjects() {
   doc.AddElement(kObjectClipboardTag);
   std::vector<CKivraBaseObject*> all;
   for (auto& object : page->Objects) all.push_back(object.get());
-  for (CKivraBaseObject* object : all)
-    if (page->IsObjectSelected(object)) object->WriteXml(doc);
+  for (CKivraBaseObject* object : all) {
+    // A copy cut short would duplicate a damaged object: nothing is duplicated.
+    if (page->IsObjectSelected(object) && !object->WriteXml(doc)) {
+      platform::ShowMessageBox("The selected objects could not be duplicated.",
+                               platform::MessageButtons::Ok, platform::MessageIcon::Error,
+                               "Duplicate");
+      return;
+    }
+  }
   for (CKivraBaseObject* object : all) DeselectObject(object, -1);
 
   CXmlDocument copy;

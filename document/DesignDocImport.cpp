@@ -228,7 +228,9 @@ void ConvertPluginObjects(CXmlDocument& doc, std::vector<std::string>& comboBoxe
       if (native) {
         // The new element takes the old one's place, so the page keeps its object order.
         doc.RemoveChildElement();
-        native->WriteXml(doc);
+        // The object was just read from this document, so writing it back into the same place
+        // in memory does not fail; the upgraded project is read again when it opens.
+        (void)native->WriteXml(doc);
       }
     }
     doc.SetPosition(pageParent, pageElement, pageChild);

@@ -641,7 +641,8 @@ void CDesignShell::OnFileOpen() {
   std::string chosen;
   bool cancelled = false;
   const int result = PromptOpenProject(chosen, cancelled);
-  if (result == 0 && !previous.empty() && !cancelled && doc) doc->OpenDocument(previous);
+  // The previous project comes back after a failed open; a failure of that says why itself.
+  if (result == 0 && !previous.empty() && !cancelled && doc) (void)doc->OpenDocument(previous);
 }
 
 int CDesignShell::PromptOpenProject(std::string& chosenPath, bool& cancelled) {

@@ -148,7 +148,7 @@ TEST_F(ClipboardTest, PasteFromAnotherProjectCopiesOnlyReferencedMedia) {
   x.AddElement(kObjectClipboardTag);
   XmlWriteString(x, "SourcePageName", "A");
   XmlWriteString(x, "SourceProjectName", src);
-  image->WriteXml(x);
+  EXPECT_TRUE(image->WriteXml(x));
   kwobjects::AddAndEnter(x, "MediaFiles");
   for (const std::string& file : {srcRoot + "pic.png", srcRoot + "unused.png",
                                   srcRoot + "tool.exe", projects / "outside.png"})
@@ -190,7 +190,7 @@ TEST_F(ClipboardTest, PasteFromAnotherProjectShowsTheCopiesAfterANameClash) {
     image->Name = std::string("Show_") + file;
     static_cast<CKivraImageObject*>(image.get())->Filename =
         std::string("Kivra\\Images\\") + file;
-    image->WriteXml(x);
+    EXPECT_TRUE(image->WriteXml(x));
   }
   kwobjects::AddAndEnter(x, "MediaFiles");
   XmlWriteString(x, "File", srcImages + "pic.png");

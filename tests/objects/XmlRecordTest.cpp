@@ -48,9 +48,9 @@ TEST_P(XmlRecord, ReaderEndsAtTheParentWithObjectAsCurrentChild) {
   auto object = RoundTripSample(GetParam().code);
   CXmlDocument doc;
   doc.AddElement("Test");
-  object->WriteXml(doc);
+  ASSERT_TRUE(object->WriteXml(doc));
   object->Name = "Second";
-  object->WriteXml(doc);
+  ASSERT_TRUE(object->WriteXml(doc));
   const std::string text = doc.GetDocText();
 
   CXmlDocument in;

@@ -49,7 +49,7 @@ inline const CPGItemManager& InstalledTemplates() {
 inline std::string ObjectXmlText(CKivraBaseObject& object) {
   CXmlDocument xml;
   xml.AddElement("Owner");
-  object.WriteXml(xml);
+  EXPECT_TRUE(object.WriteXml(xml));
   return xml.DocText();
 }
 

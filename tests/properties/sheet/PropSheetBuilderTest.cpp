@@ -40,7 +40,7 @@ class CFakeSheetRunner : public CPropSheetRunner {
 std::string XmlOf(CKivraBaseObject& object) {
   CXmlDocument xml;
   xml.AddElement("Owner");
-  object.WriteXml(xml);
+  EXPECT_TRUE(object.WriteXml(xml));
   return xml.GetDocText();
 }
 
