@@ -461,6 +461,13 @@ TEST_F(PropertyPages, EditBoxMenuAndInsertsFollowTheControl) {
   edit->SetEditable(true);
   ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_CLEAR));
   EXPECT_TRUE(edit->GetValue().empty());
+  // Select All keeps the whole text selected.
+  edit->SetValue("abc");
+  edit->SetSelection(1, 1);
+  ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_SELECTALL));
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 3L));
 }
 
 }  // namespace
