@@ -173,6 +173,8 @@ TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
   ASSERT_EQ(view->GetKind(), CResPreviewView::kKindVideo);
   CVideoWnd* video = view->GetVideoWnd();
   ASSERT_TRUE(video->IsShown());
+  // The movie opens in the background.
+  ASSERT_TRUE(WaitFor([&] { return video->GetPlayer()->IsOpen() || video->HasLoadFailed(); }));
   EXPECT_FALSE(video->HasLoadFailed()) << video->GetErrorText();
   EXPECT_NEAR(video->GetDuration(), 3.0, 0.05);
   const VideoWndLayout layout = video->GetLayout();
@@ -195,7 +197,7 @@ TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
   // A damaged movie says so in the box and keeps the video area empty.
   Write("broken.avi", std::string(2048, '\x11'));
   view->SetPreviewFile(Path("broken.avi"));
-  EXPECT_TRUE(video->HasLoadFailed());
+  EXPECT_TRUE(WaitFor([&] { return video->HasLoadFailed(); }));
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].caption, "Video Load Error");
   EXPECT_EQ(prompt.messages[0].text,
@@ -204,7 +206,17 @@ TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
   // The next good movie is shown again.
   view->SetPreviewFile(clip);
   EXPECT_FALSE(video->HasLoadFailed());
+  EXPECT_TRUE(WaitFor([&] { return video->GetPlayer()->IsOpen(); }));
   EXPECT_TRUE(video->GetPlayer()->IsShown());
+  EXPECT_EQ(prompt.messages.size(), 1u);
+
+  // A sound file given as a movie has no picture for the window: refused with its text.
+  if (kwtest::MakeAudioOnlyClip(Path("tone.avi"))) {
+    view->SetPreviewFile(Path("tone.avi"));
+    ASSERT_TRUE(WaitFor([&] { return video->HasLoadFailed(); }));
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_EQ(prompt.messages[1].text, "Failed to load movie:\r\nUnknown Error. (0x80004002)");
+  }
 }
 
 TEST_F(Preview, DesignModeCapturesOneStillFrameExceptForWindowsMedia) {
