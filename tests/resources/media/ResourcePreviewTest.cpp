@@ -6,8 +6,12 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <optional>
 
+#include "foundation/ComponentInfo.h"
 #include "foundation/CustomSliderCtrl.h"
 #include "objects/ButtonPreviewWnd.h"
 #include "platform/framework/Prompt.h"
@@ -162,6 +166,35 @@ TEST_F(Preview, PicturesAreFittedAboveTheStripAndCentred) {
   Write("broken.png", "\x89PNG\r\n\x1a\n garbage");
   EXPECT_FALSE(ctrl->SetImageFile(Path("broken.png")));
   EXPECT_FALSE(ctrl->IsLoaded());
+}
+
+TEST_F(Preview, AFlashControlIsTriedOnlyOverAPlayerNewerThanSix) {
+  KW_REQUIRE_DISPLAY();
+  // Without a player nothing is tried; one of exactly 6.0.0.0 is not newer; a newer one has no
+  // control to host it here.
+  const std::pair<std::optional<std::array<uint16_t, 4>>, size_t> cases[] = {
+      {std::nullopt, 0},
+      {std::array<uint16_t, 4>{6, 0, 0, 0}, 0},
+      {std::array<uint16_t, 4>{7, 0, 0, 1}, 1}};
+  for (const auto& [flash, boxes] : cases) {
+    SCOPED_TRACE(boxes);
+    prompt.messages.clear();
+    CComponentInfo::SetVersionSource([flash = flash](int component, uint16_t v[4]) {
+      if (component != CComponentInfo::kFlashPlayer || !flash) return false;
+      std::copy(flash->begin(), flash->end(), v);
+      return true;
+    });
+    CResPreviewView* view = MakeView();
+    CComponentInfo::SetVersionSource(nullptr);
+    ASSERT_EQ(prompt.messages.size(), boxes);
+    if (boxes) EXPECT_EQ(prompt.messages[0].text, "Failed to create Flash control.");
+    Write("movie.swf",
+          std::string("FWS\x06\x30\x00\x00\x00\x78\x00\x05\x5f\x00\x00\x0f\xa0\x00\x00\x18\x01\x00",
+                      21));
+    view->SetPreviewFile(Path("movie.swf"));
+    EXPECT_EQ(view->GetKind(), CResPreviewView::kKindFlashMissing);
+    view->Destroy();
+  }
 }
 
 TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
