@@ -103,12 +103,12 @@ void BM_ReferenceBareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceBareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+}  // namespace
+
 class BenchApp : public wxApp {
  public:
   bool OnInit() override { return true; }
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
