@@ -434,8 +434,13 @@ CPrefsUpdatesPage::CPrefsUpdatesPage(CAppPreferences& prefs)
 
 void CPrefsUpdatesPage::AddExtraControls(wxWindow* panel, wxSizer* sizer) {
   auto* button = new wxButton(panel, IDC_CONNECTION, "Connection Settings...");
-  button->SetBitmap(wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_BUTTON, wxSize(16, 16)));
-  button->SetBitmapMargins(6, 0);
+  // The desktop theme's network picture, where the theme has one.
+  const wxBitmap picture =
+      wxArtProvider::GetBitmap("network-workgroup", wxART_BUTTON, wxSize(16, 16));
+  if (picture.IsOk()) {
+    button->SetBitmap(picture);
+    button->SetBitmapMargins(6, 0);
+  }
   button->SetToolTip("Configure connection settings");
   button->Bind(wxEVT_BUTTON, [panel](wxCommandEvent&) {
     auto& open = ConnectionSettingsOpener();
