@@ -158,34 +158,43 @@ bool IsTemporaryName(std::string_view name, int* pid) {
   return false;
 }
 
-Result WriteFile(const std::string& path, std::string_view data) {
-  return ReplaceFile(path, [&data](const std::string& temp) {
-    if (int e = Fault(Step::Create, temp)) return Result::Failure(e);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return Result::Failure(errno);
-    int error = Fault(Step::Write, temp);
-    for (size_t done = 0; !error && done < data.size();) {
-      const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = n < 0 ? errno : EIO;
-        break;
-      }
-      done += size_t(n);
+namespace {
+
+// Writes data into a new file at temp.
+Result WriteNewFile(const std::string& temp, std::string_view data) {
+  if (int e = Fault(Step::Create, temp)) return Result::Failure(e);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return Result::Failure(errno);
+  int error = Fault(Step::Write, temp);
+  for (size_t done = 0; !error && done < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
     }
-    if (!error && (error = Fault(Step::Sync, temp)) == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
-    return error ? Result::Failure(error) : Result{};
-  });
+    done += size_t(n);
+  }
+  if (!error && (error = Fault(Step::Sync, temp)) == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
+  return error ? Result::Failure(error) : Result{};
 }
 
-Result ReplaceFile(const std::string& path,
-                   const std::function<Result(const std::string& tempPath)>& write) {
-  const std::string target = ResolveTarget(StoredToNativePath(path));
+// output: the name is replaced whatever lies there (see ReplaceOutputFile); otherwise the
+// author's file (see ReplaceFile).
+Result Replace(const std::string& path,
+               const std::function<Result(const std::string& tempPath)>& write, bool output) {
+  const std::string native = StoredToNativePath(path);
+  const std::string target = output ? native : ResolveTarget(native);
   struct stat old {};
-  const bool existed = ::stat(target.c_str(), &old) == 0;
+  bool existed = ::stat(target.c_str(), &old) == 0;
+  if (output) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      existed = false;  // what the link leads to is none of the new file's business
+  }
   if (existed && S_ISDIR(old.st_mode)) return Result::Failure(EISDIR);
-  if (existed)
+  if (existed && !output)
     if (Result refusal = WriteRefusal(target, old); !refusal) return refusal;
 
   const std::string temp = TemporaryPathFor(target);
@@ -195,7 +204,7 @@ Result ReplaceFile(const std::string& path,
   if (result && (::lstat(temp.c_str(), &made) != 0 || !S_ISREG(made.st_mode)))
     result = Result::Failure(ENOENT);
   if (result) {
-    if (existed) {
+    if (existed && !output) {
       // The owner first: a change of owner may clear the set-id bits that chmod then restores.
       if (old.st_uid != made.st_uid || old.st_gid != made.st_gid)
         (void)::chown(temp.c_str(), old.st_uid, old.st_gid);
@@ -220,6 +229,27 @@ Result ReplaceFile(const std::string& path,
   return result;
 }
 
+}  // namespace
+
+Result WriteFile(const std::string& path, std::string_view data) {
+  return ReplaceFile(path, [&data](const std::string& temp) { return WriteNewFile(temp, data); });
+}
+
+Result ReplaceFile(const std::string& path,
+                   const std::function<Result(const std::string& tempPath)>& write) {
+  return Replace(path, write, false);
+}
+
+Result WriteOutputFile(const std::string& path, std::string_view data) {
+  return ReplaceOutputFile(path,
+                           [&data](const std::string& temp) { return WriteNewFile(temp, data); });
+}
+
+Result ReplaceOutputFile(const std::string& path,
+                         const std::function<Result(const std::string& tempPath)>& write) {
+  return Replace(path, write, true);
+}
+
 Result ReplaceFolder(const std::string& path,
                      const std::function<Result(const std::string& newFolder)>& fill) {
   const std::string target = ResolveTarget(RemoveTrailingSeparators(StoredToNativePath(path)));
@@ -228,6 +258,14 @@ Result ReplaceFolder(const std::string& path,
   if (existed && !S_ISDIR(old.st_mode)) return Result::Failure(ENOTDIR);
 
   const std::string staged = TemporaryPathFor(target);
+  if (!existed) {
+    // A new folder may be several levels below the last existing one.
+    std::error_code ec;
+    const fs::path parent = fs::path(target).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec) &&
+        (fs::create_directories(parent, ec), ec))
+      return Result::Failure(ec.value());
+  }
   RemoveQuietly(staged);
   if (int e = Fault(Step::Create, staged)) return Result::Failure(e);
   if (::mkdir(staged.c_str(), 0777) != 0) return Result::Failure(errno);

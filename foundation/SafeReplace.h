@@ -59,8 +59,16 @@ inline constexpr const char* kTemporaryPatterns = "*.kwtmp* *.kwold*";
 // the rename.
 [[nodiscard]] Result ReplaceFile(const std::string& path,
                                  const std::function<Result(const std::string& tempPath)>& write);
+// The same for a file a program makes as its own output (a build's engine copy, data archive,
+// autorun.inf): what lies at the name is replaced, never written through. A link there is
+// replaced by the new file and the file it leads to is left as it was; a read-only file is
+// replaced too; the new file gets 0666 less the umask.
+[[nodiscard]] Result WriteOutputFile(const std::string& path, std::string_view data);
+[[nodiscard]] Result ReplaceOutputFile(
+    const std::string& path, const std::function<Result(const std::string& tempPath)>& write);
+
 // Replaces (or creates) the folder at path with the folder that fill builds at newFolder (it
-// exists, empty, when fill runs). Every file of the new folder is flushed before the swap; the
+// exists, empty, when fill runs; missing parent folders are made). Every file of the new folder is flushed before the swap; the
 // old folder is deleted after it.
 [[nodiscard]] Result ReplaceFolder(
     const std::string& path, const std::function<Result(const std::string& newFolder)>& fill);

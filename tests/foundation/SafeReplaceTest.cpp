@@ -176,6 +176,37 @@ TEST(SafeReplace, LinksStayLinksAndModesAreKept) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A program's own output replaces whatever lies at its name: a link is replaced by the new
+// file and what it led to stays as it was; a read-only copy is replaced too.
+TEST(SafeReplace, OutputFilesReplaceLinksAndReadOnlyFiles) {
+  kwtest::TempDir dir;
+  const std::string outside = dir.Write("outside/keep.exe", "the author's program");
+  ::chmod(outside.c_str(), 0640);
+  fs::create_directories(dir / "root");
+  fs::create_symlink(outside, dir / "root/autorun.exe");
+  fs::create_symlink(dir / "nowhere", dir / "root/dangling.inf");
+  const std::string readOnly = dir.Write("root/autorun.inf", "old");
+  ::chmod(readOnly.c_str(), 0444);
+  for (const char* name : {"autorun.exe", "dangling.inf", "autorun.inf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / ("root/" + std::string(name));
+    ASSERT_TRUE(sr::WriteOutputFile(path, "built").ok());
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(kwtest::TempDir::Read(path), "built");
+  }
+  EXPECT_EQ(kwtest::TempDir::Read(outside), "the author's program");
+  struct stat st;
+  ASSERT_EQ(::stat(outside.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_EQ(Names(dir / "root"), (std::set<std::string>{"autorun.exe", "autorun.inf", "dangling.inf"}));
+  // A failed write leaves what was there.
+  FaultHookGuard guard(FailAt(sr::Step::Write, ENOSPC));
+  const sr::Result failed = sr::WriteOutputFile(dir / "root/autorun.exe", "again");
+  EXPECT_EQ(failed.reason, "The disk is full.");
+  EXPECT_EQ(kwtest::TempDir::Read(dir / "root/autorun.exe"), "built");
+}
+
 TEST(SafeReplace, FileFromAWriterIsFlushedAndRenamedOnlyOnSuccess) {
   kwtest::TempDir dir;
   const std::string path = dir.Write("a.kwz", "old archive");
