@@ -191,7 +191,9 @@ TEST_F(InplaceEdit, MenuOffersWhatTheFlagsAndTheTextAllow) {
     std::map<int, bool> items = Items(*edit.BuildContextMenu());
     // Undo and Paste follow the text box and the clipboard, except on read-only text.
     ASSERT_TRUE(items.count(Edit::ID_EDIT_UNDO) && items.count(Edit::ID_EDIT_PASTE));
-    if (c.readOnly) EXPECT_FALSE(items[Edit::ID_EDIT_UNDO] || items[Edit::ID_EDIT_PASTE]);
+    if (c.readOnly) {
+      EXPECT_FALSE(items[Edit::ID_EDIT_UNDO] || items[Edit::ID_EDIT_PASTE]);
+    }
     items.erase(Edit::ID_EDIT_UNDO);
     items.erase(Edit::ID_EDIT_PASTE);
     EXPECT_EQ(items, c.items);
@@ -400,6 +402,25 @@ TEST_F(InplaceEdit, GridItemsGiveTheirTextBoxTheirOwnEditorAndBrowseByKind) {
   pressFolder.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(pressFolder);
   EXPECT_EQ(folder->GetValueAsString(), "_SourceFolder..\"\\\\Docs\"");
+
+  // An item whose button asks to hear of the next change tells the grid of that one only,
+  // without the quotes at its ends.
+  auto* told = new CZUBXTPPropertyGridItem("Told", "");
+  told->SetButton(true);
+  told->BrowseKind = CZUBXTPPropertyGridItem::kBrowseNotify;
+  grid->Append(told);
+  std::vector<wxString> heard;
+  grid->Bind(KW_EVT_GRID_ITEM_VALUE, [&](wxCommandEvent& e) { heard.push_back(e.GetString()); });
+  told->SetValue(wxString("\"before\""));
+  grid->SelectProperty(told, true);
+  button = grid->GetEditorControlSecondary();
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent pressTold(wxEVT_BUTTON, button->GetId());
+  pressTold.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(pressTold);
+  told->SetValue(wxString("\"a \\\"b\\\"\""));
+  told->SetValue(wxString("\"later\""));
+  EXPECT_EQ(heard, (std::vector<wxString>{"a \\\"b\\\""}));
 }
 
 }  // namespace
