@@ -151,7 +151,7 @@ bool AcceptChosenFont(const std::string& face, const std::string& style, wxWindo
       fonts.FindFontFileByScan(face) != "Error")
     return true;
   std::string text = kInvalidFontMessage;
-  text.replace(text.find("%s"), 2, face);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, face);
   platform::ShowMessageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
                            kInvalidFontCaption, parent);
   return false;
