@@ -296,7 +296,7 @@ bool CZUBXTPPropertyGridInplaceEdit::InsertFilePath() {
   CFileEntry entry;
   entry.CreateFromPath(chosen, 0);
   if (const std::string folder = entry.GetFileFolder(); !folder.empty())
-    platform::profile::WriteString(kProfileSection, kLastFolderEntry, folder);
+    platform::profile::RememberString(kProfileSection, kLastFolderEntry, folder);
   return true;
 }
 

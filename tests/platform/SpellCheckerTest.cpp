@@ -182,7 +182,7 @@ TEST_F(SpellCheckerTest, OptionsDecideWhatIsReportedAndSuggested) {
   EXPECT_TRUE(has(s->Suggest("wrold"), "world"));
   settings.options.suggestFromMainOnly = true;
   s = OpenSpellChecker(settings);
-  s->AddWord("wrolds");
+  EXPECT_TRUE(s->AddWord("wrolds"));
   EXPECT_FALSE(has(s->Suggest("wrold"), "wrodl"));
   EXPECT_FALSE(has(s->Suggest("wrold"), "wrolds"));
   EXPECT_TRUE(has(s->Suggest("wrold"), "world"));

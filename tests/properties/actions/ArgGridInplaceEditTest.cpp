@@ -37,7 +37,7 @@ class InplaceEdit : public kwtest::TempConfigHome {
     KW_REQUIRE_DISPLAY();
     std::ofstream(Dir() + "/tiny.aff") << "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n";
     std::ofstream(Dir() + "/tiny.dic") << "5\nhello\nworld\npage\njump\nthe\n";
-    speller.OpenDictionary(Dir() + "/tiny.dic");
+    ASSERT_EQ(speller.OpenDictionary(Dir() + "/tiny.dic"), platform::spell::Ok);
     speller.SetActiveCustomDictionaryPath(Dir() + "/Custom.dic");
     g_speller = &speller;
     previousSpeller = CSpellCheckEdit::s_speller;
