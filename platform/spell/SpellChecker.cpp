@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <hunspell/hunspell.hxx>
 
 #include "platform/profile/Registry.h"
+#include "platform/spell/HunspellEngine.h"
 
 namespace platform::spell {
 namespace {
@@ -51,6 +51,7 @@ int SpellChecker::OpenDictionary(const std::string& dicPath) {
   aff += ".aff";
   if (!Exists(aff)) return FileMissing;
   if (!HasWordCountLine(dicPath)) return NotADictionary;
+  if (!IsEngineAvailable()) return NotADictionary;
   if (m_engine) {
     if (aff != m_affPath) return Incompatible;
     if (m_engine->add_dic(dicPath.c_str()) != 0) return NotADictionary;
@@ -182,6 +183,7 @@ std::vector<Range> SplitWords(std::string_view text, bool skipAddresses) {
 }
 
 std::unique_ptr<SpellChecker> OpenSpellChecker(const Settings& settings) {
+  if (!IsEngineAvailable()) return nullptr;
   auto checker = std::make_unique<SpellChecker>();
   for (const std::string& d : settings.dictionaries) checker->OpenDictionary(d);
   if (!checker->IsReady() && checker->OpenDictionary(DefaultDictionaryPath()) != Ok) return nullptr;
