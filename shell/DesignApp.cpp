@@ -83,7 +83,18 @@ CShellCommandLine ParseShellCommandLine(const std::vector<std::string>& args) {
 IShellDocument* GetShellDocument() { return DocumentSlot(); }
 void SetShellDocument(IShellDocument* document) { DocumentSlot() = document; }
 
-CDesignShell::CDesignShell() : m_pRecent(std::make_unique<wxFileHistory>(kRecentFileCount, ToWxId(cmd::kFileMru1))) {}
+namespace {
+// The list lives in the profile; GTK's desktop-wide recent list would read and rewrite its own
+// file on the way in and out of every start.
+class CRecentFileList : public wxFileHistory {
+ public:
+  using wxFileHistory::wxFileHistory;
+  void AddFileToHistory(const wxString& file) override { wxFileHistoryBase::AddFileToHistory(file); }
+};
+}  // namespace
+
+CDesignShell::CDesignShell()
+    : m_pRecent(std::make_unique<CRecentFileList>(kRecentFileCount, ToWxId(cmd::kFileMru1))) {}
 
 CDesignShell::~CDesignShell() {
   Stop();
