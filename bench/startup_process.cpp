@@ -1,16 +1,21 @@
 // One whole start of the designer as a process, for timing from outside: `startup_process
-// PROJECT` runs CDesignShell's start as kws60 does (document, main frame, panes, the project
-// named on the command line opened once the window is shown) and exits as soon as the design
-// view has painted with that project open. The project is any .kw6 file;
-// `startup_bench --make_project=FOLDER` writes the generated 200-page one. The reference is
-// startup_bare, a bare wx program that exits once its frame is painted. Exit status 1 when the
-// project did not open and paint within 30 seconds.
+// [--until=paint] PROJECT` runs CDesignShell's start as kws60 does (document, main frame, panes,
+// the project named on the command line opened once the window is shown). Once the design view
+// has painted with that project open it either leaves at once (--until=paint: the process's time
+// is launch to first paint) or closes the frame and shuts down as kws60 does (the default: launch
+// to exit). The project is any .kw6 file; `startup_bench --make_project=FOLDER` writes the
+// generated 200-page one. The reference is startup_bare, a bare wx program with the same two
+// ways to end. Exit status 1 when the project did not open and paint within 30 seconds.
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/timer.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -23,9 +28,20 @@
 
 namespace {
 
+// What the start logs or asserts goes to stderr: a modal message box would stop the timing.
 class ProcessApp : public wxApp {
  public:
-  bool OnInit() override { return true; }
+  bool OnInit() override {
+    wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::SetLogLevel(wxLOG_Message);
+    return true;
+  }
+  void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                       const wxChar* msg) override {
+    std::fprintf(stderr, "startup_process: assertion %s failed in %s (%s:%d): %s\n",
+                 wxString(cond).utf8_str().data(), wxString(func).utf8_str().data(),
+                 wxString(file).utf8_str().data(), line, wxString(msg).utf8_str().data());
+  }
 };
 
 void Settle() {
@@ -38,10 +54,12 @@ void Settle() {
 wxIMPLEMENT_APP_NO_MAIN(ProcessApp);
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: startup_process PROJECT\n");
+  const bool untilPaint = argc == 3 && std::strcmp(argv[1], "--until=paint") == 0;
+  if (argc != 2 && !untilPaint) {
+    std::fprintf(stderr, "usage: startup_process [--until=paint] PROJECT\n");
     return 2;
   }
+  const char* project = argv[argc - 1];
   SetInstallFolder(KW_APP_DIR);
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
@@ -54,8 +72,8 @@ int main(int argc, char** argv) {
     CDesignShell shell;
     shell.m_bShowSplash = false;
     shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
-    if (!shell.Start({argv[1]})) return 1;
-    const std::string name = std::filesystem::path(argv[1]).filename().string();
+    if (!shell.Start({project})) return 1;
+    const std::string name = std::filesystem::path(project).filename().string();
     auto opened = [&name] {
       return g_pDesignDoc && g_pDesignDoc->GetPathName().ends_with(name);
     };
@@ -69,6 +87,8 @@ int main(int argc, char** argv) {
         e.Skip();
         if (painted || !opened()) return;
         painted = true;
+        // The first paint is the whole of what was asked: nothing after it counts.
+        if (untilPaint) wxTheApp->CallAfter([] { _exit(0); });
         wxTheApp->CallAfter([&loop] { loop.Exit(); });
       });
     wxTimer giveUp;
@@ -77,9 +97,10 @@ int main(int argc, char** argv) {
     loop.Run();
     giveUp.Stop();
     if (!painted) rc = 1;
+    // Closed as the author closes it: the frame saves its state and stops its threads.
     if (CMainFrame* frame = shell.GetFrame()) {
       frame->GetHooks().canClose = nullptr;
-      frame->Destroy();
+      frame->Close(true);
     }
     while (g_pMainFrame) Settle();
     shell.Stop();
