@@ -9,8 +9,6 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-namespace {
-
 class BareApp : public wxApp {
  public:
   bool OnInit() override {
@@ -43,7 +41,5 @@ class BareApp : public wxApp {
   bool m_painted = false;
   wxTimer m_giveUp;
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP(BareApp);

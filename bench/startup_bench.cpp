@@ -54,7 +54,11 @@ std::string GenerateProject(const std::string& folder) {
     }
     doc.InsertPageAt(page, doc.GetPageCount(), false);
   }
-  doc.SaveProjectXml(path, true);
+  if (!doc.SaveProjectXml(path, true)) {
+    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(),
+                 doc.GetLastFileError().c_str());
+    std::exit(1);
+  }
   return path;
 }
 

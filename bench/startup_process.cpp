@@ -26,8 +26,6 @@
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
 
-namespace {
-
 // What the start logs or asserts goes to stderr: a modal message box would stop the timing.
 class ProcessApp : public wxApp {
  public:
@@ -44,12 +42,10 @@ class ProcessApp : public wxApp {
   }
 };
 
-void Settle() {
+static void Settle() {
   while (wxTheApp->Pending()) wxTheApp->Dispatch();
   wxTheApp->ProcessIdle();
 }
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(ProcessApp);
 

@@ -10,8 +10,6 @@ namespace {
 bool g_open = false;
 
 bool TryOpen(const char* driver, std::string& error) {
-  // The designer handles its own signals (SIGTERM saves what is open).
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
@@ -47,6 +45,7 @@ const std::vector<std::string>& FallbackDrivers() {
 
 bool Start(std::string& errorText) {
   if (g_open) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM and SIGINT are the designer's
   if (TryOpen(nullptr, errorText)) return g_open = true;
   for (const auto& driver : FallbackDrivers())
     if (TryOpen(driver.c_str(), errorText)) return g_open = true;
