@@ -15,12 +15,13 @@ class BareApp : public wxApp {
     const bool untilPaint = argc == 2 && argv[1] == "--until=paint";
     auto* frame = new wxFrame(nullptr, wxID_ANY, "reference", wxDefaultPosition, wxSize(989, 655));
     auto* panel = new wxPanel(frame);
-    // The exit comes after the paint has been handled, once the loop is idle again.
+    // Launch to exit ends the program once the paint has been handled and the loop is idle.
     panel->Bind(wxEVT_PAINT, [this, frame, untilPaint](wxPaintEvent& e) {
       e.Skip();
       if (m_painted) return;
       m_painted = true;
-      if (untilPaint) CallAfter([] { _exit(0); });
+      // Its background is painted before this handler runs: the paint is done.
+      if (untilPaint) _exit(0);
       CallAfter([frame] { frame->Destroy(); });
     });
     m_giveUp.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->Destroy(); });

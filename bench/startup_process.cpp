@@ -76,15 +76,20 @@ int main(int argc, char** argv) {
     // The loop runs until the view has painted with the project open, or gives up.
     wxGUIEventLoop loop;
     bool painted = false;
-    // Bound after the view's own handler, so it is called first and passes the event on; the
-    // loop ends once the whole paint has been handled.
+    // Bound after the view's own handler, so it is called first: it has the view paint at
+    // once, through the view's handler, and the paint is done when that returns (the project's
+    // open may still go on with other panes after it; launch to exit counts that).
+    bool inPaint = false;
     if (g_pDesignView)
       g_pDesignView->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         e.Skip();
-        if (painted || !opened()) return;
+        if (inPaint || painted || !opened()) return;
+        inPaint = true;
+        g_pDesignView->GetEventHandler()->ProcessEvent(e);
+        inPaint = false;
+        e.Skip(false);  // painted already
         painted = true;
-        // The first paint is the whole of what was asked: nothing after it counts.
-        if (untilPaint) wxTheApp->CallAfter([] { _exit(0); });
+        if (untilPaint) _exit(0);
         wxTheApp->CallAfter([&loop] { loop.Exit(); });
       });
     wxTimer giveUp;
