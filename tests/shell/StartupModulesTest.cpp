@@ -36,6 +36,9 @@ class StartWithProject : public kwtest::DemoProjectShellFixture {
     SetUp();
     return Start();
   }
+  // The child ends as the designer does, with the shell stopped: threads that the start began
+  // are ended, not left to the exit.
+  void End() { TearDown(); }
   void TestBody() override {}
 };
 
@@ -54,6 +57,7 @@ TEST(StartupModulesDeathTest, AStartWithAProjectPaintedLoadsNoFeatureLibrary) {
         wxTheApp->ProcessIdle();
         const std::string loaded = FeatureLibrariesLoaded();
         std::fprintf(stderr, "%s", loaded.c_str());
+        start.End();
         std::exit(loaded.empty() ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
