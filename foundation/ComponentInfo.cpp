@@ -8,6 +8,7 @@
 #include "foundation/Validation.h"
 #include "foundation/XmlDocument.h"
 #include "platform/resedit/PeVersion.h"
+#include "platform/shell/Shell.h"
 #include "platform/web/WebView.h"
 
 namespace {
@@ -90,7 +91,9 @@ std::string GetFileVersionString(const std::string& path) {
   return platform::resedit::VersionText(info->fixed->fileVersionMS, info->fixed->fileVersionLS);
 }
 
-bool CInternetOptionsUtil::ShowInternetOptions(void*) { return false; }
+bool CInternetOptionsUtil::ShowInternetOptions(void*) {
+  return platform::shell::OpenNetworkSettings();
+}
 
 namespace {
 const IDocumentFolderSettings* g_folders = nullptr;
