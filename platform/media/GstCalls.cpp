@@ -15,6 +15,10 @@ namespace {
 constexpr const char* kModule = "gstreamer";
 }  // namespace
 
+extern "C" {
+GType _gst_caps_type = 0;
+}
+
 extern "C" gboolean gst_init_check(int* argc, char** argv[], GError** error) {
   std::string why;
   if (!platform::module::Load(kModule, &why)) {
@@ -23,7 +27,11 @@ extern "C" gboolean gst_init_check(int* argc, char** argv[], GError** error) {
   }
   static const auto fn =
       platform::module::BindLibraryFunction<decltype(&::gst_init_check)>(kModule, "gst_init_check");
-  return fn(argc, argv, error);
+  if (!fn(argc, argv, error)) return FALSE;
+  // The type variables that GStreamer's macros read (GST_TYPE_CAPS) are the program's own copies,
+  // filled once GStreamer has registered its types.
+  _gst_caps_type = gst_caps_get_type();
+  return TRUE;
 }
 
 // The variadic calls go through their list-taking forms.
@@ -73,6 +81,8 @@ KW_LIBRARY_CALL(kModule, void, gst_bus_set_sync_handler,
                 (GstBus* b, GstBusSyncHandler f, gpointer d, GDestroyNotify n), (b, f, d, n))
 KW_LIBRARY_CALL(kModule, void, gst_caps_append_structure, (GstCaps* c, GstStructure* s), (c, s))
 KW_LIBRARY_CALL(kModule, GstStructure*, gst_caps_get_structure, (const GstCaps* c, guint i), (c, i))
+KW_LIBRARY_CALL(kModule, guint, gst_caps_get_size, (const GstCaps* c), (c))
+KW_LIBRARY_CALL(kModule, GType, gst_caps_get_type, (void), ())
 KW_LIBRARY_CALL(kModule, GstCaps*, gst_caps_new_empty, (void), ())
 KW_LIBRARY_CALL(kModule, GQuark, gst_core_error_quark, (void), ())
 KW_LIBRARY_CALL(kModule, GstElement*, gst_element_factory_make, (const gchar* f, const gchar* n), (f, n))
@@ -92,6 +102,7 @@ KW_LIBRARY_CALL(kModule, gboolean, gst_element_seek_simple,
 KW_LIBRARY_CALL(kModule, GstStateChangeReturn, gst_element_set_state, (GstElement* e, GstState s), (e, s))
 KW_LIBRARY_CALL(kModule, gboolean, gst_element_sync_state_with_parent, (GstElement* e), (e))
 KW_LIBRARY_CALL(kModule, gchar*, gst_filename_to_uri, (const gchar* f, GError** e), (f, e))
+KW_LIBRARY_CALL(kModule, const GstStructure*, gst_message_get_structure, (GstMessage* m), (m))
 KW_LIBRARY_CALL(kModule, gboolean, gst_message_has_name, (GstMessage* m, const gchar* n), (m, n))
 KW_LIBRARY_CALL(kModule, GstMessage*, gst_message_new_application, (GstObject* o, GstStructure* s), (o, s))
 KW_LIBRARY_CALL(kModule, void, gst_message_parse_error, (GstMessage* m, GError** e, gchar** d), (m, e, d))
@@ -104,6 +115,8 @@ KW_LIBRARY_CALL(kModule, GstCaps*, gst_pad_get_current_caps, (GstPad* p), (p))
 KW_LIBRARY_CALL(kModule, gboolean, gst_pad_is_linked, (GstPad* p), (p))
 KW_LIBRARY_CALL(kModule, GstPadLinkReturn, gst_pad_link, (GstPad* s, GstPad* d), (s, d))
 KW_LIBRARY_CALL(kModule, GstCaps*, gst_pad_query_caps, (GstPad* p, GstCaps* f), (p, f))
+KW_LIBRARY_CALL(kModule, GstElement*, gst_parse_bin_from_description,
+                (const gchar* d, gboolean g, GError** e), (d, g, e))
 KW_LIBRARY_CALL(kModule, GstElement*, gst_pipeline_new, (const gchar* n), (n))
 KW_LIBRARY_CALL(kModule, GstQuery*, gst_query_new_seeking, (GstFormat f), (f))
 KW_LIBRARY_CALL(kModule, void, gst_query_parse_seeking,
@@ -113,8 +126,11 @@ KW_LIBRARY_CALL(kModule, GstBuffer*, gst_sample_get_buffer, (GstSample* s), (s))
 KW_LIBRARY_CALL(kModule, GstCaps*, gst_sample_get_caps, (GstSample* s), (s))
 KW_LIBRARY_CALL(kModule, GQuark, gst_stream_error_quark, (void), ())
 KW_LIBRARY_CALL(kModule, const gchar*, gst_structure_get_name, (const GstStructure* s), (s))
+KW_LIBRARY_CALL(kModule, const GValue*, gst_structure_get_value, (const GstStructure* s, const gchar* f), (s, f))
+KW_LIBRARY_CALL(kModule, gboolean, gst_structure_has_name, (const GstStructure* s, const gchar* n), (s, n))
 KW_LIBRARY_CALL(kModule, GstStructure*, gst_structure_new_empty, (const gchar* n), (n))
 KW_LIBRARY_CALL(kModule, GstStructure*, gst_structure_new_valist,
                 (const gchar* n, const gchar* f, va_list a), (n, f, a))
+KW_LIBRARY_CALL(kModule, const GstCaps*, gst_value_get_caps, (const GValue* v), (v))
 KW_LIBRARY_CALL(kModule, gboolean, gst_video_info_from_caps, (GstVideoInfo* i, const GstCaps* c), (i, c))
 // clang-format on
