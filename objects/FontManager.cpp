@@ -150,8 +150,10 @@ bool AcceptChosenFont(const std::string& face, const std::string& style, wxWindo
   if (fonts.FindFontFileInRegistry(face, style) != "Error" ||
       fonts.FindFontFileByScan(face) != "Error")
     return true;
-  std::string text = kInvalidFontMessage;
-  text.replace(text.find("%s"), 2, face);
+  const std::string_view message = kInvalidFontMessage;
+  const std::size_t at = message.find("%s");
+  std::string text(message.substr(0, at));
+  if (at != std::string_view::npos) text.append(face).append(message.substr(at + 2));
   platform::ShowMessageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
                            kInvalidFontCaption, parent);
   return false;

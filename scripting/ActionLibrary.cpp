@@ -351,7 +351,7 @@ std::string CActionLibrary::GetTextReport() const {
       if (arg->Required) text += " (Required)";
       text += ": " + arg->Description + DefaultsPart(*arg, false) + "\r\n";
     }
-    text += std::string(66, '-') + "\r\n";
+    text.append(66, '-').append("\r\n");
   }
   return text + "\r\n\r\nTOTAL: " + FormatInt("%lld\r\n", static_cast<long long>(m_templates.size()));
 }

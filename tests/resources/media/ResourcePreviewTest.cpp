@@ -187,7 +187,9 @@ TEST_F(Preview, AFlashControlIsTriedOnlyOverAPlayerNewerThanSix) {
     CResPreviewView* view = MakeView();
     CComponentInfo::SetVersionSource(nullptr);
     ASSERT_EQ(prompt.messages.size(), boxes);
-    if (boxes) EXPECT_EQ(prompt.messages[0].text, "Failed to create Flash control.");
+    if (boxes) {
+      EXPECT_EQ(prompt.messages[0].text, "Failed to create Flash control.");
+    }
     Write("movie.swf",
           std::string("FWS\x06\x30\x00\x00\x00\x78\x00\x05\x5f\x00\x00\x0f\xa0\x00\x00\x18\x01\x00",
                       21));
