@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <hunspell/hunspell.hxx>
 #include <sys/stat.h>
 
 #include "platform/profile/Registry.h"
+#include "platform/spell/HunspellEngine.h"
 
 namespace platform::spell {
 namespace {
@@ -107,6 +107,7 @@ int SpellChecker::OpenDictionary(const std::string& path) {
   aff += ".aff";
   if (!Exists(aff)) return FileMissing;
   if (!HasWordCountLine(dicPath)) return NotADictionary;
+  if (!IsEngineAvailable()) return NotADictionary;
   if (m_engine) {
     if (aff != m_affPath) return Incompatible;
     if (m_engine->add_dic(dicPath.c_str()) != 0) return NotADictionary;
@@ -298,6 +299,7 @@ std::vector<Range> SplitWords(std::string_view text, bool skipAddresses) {
 
 std::unique_ptr<SpellChecker> OpenSpellChecker(const Settings& settings,
                                                const DictionaryReport& report) {
+  if (!IsEngineAvailable()) return nullptr;
   auto checker = std::make_unique<SpellChecker>();
   for (const std::string& d : settings.dictionaries) {
     const int result = checker->OpenDictionary(d);
