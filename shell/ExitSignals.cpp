@@ -16,7 +16,14 @@ const int kExitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction g_previous[std::size(kExitSignals)];
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_received = 0;
-std::thread g_watcher;
+// An exit() that never reaches RemoveExitSignals (a fatal error's way out) destroys the
+// watcher while it waits: detached then, so that the exit ends normally, not in terminate().
+struct Watcher {
+  std::thread thread;
+  ~Watcher() {
+    if (thread.joinable()) thread.detach();
+  }
+} g_watcher;
 // Read and called on the main thread only.
 std::function<void(int)> g_onSignal;
 
@@ -54,7 +61,7 @@ void InstallExitSignals(std::function<void(int signal)> onSignal) {
   if (::pipe2(g_pipe, O_CLOEXEC) != 0) return;
   g_onSignal = std::move(onSignal);
   g_received = 0;
-  g_watcher = std::thread(Watch, g_pipe[0]);
+  g_watcher.thread = std::thread(Watch, g_pipe[0]);
   for (size_t i = 0; i < std::size(kExitSignals); ++i) {
     struct sigaction sa {};
     sa.sa_handler = OnExitSignal;
@@ -70,7 +77,7 @@ void RemoveExitSignals() {
     sigaction(kExitSignals[i], &g_previous[i], nullptr);
   const unsigned char stop = 0;
   (void)!::write(g_pipe[1], &stop, 1);
-  if (g_watcher.joinable()) g_watcher.join();
+  if (g_watcher.thread.joinable()) g_watcher.thread.join();
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
