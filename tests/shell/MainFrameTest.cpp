@@ -205,7 +205,9 @@ TEST_F(MainFrame, GalleryPaneGetsItsCategoryFoldersAndShowsTheLastCategory) {
   auto* gallery = new FakeGalleryPane(frame->GetPaneSlot(pane::kGallery));
   frame->GetPaneSlot(pane::kGallery)->SetContent(gallery);
   for (auto [stored, shown] : {std::pair{-99, 0}, {3, 3}, {6, 6}, {7, 0}, {-1, 0}}) {
-    if (stored != -99) EXPECT_TRUE(platform::profile::WriteInt("Gallery", "LastTab", stored));
+    if (stored != -99) {
+      EXPECT_TRUE(platform::profile::WriteInt("Gallery", "LastTab", stored));
+    }
     gallery->folders.clear();
     frame->InitGalleryCategories();
     ASSERT_EQ(gallery->folders.size(), 7u);
