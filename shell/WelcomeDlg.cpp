@@ -120,11 +120,7 @@ void CWelcomeDlg::Arrange() {
   wxWindow* owner = GetParent();
   wxPoint place;
   if (owner && owner->IsShown()) {
-    // Over the main window, offset from its top-left corner by half the dialog's size.
-    const wxPoint at = owner->GetPosition();
-    place = {at.x + size.x / 2, at.y + size.y / 2};
-    if (place.x < 0) place.x = at.x;
-    if (place.y < 0) place.y = at.y;
+    place = CentredOn(owner->GetScreenRect(), size);
   } else {
     CentreOnScreen();
     place = GetPosition();
@@ -135,6 +131,10 @@ void CWelcomeDlg::Arrange() {
   place.x = std::max(screen.x, std::min(place.x, screen.GetRight() + 1 - size.x));
   place.y = std::max(screen.y, std::min(place.y, screen.GetBottom() + 1 - size.y));
   Move(place);
+}
+
+wxPoint CWelcomeDlg::CentredOn(const wxRect& owner, const wxSize& size) {
+  return {owner.x + (owner.width - size.x) / 2, owner.y + (owner.height - size.y) / 2};
 }
 
 bool CWelcomeDlg::LoadImages() {

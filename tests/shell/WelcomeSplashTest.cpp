@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -134,6 +135,27 @@ TEST_F(WelcomeDialog, KeysAndButtonsChoose) {
     EXPECT_EQ(dlg.GetButton(2)->GetState(), CImageHoverStates::kDisabled);
     dlg.Destroy();
   }
+}
+
+TEST_F(WelcomeDialog, OpensCentredOnTheMainWindow) {
+  KW_REQUIRE_DISPLAY();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Kivra Workshop 6.0", wxPoint(320, 180),
+                            wxSize(1000, 700));
+  frame->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+  CWelcomeDlg dlg(frame);
+  dlg.m_strArchivePath = MakeArchive("quabrix");
+  wxRect shown;
+  dlg.CallAfter([&dlg, &shown] {
+    shown = dlg.GetScreenRect();
+    dlg.EndModal(wxID_CANCEL);
+  });
+  dlg.ShowModal();
+  const wxRect owner = frame->GetScreenRect();
+  EXPECT_NEAR(shown.x + shown.width / 2, owner.x + owner.width / 2, 2) << shown.x;
+  EXPECT_NEAR(shown.y + shown.height / 2, owner.y + owner.height / 2, 2) << shown.y;
+  dlg.Destroy();
+  frame->Destroy();
 }
 
 TEST(SplashWindow, PictureFromTheDataFolderAndClickRules) {
