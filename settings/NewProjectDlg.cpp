@@ -51,12 +51,12 @@ CNewProjectDlg::CNewProjectDlg(wxWindow* parent, const std::string& installFolde
   m_pCreate = new CImageHoverButton(this, IDC_CREATE, wxPoint(384, 90), wxSize(170, 27));
   m_pName = new wxTextCtrl(this, IDC_NAME, wxEmptyString, wxPoint(205, 90), wxSize(173, 27),
                            wxTE_PROCESS_ENTER);
-  m_pList = new wxListCtrl(this, IDC_LIST, wxPoint(27, 131), wxSize(522, 293),
+  // The list leaves the foot of its light frame to the folder line.
+  m_pList = new wxListCtrl(this, IDC_LIST, wxPoint(27, 131), wxSize(522, 272),
                            wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE | wxBORDER_SUNKEN);
   // Where the project goes, under the list; the projects folder itself is a preference.
-  m_pFolder = new wxStaticText(this, IDC_FOLDER, wxEmptyString, wxPoint(27, 426), wxSize(522, -1),
+  m_pFolder = new wxStaticText(this, IDC_FOLDER, wxEmptyString, wxPoint(29, 406), wxSize(518, -1),
                                wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
-  m_pFolder->SetForegroundColour(*wxWHITE);
   m_pFolder->SetToolTip("The projects folder is set in Preferences, on the Folders page.");
   // GTK gives a window without caption or border the size its sizer asks for; the controls
   // themselves are placed at fixed points.
