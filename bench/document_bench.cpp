@@ -89,7 +89,11 @@ const std::string& ProjectFile(const benchmark::State& state) {
       const int count = doc->GetPageCount();
       doc->InsertPageAt(page, count, false);
     }
-    doc->SaveProjectXml(file, true);
+    if (!doc->SaveProjectXml(file, true)) {
+      std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(),
+                   doc->GetLastFileError().c_str());
+      std::exit(1);
+    }
     return file;
   }();
   return files.emplace(pages, path).first->second;

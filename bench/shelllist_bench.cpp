@@ -133,12 +133,12 @@ BENCHMARK(BM_ShellListFillList)->Unit(benchmark::kMillisecond)->UseManualTime()-
 BENCHMARK(BM_ShellListFillIcons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ShellListFillSmallIcons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+}  // namespace
+
 class BenchApp : public wxApp {
  public:
   bool OnInit() override { return true; }
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 

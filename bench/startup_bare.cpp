@@ -6,8 +6,6 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-namespace {
-
 class BareApp : public wxApp {
  public:
   bool OnInit() override {
@@ -38,7 +36,5 @@ class BareApp : public wxApp {
   bool m_painted = false;
   wxTimer m_giveUp;
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP(BareApp);

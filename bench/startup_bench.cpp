@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,7 +51,11 @@ std::string GenerateProject(const std::string& folder) {
     }
     doc.InsertPageAt(page, doc.GetPageCount(), false);
   }
-  doc.SaveProjectXml(path, true);
+  if (!doc.SaveProjectXml(path, true)) {
+    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(),
+                 doc.GetLastFileError().c_str());
+    std::exit(1);
+  }
   return path;
 }
 
@@ -103,12 +108,12 @@ void BM_ReferenceBareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceBareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+}  // namespace
+
 class BenchApp : public wxApp {
  public:
   bool OnInit() override { return true; }
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 

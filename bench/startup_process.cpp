@@ -21,19 +21,15 @@
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
 
-namespace {
-
 class ProcessApp : public wxApp {
  public:
   bool OnInit() override { return true; }
 };
 
-void Settle() {
+static void Settle() {
   while (wxTheApp->Pending()) wxTheApp->Dispatch();
   wxTheApp->ProcessIdle();
 }
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(ProcessApp);
 

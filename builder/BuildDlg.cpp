@@ -1,5 +1,8 @@
 #include "builder/BuildDlg.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -14,8 +17,42 @@
 
 namespace {
 
-bool StartPreviewProgram(const std::string& program, std::string& error) {
-  return GetPreviewProcess().Start(program, {}, error);
+bool StartPreviewProgram(const std::string& program, std::function<void()> whenEnded,
+                         std::string& error) {
+  CPreviewProcess& preview = GetPreviewProcess();
+  if (!preview.Start(program, {}, error)) return false;
+  preview.WhenEnded(std::move(whenEnded));
+  return true;
+}
+
+// What a preview's build made in the project (the engine copy, the data archive, the icon copy)
+// is no part of the author's project: once the preview has ended those files go, on the main
+// thread, unless a later build has put new ones in their place since.
+std::function<void()> RemoveWhenEnded(const std::vector<std::string>& files) {
+  struct SMade {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+  };
+  std::vector<SMade> made;
+  for (const std::string& file : files) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      made.push_back({file, st.st_dev, st.st_ino});
+  }
+  auto remove = [made] {
+    for (const SMade& m : made) {
+      struct stat st {};
+      if (::lstat(m.path.c_str(), &st) == 0 && st.st_dev == m.device && st.st_ino == m.inode)
+        ::unlink(m.path.c_str());
+    }
+  };
+  return [remove] {
+    if (wxTheApp)
+      wxTheApp->CallAfter(remove);
+    else
+      remove();
+  };
 }
 
 wxTopLevelWindow* MainWindow() {
@@ -24,7 +61,8 @@ wxTopLevelWindow* MainWindow() {
 
 }  // namespace
 
-bool (*CBuildDlg::s_startProgram)(const std::string&, std::string&) = StartPreviewProgram;
+bool (*CBuildDlg::s_startProgram)(const std::string&, std::function<void()>,
+                                  std::string&) = StartPreviewProgram;
 
 CBuildDlg::CBuildDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Build"), wxDefaultPosition, wxSize(560, 400),
@@ -120,7 +158,10 @@ void CBuildDlg::OnContinueOrAbort() {
   }
   if (!m_strProgramToRun.empty()) {
     std::string error;
-    if (!s_startProgram(m_strProgramToRun, error))
+    std::function<void()> whenEnded;
+    if (m_pRequest && m_pRequest->IsPreview && m_driver)
+      whenEnded = RemoveWhenEnded(m_driver->m_createdFiles);
+    if (!s_startProgram(m_strProgramToRun, std::move(whenEnded), error))
       platform::ShowMessageBox(error, platform::MessageButtons::Ok, platform::MessageIcon::Error,
                                "Preview", this);
   }

@@ -3,6 +3,7 @@
 // starts once the dialog is shown; Continue (pressed, or at once after a clean build) starts
 // the built program and ends the dialog with OK. While the build runs the dialog cannot be
 // closed.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,9 @@ class CBuildDlg : public wxDialog {
   const std::string& GetProgramToRun() const { return m_strProgramToRun; }
 
   // Starts the program to run (tests replace it); false with a message when it cannot start.
-  static bool (*s_startProgram)(const std::string& program, std::string& error);
+  // whenEnded runs once the program has ended, on any thread.
+  static bool (*s_startProgram)(const std::string& program, std::function<void()> whenEnded,
+                                std::string& error);
 
  private:
   void OnInitDialog(wxInitDialogEvent& event);

@@ -1,13 +1,16 @@
 #include "builder/BuildDriver.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -22,6 +25,7 @@
 #include "document/DocUtils.h"
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "objects/EmbeddedFont.h"
 #include "platform/framework/Archive.h"
 
@@ -32,24 +36,36 @@ namespace {
 // The part after the last backslash of a stored path; npos when there is none.
 std::size_t LastBackslash(const std::string& path) { return path.rfind('\\'); }
 
-void DeleteFileForcibly(const std::string& path) {
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                  ec);
-  fs::remove(path, ec);
+// Copies a file into a new file at temp (a replace's temporary).
+safereplace::Result CopyIntoNewFile(const std::string& from, const std::string& temp) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return safereplace::Result::Failure(errno);
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int error = out < 0 ? errno : 0;
+  std::vector<char> block(1 << 16);
+  while (!error) {
+    const ssize_t n = ::read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; !error && done < n;) {
+      const ssize_t w = ::write(out, block.data() + done, std::size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? errno : EIO;
+      else done += w;
+    }
+  }
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0 && !error) error = errno;
+  return error ? safereplace::Result::Failure(error) : safereplace::Result{};
 }
 
-// Copies over an existing file; the errno of the failure, 0 on success.
-int CopyReplacing(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return errno ? errno : ENOENT;
-  // Opening the target for writing fails with ETXTBSY while the program runs.
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!out) return errno ? errno : EACCES;
-  out << in.rdbuf();
-  out.close();
-  if (!out || in.bad()) return errno ? errno : EIO;
-  return 0;
+// A new copy of a file at to, replacing what lies there (a link included, its target untouched).
+safereplace::Result ReplaceWithCopy(const std::string& from, const std::string& to) {
+  return safereplace::ReplaceOutputFile(
+      to, [&from](const std::string& temp) { return CopyIntoNewFile(from, temp); });
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
@@ -73,9 +89,12 @@ std::string CBuildDriver::FormatBuildTime(std::time_t time) {
 }
 
 bool CBuildDriver::WriteProfileEntry(const std::string& path, const std::string& section,
-                                     const std::string& key, const std::string& value) {
+                                     const std::string& key, const std::string& value,
+                                     std::string* reason) {
   std::vector<std::string> lines;
-  {
+  std::error_code ec;
+  // A link at the file's name is replaced, and what it leads to is neither read nor written.
+  if (!fs::is_symlink(path, ec)) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
@@ -114,10 +133,11 @@ bool CBuildDriver::WriteProfileEntry(const std::string& path, const std::string&
       lines.insert(lines.begin() + std::ptrdiff_t(insertAt), entry);
     }
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines) out << line << "\r\n";
-  out.close();
-  return bool(out);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  const safereplace::Result written = safereplace::WriteOutputFile(path, text);
+  if (!written && reason) *reason = written.reason;
+  return written.ok();
 }
 
 bool CBuildDriver::RequestAbort() {
@@ -134,6 +154,13 @@ void CBuildDriver::Run() {
   bool& s = m_bSuccess;
   int& errors = m_nErrors;
   int& warnings = m_nWarnings;
+  // A step only ever clears the result (an Abort clears it too, meanwhile), and one that fails
+  // without counting an error of its own counts one: a failed run never ends with "0 Errors".
+  auto step = [&](bool ok, int errorsBefore) {
+    if (ok) return;
+    s = false;
+    if (errors == errorsBefore) ++errors;
+  };
 
   // 1. Start.
   const bool frame = doc.Frame().HasMainFrame();
@@ -143,6 +170,7 @@ void CBuildDriver::Run() {
   s = true;
   errors = warnings = 0;
   m_strProgramToRun.clear();
+  m_createdFiles.clear();
   const std::time_t buildTime = std::time(nullptr);
   doc.m_buildStreamWord = 0;
 
@@ -162,6 +190,9 @@ void CBuildDriver::Run() {
     project.AbsolutePath = [&doc](const std::string& stored) {
       return doc.m_projectResources.GetAbsolutePath(stored);
     };
+    project.PluginPath = [&doc](const std::string& dllFile) {
+      return doc.GetObjectPluginFolder() + "/" + StoredToNativePath(dllFile);
+    };
     CProjectChecker checker;
     checker.m_pLog = &log;
     checker.Run(project, &errors, &warnings);
@@ -172,22 +203,39 @@ void CBuildDriver::Run() {
   const std::string runtimeTemplate = doc.GetProgramFolder() + "/Data/win32rt.dat";
   const std::string& exeName = request.ExeName;
   const std::string root = doc.m_projectResources.GetBaseFolder();
-  std::string archivePath, constants;
+  std::string archivePath, stagingPath, constants;
   if (s) {
     // An unsaved project has no root; building would write beside the working folder.
     const std::string confined = NameOfPath(exeName);
     if (root.empty()) {
       log.AppendFormat("Error: The project has no root folder; save it first.");
-      s = false;
+      step(false, errors);
     } else if (exeName.empty() || confined != exeName || exeName == "." || exeName == "..") {
       log.AppendFormat("Error: Invalid executable name \"%s\".", exeName.c_str());
-      s = false;
+      step(false, errors);
     }
   }
   if (s) {
     archivePath = kwbuild::GetDataArchivePath(root, exeName);
-    DeletePreviewLeftovers(root);
-    s = BuildGlobalConstantsScript(doc, constants, &log, &errors);
+    // The data archive is written into the root's Kivra folder: a link there must not lead
+    // the build out of the project.
+    std::string confined;
+    if (!ResolveConfinedPath(root, "Kivra", confined)) {
+      log.AppendFormat(
+          "Error: The data folder \"%s\" is a link that leads out of the project's root folder; "
+          "the build does not write through it.",
+          (root + "/Kivra").c_str());
+      step(false, errors);
+    }
+  }
+  if (s) {
+    // The previous archive stays until its successor is complete (see the end of the run).
+    stagingPath = kwbuild::GetStagingArchivePath(archivePath);
+    DeletePreviewLeftovers(root, NameOfPath(archivePath));
+    std::error_code ec;
+    fs::remove(stagingPath, ec);
+    const int before = errors;
+    step(BuildGlobalConstantsScript(doc, constants, &log, &errors), before);
   }
 
   // 5. Page copies.
@@ -208,37 +256,43 @@ void CBuildDriver::Run() {
     if (!load.IsOk() && s) {
       log.AppendFormat("Error: Failed to copy the project settings: %s",
                        load.GetErrorText().c_str());
-      s = false;
+      step(false, errors);
     }
   }
 
   // 7. Model steps and collection.
   if (s) {
     log.AppendFormat("Merging inherited pages...");
-    s = doc.MergeInheritedPages(*pages, &log, &errors);
+    const int before = errors;
+    step(doc.MergeInheritedPages(*pages, &log, &errors), before);
   }
   if (s) {
     log.AppendFormat("Assigning tab indexes...");
-    s = AssignTabIndexes(*pages, &log, &errors);
+    const int before = errors;
+    step(AssignTabIndexes(*pages, &log, &errors), before);
   }
-  if (s) s = doc.CollectObjectPlugins(log, &errors);
-  if (s) s = doc.CollectTransitions(log, &errors);
-  if (s) s = doc.CollectSkins(log);
+  if (s) {
+    const int before = errors;
+    step(doc.CollectObjectPlugins(log, &errors), before);
+  }
+  if (s) {
+    const int before = errors;
+    step(doc.CollectTransitions(log, &errors), before);
+  }
+  if (s) step(doc.CollectSkins(log), errors);
 
   // 8, 9. Obscured names.
   CBuildFileMapList* map = request.ObscureNames ? request.FileMapList : nullptr;
-  if (s && map && !map->GenerateMappings(root, request.DataFolderName, &log)) {
-    s = false;
-    ++errors;
-  }
+  if (s && map) step(map->GenerateMappings(root, request.DataFolderName, &log), errors);
   if (s && map) map->ReplaceMappedNames(&settings, pages.get(), &log);
 
   // 10. Dependency data.
   if (s) {
     log.AppendFormat("Gathering Missing Technologies Modules...");
     CDetectorModuleList modules;
-    s = BuildDetectData(doc.m_missingTech, doc.m_requiredTechs, archivePath, map, modules, &log,
-                        &warnings);
+    step(BuildDetectData(doc.m_missingTech, doc.m_requiredTechs, stagingPath, map, modules, &log,
+                         &warnings),
+         errors);
   }
 
   // 11. Quick actions into the scripts.
@@ -264,9 +318,10 @@ void CBuildDriver::Run() {
     slots.reserve(pages->size());
     for (const auto& page : *pages) slots.push_back(page.get());
     std::vector<uint8_t> stream;
-    s = kwbuild::WriteDataStream(header, settings, slots, doc.GetPageCount(), stream, &log,
-                                 &warnings) &&
-        kwbuild::StoreProjectData(archivePath, stream, &log);
+    step(kwbuild::WriteDataStream(header, settings, slots, doc.GetPageCount(), stream, &log,
+                                  &warnings) &&
+             kwbuild::StoreProjectData(stagingPath, stream, &log),
+         errors);
   }
 
   // 13. The icon choice and the external icon.
@@ -283,17 +338,19 @@ void CBuildDriver::Run() {
         const std::string destination = root + "/" + settings.IconFile.substr(slash + 1);
         iconFileName = NameOfPath(destination);
         const std::string source = doc.m_projectResources.GetAbsolutePath(settings.IconFile);
-        DeleteFileForcibly(destination);
-        if (CopyReplacing(source, destination) != 0) {
-          log.AppendFormat("Error: Failed to copy external icon \"%s\" to \"%s\"",
-                           source.c_str(), destination.c_str());
-          s = false;
+        if (const safereplace::Result copied = ReplaceWithCopy(source, destination); !copied) {
+          log.AppendFormat("Error: Failed to copy external icon \"%s\" to \"%s\": %s",
+                           source.c_str(), destination.c_str(), copied.reason.c_str());
+          step(false, errors);
         } else {
           iconCopied = true;
+          m_createdFiles.push_back(destination);
         }
       }
     } else if (slash != std::string::npos) {
-      DeleteFileForcibly(root + "/" + settings.IconFile.substr(slash + 1));
+      // A link of that name goes, its target stays.
+      std::error_code ec;
+      fs::remove(root + "/" + settings.IconFile.substr(slash + 1), ec);
     }
   }
 
@@ -302,23 +359,25 @@ void CBuildDriver::Run() {
   if (s) {
     log.AppendFormat("Copying runtime engine...");
     if (request.RunAfterBuild) m_strProgramToRun = exePath;
-    const int error = CopyReplacing(runtimeTemplate, exePath);
-    if (error == ETXTBSY || error == EBUSY) {
-      log.AppendFormat(
-          "Error: Failed to copy runtime engine - there is already an instance running.");
-      s = false;
-    } else if (error != 0) {
-      log.AppendFormat("Error: (#%d) Failed to copy runtime engine from \"%s\" to \"%s\"", error,
-                       runtimeTemplate.c_str(), exePath.c_str());
-      s = false;
+    const safereplace::Result copied = ReplaceWithCopy(runtimeTemplate, exePath);
+    if (!copied) {
+      if (copied.error == ETXTBSY || copied.error == EBUSY)
+        log.AppendFormat(
+            "Error: Failed to copy runtime engine - there is already an instance running.");
+      else
+        log.AppendFormat("Error: (#%d) Failed to copy runtime engine from \"%s\" to \"%s\": %s",
+                         copied.error, runtimeTemplate.c_str(), exePath.c_str(),
+                         copied.reason.c_str());
+      step(false, errors);
     } else {
+      // A program: the new copy is ours, so its mode is set through the name.
       std::error_code ec;
       fs::permissions(exePath,
                       fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                      fs::perm_options::add, ec);
+                      fs::perm_options::add | fs::perm_options::nofollow, ec);
+      m_createdFiles.push_back(exePath);
     }
   }
-
   // 15, 16. Icon and version resource.
   auto stamp = [&](const char* heading, const std::function<int(char*, int)>& replace) {
     log.AppendFormat("%s", heading);
@@ -357,7 +416,7 @@ void CBuildDriver::Run() {
     if (fonts.GetCount() > 0) {
       std::vector<uint8_t> data;
       fonts.SaveToMemFile(data);
-      s = kwbuild::StoreFontData(archivePath, data, &log);
+      step(kwbuild::StoreFontData(stagingPath, data, &log), errors);
     }
   }
 
@@ -368,14 +427,40 @@ void CBuildDriver::Run() {
       const std::string inf = root + "/autorun.inf";
       const kwbuild::CRuntimeTextConverter text;
       bool lost = false;
-      WriteProfileEntry(inf, "AutoRun", "OPEN", text.Convert(exeName, lost));
-      if (iconCopied) WriteProfileEntry(inf, "AutoRun", "ICON", text.Convert(iconFileName, lost));
+      std::string reason;
+      const bool written =
+          WriteProfileEntry(inf, "AutoRun", "OPEN", text.Convert(exeName, lost), &reason) &&
+          (!iconCopied ||
+           WriteProfileEntry(inf, "AutoRun", "ICON", text.Convert(iconFileName, lost), &reason));
+      if (!written) log.AppendFormat("Error: Failed to write \"%s\": %s", inf.c_str(), reason.c_str());
+      step(written, errors);
     } else {
       std::error_code ec;
       for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec) && EndsWithNoCase(it->path().filename().string(), ".inf"))
           fs::remove(it->path(), ec);
     }
+  }
+
+  // The new data archive takes the place of the previous one only now that the whole run
+  // succeeded; a failed or cancelled run leaves the previous one as it was.
+  if (!stagingPath.empty()) {
+    if (s) {
+      const safereplace::Result replaced = safereplace::ReplaceOutputFile(
+          archivePath, [&stagingPath](const std::string& temp) {
+            return ::rename(stagingPath.c_str(), temp.c_str()) == 0
+                       ? safereplace::Result{}
+                       : safereplace::Result::Failure(errno);
+          });
+      if (!replaced) {
+        log.AppendFormat("Error: Failed to replace the data archive \"%s\": %s",
+                         archivePath.c_str(), replaced.reason.c_str());
+        step(false, errors);
+      }
+    }
+    if (s) m_createdFiles.push_back(archivePath);
+    std::error_code ec;
+    fs::remove(stagingPath, ec);
   }
 
   // 19, 20. End.

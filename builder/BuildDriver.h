@@ -7,6 +7,7 @@
 // batch runs run it on any log.
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "document/BuildRequest.h"
 
@@ -31,11 +32,16 @@ class CBuildDriver {
   int m_nErrors = 0;
   int m_nWarnings = 0;
   std::string m_strProgramToRun;
+  // The files of the root that the run wrote (engine copy, data archive, copied icon): what a
+  // preview's clean-up removes once the preview has ended.
+  std::vector<std::string> m_createdFiles;
 
   // The root's "autorun.inf" entry, written as a private profile: the section and key are
-  // found without regard to case, other lines stay.
-  static bool WriteProfileEntry(const std::string& path, const std::string& section,
-                                const std::string& key, const std::string& value);
+  // found without regard to case, other lines stay. The file is written as a new file that
+  // replaces the old one (a link of its name included); false with the reason in words.
+  [[nodiscard]] static bool WriteProfileEntry(const std::string& path, const std::string& section,
+                                              const std::string& key, const std::string& value,
+                                              std::string* reason = nullptr);
   // "%d-%b-%y  %I:%M:%S %p" in local time, English names.
   static std::string FormatBuildTime(std::time_t time);
 

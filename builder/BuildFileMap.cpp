@@ -3,19 +3,18 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <locale>
+#include <stdexcept>
 
 #include "foundation/BuildLog.h"
 #include "foundation/FileEntry.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
-#include "objects/KivraButtonObject.h"
-#include "objects/KivraFlashObject.h"
-#include "objects/KivraImageObject.h"
-#include "objects/KivraParagraphObject.h"
-#include "objects/KivraTextObject.h"
-#include "objects/KivraVideoObject.h"
-#include "objects/KivraWebObject.h"
+#include "builder/MediaReferences.h"
+
+#include <wx/string.h>
 
 KW_IMPLEMENT_SERIAL(CBuildFileMap, 1)
 
@@ -34,66 +33,37 @@ bool IsTypeFolder(const std::string& name) {
   return false;
 }
 
-// The file properties of a kind that the map rewrites.
-std::vector<std::string*> FileFields(CKivraBaseObject& o) {
-  switch (o.Type) {
-    case DOT_BUTTON:
-      if (auto* b = dynamic_cast<CKivraButtonObject*>(&o))
-        return {&b->Filename, &b->MouseOverSound, &b->MouseClickSound};
-      break;
-    case DOT_LABEL:
-      if (auto* l = dynamic_cast<CKivraTextObject*>(&o)) return {&l->MouseOverSound, &l->MouseClickSound};
-      break;
-    case DOT_PARAGRAPH:
-      if (auto* p = dynamic_cast<CKivraParagraphObject*>(&o))
-        return {&p->SBSkin, &p->MouseOverSound, &p->MouseClickSound};
-      break;
-    case DOT_IMAGE:
-      if (auto* i = dynamic_cast<CKivraImageObject*>(&o))
-        return {&i->Filename, &i->MouseOverSound, &i->MouseClickSound};
-      break;
-    case DOT_FLASH:
-      if (auto* f = dynamic_cast<CKivraFlashObject*>(&o)) return {&f->Filename};
-      break;
-    case DOT_VIDEO:
-      if (auto* v = dynamic_cast<CKivraVideoObject*>(&o))
-        return {&v->MovieFile, &v->SkinFile, &v->MouseOverSound, &v->MouseClickSound};
-      break;
-    case DOT_WEB:
-      if (auto* w = dynamic_cast<CKivraWebObject*>(&o)) return {&w->InitialPage};
-      break;
-    default:
-      break;
-  }
-  return {};
-}
-
 std::string Escape(const std::string& path) {
   return CStringUtil().ReplaceAll(path, "\\", "\\\\", true);
 }
 
+// One case for names that differ only in case. Names beyond ASCII go through the Unicode
+// tables of the C.UTF-8 locale, so that the result does not depend on the user's locale.
+std::string FoldCase(const std::string& name) {
+  for (unsigned char c : name)
+    if (c >= 0x80) {
+      static const std::locale unicode = [] {
+        try {
+          return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+          return std::locale::classic();
+        }
+      }();
+      const auto& folding = std::use_facet<std::ctype<wchar_t>>(unicode);
+      std::wstring wide = wxString::FromUTF8(name.data(), name.size()).ToStdWstring();
+      if (wide.empty()) break;  // not UTF-8: ASCII letters only
+      folding.tolower(wide.data(), wide.data() + wide.size());
+      return std::string(wxString(wide).utf8_str());
+    }
+  std::string out = name;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
 }  // namespace
-
-std::vector<std::string> PageMediaFiles(CKivraMenuPage& page) {
-  std::vector<std::string> files;
-  if (!page.ImageFile.empty()) files.push_back(page.ImageFile);
-  for (auto& object : page.Objects)
-    for (const std::string* field : FileFields(*object))
-      if (!field->empty()) files.push_back(*field);
-  return files;
-}
-
-std::vector<std::string> SettingsMediaFiles(CKivraProjectInfo& settings) {
-  std::vector<std::string> files;
-  for (const std::string* field : {&settings.TransparentImage, &settings.MouseOverSoundDefault,
-                                   &settings.MouseClickSoundDefault})
-    if (!field->empty()) files.push_back(*field);
-  if (settings.IntroVideo.UseIntroVideo && !settings.IntroVideo.VideoFileName.empty())
-    files.push_back(settings.IntroVideo.VideoFileName);
-  for (const std::string& track : settings.BackgroundMusic.Tracks)
-    if (!track.empty()) files.push_back(track);
-  return files;
-}
 
 bool CBuildFileMapList::GenerateMappings(const std::string& root,
                                          const std::string& dataFolderName, CBuildLogSink* log) {
@@ -110,7 +80,7 @@ bool CBuildFileMapList::GenerateMappings(const std::string& root,
     return false;
   }
   ScanProjectFolders();
-  MapFilenames();
+  if (!MapFilenames()) return false;
   log->AppendFormat("Filename mapping complete...");
   return true;
 }
@@ -140,9 +110,49 @@ void CBuildFileMapList::ScanProjectFolders() {
   }
 }
 
-void CBuildFileMapList::MapFilenames() {
+bool CBuildFileMapList::MapFilenames() {
   m_pLog->AppendFormat("\tMapping filenames...");
   for (const auto& entry : m_entries) MapEntry(*entry);
+  // Two entries delivered under one name would leave one of them out of the publish (folders
+  // may share a name: the type folders all become dat01).
+  std::unordered_map<std::string, const CBuildFileMap*> delivered;
+  for (const auto& entry : m_entries) {
+    auto [it, added] = delivered.emplace(entry->MappedPath, entry.get());
+    if (added || (entry->IsFolder && it->second->IsFolder)) continue;
+    m_pLog->AppendFormat("\tError: \"%s\" and \"%s\" would both be published as \"%s\".",
+                         it->second->OriginalPath.c_str(), entry->OriginalPath.c_str(),
+                         entry->MappedPath.c_str());
+    m_entries.clear();
+    IndexNames();
+    return false;
+  }
+  IndexNames();
+  return true;
+}
+
+void CBuildFileMapList::IndexNames() {
+  for (int escaped = 0; escaped < 2; ++escaped)
+    for (int exact = 0; exact < 2; ++exact) {
+      m_files[escaped][exact].clear();
+      m_folders[escaped][exact].clear();
+    }
+  for (const auto& entry : m_entries) {
+    // The data folder itself is never replaced as a name of its own.
+    if (entry->IsFolder && EqualsNoCase(entry->MappedPath, m_strDataFolderName)) continue;
+    for (int escaped = 0; escaped < 2; ++escaped) {
+      const std::string& name = escaped ? entry->OriginalPathEscaped : entry->OriginalPath;
+      NameIndex* index = entry->IsFolder ? m_folders[escaped] : m_files[escaped];
+      index[1].emplace(name, entry.get());
+      index[0].emplace(FoldCase(name), entry.get());
+    }
+  }
+}
+
+const CBuildFileMap* CBuildFileMapList::FindName(const std::string& name, bool folder,
+                                                 bool escaped, bool exact) const {
+  const NameIndex& index = (folder ? m_folders : m_files)[escaped][exact];
+  const auto it = index.find(exact ? name : FoldCase(name));
+  return it == index.end() ? nullptr : it->second;
 }
 
 void CBuildFileMapList::MapEntry(CBuildFileMap& entry) {
@@ -166,17 +176,67 @@ void CBuildFileMapList::MapEntry(CBuildFileMap& entry) {
 }
 
 std::string CBuildFileMapList::ReplaceInText(const std::string& text, bool escaped) const {
-  std::string out = text;
-  const CStringUtil util;
-  for (const bool folders : {false, true}) {
-    for (const auto& entry : m_entries) {
-      if (entry->IsFolder != folders) continue;
-      if (folders && EqualsNoCase(entry->MappedPath, m_strDataFolderName)) continue;
-      const std::string& from = escaped ? entry->OriginalPathEscaped : entry->OriginalPath;
-      const std::string& to = escaped ? entry->MappedPathEscaped : entry->MappedPath;
-      util.ReplaceAllInPlace(out, from, to, false);
+  const std::string separator = escaped ? "\\\\" : "\\";
+  auto startsName = [&](std::size_t i) {
+    if (i == 0) return true;
+    if (!escaped) return false;
+    return IsQuote(text[i - 1]) || text[i - 1] == '/' ||
+           (i >= 2 && text.compare(i - 2, 2, separator) == 0);
+  };
+  // Where a name starting at i may end: before each separator (a folder), and at the end of the
+  // field or, in a script, at each quote of the line (a file or a folder: a name may hold the
+  // other kind of quote). Tried longest first; no stored path is longer than the scan.
+  constexpr std::size_t kLongestName = 4096;
+  struct SEnd {
+    std::size_t at;
+    bool fileToo;
+  };
+  std::vector<SEnd> ends;
+  auto findEnds = [&](std::size_t i) {
+    ends.clear();
+    const std::size_t last = std::min(text.size(), i + kLongestName);
+    std::size_t j = i;
+    while (j < last && !(escaped && text[j] == '\n')) {
+      if (text.compare(j, separator.size(), separator) == 0) {
+        ends.push_back({j, false});
+        j += separator.size();
+      } else {
+        if (escaped && IsQuote(text[j])) ends.push_back({j, true});
+        ++j;
+      }
     }
+    if (j == text.size() || (escaped && j < text.size() && text[j] == '\n'))
+      ends.push_back({j, true});
+  };
+
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const CBuildFileMap* found = nullptr;
+    std::size_t length = 0;
+    if (startsName(i)) {
+      findEnds(i);
+      for (auto end = ends.rbegin(); end != ends.rend() && !found; ++end) {
+        if (end->at <= i) continue;
+        const std::string name = text.substr(i, end->at - i);
+        for (const bool exact : {true, false}) {
+          if (end->fileToo && (found = FindName(name, false, escaped, exact))) break;
+          if ((found = FindName(name, true, escaped, exact))) break;
+        }
+        if (found) length = end->at - i;
+      }
+    }
+    if (!found) {
+      ++i;
+      continue;
+    }
+    out.append(text, copied, i - copied);
+    out += escaped ? found->MappedPathEscaped : found->MappedPath;
+    i += length;
+    copied = i;
   }
+  if (copied == 0) return text;
+  out.append(text, copied, std::string::npos);
   return out;
 }
 
@@ -205,10 +265,10 @@ void CBuildFileMapList::ReplaceInEvents(CEventList& events) const {
 }
 
 void CBuildFileMapList::ReplaceInPage(CKivraMenuPage& page) const {
-  Replace(page.ImageFile, false);
+  for (const SMediaReference& ref : PageMediaReferences(page)) Replace(*ref.Path, false);
   ReplaceInEvents(page.Events);
   for (auto& object : page.Objects) {
     ReplaceInEvents(object->Events);
-    for (std::string* field : FileFields(*object)) Replace(*field, false);
+    for (const SMediaReference& ref : ObjectMediaReferences(*object)) Replace(*ref.Path, false);
   }
 }

@@ -6,6 +6,7 @@
 // engine then copies the root's files to their mapped paths.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "builder/MissingTech.h"
@@ -13,11 +14,6 @@
 #include "platform/framework/RuntimeClass.h"
 
 class CBuildLogSink;
-
-// The media file names (stored, root-relative) that a page's or the settings' record carries:
-// the fields the map rewrites, so that a published tree can be checked against them.
-std::vector<std::string> PageMediaFiles(CKivraMenuPage& page);
-std::vector<std::string> SettingsMediaFiles(CKivraProjectInfo& settings);
 
 // One file or folder below the root; paths relative to it in stored (backslash) form.
 class CBuildFileMap : public platform::Object {
@@ -37,13 +33,18 @@ class CBuildFileMap : public platform::Object {
 class CBuildFileMapList : public CDetectLinkMapper {
  public:
   // Fills the map from the root's content (each call starts again from ap1.dat). False, with
-  // "\tError: CD_ROOT does not exist.", for a missing root; false without a log.
+  // "\tError: CD_ROOT does not exist.", for a missing root; false without a log; false, with
+  // an error naming both, when two entries would be delivered under one name.
   bool GenerateMappings(const std::string& root, const std::string& dataFolderName,
                         CBuildLogSink* log);
   // Rewrites every file reference of the build's copies; nothing unless all three are given.
   void ReplaceMappedNames(CKivraProjectInfo* settings, CPageTable* pages, CBuildLogSink* log);
-  // The text with the map applied, ignoring case: the files first, then the folders (the data
-  // folder itself never as a bare word). Escaped: the paths as written inside Lua strings.
+  // The text with the map applied to whole names: a plain text is one stored path (a field), an
+  // escaped one a script whose string literals hold paths with doubled backslashes. A name
+  // matches where it starts (the field's start; in scripts also after a quote or a separator)
+  // and ends (the field's end; in scripts also at a quote; a folder also before a separator);
+  // the longest name wins, its exact case before another case. The data folder is never
+  // replaced alone.
   std::string ReplaceInText(const std::string& text, bool escaped) const;
   std::string ReplaceInText(const std::string& text) const override {
     return ReplaceInText(text, false);
@@ -60,11 +61,19 @@ class CBuildFileMapList : public CDetectLinkMapper {
 
  private:
   void ScanProjectFolders();
-  void MapFilenames();
+  // False after logging two entries that the map would deliver under one name.
+  bool MapFilenames();
   void MapEntry(CBuildFileMap& entry);
+  void IndexNames();
+  const CBuildFileMap* FindName(const std::string& name, bool folder, bool escaped,
+                                bool exact) const;
   void Replace(std::string& text, bool escaped) const { text = ReplaceInText(text, escaped); }
 
   std::vector<std::unique_ptr<CBuildFileMap>> m_entries;
+  // The entries by original name (plain and escaped), as found and folded to one case; the
+  // first entry of a name wins.
+  using NameIndex = std::unordered_map<std::string, const CBuildFileMap*>;
+  NameIndex m_files[2][2], m_folders[2][2];  // [escaped][exact]
   std::string m_strRootFolder;  // native, with one trailing separator
   std::string m_strDataFolderName;
   int m_nNameCounter = 0;

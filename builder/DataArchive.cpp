@@ -1,5 +1,8 @@
 #include "builder/DataArchive.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -10,11 +13,13 @@
 #include "document/KivraProjectInfo.h"
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/ZipCompressJob.h"
 #include "objects/EmbeddedFont.h"
 #include "platform/framework/Archive.h"
 #include "platform/profile/Profile.h"
+#include "platform/zip/Zip.h"
 
 namespace kwbuild {
 
@@ -40,32 +45,69 @@ std::string GetDataArchivePath(const std::string& root, const std::string& exeNa
 }
 
 int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
-                           const std::vector<uint8_t>& data) {
-  return StoreDataArchiveMember(archivePath, memberName, data, GetDataArchivePassword());
+                           const std::vector<uint8_t>& data, std::string* reason) {
+  return StoreDataArchiveMember(archivePath, memberName, data, GetDataArchivePassword(), reason);
 }
 
 int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
-                           const std::vector<uint8_t>& data, const std::string& password) {
+                           const std::vector<uint8_t>& data, const std::string& password,
+                           std::string* reason) {
+  namespace kz = platform::zip;
+  const std::string path = StoredToNativePath(archivePath);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ec;
-  std::filesystem::create_directories(
-      std::filesystem::path(StoredToNativePath(archivePath)).parent_path(), ec);
-  CZipBufferCompressor compressor;
-  return compressor.CompressBufferToArchive(archivePath, memberName, data.data(), data.size(),
-                                            password.c_str());
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec) &&
+      !std::filesystem::create_directories(folder, ec)) {
+    if (reason)
+      *reason = "The folder \"" + folder.string() + "\" could not be created: " +
+                (ec ? ec.message() : "it is not a folder") + ".";
+    return kz::kCreateFailed;
+  }
+  std::string name = memberName;
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  kz::Writer writer;
+  int rc = writer.Open(path);
+  if (rc == kz::kOk) rc = writer.AddBuffer(name, data.data(), data.size(), 5, password);
+  if (rc == kz::kOk) rc = writer.Commit();
+  if (rc != kz::kOk && reason) *reason = DescribeZipFailure(rc, writer, path);
+  return rc;
+}
+
+std::string DescribeZipFailure(int result, const platform::zip::Writer& writer,
+                               const std::string& path) {
+  const int system = writer.GetSystemError();
+  if (system == ENOSPC || system == EDQUOT || system == EFBIG)
+    return safereplace::ReasonForError(system);
+  if (!writer.GetErrorText().empty()) return writer.GetErrorText() + ".";
+  return "The archive \"" + path + "\" could not be written (zip error " +
+         std::to_string(result) + ").";
+}
+
+std::string GetStagingArchivePath(const std::string& archivePath) {
+  std::string path = archivePath;
+  const std::size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.find_first_of("\\/", dot) == std::string::npos)
+    path.erase(dot);
+  return path + ".kwbuild-" + std::to_string(::getpid()) + ".cdd";
 }
 
 bool StoreProjectData(const std::string& archivePath, const std::vector<uint8_t>& stream,
                       CBuildLogSink* log) {
-  if (StoreDataArchiveMember(archivePath, "_proj.dat", stream) == 0) return true;
-  if (log) log->AppendLine("Error: Failed to add project data to archive.");
+  std::string reason;
+  if (StoreDataArchiveMember(archivePath, "_proj.dat", stream, &reason) == 0) return true;
+  if (log) log->AppendLine("Error: Failed to add project data to archive. " + reason);
   return false;
 }
 
 bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
                    CBuildLogSink* log) {
-  if (fonts.empty() || StoreDataArchiveMember(archivePath, "_fonts.dat", fonts,
-                                                     GetFontArchivePassword()) == 0) return true;
-  if (log) log->AppendLine("Error: Failed to add font data to archive.");
+  if (fonts.empty()) return true;
+  std::string reason;
+  if (StoreDataArchiveMember(archivePath, "_fonts.dat", fonts, GetFontArchivePassword(),
+                             &reason) == 0)
+    return true;
+  if (log) log->AppendLine("Error: Failed to add font data to archive. " + reason);
   return false;
 }
 

@@ -12,6 +12,9 @@
 class CBuildLogSink;
 class CKivraMenuPage;
 class CKivraProjectInfo;
+namespace platform::zip {
+class Writer;
+}
 
 namespace kwbuild {
 
@@ -28,19 +31,34 @@ inline constexpr const char* kDefaultDataArchivePassword = "k8Wm2Qx7Tz4Hn9Rb6Jc1
 std::string GetDataArchivePath(const std::string& root, const std::string& exeName);
 
 // Adds one member (replacing one of that name) with the archive password, or with the given
-// one; 0 or the zip result code. The archive's folder is created when missing.
-int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
-                           const std::vector<uint8_t>& data);
-int StoreDataArchiveMember(const std::string& archivePath, const std::string& memberName,
-                           const std::vector<uint8_t>& data, const std::string& password);
+// one; 0 or the zip result code, with the reason in words in *reason ("The disk is full.", or
+// libzip's own text). The archive's folder is created when missing.
+[[nodiscard]] int StoreDataArchiveMember(const std::string& archivePath,
+                                         const std::string& memberName,
+                                         const std::vector<uint8_t>& data,
+                                         std::string* reason = nullptr);
+[[nodiscard]] int StoreDataArchiveMember(const std::string& archivePath,
+                                         const std::string& memberName,
+                                         const std::vector<uint8_t>& data,
+                                         const std::string& password, std::string* reason);
+
+// A failed zip write in words: "The disk is full." for a full disk, a quota or a file size
+// limit, else libzip's own text, else the result code.
+std::string DescribeZipFailure(int result, const platform::zip::Writer& writer,
+                               const std::string& path);
+
+// Where a build puts its new data archive until the build is complete: beside the archive it
+// replaces, under a name of this process that still ends in ".cdd", so that the obscured-name
+// map skips it and the next build's clean-up removes one a crash left.
+std::string GetStagingArchivePath(const std::string& archivePath);
 
 // Stores the data stream as "_proj.dat"; false after "Error: Failed to add project data to
-// archive.".
+// archive." and the reason.
 bool StoreProjectData(const std::string& archivePath, const std::vector<uint8_t>& stream,
                       CBuildLogSink* log);
 // Stores the serialised font list as "_fonts.dat" with the font reader's password (the setting
 // "FontArchivePassword"); an empty buffer (no font used) stores
-// nothing. False after "Error: Failed to add font data to archive.".
+// nothing. False after "Error: Failed to add font data to archive." and the reason.
 bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
                    CBuildLogSink* log);
 

@@ -221,10 +221,10 @@ bool BuildDetectData(const CMissingTechManager& texts, const CMissingTechnologyL
     }
     records.push_back(std::move(rt));
   }
+  std::string reason;
   if (kwbuild::StoreDataArchiveMember(archivePath, "_detect.dat",
-                                      MakeDetectData(texts, records, map)) !=
-      0) {
-    say("Error: Failed to add detect data to archive.");
+                                      MakeDetectData(texts, records, map), &reason) != 0) {
+    say("Error: Failed to add detect data to archive. " + reason);
     return false;
   }
   return true;

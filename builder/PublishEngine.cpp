@@ -469,6 +469,9 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
     case 19: detail = "The disk was not ready, or a hardware error occured."; break;
     default: detail = m_bZipCancelled ? "The process was cancelled." : "Please try again."; break;
   }
+  // The system's or libzip's own words: in place of a guess, after a fixed text.
+  if (const std::string& why = job.GetFailureText(); !m_bZipCancelled && !why.empty())
+    detail = rc == 19 || detail == "Please try again." ? why : detail + " " + why;
   Fail("Build Failed", "An error occured while creating the inital zip file.", detail);
   return false;
 }
@@ -526,13 +529,19 @@ void CPublishEngine::PublishToCompressedExe() {
     Fail("Build Failed", "An error occured generating the script file.", writer.m_strLastError);
   } else {
     const std::string inf = FolderOfPath(output) + "/autorun.inf";
+    std::string infError;
     if (m_bAutorunEnabled) {
-      CBuildDriver::WriteProfileEntry(inf, "AutoRun", "OPEN", NameOfPath(output));
+      if (!CBuildDriver::WriteProfileEntry(inf, "AutoRun", "OPEN", NameOfPath(output), &infError))
+        infError = "Failed to write \"" + inf + "\": " + infError;
     } else {
       fs::remove(inf, ec);
     }
-    Fail("Build Successful", "The Compressed Executable file has been created properly.", "");
-    m_bSucceeded = 1;
+    if (!infError.empty()) {
+      Fail("Build Failed", "An error occured generating the script file.", infError);
+    } else {
+      Fail("Build Successful", "The Compressed Executable file has been created properly.", "");
+      m_bSucceeded = 1;
+    }
   }
   cleanUp();
   m_view.EnableCancel(true);

@@ -1,8 +1,10 @@
 #pragma once
 // The compressed-executable publish target's file: a stub program followed by a marker, a
-// settings block for the stub and the project's zip archive, byte for byte:
+// settings block for the stub and the project's zip archive:
 //   stub | 0B 0B AF AF 0B 0B | int32 settings length | settings XML "QX_ZCD" | zip
-// The stub gets the project's icon and version resource before anything is appended.
+// The stub gets the project's icon and version resource before anything is appended. The zip
+// is copied byte for byte except for its directory's offsets, which count from the start of the
+// file, so that zip readers (unzip, 7z) open the program as an archive.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,14 @@ class wxGauge;
 
 inline constexpr std::array<uint8_t, 6> kSfxMarker = {0x0B, 0x0B, 0xAF, 0xAF, 0x0B, 0x0B};
 inline constexpr std::size_t kSfxCopyBlock = 65536;
+// The progress bar runs over this range, whatever the archive's size.
+inline constexpr int kSfxProgressRange = 1000;
+
+// Why a zip archive cannot become a self-extractor that extracts on the target: the first name
+// that the stub's extraction refuses or a Windows computer cannot hold (reserved characters,
+// device names, two names that differ only in case), or an archive that cannot be read.
+// Empty when every name can be held.
+std::string FindNameSfxCannotHold(const std::string& zipPath);
 
 class CSfxExeWriter {
  public:

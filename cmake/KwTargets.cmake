@@ -33,6 +33,12 @@ function(kw_add_test name)
     KW_TEST_DATA_DIR="${A_DIR}/data" KW_APP_DIR="${KW_APP_DIR}")
   # Test programs include wx and GoogleTest nearly everywhere: one precompiled header each.
   target_precompile_headers(${name} PRIVATE <wx/wx.h> <gtest/gtest.h>)
+  # GCC 12 at -O2 sees out-of-bounds copies in std::string's inlined small-string code wherever
+  # a test builds strings from literals (a known false positive, gone in GCC 13).
+  set(gcc12 $<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>)
+  target_compile_options(${name} PRIVATE $<${gcc12}:-Wno-array-bounds>
+                                         $<${gcc12}:-Wno-stringop-overflow>
+                                         $<${gcc12}:-Wno-stringop-overread>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                        TEST_FILTER "-Ui*"
                        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")

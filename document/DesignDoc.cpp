@@ -232,14 +232,6 @@ bool CDesignDoc::OnNewDocument() {
   return true;
 }
 
-bool CDesignDoc::OnSaveDocument(const std::string& path) {
-  const std::string native = StoredToNativePath(path);
-  struct stat st {};
-  if (::stat(native.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0)
-    ::chmod(native.c_str(), (st.st_mode & 07777) | S_IWUSR);
-  return SaveProjectXml(path, true);
-}
-
 int CDesignDoc::RunWelcomeDialog(std::string& path, bool atStartup) {
   bool created = false;
   if (atStartup) {
@@ -251,7 +243,13 @@ int CDesignDoc::RunWelcomeDialog(std::string& path, bool atStartup) {
     const auto answer = platform::ShowMessageBox(text, platform::MessageButtons::YesNoCancel,
                                                  platform::MessageIcon::Warning, "Confirm");
     if (answer == platform::MessageAnswer::Cancel) return 2;
-    if (answer == platform::MessageAnswer::Yes) SaveProjectXml(m_strPathName, true);
+    // A failed save keeps the project and its changes: the new-project flow does not start.
+    if (answer == platform::MessageAnswer::Yes && !OnSaveDocument(m_strPathName)) {
+      if (m_lastSaveFailure != SaveFailure::Declined)
+        platform::ShowMessageBox(SaveFailureMessage(m_strPathName), platform::MessageButtons::Ok,
+                                 platform::MessageIcon::Error, "Save Project");
+      return 2;
+    }
     SetModifiedFlag(false);
   }
   std::string chosen;

@@ -27,6 +27,7 @@
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
 #include "document/MissingTechManager.h"
+#include "document/ProjectLock.h"
 #include "document/ProjectResourceManager.h"
 #include "document/PublishSettings.h"
 #include "document/SkinSetList.h"
@@ -80,6 +81,22 @@ using CheckpointData = std::variant<std::monostate, int, std::vector<int32_t>,
                                     std::pair<int32_t, int32_t>, CGuidelineUndoRecord,
                                     std::vector<CGuidelineUndoRecord>>;
 
+// Why the last save left the project file as it was.
+enum class SaveFailure {
+  None,
+  WriteFailed,   // the file could not be written; GetLastFileError() gives the system's reason
+  ReadOnly,      // a read-only file, or a project opened read-only: only Save As can keep it
+  Declined,      // the file changed on disk and the author chose not to overwrite it
+  TextNotBuilt,  // a page's text could not be built, so nothing was written
+};
+
+// A copy of unsaved changes that a run ended by a signal left for the next start.
+struct SRecoveryCopy {
+  std::string projectPath;  // the project it belongs to; empty for a project without a file
+  std::string copyPath;
+  std::string time;         // local time it was written, "YYYY-MM-DD HH:MM"
+};
+
 class CDesignDoc {
  public:
   // programFolder: the installation folder (native form); empty for the running program's.
@@ -105,9 +122,24 @@ class CDesignDoc {
   // Start-up only: reloads the preferences, resets the publish settings, runs the
   // missing-controls check or sets the autosave timer. Always true.
   virtual bool OnNewDocument();
+  // A project another designer has open asks first (read-only, open anyway, or Cancel, which
+  // leaves the open project as it is); the opened project is locked for this designer.
   virtual bool OnOpenDocument(const std::string& path);
-  // Makes a read-only file writable, then SaveProjectXml(path, true).
-  virtual bool OnSaveDocument(const std::string& path);
+  // SaveProjectXml(path, true), refused for a read-only file or a project opened read-only
+  // (never made writable), and asked first when the project's own file changed on disk since
+  // it was opened or saved. GetLastSaveFailure() says why it returned false.
+  [[nodiscard]] virtual bool OnSaveDocument(const std::string& path);
+  SaveFailure GetLastSaveFailure() const { return m_lastSaveFailure; }
+  // What a failed save of path tells the author: the file and the reason.
+  std::string SaveFailureMessage(const std::string& path) const;
+  // The reason, as one sentence, of the last failed save, autosave or export; "" after success.
+  const std::string& GetLastFileError() const { return m_strLastFileError; }
+  // Opened read-only because another designer has the project open: Save goes to Save As.
+  bool IsOpenedReadOnly() const { return m_bOpenedReadOnly; }
+  // Whether the project file changed on disk since this designer opened or saved it.
+  bool HasFileChangedOnDisk() const;
+  // A real project file is open (not an empty or "Untitled" document).
+  bool HasProjectFile() const;
 
   // 0 when a project was created or chosen (path receives it), 2 for exit or Cancel.
   int RunWelcomeDialog(std::string& path, bool atStartup);
@@ -241,7 +273,9 @@ class CDesignDoc {
   void DuplicateSelectedObjects();
 
   // ---- Project file ----
-  bool SaveProjectXml(const std::string& path, bool clearModified);
+  // Writes nothing when a page's text cannot be built; the modified flag clears only after the
+  // file was replaced.
+  [[nodiscard]] bool SaveProjectXml(const std::string& path, bool clearModified);
   bool WriteProjectXml(CXmlDocument& doc);
   // openedPath is always left empty.
   bool LoadProjectXml(const std::string& path, std::string& openedPath);
@@ -251,7 +285,8 @@ class CDesignDoc {
   int GetFileCodePage() const { return m_nFileCodePage; }
 
   // ---- Older files ----
-  bool ConvertVersion5Project(const std::string& path, std::string& newPath);
+  // Made beside the new project folder and swapped in only when complete.
+  [[nodiscard]] bool ConvertVersion5Project(const std::string& path, std::string& newPath);
 
   // ---- Services ----
   std::string GetPluginRelativePath(const std::string& path) const;
@@ -263,16 +298,33 @@ class CDesignDoc {
   // ---- Autosave, revert, project export, unused resources ----
   // The project folder + "/Autosave"; "" while the project has no file.
   std::string GetAutoSaveFolder() const;
-  // Writes a copy "autosave_<date>_<time>.kw6" there, keeping AutoSavePurgeLevel copies; the
-  // document's path and modified flag stay.
-  bool AutoSave();
+  // Writes a copy "autosave_<date>_<time>.kw6" there, then purges the oldest so that
+  // AutoSavePurgeLevel copies remain (nothing is purged when the copy failed); the document's
+  // path and modified flag stay. False without a message; GetLastFileError() says why (empty
+  // when the project has no file).
+  [[nodiscard]] bool AutoSave();
+  // The unsaved changes as a recovery copy the next start offers (an autosave copy, or one in
+  // the profile's "Recovery" folder for a project without a file or an unwritable folder),
+  // noted in the profile.
+  [[nodiscard]] bool WriteRecoveryCopy();
+  // The copy the last run left; false when there is none or its file is gone.
+  static bool FindRecoveryCopy(SRecoveryCopy& copy);
+  // Forgets the noted copy; a copy in the profile's folder is deleted with it.
+  static void ForgetRecoveryCopy();
+  // Opens the project with the copy's content, modified; a copy without its project opens as
+  // an untitled project.
+  bool OpenRecoveryCopy(const SRecoveryCopy& copy);
   // The reload's result, or 7 (No) when the user declined.
   int RevertToSaved();
-  // Zips the project folder (without build output and autosaves) to the archive; a non-empty
-  // descriptor becomes the member "_template.xml". False, and no archive left, on failure or
-  // cancel.
-  bool ExportProject(const std::string& archivePath, const std::string& descriptor,
-                     const std::string& furtherFile);
+  // Zips the project folder (without build output, autosaves, lock and temporary files, and
+  // with withoutRemovedResources the "Removed Resources" folder) to the archive; a non-empty
+  // descriptor becomes the member "_template.xml". An existing archive is replaced only by a
+  // complete one. False on failure or cancel, with the old archive (or none) left; failures of
+  // the compression are shown here (WasExportFailureShown).
+  [[nodiscard]] bool ExportProject(const std::string& archivePath, const std::string& descriptor,
+                                   const std::string& furtherFile,
+                                   bool withoutRemovedResources = false);
+  bool WasExportFailureShown() const { return m_bExportFailureShown; }
   std::string GetTemplateInfoXml(const CProjectTemplateInfo& info) const;
   // The full paths of resource files nothing in the project names, the last found first.
   // False (list empty) when the user cancelled.
@@ -397,6 +449,11 @@ class CDesignDoc {
   void RestoreGuidelineStep(CXmlDocument& xml, const CCheckPointInfo& step, bool fromRedo);
   bool OpenOlderOrArchive(const std::string& path, std::string& openedPath, bool& handled,
                           bool& result);
+  // Asks about a project another running designer holds; false for Cancel.
+  bool CheckProjectLock(const std::string& path, bool& readOnly);
+  void RecordFileStamp();
+  bool WriteAutoSaveCopy(std::string& written);
+  void RefreshAfterLoad();
 
   std::unique_ptr<CDocServicesImpl> m_pDocServices;
   std::unique_ptr<CObjServicesImpl> m_pObjServices;
@@ -409,6 +466,20 @@ class CDesignDoc {
   std::string m_strPathName;
   std::string m_strTitle = "Untitled";
   bool m_bModified = false;
+  bool m_bOpenedReadOnly = false;
+  CProjectLock m_lock;
+  // The project file as last opened or saved (device, inode, size, modification time).
+  struct SFileStamp {
+    bool valid = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+    bool operator==(const SFileStamp&) const = default;
+  } m_fileStamp;
+  SaveFailure m_lastSaveFailure = SaveFailure::None;
+  std::string m_strLastFileError;
+  bool m_bExportFailureShown = false;
+  // Where the next open reads the project's content from, when not from its own file.
+  std::string m_strContentSource;
   int m_nFileCodePage = 65001;
 
   std::string m_strProgramVersion;
@@ -440,8 +511,12 @@ bool FindProjectFileInArchive(const std::string& path);
 void UpgradeVersion5Document(CXmlDocument& doc);
 bool ImportVersion4Project(const std::string& path, std::string& newPath);
 bool ImportVersion3Project(const std::string& path, std::string& newPath);
-bool UnpackProjectArchive(const std::string& archivePath, const std::string& projectName,
-                          const std::string& parentFolder, std::string& projectFilePath);
+// Unpacks beside parent/name and swaps the folder in only when complete: a failure leaves a
+// project that was there as it was (and says why).
+[[nodiscard]] bool UnpackProjectArchive(const std::string& archivePath,
+                                        const std::string& projectName,
+                                        const std::string& parentFolder,
+                                        std::string& projectFilePath);
 
 // ---- Project export, unused resources, preview ----
 // The template list's order: "Blank Project" first, then byte order of the names.

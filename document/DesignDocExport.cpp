@@ -1,7 +1,6 @@
 // Project export: the whole project folder as one zip archive (".kwz") or template (".kwt"
 // with its descriptor "_template.xml").
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include "foundation/FileEntry.h"
 #include "foundation/Paths.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/ShellServices.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
@@ -21,8 +21,13 @@
 
 namespace {
 
-// Build output in the project folder and the autosave copies never go into an archive.
-constexpr const char* kExportExclusions = "Autorun.cdd Autorun.exe Autorun.inf \\Autosave\\*";
+// Build output in the project folder, the autosave copies, a designer's lock file and the
+// temporaries of saves never go into an archive.
+constexpr const char* kExportExclusions =
+    "Autorun.cdd Autorun.exe Autorun.inf \\Autosave\\* *.kwlock *.kwtmp* *.kwold* "
+    "\\*.kwtmp*\\* \\*.kwold*\\*";
+// With cleaning, the files it moved aside ("?" stands for the blank the list splits at).
+constexpr const char* kRemovedResourcesExclusion = " \\Removed?Resources\\*";
 
 std::string ZipFailureReason(int code) {
   switch (code) {
@@ -41,18 +46,13 @@ std::string ZipFailureReason(int code) {
   }
 }
 
-void RemoveFile(const std::string& path) {
-  ::chmod(path.c_str(), 0644);
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
 }  // namespace
 
 bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string& descriptor,
-                               const std::string& furtherFile) {
+                               const std::string& furtherFile, bool withoutRemovedResources) {
+  m_bExportFailureShown = false;
+  m_strLastFileError.clear();
   const std::string archive = StoredToNativePath(archivePath);
-  RemoveFile(archive);
 
   IShellServices* shell = Frame().HasMainFrame() ? GetShellServices() : nullptr;
   CProgressDialog* dlg = nullptr;
@@ -69,45 +69,60 @@ bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string
     dlg->SetMainText("Collecting file names...");
   }
 
-  CZipCompressJob job;
-  job.SetArchivePath(archive);
-  job.AddItem(RemoveTrailingSeparators(FolderOfPath(StoredToNativePath(GetPathName()))) +
-              "/*.*");
-  if (!furtherFile.empty()) job.AddItem(furtherFile);
-  job.SetRecurse(1);
-  job.SetPathOption(1);
-  job.SetExclusionList(kExportExclusions);
-  if (dlg) {
-    job.SetProgressControls(dlg->GetProgressCtrl(), dlg->GetDetailStatic(), nullptr);
-    job.m_pCancelFlag = &dlg->m_nCancel;
-    dlg->SetMainText("Compressing files...");
-  }
+  // The archive is written beside the old one, which it replaces only once it is complete.
+  int rc = 0;
+  const safereplace::Result written =
+      safereplace::ReplaceFile(archive, [&](const std::string& temp) {
+        CZipCompressJob job;
+        job.SetArchivePath(temp);
+        job.AddItem(RemoveTrailingSeparators(FolderOfPath(StoredToNativePath(GetPathName()))) +
+                    "/*.*");
+        if (!furtherFile.empty()) job.AddItem(furtherFile);
+        job.SetRecurse(1);
+        job.SetPathOption(1);
+        job.SetExclusionList(std::string(kExportExclusions) +
+                             (withoutRemovedResources ? kRemovedResourcesExclusion : ""));
+        if (dlg) {
+          job.SetProgressControls(dlg->GetProgressCtrl(), dlg->GetDetailStatic(), nullptr);
+          job.m_pCancelFlag = &dlg->m_nCancel;
+          dlg->SetMainText("Compressing files...");
+        }
+        rc = job.Run();
+        if (rc != 0) {
+          const int system = platform::zip::LastSystemError();
+          return system ? safereplace::Result::Failure(system)
+                        : safereplace::Result::Failure(EIO, ZipFailureReason(rc));
+        }
+        if (!descriptor.empty()) {
+          CZipBufferCompressor adder;
+          if (const int added = adder.CompressBufferToArchive(temp, "_template.xml",
+                                                              descriptor.data(),
+                                                              descriptor.size(), nullptr)) {
+            const int system = platform::zip::LastSystemError();
+            return system ? safereplace::Result::Failure(system)
+                          : safereplace::Result::Failure(EIO, ZipFailureReason(added));
+          }
+        }
+        return safereplace::Result{};
+      });
 
-  bool result = true;
-  const int rc = job.Run();
-  if (rc == 0 && !descriptor.empty()) {
-    CZipBufferCompressor adder;
-    if (adder.CompressBufferToArchive(archive, "_template.xml", descriptor.data(),
-                                      descriptor.size(), nullptr) != 0)
-      result = false;
+  if (!written) m_strLastFileError = written.reason;
+  if (rc == platform::zip::kCancelled) {
+    platform::ShowMessageBox("Operation aborted.", platform::MessageButtons::Ok,
+                             platform::MessageIcon::Warning, "Status");
+    m_bExportFailureShown = true;
+  } else if (rc != 0) {
+    if (shell) shell->HideProgressDialog();
+    // The zip kit's reason, and the system's where it knows one ("The disk is full.").
+    std::string text = "Kivra encountered an error while creating the zip file.\r\n" +
+                       ZipFailureReason(rc);
+    if (written.reason != ZipFailureReason(rc)) text += "\r\n\r\n" + written.reason;
+    platform::ShowMessageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                             "Warning - Error Creating Zip Archive");
+    m_bExportFailureShown = true;
   }
-  if (rc != 0) {
-    if (rc == platform::zip::kCancelled) {
-      platform::ShowMessageBox("Operation aborted.", platform::MessageButtons::Ok,
-                               platform::MessageIcon::Warning, "Status");
-    } else {
-      if (shell) shell->HideProgressDialog();
-      platform::ShowMessageBox(
-          "Kivra encountered an error while creating the zip file.\r\n" + ZipFailureReason(rc),
-          platform::MessageButtons::Ok, platform::MessageIcon::Warning,
-          "Warning - Error Creating Zip Archive");
-    }
-    result = false;
-  }
-  // A failed or cancelled export leaves no archive that looks complete.
-  if (!result) RemoveFile(archive);
   if (shell) shell->HideProgressDialog();
-  return result;
+  return written.ok();
 }
 
 std::string CDesignDoc::GetTemplateInfoXml(const CProjectTemplateInfo& info) const {

@@ -1,15 +1,19 @@
 // The project file: the "DocumentData" tree, its writer and reader, and the opening of a file.
 #include <sys/stat.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "document/DesignDoc.h"
 #include "document/ImportServices.h"
 #include "document/ModelXml.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/TextCodec.h"
 #include "foundation/TextFile.h"
 #include "foundation/XmlDocument.h"
@@ -19,6 +23,15 @@ namespace {
 
 // Pages beyond which the page tabs are switched off when a project opens.
 constexpr int kPageTabsLimit = 250;
+
+// Whether two paths name one file (links resolved; the files need not exist).
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code ec1, ec2;
+  const auto ca = std::filesystem::weakly_canonical(StoredToNativePath(a), ec1);
+  const auto cb = std::filesystem::weakly_canonical(StoredToNativePath(b), ec2);
+  if (ec1 || ec2) return StoredToNativePath(a) == StoredToNativePath(b);
+  return ca == cb;
+}
 
 bool WriteTopLevel(CXmlDocument& doc, const std::string& version) {
   if (!doc.AddElement("DocumentData")) return false;
@@ -114,20 +127,37 @@ std::string CDesignDoc::BuildProjectText(bool& ok) {
 }
 
 bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
+  m_lastSaveFailure = SaveFailure::None;
+  m_strLastFileError.clear();
   const bool frame = Frame().HasMainFrame();
   if (frame) Frame().SetStatusText("Saving document...");
-  bool written = false;
-  std::string text = BuildProjectText(written);
+  bool built = false;
+  std::string text = BuildProjectText(built);
+  // A project file missing a page would lose it at the next open: nothing is written.
+  if (!built) {
+    m_lastSaveFailure = SaveFailure::TextNotBuilt;
+    m_strLastFileError = "A page of the project could not be written, so the project file was "
+                         "left as it was.";
+    if (frame) Frame().SetStatusText("The project could not be saved: " + m_strLastFileError);
+    return false;
+  }
   // The file keeps the code page it was read in until the project holds a character that code
   // page cannot hold; then it becomes UTF-8 rather than lose that character.
   const int codePage =
       textcodec::EncodeFileText(text, m_nFileCodePage) ? m_nFileCodePage : textcodec::kUtf8CodePage;
   // The file is replaced only once the new text is complete on disk, and only then is the
   // project no longer modified.
-  const bool saved = WriteTextFile(path, text) == 0;
-  if (saved && clearModified) SetModifiedFlag(false);
+  std::string reason;
+  if (WriteTextFile(path, text, &reason) != 0) {
+    m_lastSaveFailure = SaveFailure::WriteFailed;
+    m_strLastFileError = reason;
+    if (frame) Frame().SetStatusText("The project could not be saved: " + reason);
+    return false;
+  }
+  if (clearModified) SetModifiedFlag(false);
+  if (HasProjectFile() && SamePath(path, m_strPathName)) RecordFileStamp();
   if (frame) Frame().ShowIdlePrompt();
-  if (saved && clearModified && codePage != m_nFileCodePage) {
+  if (clearModified && codePage != m_nFileCodePage) {
     platform::ShowMessageBox(
         "This project now holds characters that code page " + std::to_string(m_nFileCodePage) +
             ", in which it was saved until now, cannot hold. It has been saved as UTF-8 so that "
@@ -136,7 +166,7 @@ bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
         platform::MessageButtons::Ok, platform::MessageIcon::Information, "Notice");
     m_nFileCodePage = codePage;
   }
-  return written && saved;
+  return true;
 }
 
 bool CDesignDoc::ReadProjectXml(CXmlDocument& doc) {
@@ -152,6 +182,23 @@ bool CDesignDoc::ReadProjectXml(CXmlDocument& doc) {
   return true;
 }
 
+// Why a project file could not be taken in, as one sentence for the load message.
+static std::string LoadFailureReason(const std::string& file, const CXmlDocument& doc) {
+  if (file.empty()) return "The file does not exist.";
+  if (doc.GetErrorLine() > 0)
+    return "Line " + std::to_string(doc.GetErrorLine()) + ": " + doc.GetErrorText() + ".";
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return safereplace::ReasonForError(errno);
+  if (!S_ISREG(st.st_mode)) return "It is not a file.";
+  if (static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize) return "The file is too large.";
+  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    return safereplace::ReasonForError(errno);
+  }
+  return "The file holds no XML element.";
+}
+
 bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath) {
   openedPath.clear();
   CXmlDocument doc;
@@ -159,15 +206,21 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   const auto idle = [this] {
     if (!Frame().IsDeferredOpen()) Frame().ShowIdlePrompt();
   };
-  const std::string file = FindExistingPathNoCase(path);
-  int codePage = textcodec::kUtf8CodePage;
-  if (file.empty() || !textcodec::LoadXmlFile(file, doc, &codePage) || !doc.HasRootElement()) {
-    platform::ShowMessageBox("Error: couldn't load " + path);
+  // A file that cannot be taken in says why, so that a damaged project can be mended by hand.
+  const auto fail = [&](const std::string& reason) {
+    platform::ShowMessageBox("Error: couldn't load " + path + "\r\n\r\n" + reason);
     idle();
     return false;
-  }
+  };
+  const std::string file = FindExistingPathNoCase(path);
+  int codePage = textcodec::kUtf8CodePage;
+  if (file.empty() || !textcodec::LoadXmlFile(file, doc, &codePage) || !doc.HasRootElement())
+    return fail(LoadFailureReason(file, doc));
   std::string id;
-  if (!doc.FindElement("DocumentData") || !XmlReadString(doc, "ProductID", id)) return false;
+  if (!doc.FindElement("DocumentData"))
+    return fail("The file is not a Kivra Workshop project: it has no DocumentData element.");
+  if (!XmlReadString(doc, "ProductID", id))
+    return fail("The DocumentData element has no ProductID.");
   if (id != kProjectFormatId) {
     std::string text = "Not a valid Kivra Workshop 6.0 file: Unrecognized file format.";
     std::string writer;
@@ -177,19 +230,113 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
     idle();
     return false;
   }
-  if (!ReadProjectXml(doc)) return false;
+  if (!ReadProjectXml(doc)) return fail("Its project information or its pages are damaged.");
   m_nFileCodePage = codePage;
   Frame().ShowIdlePrompt();
   return true;
 }
 
+bool CDesignDoc::HasProjectFile() const {
+  return !m_strPathName.empty() && m_strPathName != "Untitled" &&
+         m_strPathName.find_first_of("\\/") != std::string::npos;
+}
+
+void CDesignDoc::RecordFileStamp() {
+  m_fileStamp = SFileStamp();
+  struct stat st {};
+  if (::stat(StoredToNativePath(m_strPathName).c_str(), &st) != 0) return;
+  m_fileStamp.valid = true;
+  m_fileStamp.device = uint64_t(st.st_dev);
+  m_fileStamp.inode = uint64_t(st.st_ino);
+  m_fileStamp.size = uint64_t(st.st_size);
+  m_fileStamp.seconds = int64_t(st.st_mtim.tv_sec);
+  m_fileStamp.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+}
+
+bool CDesignDoc::HasFileChangedOnDisk() const {
+  if (!m_fileStamp.valid || !HasProjectFile()) return false;
+  struct stat st {};
+  // A file that went is written again without a question: nothing of it can be lost.
+  if (::stat(StoredToNativePath(m_strPathName).c_str(), &st) != 0) return false;
+  SFileStamp now;
+  now.valid = true;
+  now.device = uint64_t(st.st_dev);
+  now.inode = uint64_t(st.st_ino);
+  now.size = uint64_t(st.st_size);
+  now.seconds = int64_t(st.st_mtim.tv_sec);
+  now.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+  return !(now == m_fileStamp);
+}
+
+std::string CDesignDoc::SaveFailureMessage(const std::string& path) const {
+  std::string text = "The project could not be saved to\r\n" + path;
+  if (!m_strLastFileError.empty()) text += "\r\n\r\n" + m_strLastFileError;
+  return text;
+}
+
+bool CDesignDoc::OnSaveDocument(const std::string& path) {
+  m_lastSaveFailure = SaveFailure::None;
+  m_strLastFileError.clear();
+  const bool ownFile = HasProjectFile() && SamePath(path, m_strPathName);
+  if (ownFile && m_bOpenedReadOnly) {
+    m_lastSaveFailure = SaveFailure::ReadOnly;
+    m_strLastFileError = "The project was opened read-only, as another designer has it open.";
+    return false;
+  }
+  // The author's read-only mark is kept: such a file is saved only under another name.
+  const std::string target = safereplace::ResolveTarget(StoredToNativePath(path));
+  if (safereplace::IsReadOnlyFile(target)) {
+    m_lastSaveFailure = SaveFailure::ReadOnly;
+    m_strLastFileError = safereplace::kReadOnlyReason;
+    return false;
+  }
+  if (ownFile && HasFileChangedOnDisk()) {
+    const auto answer = platform::ShowMessageBox(
+        "The project file\r\n\r\n" + path +
+            "\r\n\r\nhas been changed on disk since you opened or last saved it, perhaps by "
+            "another designer or program. Saving now replaces those changes with yours.\r\n\r\n"
+            "Do you want to overwrite it?",
+        platform::MessageButtons::YesNo, platform::MessageIcon::Warning,
+        "Project Changed on Disk");
+    if (answer != platform::MessageAnswer::Yes) {
+      m_lastSaveFailure = SaveFailure::Declined;
+      return false;
+    }
+  }
+  return SaveProjectXml(path, true);
+}
+
+bool CDesignDoc::CheckProjectLock(const std::string& path, bool& readOnly) {
+  readOnly = false;
+  SProjectLockOwner owner;
+  const std::string file = FindExistingPathNoCase(path);
+  if (file.empty() || !CProjectLock::ReadOwner(file, owner)) return true;
+  // A lock this designer holds, or one left by a designer that is gone, is simply taken.
+  if (owner.IsThisProcess() || owner.IsStale()) return true;
+  const auto answer = platform::ShowMessageBox(
+      "The project\r\n\r\n" + path + "\r\n\r\nis open in another designer: " +
+          owner.Describe() +
+          ".\r\n\r\nClick Yes to open it read-only: your changes can then only be saved under "
+          "another name (Save As).\r\nClick No to open it anyway: whichever designer saves last "
+          "replaces the other's changes.\r\nClick Cancel to leave it closed.",
+      platform::MessageButtons::YesNoCancel, platform::MessageIcon::Warning, "Project In Use");
+  if (answer == platform::MessageAnswer::Cancel) return false;
+  readOnly = answer == platform::MessageAnswer::Yes;
+  return true;
+}
+
 bool CDesignDoc::OnOpenDocument(const std::string& path) {
   if (Frame().IsDeferredOpen()) return true;
+  // Asked before anything closes, so that Cancel leaves the open project as it is.
+  bool readOnly = false;
+  if (!CheckProjectLock(path, readOnly)) return false;
+  m_lock.Release();
+  m_bOpenedReadOnly = false;
+  m_fileStamp = SFileStamp();
   DeleteContents();
 
   const std::string native = FindExistingPathNoCase(path);
-  struct stat st {};
-  if (!native.empty() && ::stat(native.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0)
+  if (!native.empty() && safereplace::IsReadOnlyFile(native))
     platform::ShowMessageBox("The file that you are opening:\n\n" + path +
                                  "\n\nis read-only.  You will not be able to save changes that "
                                  "you make to this file without saving it with a different "
@@ -201,7 +348,8 @@ bool CDesignDoc::OnOpenDocument(const std::string& path) {
   bool handled = false;
   bool result = false;
   if (OpenOlderOrArchive(path, openedPath, handled, result)) return result;
-  if (!handled) result = LoadProjectXml(path, openedPath);
+  if (!handled)
+    result = LoadProjectXml(m_strContentSource.empty() ? path : m_strContentSource, openedPath);
   const std::string opened = openedPath.empty() ? path : openedPath;
 
   if (result) {
@@ -213,6 +361,14 @@ bool CDesignDoc::OnOpenDocument(const std::string& path) {
     SetCurrentPage(0, true);
     SetPathName(opened, false);
     SetModifiedFlag(false);
+    RecordFileStamp();
+    m_bOpenedReadOnly = readOnly;
+    // A folder that takes no lock (read-only, full) still opens; it just stays unlocked.
+    if (!readOnly) (void)m_lock.Acquire(StoredToNativePath(opened));
+    // What killed saves of earlier runs left beside the project goes now.
+    const std::string folder = FolderOfPath(StoredToNativePath(opened));
+    safereplace::RemoveStaleTemporaries(folder.empty() ? "." : folder);
+    safereplace::RemoveStaleTemporaries(GetAutoSaveFolder());
     Frame().StartProjectThreads(m_projectResources.GetBaseFolder());
     Frame().ResetDesignView();
     if (m_preferences.AutoSaveEnabled) Frame().SetAutoSaveTimer(m_preferences.AutoSaveInterval);

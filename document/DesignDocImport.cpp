@@ -10,6 +10,7 @@
 #include "foundation/FileJobs.h"
 #include "foundation/Paths.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/ShellServices.h"
 #include "foundation/StringUtil.h"
 #include "foundation/TextFile.h"
@@ -18,6 +19,7 @@
 #include "objects/KivraComboBoxObject.h"
 #include "objects/KivraProgressObject.h"
 #include "platform/framework/Prompt.h"
+#include "platform/zip/Zip.h"
 
 namespace fs = std::filesystem;
 
@@ -284,8 +286,8 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
     frame.RestartWorkerThreads();
     return false;
   }
-  destination += "/";
-  const std::string projectFile = destination + projectName + ".kw6";
+  const std::string finalFolder = destination;
+  const std::string finalProject = finalFolder + "/" + projectName + ".kw6";
 
   if (dlg) dlg->SetMainText("Extracting Data Files...");
   if (IShellServices* shell = GetShellServices()) {
@@ -294,65 +296,81 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
     }
     dlg = shell->GetProgressDialog();
   }
-  CUnzipJob job;
-  job.SetArchivePath(archive);
-  job.SetDestinationFolder(destination);
-  job.SetOverwriteMode(2);
-  job.SetRecurse(1);
-  job.SetUseFolderNames(1);
-  job.AddItem("*.*");
-  if (dlg) {
-    job.SetProgressControls(dlg->GetProgressCtrl(), dlg->GetDetailStatic());
-    job.m_pCancelFlag = &dlg->m_nCancel;
-  }
-  std::error_code ec;
-  fs::create_directories(destination, ec);
-  const int rc = job.Run();
-  if (rc != 0) {
-    HideProgress();
-    if (rc == kZipCancelled) {
-      Warn("Extraction aborted by user.", "Warning - Error Unzipping file");
-    } else {
-      Warn("Kivra encountered an error (" + std::to_string(rc) +
-               ") unzipping the following file: \r\n" + archivePath,
-           "Warning - Error Unzipping file");
-    }
-    frame.RestartWorkerThreads();
-    return false;
-  }
+  // The project is unpacked beside the folder it is to become and put in its place only when
+  // complete, so that a failure leaves a project that was there before as it was.
+  bool reported = false;
+  const safereplace::Result made = safereplace::ReplaceFolder(
+      finalFolder, [&](const std::string& staged) {
+        const std::string folder = staged + "/";
+        const std::string projectFile = folder + projectName + ".kw6";
+        CUnzipJob job;
+        job.SetArchivePath(archive);
+        job.SetDestinationFolder(folder);
+        job.SetOverwriteMode(2);
+        job.SetRecurse(1);
+        job.SetUseFolderNames(1);
+        job.AddItem("*.*");
+        if (dlg) {
+          job.SetProgressControls(dlg->GetProgressCtrl(), dlg->GetDetailStatic());
+          job.m_pCancelFlag = &dlg->m_nCancel;
+        }
+        const int rc = job.Run();
+        if (rc != 0) {
+          const int system = platform::zip::LastSystemError();
+          HideProgress();
+          if (rc == kZipCancelled) {
+            Warn("Extraction aborted by user.", "Warning - Error Unzipping file");
+          } else {
+            std::string text = "Kivra encountered an error (" + std::to_string(rc) +
+                               ") unzipping the following file: \r\n" + archivePath;
+            if (system) text += "\r\n\r\n" + safereplace::ReasonForError(system);
+            Warn(text, "Warning - Error Unzipping file");
+          }
+          reported = true;
+          return safereplace::Result::Failure(system ? system : EIO);
+        }
+        HideProgress();
+        frame.FocusMainWindow();
+
+        std::error_code ec;
+        std::string extracted;
+        if (!ResolveConfinedPath(RemoveTrailingSeparators(folder), member, extracted))
+          extracted = folder + NameOfPath(member);
+        if (extracted != projectFile) {
+          fs::rename(extracted, projectFile, ec);
+          if (ec) {
+            Warn("Kivra encountered an error renaming the following file: \r\n" +
+                     finalFolder + "/" + NameOfPath(extracted),
+                 "Warning - Error Renaming file");
+            reported = true;
+            return safereplace::Result::Failure(ec.value());
+          }
+        }
+        if (v5) {
+          CXmlDocument doc;
+          if (doc.LoadFromFile(projectFile) && doc.FindElement("DocumentData")) {
+            StampCurrentFormat(doc);
+            std::string reason;
+            if (WriteTextFile(projectFile, doc.DocText(), &reason) != 0)
+              return safereplace::Result::Failure(EIO, reason);
+          }
+        }
+        // Leftovers that the archive put at the top of the project folder go.
+        for (const std::string& written : job.GetExtractedNames()) {
+          if (written == extracted || written == projectFile) continue;
+          if (FolderOfPath(written) + "/" != folder) continue;
+          if (fs::is_regular_file(fs::symlink_status(written, ec))) fs::remove(written, ec);
+        }
+        return safereplace::Result{};
+      });
   HideProgress();
-  frame.FocusMainWindow();
-
-  std::string extracted;
-  if (!ResolveConfinedPath(RemoveTrailingSeparators(destination), member, extracted))
-    extracted = destination + NameOfPath(member);
-  if (extracted != projectFile) {
-    fs::rename(extracted, projectFile, ec);
-    if (ec) {
-      Warn("Kivra encountered an error renaming the following file: \r\n" + extracted,
-           "Warning - Error Renaming file");
-      frame.RestartWorkerThreads();
-      return false;
-    }
-  }
-  projectFilePath = projectFile;
-
-  if (v5) {
-    CXmlDocument doc;
-    if (doc.LoadFromFile(projectFile) && doc.FindElement("DocumentData")) {
-      StampCurrentFormat(doc);
-      WriteTextFile(projectFile, doc.DocText());
-    }
-  }
-
-  // Leftovers that the archive put at the top of the project folder go; files that were
-  // there before stay.
-  for (const std::string& written : job.GetExtractedNames()) {
-    if (written == extracted || written == projectFile) continue;
-    if (FolderOfPath(written) + "/" != destination) continue;
-    if (fs::is_regular_file(fs::symlink_status(written, ec))) fs::remove(written, ec);
-  }
+  if (!made && !reported)
+    Warn("Kivra encountered an error while putting the project in place: \r\n" + finalFolder +
+             "\r\n\r\n" + made.reason,
+         "Warning - Error Unzipping file");
   frame.RestartWorkerThreads();
+  if (!made) return false;
+  projectFilePath = finalProject;
   return true;
 }
 
@@ -385,49 +403,62 @@ bool CDesignDoc::ConvertVersion5Project(const std::string& path, std::string& ne
     platform::ShowMessageBox("Error copying files: Code = 2\nDetails: " + folder);
     return false;
   }
-  folder += "/";
-  fs::create_directories(folder, ec);
-  const std::string projectFile = folder + name + ".kw6";
-  const std::string copiedOld = folder + title + ".kw5";
-  newPath = projectFile;
+  newPath = folder + "/" + name + ".kw6";
 
-  CFileCopyJob copy;
-  copy.m_strSource = oldFolder + "/*.*";
-  copy.m_strDestination = folder;
-  copy.m_bRecurse = 1;
-  copy.m_bOverwrite = 1;
-  copy.m_bContinueOnError = 1;
-  if (IShellServices* shell = GetShellServices()) {
-    if (CProgressDialog* dlg = shell->GetProgressDialog()) {
-      copy.m_pProgress = dlg->GetProgressCtrl();
-      copy.m_pSourceText = dlg->GetDetailStatic();
-      copy.m_pAbortFlag = &dlg->m_nCancel;
-    }
-  }
-  const int rc = copy.Run();
-  if (fs::exists(copiedOld, ec) && copiedOld != projectFile) {
-    fs::remove(projectFile, ec);
-    fs::rename(copiedOld, projectFile, ec);
-  }
-  if (rc != 0) {
-    HideProgress();
-    platform::ShowMessageBox("Error copying files: Code = " + std::to_string(rc) +
-                             "\nDetails: " + copy.m_strErrorPath);
-    return false;
-  }
-  CXmlDocument doc;
+  // The converted project is made beside its folder and put in place only when complete.
+  bool reported = false;
   bool ok = true;
-  if (doc.LoadFromFile(projectFile)) {
-    if (!doc.FindElement("DocumentData")) {
-      ok = false;
-    } else {
-      StampCurrentFormat(doc);
-      UpgradeVersion5Document(doc);
-      ok = WriteTextFile(projectFile, doc.DocText()) == 0;
-    }
-  }
+  const safereplace::Result made =
+      safereplace::ReplaceFolder(folder, [&](const std::string& staged) {
+        const std::string projectFile = staged + "/" + name + ".kw6";
+        const std::string copiedOld = staged + "/" + title + ".kw5";
+        CFileCopyJob copy;
+        copy.m_strSource = oldFolder + "/*.*";
+        copy.m_strDestination = staged + "/";
+        copy.m_bRecurse = 1;
+        copy.m_bOverwrite = 1;
+        copy.m_bContinueOnError = 1;
+        if (IShellServices* shell = GetShellServices()) {
+          if (CProgressDialog* dlg = shell->GetProgressDialog()) {
+            copy.m_pProgress = dlg->GetProgressCtrl();
+            copy.m_pSourceText = dlg->GetDetailStatic();
+            copy.m_pAbortFlag = &dlg->m_nCancel;
+          }
+        }
+        const int rc = copy.Run();
+        std::error_code ec;
+        if (fs::exists(copiedOld, ec) && copiedOld != projectFile) {
+          fs::remove(projectFile, ec);
+          fs::rename(copiedOld, projectFile, ec);
+        }
+        if (rc != 0) {
+          HideProgress();
+          platform::ShowMessageBox("Error copying files: Code = " + std::to_string(rc) +
+                                   "\nDetails: " + copy.m_strErrorPath);
+          reported = true;
+          return safereplace::Result::Failure(EIO);
+        }
+        CXmlDocument doc;
+        if (doc.LoadFromFile(projectFile)) {
+          if (!doc.FindElement("DocumentData")) {
+            ok = false;
+          } else {
+            StampCurrentFormat(doc);
+            UpgradeVersion5Document(doc);
+            std::string reason;
+            if (WriteTextFile(projectFile, doc.DocText(), &reason) != 0)
+              return safereplace::Result::Failure(EIO, reason);
+          }
+        }
+        return safereplace::Result{};
+      });
   HideProgress();
-  return ok;
+  if (!made && !reported)
+    platform::ShowMessageBox("The converted project could not be saved to\r\n" + folder +
+                                 "\r\n\r\n" + made.reason,
+                             platform::MessageButtons::Ok, platform::MessageIcon::Error,
+                             "Import v5.0 Project");
+  return made.ok() && ok;
 }
 
 bool CDesignDoc::AppendImportedPage(std::unique_ptr<CKivraMenuPage>& page) {
@@ -452,7 +483,10 @@ bool CDesignDoc::OpenOlderOrArchive(const std::string& path, std::string& opened
     std::string converted;
     if (answer == platform::MessageAnswer::Ok && ConvertVersion5Project(path, converted) &&
         OnOpenDocument(converted)) {
-      OnSaveDocument(converted);
+      // The converted project stays open when its first save fails; it says why.
+      if (!OnSaveDocument(converted) && m_lastSaveFailure != SaveFailure::Declined)
+        platform::ShowMessageBox(SaveFailureMessage(converted), platform::MessageButtons::Ok,
+                                 platform::MessageIcon::Error, "Import v5.0 Project");
       result = true;
     }
     handled = true;

@@ -120,21 +120,29 @@ bool HasExtensionNoCase(const fs::path& p, std::string_view ext) {
 }
 }  // namespace
 
-void DeletePreviewLeftovers(const std::string& folder) {
+void DeletePreviewLeftovers(const std::string& folder, const std::string& keepArchive) {
+  // Every step takes an error code: a folder that vanishes or cannot be read mid-walk ends
+  // that walk, never the build that asked for it.
   const fs::path root = StoredToNativePath(RemoveTrailingSeparators(folder));
   std::error_code ec;
-  std::string data = FindExistingPathNoCase((root / "Kivra").string());
+  const std::string data = FindExistingPathNoCase((root / "Kivra").string());
   if (!data.empty()) {
-    for (const auto& entry : fs::directory_iterator(data, ec)) {
-      if (entry.is_regular_file(ec) && HasExtensionNoCase(entry.path(), ".cdd"))
-        fs::remove(entry.path(), ec);
+    for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code fileEc;
+      const fs::path path = it->path();
+      if (!it->is_regular_file(fileEc) || !HasExtensionNoCase(path, ".cdd")) continue;
+      if (!keepArchive.empty() && path.filename().string() == keepArchive) continue;
+      fs::remove(path, fileEc);
     }
   }
-  for (const auto& entry : fs::directory_iterator(root, ec)) {
-    if (!entry.is_regular_file(ec) || !HasExtensionNoCase(entry.path(), ".exe")) continue;
-    const std::string name = AsciiLower(GetFileVersionStrings(entry.path().string()));
+  ec.clear();
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    const fs::path path = it->path();
+    if (!it->is_regular_file(fileEc) || !HasExtensionNoCase(path, ".exe")) continue;
+    const std::string name = AsciiLower(GetFileVersionStrings(path.string()));
     if (name.empty()) continue;
     const bool previewStub = name.find("kws60_") != std::string::npos && name != "kws60_launch";
-    if (previewStub || name.find("kws50_") != std::string::npos) fs::remove(entry.path(), ec);
+    if (previewStub || name.find("kws50_") != std::string::npos) fs::remove(path, fileEc);
   }
 }

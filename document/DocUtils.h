@@ -35,5 +35,6 @@ std::string GetFileVersionStrings(const std::string& path);
 
 // Removes what earlier previews left in a build root folder: the "*.cdd" archives in its
 // "Kivra" folder, and the executables directly in it whose internal name holds "kws60_" (but is
-// not "kws60_launch", whatever the case) or "kws50_".
-void DeletePreviewLeftovers(const std::string& folder);
+// not "kws60_launch", whatever the case) or "kws50_". keepArchive names a data archive that
+// stays: the one a build replaces only once its successor is complete.
+void DeletePreviewLeftovers(const std::string& folder, const std::string& keepArchive = {});

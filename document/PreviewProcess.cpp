@@ -79,6 +79,7 @@ struct CPreviewProcess::SChild {
   std::condition_variable done;
   bool reaped = false;
   int status = -1;
+  std::function<void()> whenEnded;
 
   static void Watch(std::shared_ptr<SChild> child, pid_t pid) {
     std::thread([child = std::move(child), pid] {
@@ -86,14 +87,19 @@ struct CPreviewProcess::SChild {
       while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 &&
              errno == EINTR) {
       }
-      std::lock_guard<std::mutex> hold(child->lock);
-      int status = 0;
-      pid_t r;
-      while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+      std::function<void()> then;
+      {
+        std::lock_guard<std::mutex> hold(child->lock);
+        int status = 0;
+        pid_t r;
+        while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        child->status = r == pid ? status : -1;
+        child->reaped = true;
+        then = std::move(child->whenEnded);
+        child->done.notify_all();
       }
-      child->status = r == pid ? status : -1;
-      child->reaped = true;
-      child->done.notify_all();
+      if (then) then();
     }).detach();
   }
 };
@@ -187,6 +193,18 @@ int CPreviewProcess::GetExitStatus() const {
   if (!m_child) return -1;
   std::lock_guard<std::mutex> hold(m_child->lock);
   return m_child->reaped ? m_child->status : -1;
+}
+
+void CPreviewProcess::WhenEnded(std::function<void()> then) {
+  if (!then) return;
+  if (m_child) {
+    std::lock_guard<std::mutex> hold(m_child->lock);
+    if (!m_child->reaped) {
+      m_child->whenEnded = std::move(then);
+      return;
+    }
+  }
+  then();
 }
 
 bool CPreviewProcess::Terminate() {

@@ -5,6 +5,7 @@
 // an argv array, never through a shell.
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ class CPreviewProcess {
   // The exit status of the process started last once it has ended (as waitpid reports it),
   // -1 while it runs or when none was started.
   int GetExitStatus() const;
+  // Runs then once the process started last has ended: at once when it has (or none was
+  // started), else on the thread that reaps it.
+  void WhenEnded(std::function<void()> then);
 
   // The argv that starts the program: [program, args...] for a native executable,
   // [launcher, program, args...] for a Windows one. False with a message when a Windows

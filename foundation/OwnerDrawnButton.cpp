@@ -20,13 +20,12 @@ std::function<void(const std::string&)> COwnerDrawButton::s_openAddress =
 std::vector<ArrowRow> ArrowRowsInStrip(const wxRect& item, int stripWidth, bool down,
                                        bool pressed) {
   int left = item.GetRight() + 1 - stripWidth, top = item.y;
-  int right = item.GetRight() + 1, bottom = item.GetBottom() + 1;
+  int bottom = item.GetBottom() + 1;
   if (down) {
     top += 5;
     bottom -= 5;
   } else {
     left += 5;
-    right -= 5;
     top += 5;
     bottom -= 5;
   }

@@ -1,21 +1,12 @@
 #include "foundation/TextFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/StringUtil.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-}  // namespace
 
 int ReadTextFile(const std::string& path, std::string& text) {
   const std::string native = StoredToNativePath(path);
@@ -46,27 +37,10 @@ int ReadTextFile(const std::string& path, std::string& text) {
   return rc;
 }
 
-int WriteTextFile(const std::string& path, const std::string& text) {
-  const std::string native = StoredToNativePath(path);
-  const std::string tmp = native + ".kwtmp" + std::to_string(::getpid());
-  std::error_code ec;
-  FILE* fp = std::fopen(tmp.c_str(), "wb");
-  if (!fp) return 1;
-  bool ok = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
-  ok = std::fflush(fp) == 0 && ok;
-  ok = ::fsync(fileno(fp)) == 0 && ok;
-  ok = std::fclose(fp) == 0 && ok;
-  if (ok) {
-    struct stat st;
-    if (::stat(native.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-    fs::rename(tmp, native, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    fs::remove(tmp, ec);
-    return 1;
-  }
-  return 0;
+int WriteTextFile(const std::string& path, const std::string& text, std::string* reason) {
+  const safereplace::Result result = safereplace::WriteFile(StoredToNativePath(path), text);
+  if (!result && reason) *reason = result.reason;
+  return result ? 0 : 1;
 }
 
 CTextLinesFile::CTextLinesFile() : m_lines(1) {}

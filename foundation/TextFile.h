@@ -12,9 +12,12 @@ inline constexpr uint64_t kMaxTextFileSize = 10485760;
 // zero bytes included.
 int ReadTextFile(const std::string& path, std::string& text);
 
-// Writes the text's bytes through a temporary file beside the target, renamed over it once
-// complete. 0 on success, 1 when the file cannot be written (the old file is then intact).
-int WriteTextFile(const std::string& path, const std::string& text);
+// Replaces the file with the text's bytes (foundation/SafeReplace.h: written beside, flushed,
+// renamed over it; a link's target is written, the mode kept, a read-only file refused). 0 on
+// success, 1 when the file cannot be written: the old file is then intact and reason (when
+// given) receives the system's reason.
+[[nodiscard]] int WriteTextFile(const std::string& path, const std::string& text,
+                                std::string* reason = nullptr);
 
 // A text file held as one text and as its lines (split at carriage return and line feed).
 class CTextLinesFile {
@@ -25,7 +28,7 @@ class CTextLinesFile {
   // ReadTextFile's code; on failure the text becomes empty.
   int Load(const std::string& path);
   // Writes to path, or to the path last loaded when path is empty.
-  int Save(const std::string& path = std::string());
+  [[nodiscard]] int Save(const std::string& path = std::string());
 
   // An empty text leaves one empty line, as a new object has.
   void SetText(const std::string& text);

@@ -280,9 +280,14 @@ int CZipMemoryInflater::Inflate(const void* input, uint64_t inSize, void* output
 
   const unsigned char* in = m_pInput;
   uint64_t offset = 0;
-  if (inSize >= 30 && std::memcmp(in, "PK\3\4", 4) == 0) {
+  // The signatures are compared as numbers: as text they would stand in the program's data,
+  // where a zip reader scanning a self-extractor's stub for an archive takes them for one.
+  const auto signature = [in] {
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+  };
+  if (inSize >= 30 && signature() == 0x04034b50u) {
     offset = 30 + (in[26] | in[27] << 8) + (in[28] | in[29] << 8);
-  } else if (inSize >= 44 && std::memcmp(in, "PK\1\2", 4) == 0) {
+  } else if (inSize >= 44 && signature() == 0x02014b50u) {
     offset = 44;
   }
   if (offset + 2 <= inSize) {

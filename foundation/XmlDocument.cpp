@@ -298,6 +298,7 @@ bool CXmlDocument::ParseText() {
   MoveTo(0, 0, 0);
   m_nextFree = 1;
   m_savedPositions.clear();
+  m_errorLine = 0;
   if (m_text.size() > kMaxTextSize) {
     // Offsets are 32-bit; such a text is kept as it was passed in but not parsed.
     m_end = 0;
@@ -613,11 +614,14 @@ int CXmlDocument::Unlink(int index) {
 // ---------------------------------------------------------------------------------------------
 // Parser
 
-int CXmlDocument::ParseError(const char* message, const char* tag, int tagLength) {
+int CXmlDocument::ParseError(const char* message, const char* tag, int tagLength, int offset) {
   std::string text = message;
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, std::string(tag, tagLength));
   m_errorText = std::move(text);
+  m_errorLine = 1;
+  for (int i = 0; i < offset && i < m_end; ++i)
+    if (Ch(i) == '\n') ++m_errorLine;
   --m_nextFree;
   return -1;
 }
@@ -634,20 +638,20 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
   int nameFirst, nameEnd;
   for (;;) {
     lt = scan;
-    if (!FindChar(lt, '<')) return ParseError("Element tag not found", nullptr, 0);
+    if (!FindChar(lt, '<')) return ParseError("Element tag not found", nullptr, 0, scan);
     cursor = lt;
     int o = lt + 1;
     while (o < end && IsSpace(Ch(o))) ++o;
-    if (o >= end) return ParseError("Abrupt end within tag", nullptr, 0);
+    if (o >= end) return ParseError("Abrupt end within tag", nullptr, 0, lt);
     const char c = Ch(o);
-    if (c == '"' || c == '\'') return ParseError("Tag starts with quote", nullptr, 0);
+    if (c == '"' || c == '\'') return ParseError("Tag starts with quote", nullptr, 0, o);
     if (c == '!' || c == '?') {
       // Whitespace may stand between "<" and "!" or "?", but the node is classified at the
       // "<": there it is no node that can be skipped, and scanning on would never move.
       int after;
       const int type = ClassifyNode(lt, after);
       if (type == 0 || type == NODE_ELEMENT || after <= lt)
-        return ParseError("Invalid node", nullptr, 0);
+        return ParseError("Invalid node", nullptr, 0, lt);
       scan = after;
       continue;
     }
@@ -667,7 +671,7 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
   const char* name = tagName.data();
   const int nameLength = static_cast<int>(tagName.size());
   int gt = nameEnd;
-  if (!FindChar(gt, '>')) return ParseError("End of tag not found", name, nameLength);
+  if (!FindChar(gt, '>')) return ParseError("End of tag not found", name, nameLength, lt);
   m_elements[index].start = lt - parentBase;
   m_elements[index].tagEnd = gt - lt;
   if (Ch(gt - 1) == '/') {
@@ -675,7 +679,7 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
     m_elements[index].endEnd = gt - lt;
     return index;
   }
-  if (depth >= kMaxDepth) return ParseError("Element %s nested too deeply", name, nameLength);
+  if (depth >= kMaxDepth) return ParseError("Element %s nested too deeply", name, nameLength, lt);
 
   int childCursor = gt + 1;
   int previous = 0;
@@ -693,7 +697,7 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
   }
 
   int etStart = childCursor;
-  if (!FindChar(etStart, '<')) return ParseError("End tag of %s element not found", name, nameLength);
+  if (!FindChar(etStart, '<')) return ParseError("End tag of %s element not found", name, nameLength, childCursor);
   SToken t;
   t.next = etStart + 1;
   int count = 0;
@@ -701,17 +705,17 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
     ++count;
     if (t.quoted) continue;
     if (count == 1) {
-      if (!TokenIs(t, '/')) return ParseError("Expecting end tag of element %s", name, nameLength);
+      if (!TokenIs(t, '/')) return ParseError("Expecting end tag of element %s", name, nameLength, etStart);
     } else if (count == 2) {
       if (!TokenMatches(t, tagName))
-        return ParseError("End tag does not correspond to %s", name, nameLength);
+        return ParseError("End tag does not correspond to %s", name, nameLength, etStart);
     } else if (TokenIs(t, '>')) {
       m_elements[index].endStart = etStart - lt;
       m_elements[index].endEnd = t.first - lt;
       return index;
     }
   }
-  return ParseError("End tag not completed for element %s", name, nameLength);
+  return ParseError("End tag not completed for element %s", name, nameLength, etStart);
 }
 
 // ---------------------------------------------------------------------------------------------

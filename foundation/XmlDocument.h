@@ -57,6 +57,8 @@ class CXmlDocument {
   bool InsertElementXml(std::string_view xml, bool insertBefore, bool asChild);
   // The message of the last failed parse; a later successful parse does not clear it.
   const std::string& GetErrorText() const { return m_errorText; }
+  // The line (from 1) where the last failed parse stopped; 0 when no parse failed.
+  int GetErrorLine() const { return m_errorLine; }
 
   // Navigation.
   bool FindElement(std::string_view path);
@@ -204,7 +206,7 @@ class CXmlDocument {
 
   // Parser.
   int ParseElement(int parent, int parentBase, int& cursor, int depth);
-  int ParseError(const char* message, const char* tag, int tagLength);
+  int ParseError(const char* message, const char* tag, int tagLength, int offset);
   void ResetTable();
 
   // Editing.
@@ -224,6 +226,7 @@ class CXmlDocument {
   mutable int m_gapLength = 0;
   int m_end = 0;  // offset of the first zero byte, or the text length
   std::string m_errorText;
+  int m_errorLine = 0;
   // The element table: plain records in one block that grows in place where the allocator can
   // (large blocks are remapped, not copied), so parsing a big file stays cheap.
   class CTable {

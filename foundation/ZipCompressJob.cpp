@@ -1,6 +1,7 @@
 #include "foundation/ZipCompressJob.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 
 #include "foundation/FileEntry.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/StringUtil.h"
 #include "platform/zip/Zip.h"
 
@@ -134,12 +136,21 @@ int CZipCompressJob::Run() {
   if (int rc = CollectMembers(members)) return rc;
   if (members.empty()) return kz::kNothingToDo;
   kz::Writer writer;
-  if (int rc = writer.Open(StoredToNativePath(m_strArchivePath))) return rc;
+  m_strFailureText.clear();
+  auto failed = [&](int rc) {
+    const int system = writer.GetSystemError();
+    if (system == ENOSPC || system == EDQUOT || system == EFBIG)
+      m_strFailureText = safereplace::ReasonForError(system);
+    else if (!writer.GetErrorText().empty())
+      m_strFailureText = writer.GetErrorText() + ".";
+    return rc;
+  };
+  if (int rc = writer.Open(StoredToNativePath(m_strArchivePath))) return failed(rc);
   const std::string password = m_bEncrypt ? m_strPassword : std::string();
   for (const Member& m : members) {
     int rc = m.source.empty() ? writer.AddFolder(m.name)
                               : writer.AddFile(m.name, m.source, m_nLevel, password);
-    if (rc) return rc;
+    if (rc) return failed(rc);
   }
   std::string current;
   writer.SetOverallProgress([&](double f) {
@@ -151,7 +162,7 @@ int CZipCompressJob::Run() {
   });
   const int rc = writer.Commit();
   if (rc != kz::kOk && m_pCancelFlag && *m_pCancelFlag) return kz::kCancelled;
-  return rc;
+  return rc == kz::kOk ? rc : failed(rc);
 }
 
 int CZipBufferCompressor::CompressBufferToArchive(const std::string& archivePath,

@@ -39,6 +39,9 @@ class CZipCompressJob {
 
   // 0 on success, else a platform::zip result code (48 when cancelled).
   int Run();
+  // Why the last Run failed in words for the user, "" when nothing more than its code is
+  // known: the system's reason for a full disk, else libzip's own text.
+  const std::string& GetFailureText() const { return m_strFailureText; }
 
   // Status callbacks: 1 asks to stop (the cancel flag is set), else 0.
   static int OnOverallProgress(const std::string& item, int percent, CZipCompressJob* job);
@@ -63,6 +66,7 @@ class CZipCompressJob {
   int m_bRecurse = 0;
   unsigned m_wSubOptions = 0;
   std::vector<std::string> m_exclusions;
+  std::string m_strFailureText;
   wxWeakRef<wxGauge> m_pOverallBar;
   wxWeakRef<wxWindow> m_pItemText;
   wxWeakRef<wxGauge> m_pItemBar;

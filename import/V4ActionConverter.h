@@ -13,9 +13,6 @@ class CV4ActionConverter {
   std::string FormatAction(const CV4Node& action) const;
   // "" for a code outside the table.
   static std::string GetActionName(int code);
-
- private:
-  int m_nReserved = 0;
 };
 
 // The comment block of an "Event" element ("" without actions); name receives the event name.

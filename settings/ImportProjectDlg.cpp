@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "foundation/FileJobs.h"
 #include "foundation/Paths.h"
 #include "platform/framework/Prompt.h"
 #include "resources/ShellFolderDialog.h"
@@ -202,6 +201,7 @@ bool CImportProjectDlg::Accept() {
   SImportTarget target{m_strProjectName, m_strParentFolder, m_strSourceLocation, m_bSaveAs != 0};
   std::string folder;
   const ImportTargetCheck check = CheckImportTarget(target, folder);
+  m_bReplaceExisting = 0;
   if (check == ImportTargetCheck::Ok) return true;
   if (check != ImportTargetCheck::Exists) {
     platform::ShowMessageBox(ImportTargetMessage(check), MessageButtons::Ok, MessageIcon::Warning,
@@ -217,18 +217,9 @@ bool CImportProjectDlg::Accept() {
   if (platform::ShowMessageBox(question, MessageButtons::YesNo, MessageIcon::Question,
                                "Confirm Overwrite", this) != MessageAnswer::Yes)
     return false;
-  CFileDeleteJob job;
-  job.m_strSource = folder + "/*.*";
-  job.m_bIncludeSubFolders = 1;
-  std::error_code ec;
-  const bool isFolder = fs::is_directory(fs::symlink_status(folder, ec));
-  // A plain file of that name is removed as such; a folder loses everything below it.
-  const bool deleted = isFolder ? job.Run(0) == 0 : fs::remove(folder, ec);
-  if (!deleted) {
-    platform::ShowMessageBox("Failed to delete all files from the folder: \"" + folder + "/\"",
-                             MessageButtons::Ok, MessageIcon::Warning, "Operation Failed", this);
-    return false;
-  }
+  // Nothing is deleted here: whoever makes the new project builds it beside the old one and
+  // swaps it in once complete (safereplace::ReplaceFolder), so a failure keeps the old one.
+  m_bReplaceExisting = 1;
   return true;
 }
 

@@ -2,7 +2,8 @@
 // The project location dialog: the name and the parent folder of a project folder that is
 // about to be created when an archive or template is opened, an older project is imported or
 // converted, or the project is saved under a new name. After OK the folder parent/name does
-// not exist, or it existed and the author agreed that its files be deleted.
+// not exist, or it exists and the author agreed that it be replaced (m_bReplaceExisting): the
+// caller builds the new project beside it and swaps it in once complete.
 #include <wx/dialog.h>
 
 #include <string>
@@ -50,6 +51,8 @@ class CImportProjectDlg : public wxDialog {
   std::string m_strParentFolder;
   std::string m_strProjectName;
   std::string m_strSourceLocation;
+  // Set by OK when the folder exists and the author agreed to replace it.
+  int m_bReplaceExisting = 0;
 
   int ShowModal() override;
   // The OK steps; true when the dialog may end with OK. Public for tests.

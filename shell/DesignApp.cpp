@@ -1,11 +1,22 @@
 #include "shell/DesignApp.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 
 #include "document/DesignDoc.h"
 #include "document/ScriptRenameServices.h"
@@ -26,6 +37,7 @@
 #include "shell/CustomizeSheet.h"
 #include "shell/DocumentBridge.h"
 #include "shell/ErrorReport.h"
+#include "shell/ExitSignals.h"
 #include "shell/InstallFolder.h"
 #include "shell/ScriptCommands.h"
 #include "shell/SettingsCommands.h"
@@ -51,6 +63,75 @@ constexpr const char* kRecentSection = "Recent File List";
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
+
+// While the designer ends on a signal nobody is there to answer: every question takes the
+// answer that changes nothing.
+class CQuietPrompt : public platform::IPrompt {
+ public:
+  MessageAnswer ShowMessage(const platform::MessageRequest& request) override {
+    switch (request.buttons) {
+      case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+      case MessageButtons::YesNo:
+        return MessageAnswer::No;
+      case MessageButtons::AbortRetryIgnore:
+        return MessageAnswer::Abort;
+      default:
+        return MessageAnswer::Cancel;
+    }
+  }
+  bool PromptText(const platform::TextPromptRequest&, std::string&) override { return false; }
+};
+
+// The modal dialogs open now, native message boxes included, so that a signal can end them.
+class CModalDialogTracker : public wxModalDialogHook {
+ public:
+  std::vector<wxDialog*> open;
+
+  void Start() {
+    if (!m_bRegistered) Register();
+    m_bRegistered = true;
+  }
+  void Stop() {
+    if (m_bRegistered) Unregister();
+    m_bRegistered = false;
+    open.clear();
+  }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    open.push_back(dialog);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    open.erase(std::remove(open.begin(), open.end(), dialog), open.end());
+  }
+
+ private:
+  bool m_bRegistered = false;
+};
+
+CModalDialogTracker& ModalDialogs() {
+  static CModalDialogTracker tracker;
+  return tracker;
+}
+
+// Ends the modal dialogs that are open; true when there was one. A native dialog (a GTK
+// message box runs its own loop) is answered through the toolkit's own call, found at run time
+// since the designer is not linked with it directly.
+bool EndModalDialogs() {
+  using ResponseFn = void (*)(void* dialog, int response);
+  static const auto respond = reinterpret_cast<ResponseFn>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  constexpr int kGtkResponseCancel = -6;
+  const std::vector<wxDialog*> open = ModalDialogs().open;
+  for (wxDialog* dialog : open) {
+    if (dialog->IsModal())
+      dialog->EndModal(wxID_CANCEL);
+    else if (respond && dialog->GetHandle())
+      respond(dialog->GetHandle(), kGtkResponseCancel);
+  }
+  return !open.empty();
+}
 
 std::string LowerExtension(const std::string& path) {
   std::string ext = wxFileName(wxString::FromUTF8(path)).GetExt().Lower().ToStdString(wxConvUTF8);
@@ -220,6 +301,9 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     splash->Destroy();
   }
   m_bStarted = true;
+  // The end of the session (logout, shutdown, kill) ends the designer as File > Exit does.
+  ModalDialogs().Start();
+  InstallExitSignals([this](int signal) { EndOnSignal(signal); });
 
   // 7. Deferred: the start-up action, then the report of the last crash.
   m_pFrame->PostStartupAction(1);
@@ -233,6 +317,8 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
 void CDesignShell::Stop() {
   if (!m_bStarted) return;
   m_bStarted = false;
+  RemoveExitSignals();
+  ModalDialogs().Stop();
   SaveRecentFiles();
   if (m_pNewProject) {
     SetNewProjectServices(nullptr);
@@ -248,6 +334,44 @@ void CDesignShell::Stop() {
   RemoveCrashHandler();
   soundkit::Stop();
   m_pFrame = nullptr;
+  if (m_pQuietPrompt) {
+    if (&platform::GetPrompt() == m_pQuietPrompt.get()) platform::SetPrompt(m_pPromptBeforeSignal);
+    m_pQuietPrompt.reset();
+  }
+}
+
+void CDesignShell::EndOnSignal(int signal) {
+  if (m_bEndingOnSignal) return;
+  m_bEndingOnSignal = true;
+  // Unsaved changes go to a recovery copy that the next start offers.
+  if (m_pDocument && m_pDocument->IsModified()) {
+    if (m_pDocument->WriteRecoveryCopy())
+      m_pDocument->SetModifiedFlag(false);
+    else
+      std::fprintf(stderr, "kws60: ended by signal %d; the unsaved changes could not be kept: %s\n",
+                   signal, m_pDocument->GetLastFileError().c_str());
+  }
+  m_pQuietPrompt = std::make_unique<CQuietPrompt>();
+  m_pPromptBeforeSignal = platform::SetPrompt(m_pQuietPrompt.get());
+  m_endDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  CloseAfterSignal();
+}
+
+void CDesignShell::CloseAfterSignal() {
+  if (!m_pFrame) {
+    if (wxTheApp) wxTheApp->ExitMainLoop();
+    return;
+  }
+  // Modal windows end first; the frame closes once the main loop runs again.
+  const bool modal = EndModalDialogs();
+  wxEventLoopBase* active = wxEventLoopBase::GetActive();
+  if (modal || (wxTheApp && active && active != wxTheApp->GetMainLoop())) {
+    // A window that does not end would keep the program forever: the copy is kept, so go.
+    if (std::chrono::steady_clock::now() > m_endDeadline) ::_exit(0);
+    m_pFrame->CallAfter([this] { CloseAfterSignal(); });
+    return;
+  }
+  m_pFrame->Close(true);
 }
 
 void CDesignShell::InstallFrameHandlers() {
@@ -409,6 +533,11 @@ void CDesignShell::RunStartupAction(int startupFlag) {
     // The start-up action runs once per start, whatever its project does.
     if (!m_pDocument->m_bStartupActionPending) return;
     m_pDocument->m_bStartupActionPending = 0;
+    // Changes a signal kept come first; restored, they take the place of the start-up action.
+    if (OfferRecoveryCopy()) {
+      m_bOpenAtStartup = 0;
+      return;
+    }
     if (m_pDocument->m_preferences.StartupOption == 1 && !m_bOpenAtStartup) {
       std::vector<std::string> recent;
       GetRecentProjects(recent);
@@ -470,6 +599,8 @@ void CDesignShell::RunStartupAction(int startupFlag) {
 
 bool CDesignShell::SaveModifiedBeforeLeaving() {
   IShellDocument* doc = GetShellDocument();
+  // Ending on a signal asks nothing: the changes went to the recovery copy.
+  if (m_bEndingOnSignal) return true;
   if (!doc || !doc->IsModified()) return true;
   // The question names the project, also one that has no file yet.
   std::string name = NameOfPath(doc->GetPathName());
@@ -480,6 +611,27 @@ bool CDesignShell::SaveModifiedBeforeLeaving() {
   if (answer == MessageAnswer::Cancel) return false;
   // A failed save keeps the project open with its changes.
   if (answer == MessageAnswer::Yes && !doc->SaveProject()) return false;
+  return true;
+}
+
+bool CDesignShell::OfferRecoveryCopy() {
+  SRecoveryCopy copy;
+  auto* doc = dynamic_cast<CShellProjectDocument*>(GetShellDocument());
+  if (!doc || !CDesignDoc::FindRecoveryCopy(copy)) return false;
+  const std::string name = copy.projectPath.empty() ? "Untitled" : NameOfPath(copy.projectPath);
+  const MessageAnswer answer = platform::ShowMessageBox(
+      "Kivra Workshop was ended" + (copy.time.empty() ? std::string() : " on " + copy.time) +
+          " while the project \"" + name +
+          "\" had unsaved changes. They were kept in a recovery copy:\r\n\r\n" + copy.copyPath +
+          "\r\n\r\nDo you want to restore them now? (No discards them.)",
+      MessageButtons::YesNo, MessageIcon::Question, "Restore Unsaved Changes", m_pFrame);
+  if (answer != MessageAnswer::Yes) {
+    CDesignDoc::ForgetRecoveryCopy();
+    return false;
+  }
+  // A copy that does not open stays where it is for another try.
+  if (!doc->OpenRecoveryCopy(copy)) return false;
+  CDesignDoc::ForgetRecoveryCopy();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The designer's application object. CDesignShell holds what it starts and stops, in order,
 // so that tests can run it inside their own application; CDesignApp is the program's wxApp.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,9 @@
 #include <wx/app.h>
 
 class CDesignDoc;
+namespace platform {
+class IPrompt;
+}
 class CDocumentBridge;
 class CSettingsNewProjectServices;
 class CMainFrame;
@@ -55,6 +59,11 @@ class CDesignShell {
   // the save failed).
   bool SaveModifiedBeforeLeaving();
   void OnAppAbout();
+  // SIGTERM, SIGINT, SIGHUP: unsaved changes to a recovery copy, then File > Exit without
+  // questions.
+  void EndOnSignal(int signal);
+  // At start-up: offers the recovery copy a run ended by a signal left; true when restored.
+  bool OfferRecoveryCopy();
 
   int m_bOpenAtStartup = 0;
   int m_bSoundAvailable = 1;
@@ -82,6 +91,7 @@ class CDesignShell {
   void InstallNewProjectServices();
   // The Welcome flow (at start-up) or File New through the document's new-project services.
   void RunNewProjectFlow(int startupFlag);
+  void CloseAfterSignal();
 
   std::unique_ptr<wxFileHistory> m_pRecent;
   std::unique_ptr<CDesignDoc> m_pDocument;
@@ -90,6 +100,10 @@ class CDesignShell {
   CMainFrame* m_pFrame = nullptr;
   bool m_bStarted = false;
   bool m_bServerStart = false;
+  bool m_bEndingOnSignal = false;
+  std::chrono::steady_clock::time_point m_endDeadline;
+  std::unique_ptr<platform::IPrompt> m_pQuietPrompt;
+  platform::IPrompt* m_pPromptBeforeSignal = nullptr;
 };
 
 class CDesignApp : public wxApp {

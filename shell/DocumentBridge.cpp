@@ -7,6 +7,7 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "document/DesignPageAdapter.h"
 #include "document/NewProjectServices.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "platform/framework/Prompt.h"
 #include "properties/sheet/ObjPropSheetBuilder.h"
 #include "properties/sheet/PropSheetRunner.h"
@@ -66,27 +68,80 @@ void CShellProjectDocument::SetModified(bool modified) { m_doc.SetModifiedFlag(m
 std::string CShellProjectDocument::GetPathName() const { return m_doc.GetPathName(); }
 
 bool CShellProjectDocument::SaveProject() {
-  const std::string& path = m_doc.GetPathName();
+  const std::string path = m_doc.GetPathName();
   // A project without its file ("Untitled" is also what a failed open leaves) is saved as a
   // new one and never over a file of that name.
   if (path.empty() || path == "Untitled") return SaveAsNewProject();
-  return m_doc.OnSaveDocument(path);
+  // Opened read-only while another designer has it: its changes go to a copy.
+  if (m_doc.IsOpenedReadOnly()) return RunSaveAs(path);
+  if (m_doc.OnSaveDocument(path)) {
+    ShowTitle();
+    return true;
+  }
+  return ReportSaveFailure(path);
+}
+
+bool CShellProjectDocument::ReportSaveFailure(const std::string& path) {
+  CMainFrame* frame = m_frame ? m_frame() : nullptr;
+  switch (m_doc.GetLastSaveFailure()) {
+    case SaveFailure::Declined:
+      return false;  // the author chose to keep the file on disk
+    case SaveFailure::ReadOnly:
+      if (platform::ShowMessageBox(m_doc.SaveFailureMessage(path) +
+                                       "\r\n\r\nDo you want to save the project under another "
+                                       "name instead (Save As)?",
+                                   platform::MessageButtons::YesNo, platform::MessageIcon::Warning,
+                                   "Save Project", frame) == platform::MessageAnswer::Yes)
+        return RunSaveAs(path);
+      return false;
+    default:
+      // The project stays modified and open: the author sees why and can act on it.
+      platform::ShowMessageBox(m_doc.SaveFailureMessage(path), platform::MessageButtons::Ok,
+                               platform::MessageIcon::Error, "Save Project", frame);
+      return false;
+  }
+}
+
+bool CShellProjectDocument::RunSaveAs(const std::string& path) {
+  CMainFrame* frame = m_frame ? m_frame() : nullptr;
+  if (!frame) return false;
+  frame->Router().Dispatch(cmd::kSaveAs);
+  // Save As opens the copy it wrote; anything else left the project where it was.
+  return m_doc.GetPathName() != path && !m_doc.IsModified();
 }
 
 bool CShellProjectDocument::SaveAsNewProject() {
-  const std::optional<std::string> chosen =
-      ChooseNewProjectFile(m_frame ? m_frame() : nullptr, m_doc.GetTitle());
+  const std::optional<SNewProjectTarget> chosen =
+      ChooseNewProjectTarget(m_frame ? m_frame() : nullptr, m_doc.GetTitle());
   if (!chosen) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(*chosen).parent_path(), ec);
-  if (!m_doc.SaveProjectXml(*chosen, true)) {
-    platform::ShowMessageBox("The project could not be saved:\r\n" + *chosen,
+  const std::string& file = chosen->projectFile;
+  bool saved = false;
+  std::string reason;
+  if (chosen->ownFolder) {
+    // The project's own folder replaces one of that name only once the file is in it.
+    const safereplace::Result made = safereplace::ReplaceFolder(
+        FolderOfPath(file), [&](const std::string& staged) {
+          if (m_doc.SaveProjectXml(staged + "/" + NameOfPath(file), false))
+            return safereplace::Result{};
+          return safereplace::Result::Failure(EIO, m_doc.GetLastFileError());
+        });
+    saved = made.ok();
+    reason = made.reason;
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    saved = m_doc.SaveProjectXml(file, true);
+    reason = m_doc.GetLastFileError();
+  }
+  if (!saved) {
+    platform::ShowMessageBox("The project could not be saved to\r\n" + file +
+                                 (reason.empty() ? std::string() : "\r\n\r\n" + reason),
                              platform::MessageButtons::Ok, platform::MessageIcon::Error,
-                             "Save Project As");
+                             "Save Project As", m_frame ? m_frame() : nullptr);
     return false;
   }
   // The saved file becomes the open project, with its resource folder beside it.
-  return OpenDocument(*chosen);
+  return OpenDocument(file);
 }
 
 bool CShellProjectDocument::OpenDocument(const std::string& path) {
@@ -144,6 +199,12 @@ void CShellProjectDocument::OpenCreatedProject(const std::string& path) {
   t.Desc.clear();
 }
 
+bool CShellProjectDocument::OpenRecoveryCopy(const SRecoveryCopy& copy) {
+  const bool ok = m_doc.OpenRecoveryCopy(copy);
+  ShowTitle();
+  return ok;
+}
+
 std::string CShellProjectDocument::ResourceBaseFolder() const {
   return m_doc.m_projectResources.GetBaseFolder();
 }
@@ -158,11 +219,32 @@ std::vector<std::string> CShellProjectDocument::PageNames() const {
 
 int CShellProjectDocument::CurrentPage() const { return m_doc.GetCurrentPageIndex(); }
 void CShellProjectDocument::SetCurrentPage(int index) { m_doc.SetCurrentPage(index, false); }
-void CShellProjectDocument::AutoSave() { m_doc.AutoSave(); }
+void CShellProjectDocument::AutoSave() {
+  if (m_doc.AutoSave()) {
+    m_strAutoSaveFailure.clear();
+    return;
+  }
+  const std::string reason = m_doc.GetLastFileError();
+  if (reason.empty()) return;  // a project without a file has nothing to autosave
+  CMainFrame* frame = m_frame ? m_frame() : nullptr;
+  if (frame && frame->GetStatusBar())
+    frame->SetStatusText(wxString::FromUTF8("Autosave failed: " + reason), 0);
+  // Said once per reason, not at every tick of the timer.
+  if (reason == m_strAutoSaveFailure) return;
+  m_strAutoSaveFailure = reason;
+  platform::ShowMessageBox("The automatic backup copy of the project could not be written to\r\n" +
+                               m_doc.GetAutoSaveFolder() + "\r\n\r\n" + reason +
+                               "\r\n\r\nYour project itself is unchanged; save it to keep your "
+                               "changes.",
+                           platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                           "Autosave Failed", frame);
+}
 
 void CShellProjectDocument::ShowTitle() {
   if (CMainFrame* frame = m_frame ? m_frame() : nullptr)
-    frame->SetTitle(wxString::FromUTF8(m_doc.GetTitle() + " - " + kProductTitle));
+    frame->SetTitle(wxString::FromUTF8(m_doc.GetTitle() +
+                                       (m_doc.IsOpenedReadOnly() ? " (read-only)" : "") + " - " +
+                                       kProductTitle));
 }
 
 // ---- CShellFrameServices ----
@@ -436,7 +518,8 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
   frame.InitGalleryCategories();
 
   CCommandRouter& r = frame.Router();
-  r.SetHandler(cmd::kFileSave, [this](int) { m_shellDocument.SaveProject(); });
+  // A failed save has said why and kept the project modified.
+  r.SetHandler(cmd::kFileSave, [this](int) { (void)m_shellDocument.SaveProject(); });
   // The page tabs' preference is the document's, written at once.
   r.SetHandler(cmd::kPageTabsToggle, [this, &frame](int) {
     const bool show = !frame.Preferences().showPageTabs;

@@ -14,6 +14,7 @@
 
 class CDesignDoc;
 class CMainFrame;
+struct SRecoveryCopy;
 class CDesignView;
 
 // What the bridge needs of the application object.
@@ -34,13 +35,16 @@ class CShellProjectDocument : public IShellDocument {
   bool IsModified() const override;
   void SetModified(bool modified) override;
   std::string GetPathName() const override;
-  bool SaveProject() override;
+  // A failure says why (read-only: offers Save As) and keeps the project modified.
+  [[nodiscard]] bool SaveProject() override;
   bool OpenDocument(const std::string& path) override;
   bool UnpackProjectArchive(const std::string& archivePath, std::string& projectPath) override;
   void NewProject() override;
   // Opens a project the new-project flow created (empty: none) and starts its template
   // information from the author's details.
   void OpenCreatedProject(const std::string& path);
+  // Opens the project with a recovery copy's content (modified); false when it did not open.
+  bool OpenRecoveryCopy(const SRecoveryCopy& copy);
   std::string ResourceBaseFolder() const override;
   std::vector<std::string> PageNames() const override;
   int CurrentPage() const override;
@@ -50,9 +54,14 @@ class CShellProjectDocument : public IShellDocument {
  private:
   void ShowTitle();
   bool SaveAsNewProject();
+  // Tells why the save of path failed; a read-only file offers Save As (its result).
+  bool ReportSaveFailure(const std::string& path);
+  // The frame's Save As; true when it saved and opened the copy.
+  bool RunSaveAs(const std::string& path);
 
   CDesignDoc& m_doc;
   std::function<CMainFrame*()> m_frame;
+  std::string m_strAutoSaveFailure;  // the reason last said, until an autosave succeeds
 };
 
 class CShellFrameServices : public CDocFrameServices {

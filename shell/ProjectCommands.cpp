@@ -1,6 +1,7 @@
 #include "shell/ProjectCommands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include <wx/utils.h>
@@ -10,10 +11,12 @@
 #include "document/DesignPageAdapter.h"
 #include "document/DocUtils.h"
 #include "document/NewProjectServices.h"
+#include "document/ProjectLock.h"
 #include "foundation/FileJobs.h"
 #include "foundation/Paths.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ResizePropSheet.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/ShellServices.h"
 #include "foundation/StringUtil.h"
 #include "objects/DesignEditServices.h"
@@ -104,8 +107,7 @@ std::string PlanSaveAs(const std::string& projectPath, const std::string& entere
   plan.newFolder = folder.string();
   plan.newProject = (folder / (name + ".kw6")).string();
   plan.copiedSource = (folder / NameOfPath(projectPath)).string();
-  std::error_code ec;
-  if (fs::exists(plan.newProject, ec)) return "A project of that name exists in that folder.";
+  // A project there already is replaced: the location dialog asked before.
   return {};
 }
 
@@ -151,34 +153,48 @@ void CProjectCommands::SaveAs() {
     if (shell) shell->HideProgressDialog();
   };
 
-  std::error_code ec;
-  const bool madeFolder = !fs::exists(plan.newFolder, ec);
-  fs::create_directories(plan.newFolder, ec);
+  // The copy is made beside its folder and takes its place only once complete, so that a
+  // failure leaves a project that was there as it was and nothing half made.
+  bool reported = false;
   m_doc.Frame().StopWorkerThreads();
-  CSaveAsCopyJob job(dlg);
-  job.m_strSource = folder + "/*";
-  job.m_strDestination = plan.newFolder;
-  job.m_bRecurse = 1;
-  const int code = job.Run();
+  const safereplace::Result made =
+      safereplace::ReplaceFolder(plan.newFolder, [&](const std::string& staged) {
+        CSaveAsCopyJob job(dlg);
+        job.m_strSource = folder + "/*";
+        job.m_strDestination = staged;
+        job.m_bRecurse = 1;
+        const int code = job.Run();
+        if (code != 0) {
+          hide();
+          platform::ShowMessageBox("Error copying files: Code = " + std::to_string(code) +
+                                       "\nDetails: " + job.m_strErrorPath,
+                                   MessageButtons::Ok, MessageIcon::Error, "Save Project As",
+                                   Parent());
+          reported = true;
+          return safereplace::Result::Failure(EIO);
+        }
+        // What a save or a designer left beside the project is not part of the copy.
+        const std::string lock = staged + "/" + NameOfPath(path) + kProjectLockSuffix;
+        std::error_code ec;
+        fs::remove(lock, ec);
+        const std::string copied = staged + "/" + NameOfPath(plan.copiedSource);
+        const std::string project = staged + "/" + NameOfPath(plan.newProject);
+        if (copied != project && fs::exists(copied, ec)) fs::rename(copied, project, ec);
+        if (!m_doc.SaveProjectXml(project, false))
+          return safereplace::Result::Failure(EIO, m_doc.GetLastFileError());
+        return safereplace::Result{};
+      });
   m_doc.Frame().RestartWorkerThreads();
-  if (code != 0) {
-    // A half copy is no project: what this command made goes again.
-    if (madeFolder) fs::remove_all(plan.newFolder, ec);
-    hide();
-    platform::ShowMessageBox("Error copying files: Code = " + std::to_string(code) +
-                                 "\nDetails: " + job.m_strErrorPath,
-                             MessageButtons::Ok, MessageIcon::Error, "Save Project As", Parent());
-    return;
-  }
-  if (plan.copiedSource != plan.newProject && fs::exists(plan.copiedSource, ec))
-    fs::rename(plan.copiedSource, plan.newProject, ec);
-  if (!m_doc.SaveProjectXml(plan.newProject, true)) {
-    hide();
-    platform::ShowMessageBox("Failed to save the project as " + plan.newProject + ".",
-                             MessageButtons::Ok, MessageIcon::Error, "Save Project As", Parent());
-    return;
-  }
   hide();
+  if (!made) {
+    if (!reported)
+      platform::ShowMessageBox("The project could not be saved to\r\n" + plan.newProject +
+                                   "\r\n\r\n" + made.reason,
+                               MessageButtons::Ok, MessageIcon::Error, "Save Project As",
+                               Parent());
+    return;
+  }
+  m_doc.SetModifiedFlag(false);
   if (IShellDocument* doc = GetShellDocument())
     doc->OpenDocument(plan.newProject);
   else
@@ -206,10 +222,14 @@ bool CProjectCommands::ChooseUnusedFiles(bool confirmOption, std::vector<std::st
     std::string r;
     if (m_doc.m_projectResources.MakeRelativePath(f, r) && !r.empty()) relative.push_back(r);
   }
-  if (relative.empty())
+  // An empty list has nothing to confirm.
+  if (relative.empty()) {
     platform::ShowMessageBox("There are no unused resources in the current project.",
                              MessageButtons::Ok, MessageIcon::Information, "Optimize Resources",
                              Parent());
+    files.clear();
+    return true;
+  }
   CConfirmDeleteFilesDlg confirm(Parent(), relative);
   if (confirm.ShowModal() != wxID_OK) return false;
   files.clear();
@@ -269,12 +289,16 @@ void CProjectCommands::ExportProject() {
   }
 
   m_doc.Frame().FocusMainWindow();
-  if (m_doc.ExportProject(choice.path, descriptor, asTemplate ? values.Picture : std::string())) {
+  // With cleaning, what it moved to "Removed Resources" stays out of the archive.
+  if (m_doc.ExportProject(choice.path, descriptor, asTemplate ? values.Picture : std::string(),
+                          choice.clean)) {
     platform::profile::WriteString(kExportSection, "LastFolder", FolderOfPath(choice.path));
     platform::profile::WriteInt(kExportSection, "LastFilter", choice.filterIndex);
-  } else {
-    platform::ShowMessageBox("Failed to export project.", MessageButtons::Ok,
-                             MessageIcon::Warning, "Export Error", Parent());
+  } else if (!m_doc.WasExportFailureShown()) {
+    std::string text = "Failed to export project.";
+    if (!m_doc.GetLastFileError().empty()) text += "\r\n\r\n" + m_doc.GetLastFileError();
+    platform::ShowMessageBox(text, MessageButtons::Ok, MessageIcon::Warning, "Export Error",
+                             Parent());
   }
   if (templateChanged) m_doc.SetModifiedFlag();
 }

@@ -36,8 +36,8 @@ struct SSaveAsPlan {
   std::string copiedSource;  // parent/N/T.kw6, the copy of the source project's file
 };
 // The plan for copying the project file projectPath; an empty text, or why it is refused
-// (a name that is no plain file name, a target inside the project's own folder, a project file
-// that exists already).
+// (a name that is no plain file name, a target inside the project's own folder). A folder that
+// exists is replaced by the complete copy.
 std::string PlanSaveAs(const std::string& projectPath, const std::string& enteredName,
                        const std::string& parentFolder, SSaveAsPlan& plan);
 // Whether the export writes a template: the name ends in "kwt" in any case.

@@ -36,15 +36,28 @@ std::string ProjectFileInFolder(const std::string& parentFolder, std::string nam
          ".kw6";
 }
 
-std::optional<std::string> ChooseNewProjectFile(wxWindow* parent, const std::string& title) {
-  if (Chooser()) return Chooser()(parent, title);
+std::optional<SNewProjectTarget> ChooseNewProjectTarget(wxWindow* parent,
+                                                        const std::string& title) {
+  if (Chooser()) {
+    std::optional<std::string> file = Chooser()(parent, title);
+    if (!file) return std::nullopt;
+    return SNewProjectTarget{*file, false};
+  }
   if (HasNewProjectServices()) {
     std::string name = title, folder;
     if (!NewProjectServices().RunImportProjectDlg("", true, name, folder) || name.empty())
       return std::nullopt;
-    return ProjectFileInFolder(folder, name);
+    return SNewProjectTarget{ProjectFileInFolder(folder, name), true};
   }
-  return AskWithFileDialog(parent, title);
+  std::optional<std::string> file = AskWithFileDialog(parent, title);
+  if (!file) return std::nullopt;
+  return SNewProjectTarget{*file, false};
+}
+
+std::optional<std::string> ChooseNewProjectFile(wxWindow* parent, const std::string& title) {
+  std::optional<SNewProjectTarget> target = ChooseNewProjectTarget(parent, title);
+  if (!target) return std::nullopt;
+  return target->projectFile;
 }
 
 void SetProjectFileChooser(ProjectFileChooser chooser) { Chooser() = std::move(chooser); }

@@ -8,6 +8,8 @@
 
 #include <wx/event.h>
 
+#include "document/ProjectLock.h"
+#include "foundation/SafeReplace.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellEvents.h"
 
@@ -19,6 +21,12 @@ double SumFolderMegabytes(const std::string& folder) {
   fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     std::error_code fileEc;
+    // The lock and the temporaries of saves in progress are not the author's.
+    const std::string name = it->path().filename().string();
+    if (safereplace::IsTemporaryName(name) || name.ends_with(kProjectLockSuffix)) {
+      if (it->is_directory(fileEc)) it.disable_recursion_pending();
+      continue;
+    }
     if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
     const auto size = it->file_size(fileEc);
     if (!fileEc) megabytes += static_cast<float>(static_cast<double>(size) / (1024.0 * 1024.0));

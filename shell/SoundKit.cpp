@@ -33,6 +33,7 @@ const std::vector<std::string>& FallbackDrivers() {
 
 bool Start(std::string& errorText) {
   if (g_open) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM and SIGINT are the designer's
   if (TryOpen(nullptr, errorText)) return g_open = true;
   for (const auto& driver : FallbackDrivers())
     if (TryOpen(driver.c_str(), errorText)) return g_open = true;

@@ -2,7 +2,9 @@
 // data archive beside itself (Kivra/<name>.cdd) with the archive password, reads the whole data
 // stream as the engine would, and prints what it found. Any inconsistency ends it with exit
 // code 1 and a line on stderr. Then it shows the pages in a window (StandinWindow.h); with the
-// argument "/check", or without a display, it ends after printing.
+// argument "/check" it ends after printing, and without a display it says so and ends with
+// code 3. "--check-media" also fails on any media file the stream names that the published
+// tree does not hold under exactly that name.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "builder/BuildFileMap.h"
 #include "builder/DataArchive.h"
+#include "builder/MediaReferences.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
 #include "foundation/Paths.h"
+#include "foundation/TextCodec.h"
 #include "foundation/UnzipJob.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraBaseObject.h"
@@ -27,6 +30,9 @@
 #include "scripting/RuntimeFunctions.h"
 
 namespace {
+
+// The project was read, but there was nowhere to show it.
+constexpr int kNoDisplayExitCode = 3;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kivra runtime: %s\n", message.c_str());
@@ -57,15 +63,22 @@ int main(int argc, char** argv) {
   // A publish with obscured names puts the archive beside the program.
   if (!std::filesystem::exists(archive))
     archive = (self.parent_path() / std::filesystem::path(archive).filename()).string();
-  // --check-media: every media file the data stream names must exist below the program.
+  // --check-media: every media file the data stream names must be a file below the program,
+  // under exactly that name: a published tree is whole only when no reference needs the
+  // leniency of a case-insensitive lookup.
   const bool checkMedia = argc > 1 && std::string(argv[1]) == "--check-media";
+  const std::string here = self.parent_path().string();
   std::vector<std::string> missing;
   std::size_t mediaCount = 0;
-  auto checkFiles = [&](const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
+  auto checkFiles = [&](const std::vector<SMediaReference>& refs) {
+    for (const SMediaReference& ref : refs) {
+      if (!NamesFile(ref)) continue;
       ++mediaCount;
-      if (FindExistingPathNoCase(self.parent_path().string() + "/" + StoredToNativePath(file)).empty())
-        missing.push_back(file);
+      std::string path;
+      std::error_code ec;
+      if (!ResolveConfinedPath(here, *ref.Path, path) ||
+          !std::filesystem::is_regular_file(path, ec))
+        missing.push_back(*ref.Path);
     }
   };
   std::string stream;
@@ -79,6 +92,12 @@ int main(int argc, char** argv) {
 
   platform::Archive ar(std::span<const uint8_t>(
       reinterpret_cast<const uint8_t*>(stream.data()), stream.size()));
+  // The stream's texts are in the runtime's code page; names are looked up as UTF-8.
+  int codePage = platform::profile::ReadIntFromFile("Settings", "RuntimeCodePage",
+                                                    textcodec::kDefaultAnsiCodePage);
+  if (codePage <= 0) codePage = textcodec::kDefaultAnsiCodePage;
+  ar.SetTextConverter(
+      [codePage](std::string_view text) { return textcodec::DecodeCodePage(text, codePage); });
   if (ar.ReadInt32() != 1) return Fail("unknown data stream version");
   ar.ReadString();  // the global constants script
   const int32_t preview = ar.ReadInt32();
@@ -91,7 +110,7 @@ int main(int argc, char** argv) {
   ar.ReadInt32();  // debug flag
   CKivraProjectInfo settings;
   settings.Serialize(ar);
-  if (checkMedia) checkFiles(SettingsMediaFiles(settings));
+  if (checkMedia) checkFiles(SettingsMediaReferences(settings));
   const int32_t pageCount = ar.ReadInt32();
   if (!ar.IsOk() || pageCount < 0) return Fail("damaged project settings: " + ar.GetErrorText());
 
@@ -105,7 +124,10 @@ int main(int argc, char** argv) {
     page.Serialize(ar);
     if (!ar.IsOk()) return Fail("damaged page " + std::to_string(i + 1) + ": " + ar.GetErrorText());
     std::printf("Page \"%s\": %zu objects\n", page.Name.c_str(), page.Objects.size());
-    if (checkMedia) checkFiles(PageMediaFiles(page));
+    if (checkMedia) {
+      checkFiles(PageMediaReferences(page));
+      for (const auto& object : page.Objects) checkFiles(ObjectMediaReferences(*object));
+    }
     for (const auto& object : page.Objects)
       std::printf("  %s (kind %d)\n", object->Name.c_str(), int(object->Type));
     WarnUnknownCalls(page.Name, page.Events);
@@ -123,5 +145,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "/check") == 0) return 0;
   const int shown = RunStandinWindow(argc, argv, settings, pages, self.parent_path().string());
-  return shown < 0 ? 0 : shown;
+  if (shown >= 0) return shown;
+  std::fprintf(stderr,
+               "kivra runtime: no display to show the pages on (DISPLAY is not set or cannot be "
+               "opened); the project was read without faults. Start with /check to read it "
+               "without a window.\n");
+  return kNoDisplayExitCode;
 }

@@ -93,16 +93,13 @@ int main(int argc, char** argv) {
     }
   } removeWork{work};
 
-  const std::string zipPath = work + "/payload.zip", root = work + "/root";
-  {
-    std::ofstream zip(zipPath, std::ios::binary);
-    zip.write(data.data() + zipStart, std::streamsize(data.size() - zipStart));
-    if (!zip.flush()) return Fail("cannot write the archive into " + work);
-  }
+  const std::string root = work + "/root";
   fs::create_directories(root, ec);
   if (showProgress) std::printf("Kivra self-extractor: %s\n", message.c_str());
+  // The appended archive's offsets count from the start of this program, so the program itself
+  // is the archive.
   CUnzipJob unzip;
-  unzip.SetArchivePath(zipPath);
+  unzip.SetArchivePath(self.string());
   unzip.SetDestinationFolder(root);
   unzip.SetOverwriteMode(2);
   unzip.SetRecurse(1);
@@ -111,7 +108,6 @@ int main(int argc, char** argv) {
   unzip.AddItem("*");
   if (const int rc = unzip.Run(); rc != 0)
     return Fail("the archive cannot be extracted (code " + std::to_string(rc) + ")");
-  fs::remove(zipPath, ec);
 
   std::string program;
   if (!ResolveConfinedPath(root, run, program) || !fs::is_regular_file(program))

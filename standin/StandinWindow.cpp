@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
+#include <wx/statusbr.h>
 
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
@@ -78,7 +79,7 @@ class CStandinCanvas : public wxPanel {
   wxString Title() const {
     std::string title = m_settings.WindowTitle.empty() ? "Kivra" : m_settings.WindowTitle;
     if (m_index < m_pages.size()) title += " - " + m_pages[m_index]->Name;
-    return wxString::FromUTF8(title);
+    return wxString::FromUTF8(title + " " + kStandinTitleMark);
   }
 
  private:
@@ -123,6 +124,9 @@ wxFrame* CreateStandinFrame(const CKivraProjectInfo& settings, const StandinPage
                             wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
   auto* canvas = new CStandinCanvas(frame, settings, pages);
   frame->SetTitle(canvas->Title());
+  // Below the page, so that an author does not wait for a click to do something.
+  frame->CreateStatusBar(1, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP)
+      ->SetStatusText(wxString::FromUTF8(kStandinNotice));
   frame->SetClientSize(settings.Width, settings.Height);
   canvas->SetFocus();
   return frame;
@@ -130,6 +134,7 @@ wxFrame* CreateStandinFrame(const CKivraProjectInfo& settings, const StandinPage
 
 int RunStandinWindow(int argc, char** argv, const CKivraProjectInfo& settings,
                      const StandinPages& pages, const std::string& rootFolder) {
+  if (!CanOpenDisplay()) return -1;
   wxApp::SetInstance(new CStandinApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
     wxEntryCleanup();

@@ -164,7 +164,11 @@ void WriteTemplate(const std::string& root, const TemplateSpec& t, const std::st
     const int count = doc.GetPageCount();
     doc.InsertPageAt(page, count, false);
   }
-  doc.SaveProjectXml(projectFile, true);
+  if (!doc.SaveProjectXml(projectFile, true)) {
+    std::fprintf(stderr, "cannot write %s: %s\n", projectFile.c_str(),
+                 doc.GetLastFileError().c_str());
+    std::exit(1);
+  }
 
   CProjectTemplateInfo info;
   info.Name = t.name;

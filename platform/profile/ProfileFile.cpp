@@ -1,5 +1,7 @@
 #include "platform/profile/ProfileFile.h"
 
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 
 #include "platform/profile/Registry.h"
@@ -66,12 +68,10 @@ size_t FindUnquoted(const std::string& s, char c) {
   return std::string::npos;
 }
 
-}  // namespace
-
-std::string ReadStringFromFile(const std::string& section, const std::string& entry,
-                               const std::string& defaultValue) {
+// The entry's value as stored, type prefix included; false when there is none.
+bool ReadRawValue(const std::string& section, const std::string& entry, std::string& out) {
   std::ifstream in(registry::StoreFolder() + "/profile.ini", std::ios::binary);
-  if (!in) return defaultValue;
+  if (!in) return false;
   std::string line, group;
   while (std::getline(in, line)) {
     line = Trim(line);
@@ -85,15 +85,41 @@ std::string ReadStringFromFile(const std::string& section, const std::string& en
     if (eq == std::string::npos || !SameAsciiNoCase(group, section) ||
         !SameAsciiNoCase(UnquoteName(Trim(line.substr(0, eq))), entry))
       continue;
-    const std::string value = UnquoteValue(Trim(line.substr(eq + 1)));
-    // The store's type prefixes; a value without one is a plain string.
-    for (const char* prefix : {"sz:", "expand:"})
-      if (value.rfind(prefix, 0) == 0) return value.substr(std::string(prefix).size());
-    for (const char* prefix : {"hex:", "dword:", "multi:"})
-      if (value.rfind(prefix, 0) == 0) return defaultValue;
-    return value;
+    out = UnquoteValue(Trim(line.substr(eq + 1)));
+    return true;
   }
-  return defaultValue;
+  return false;
+}
+
+}  // namespace
+
+std::string ReadStringFromFile(const std::string& section, const std::string& entry,
+                               const std::string& defaultValue) {
+  std::string value;
+  if (!ReadRawValue(section, entry, value)) return defaultValue;
+  // The store's type prefixes; a value without one is a plain string.
+  for (const char* prefix : {"sz:", "expand:"})
+    if (value.rfind(prefix, 0) == 0) return value.substr(std::string(prefix).size());
+  for (const char* prefix : {"hex:", "dword:", "multi:"})
+    if (value.rfind(prefix, 0) == 0) return defaultValue;
+  return value;
+}
+
+int ReadIntFromFile(const std::string& section, const std::string& entry, int defaultValue) {
+  std::string value;
+  if (!ReadRawValue(section, entry, value)) return defaultValue;
+  int base = 10;
+  if (value.rfind("dword:", 0) == 0) {
+    value.erase(0, 6);
+    base = 16;
+  } else if (value.rfind("sz:", 0) == 0) {
+    value.erase(0, 3);
+  }
+  unsigned long n = 0;
+  const auto r = std::from_chars(value.data(), value.data() + value.size(), n, base);
+  if (r.ec != std::errc() || r.ptr != value.data() + value.size() || value.empty())
+    return defaultValue;
+  return static_cast<int>(static_cast<uint32_t>(n));
 }
 
 }  // namespace platform::profile

@@ -10,5 +10,7 @@ namespace platform::profile {
 // the section or the entry is missing or the entry holds another type.
 std::string ReadStringFromFile(const std::string& section, const std::string& entry,
                                const std::string& defaultValue);
+// The value of a number entry (stored as a number or as decimal text); the default otherwise.
+int ReadIntFromFile(const std::string& section, const std::string& entry, int defaultValue);
 
 }  // namespace platform::profile

@@ -139,20 +139,33 @@ struct ProgressState {
 Writer::Writer() = default;
 Writer::~Writer() { Discard(); }
 
+namespace {
+thread_local int g_lastSystemError = 0;
+}  // namespace
+
+int LastSystemError() { return g_lastSystemError; }
+
 int Writer::Fail(int code) {
   Discard();
   return code;
 }
 
 int Writer::FailFromArchive() {
-  int code = MapLibzipError(zip_error_code_zip(zip_get_error(m_za)), true);
+  zip_error_t* error = zip_get_error(m_za);
+  int code = MapLibzipError(zip_error_code_zip(error), true);
+  m_errorText = zip_error_strerror(error);
+  m_systemError = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+  g_lastSystemError = m_systemError;
   if (m_cancelled) code = kCancelled;
   return Fail(code);
 }
 
 int Writer::Open(const std::string& path) {
   Discard();
+  g_lastSystemError = 0;
   m_cancelled = false;
+  m_errorText.clear();
+  m_systemError = 0;
   m_path = path;
   std::error_code ec;
   m_created = !fs::exists(path, ec);
@@ -162,7 +175,15 @@ int Writer::Open(const std::string& path) {
   }
   int err = 0;
   m_za = zip_open(path.c_str(), ZIP_CREATE, &err);
-  if (!m_za) return MapLibzipError(err, m_created);
+  if (!m_za) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, err);
+    m_errorText = zip_error_strerror(&error);
+    m_systemError =
+        zip_error_system_type(&error) == ZIP_ET_SYS ? zip_error_code_system(&error) : 0;
+    zip_error_fini(&error);
+    return MapLibzipError(err, m_created);
+  }
   return kOk;
 }
 
@@ -387,8 +408,10 @@ int Reader::ExtractToFile(uint64_t index, const std::string& destPath,
   zip_file_t* zf = nullptr;
   if (int rc = OpenMember(index, password, &zf)) return rc;
   const std::string tmp = destPath + ".kwtmp" + std::to_string(::getpid());
+  g_lastSystemError = 0;
   FILE* out = std::fopen(tmp.c_str(), "wb");
   if (!out) {
+    g_lastSystemError = errno;
     zip_fclose(zf);
     return kCreateFailed;
   }
@@ -407,14 +430,15 @@ int Reader::ExtractToFile(uint64_t index, const std::string& destPath,
     }
     if (n == 0) break;
     if (std::fwrite(buf.data(), 1, size_t(n), out) != size_t(n)) {
+      g_lastSystemError = errno;
       rc = kIoError;
       break;
     }
     done += uint64_t(n);
   }
   zip_fclose(zf);
-  if (std::fflush(out) != 0 && rc == kOk) rc = kIoError;
-  if (std::fclose(out) != 0 && rc == kOk) rc = kIoError;
+  if (std::fflush(out) != 0 && rc == kOk) rc = kIoError, g_lastSystemError = errno;
+  if (std::fclose(out) != 0 && rc == kOk) rc = kIoError, g_lastSystemError = errno;
   std::error_code ec;
   if (rc == kOk) {
     fs::rename(tmp, destPath, ec);

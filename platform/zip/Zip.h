@@ -37,6 +37,9 @@ enum Result : int {
 
 // Maps a libzip error code (ZIP_ER_*) to a Result.
 int MapLibzipError(int zipError, bool writing);
+// The errno behind this thread's last failed commit or extraction (ENOSPC for a full disk);
+// 0 when the failure was not the system's.
+int LastSystemError();
 
 // Called with a fraction 0..1 of the whole operation; return true to cancel.
 using OverallProgress = std::function<bool(double fraction)>;
@@ -80,6 +83,10 @@ class Writer {
   int Commit();
   void Discard();
   bool IsOpen() const { return m_za != nullptr; }
+  // libzip's own words for the last failure of Open or Commit ("Write error: No space left on
+  // device"), and the system's error number behind it (0 when there was none).
+  const std::string& GetErrorText() const { return m_errorText; }
+  int GetSystemError() const { return m_systemError; }
 
   // Used by the file sources; not for callers.
   bool ReportItem(const std::string& member, double fraction);
@@ -95,6 +102,8 @@ class Writer {
   bool m_cancelled = false;
   bool m_created = false;
   std::string m_path;
+  std::string m_errorText;
+  int m_systemError = 0;
 };
 
 class Reader {

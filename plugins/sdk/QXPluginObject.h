@@ -43,7 +43,9 @@ struct PluginEventInfo {
   // zero. False when a text had to be cut.
   static bool Fill(char* record, const char* eventName, const char* luaArgs) {
     std::memset(record, 0, kSize);
-    return CopyCut(record, kNameSize, eventName) & CopyCut(record + kNameSize, kArgsSize, luaArgs);
+    const bool nameFits = CopyCut(record, kNameSize, eventName);
+    const bool argsFit = CopyCut(record + kNameSize, kArgsSize, luaArgs);
+    return nameFits && argsFit;
   }
   // Host side: reads both texts, never past their fields, whatever the plug-in wrote.
   static void Read(const char* record, std::string& eventName, std::string& luaArgs) {

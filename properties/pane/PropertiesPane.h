@@ -54,8 +54,11 @@ class CPropertiesPane : public wxPanel {
   // Follows the document: the owners changed (rebuild) or only their values (keep the rows,
   // the scroll position and the selected row).
   void Refresh();
-  // wxWindow::Refresh stays reachable.
-  using wxPanel::Refresh;
+  // The window's own repaint, unchanged; without a default for its first argument, so that
+  // Refresh() always means the pane's.
+  void Refresh(bool eraseBackground, const wxRect* rect = nullptr) override {
+    wxPanel::Refresh(eraseBackground, rect);
+  }
 
   SPropertyPaneHooks& Hooks() { return m_hooks; }
   // Shows a row's context menu and returns the chosen command (0 for none); the default pops

@@ -56,8 +56,6 @@ class CAutorunActionTab : public wxPanel {
 
   CQuickActionFlow m_flow;
   std::string m_strHeading, m_strHelpTopic;
-  bool m_bLeft = false;
   wxChoice* m_pKinds = nullptr;
-  wxStaticText* m_pHelpLink = nullptr;
   wxSimplebook* m_pBook = nullptr;
 };

@@ -41,6 +41,11 @@ class CLayoutShellListCtrl : public wxListCtrl {
   const std::string& GetFolderPath() const { return m_strFolder; }
   // Lists the folder again, then the associated tree's selected item.
   void Refresh();
+  // The window's own repaint, unchanged; without a default for its first argument, so that
+  // Refresh() always means the listing's.
+  void Refresh(bool eraseBackground, const wxRect* rect = nullptr) override {
+    wxListCtrl::Refresh(eraseBackground, rect);
+  }
   void SetTree(CQXXTShellTreeCtrl* tree) { m_pTree = tree; }
   void GetSelectedPaths(std::vector<std::string>* paths) const;
   const CShellListModel& Model() const { return m_model; }

@@ -1,6 +1,7 @@
 // The build dialog under a display: it starts the build once shown, continues by itself after a
 // clean build, waits for Continue after warnings, offers only Cancel after a failure, and
 // cannot be closed while the build runs.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -9,6 +10,7 @@
 
 #include "builder/BuildDlg.h"
 #include "builder/LogEdit.h"
+#include "document/PreviewProcess.h"
 #include "platform/profile/Profile.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
@@ -19,9 +21,36 @@ namespace kwtest {
 namespace {
 
 std::vector<std::string> g_started;
-bool RecordStart(const std::string& program, std::string&) {
+bool RecordStart(const std::string& program, std::function<void()>, std::string&) {
   g_started.push_back(program);
   return true;
+}
+
+// The start the designer uses, and one that also says when the clean-up after the program's
+// end has run on the main thread.
+const auto kRealStart = CBuildDlg::s_startProgram;
+bool g_cleanedUp = false;
+bool StartAndWatch(const std::string& program, std::function<void()> whenEnded,
+                   std::string& error) {
+  g_started.push_back(program);
+  return kRealStart(
+      program,
+      [whenEnded] {
+        if (whenEnded) whenEnded();
+        wxTheApp->CallAfter([] { g_cleanedUp = true; });
+      },
+      error);
+}
+
+// Every file below a folder, relative and sorted.
+std::vector<std::string> FilesBelow(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (!it->is_directory()) files.push_back(fs::relative(it->path(), folder).string());
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 class BuildDialog : public DesignDocTest {
@@ -40,12 +69,15 @@ class BuildDialog : public DesignDocTest {
     SaveAndOpenProject();
     root = doc->m_projectResources.GetBaseFolder();
     g_started.clear();
+    g_cleanedUp = false;
     CBuildDlg::s_startProgram = RecordStart;
     InstallBuildDialog();
     request.RunAfterBuild = 1;
     request.IsPreview = 1;
   }
   void TearDown() override {
+    GetPreviewProcess().Terminate();
+    CBuildDlg::s_startProgram = kRealStart;
     SetBuildDialogRunner(nullptr);
     if (HaveDisplay()) DesignDocTest::TearDown();
   }
@@ -160,6 +192,50 @@ TEST_F(BuildDialog, PreviewAsksFirstWhenThePreferenceSaysSo) {
   prompt.defaultAnswer = platform::MessageAnswer::Yes;
   RunPreviewCommand();
   EXPECT_EQ(g_started, (std::vector<std::string>{root + "/autorun.exe"}));
+}
+
+// A preview leaves the project as it was: not marked modified, and once the preview has ended
+// nothing of its build (engine copy, data archive, icon copy) is left in the root for Export or
+// the size meter to count as the author's.
+TEST_F(BuildDialog, PreviewLeavesTheProjectAsItWas) {
+  WriteFile(root + "/Kivra/Icons/app.ico", "icon");
+  WriteFile(root + "/Docs/readme.txt", "the author's");
+  doc->m_projectInfo.UseCustomIcon = 1;
+  doc->m_projectInfo.IconFile = "Kivra\\Icons\\app.ico";
+  // The stand-in engine takes no icon: a warning, which the preview then passes over.
+  doc->m_preferences.PreviewIgnoreWarnings = 1;
+  ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
+  const std::vector<std::string> before = FilesBelow(root);
+  CBuildDlg::s_startProgram = StartAndWatch;
+  for (const bool onePage : {false, true}) {
+    SCOPED_TRACE(onePage ? "page preview" : "preview");
+    g_cleanedUp = false;
+    if (onePage)
+      RunPagePreviewCommand(0);
+    else
+      RunPreviewCommand();
+    ASSERT_EQ(g_started.size(), onePage ? 2u : 1u);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(WaitFor([] { return g_cleanedUp; }));
+    EXPECT_EQ(FilesBelow(root), before);
+  }
+}
+
+// The clean-up of an ended preview leaves what a later build put in the root.
+TEST_F(BuildDialog, EndedPreviewKeepsALaterBuildsFiles) {
+  WriteFile(install / "Data/win32rt.dat", "#!/bin/sh\nexec sleep 60\n");
+  CBuildDlg::s_startProgram = StartAndWatch;
+  RunPreviewCommand();
+  ASSERT_EQ(g_started.size(), 1u);
+  ASSERT_TRUE(GetPreviewProcess().IsRunning());
+  CBuildRequest publish;
+  CBuildDlg::s_startProgram = RecordStart;
+  ASSERT_TRUE(DoBuildDialog(&publish));
+  const std::vector<std::string> built = FilesBelow(root);
+  ASSERT_NE(std::find(built.begin(), built.end(), "autorun.exe"), built.end());
+  ASSERT_TRUE(GetPreviewProcess().Terminate());
+  ASSERT_TRUE(WaitFor([] { return g_cleanedUp; }));
+  EXPECT_EQ(FilesBelow(root), built);
 }
 
 }  // namespace

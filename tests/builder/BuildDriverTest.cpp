@@ -1,20 +1,29 @@
 // The build road without a window: a small saved project built into its temporary root, read
 // back from the root (engine copy and its version, data archive members, "_proj.dat",
 // "autorun.inf"), and the runs that stop early: a failing step, a counted error, an abort.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "builder/BuildDriver.h"
 #include "builder/BuildFileMap.h"
 #include "builder/DataArchive.h"
 #include "builder/ExeStamp.h"
 #include "foundation/BuildLog.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/UnzipJob.h"
 #include "objects/KivraImageObject.h"
 #include "platform/framework/Archive.h"
 #include "platform/profile/Profile.h"
 #include "platform/resedit/PeVersion.h"
 #include "platform/zip/Zip.h"
+#include "tests/builder/MediaFixtures.h"
 #include "tests/common/PeFixture.h"
 #include "tests/document/DesignDocTestSupport.h"
 
@@ -22,6 +31,16 @@ namespace fs = std::filesystem;
 
 namespace kwtest {
 namespace {
+
+// The names of the files of a folder (not below it) that end in the extension.
+std::vector<std::string> FilesBelowOf(const fs::path& folder, const std::string& ext) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ext) names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // An icon file of one 16-pixel image (the bytes need not be a real picture).
 std::string SmallIco() {
@@ -259,12 +278,12 @@ TEST_F(BuildDriverTest, FirstFailingStepStopsTheRun) {
        [&] { doc->GetPage(0)->Events.front()->Script = "x = = 1"; },
        [&] { doc->GetPage(0)->Events.front()->Script.clear(); }, "unexpected symbol",
        "Performing Pre-Build Checks...", "1 Errors, 0 Warnings"},
-      // Failures of the copying steps clear the result without counting an error.
+      // Failures of the copying steps count as errors too.
       {"runtime engine missing", [&] { fs::remove(install / "Data/win32rt.dat"); },
        [&] { WriteFile(install / "Data/win32rt.dat", engine); },
        "Error: (#2) Failed to copy runtime engine from \"" + install.Path() +
            "/Data/win32rt.dat\" to \"",
-       "Copying runtime engine...", "0 Errors, 0 Warnings"},
+       "Copying runtime engine...", "1 Errors, 0 Warnings"},
       // A folder of the icon's name in the root cannot be replaced.
       {"icon copy fails",
        [&] {
@@ -278,7 +297,7 @@ TEST_F(BuildDriverTest, FirstFailingStepStopsTheRun) {
          fs::remove_all(root + "/app.ico");
        },
        "Error: Failed to copy external icon \"", "Copying external icon...",
-       "0 Errors, 0 Warnings"},
+       "1 Errors, 0 Warnings"},
   };
   for (const Case& c : cases) {
     c.arrange();
@@ -339,7 +358,7 @@ TEST_F(BuildDriverTest, OnePagePreviewSkipsTheChecksAndCarriesThatPage) {
 }
 
 TEST_F(BuildDriverTest, ObscuredBuildCarriesTheMappedNames) {
-  WriteFile(root + "/Kivra/Images/logo.png", "png");
+  WriteFile(root + "/Kivra/Images/logo.png", TinyPng());
   auto image = std::make_unique<CKivraImageObject>();
   image->Name = "Logo";
   image->Filename = "Kivra\\Images\\logo.png";
@@ -391,6 +410,169 @@ TEST_F(BuildDriverTest, StandInRuntimeReadsWhatTheBuildWrote) {
   EXPECT_NE(output.find("WARNING: B, On Show: unknown function Page.Jmp\n"), std::string::npos)
       << output;
   EXPECT_EQ(output.find("Page.Jump"), std::string::npos) << output;
+}
+
+// A project folder whose name holds characters Linux allows and Windows and shells do not.
+TEST_F(BuildDriverTest, ProjectPathWithShellCharactersBuildsAndRuns) {
+  const std::string standIn = std::string(KW_APP_DIR) + "/Data/win32rt.dat";
+  ASSERT_TRUE(fs::exists(standIn)) << "runtime stand-in not built";
+  fs::copy_file(standIn, install / "Data/win32rt.dat", fs::copy_options::overwrite_existing);
+  SaveAndOpenProject("Sh\"o<w> |&;$x/Show.kw6");
+  root = doc->m_projectResources.GetBaseFolder();
+  ASSERT_NE(root.find("<w> |&;$x/"), std::string::npos) << root;
+  WriteFile(root + "/Kivra/Images/logo.png", TinyPng());
+  auto image = std::make_unique<CKivraImageObject>();
+  image->Name = "Logo";
+  image->Filename = "Kivra\\Images\\logo.png";
+  doc->GetPage(1)->Objects.push_back(std::move(image));
+  request.WriteAutorunInf = 1;
+  ASSERT_NE(Build().find("Build completed successfully."), std::string::npos) << log.GetText();
+  // The path goes to the program as one argument, without a shell.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string program = root + "/autorun.exe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(fds[1], 1);
+    ::dup2(fds[1], 2);
+    ::execl(program.c_str(), program.c_str(), "--check-media", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("Media: 1 files found"), std::string::npos) << output;
+}
+
+// A link at an output name is replaced by the new file and what it leads to stays as it was;
+// so is a read-only file.
+TEST_F(BuildDriverTest, OutputNamesAreReplacedNeverWrittenThrough) {
+  TempFolder elsewhere;
+  WriteFile(root + "/Kivra/Icons/app.ico", SmallIco());
+  doc->m_projectInfo.UseCustomIcon = 1;
+  doc->m_projectInfo.IconFile = "Kivra\\Icons\\app.ico";
+  request.WriteAutorunInf = 1;
+  const std::string archiveName = fs::path(Archive()).filename().string();
+  struct {
+    std::string name;  // below the root
+    bool link;         // else a read-only file
+  } outputs[] = {
+      {"autorun.exe", true}, {"autorun.inf", true}, {"Kivra/" + archiveName, true},
+      {"app.ico", true},     {"autorun.inf", false}, {"autorun.exe", false},
+  };
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.name + (output.link ? " link" : " read-only"));
+    const fs::path at = fs::path(root) / output.name;
+    const fs::path target = elsewhere / "target";
+    fs::remove(at);
+    WriteFile(target, "not the build's");
+    if (output.link) {
+      fs::create_symlink(target, at);
+    } else {
+      WriteFile(at, "old");
+      fs::permissions(at, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    log.Clear();
+    const std::string text = Build();
+    ASSERT_TRUE(driver->m_bSuccess) << text;
+    EXPECT_FALSE(fs::is_symlink(at));
+    EXPECT_TRUE(fs::is_regular_file(at));
+    EXPECT_NE(ReadFile(at), "old");
+    EXPECT_EQ(ReadFile(target), "not the build's");
+    EXPECT_NE(fs::status(at).permissions() & fs::perms::owner_write, fs::perms::none);
+  }
+  EXPECT_EQ(Member("_proj.dat").empty(), false);
+}
+
+// The data folder as a link out of the project would lead the build's writes elsewhere.
+TEST_F(BuildDriverTest, DataFolderLinkOutOfTheRootFailsTheBuild) {
+  TempFolder elsewhere;
+  fs::rename(root + "/Kivra", elsewhere / "Kivra");
+  fs::create_symlink(elsewhere / "Kivra", root + "/Kivra");
+  const std::string text = Build();
+  EXPECT_FALSE(driver->m_bSuccess);
+  EXPECT_NE(text.find("Error: The data folder \"" + root +
+                      "/Kivra\" is a link that leads out of the project's root folder"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("1 Errors, 0 Warnings"), std::string::npos);
+  EXPECT_TRUE(FilesBelowOf(elsewhere / "Kivra", ".cdd").empty());
+}
+
+// A rebuild that fails at any step leaves the previous data archive as it was, counts the
+// failure, says why, and leaves no staging file.
+TEST_F(BuildDriverTest, FailedRebuildKeepsThePreviousArchive) {
+  request.WriteAutorunInf = 1;
+  ASSERT_TRUE((Build(), driver->m_bSuccess)) << log.GetText();
+  const std::string previous = ReadFile(Archive());
+  ASSERT_FALSE(previous.empty());
+  const std::string engine = ReadFile(install / "Data/win32rt.dat");
+  // A page script whose stream no longer fits under a file size limit of 64 KB.
+  std::string big = "--[[";
+  std::mt19937 random(7);
+  for (int i = 0; i < 400000; ++i) big += char('a' + random() % 26);
+  big += "]]";
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange, restore;
+    std::string errorLine;
+  } cases[] = {
+      {"runtime engine missing", [&] { fs::remove(install / "Data/win32rt.dat"); },
+       [&] { WriteFile(install / "Data/win32rt.dat", engine); },
+       "Failed to copy runtime engine from"},
+      {"archive cannot take the place of the old one",
+       [&] {
+         safereplace::SetFaultHookForTests([&](safereplace::Step step, const std::string& path) {
+           return step == safereplace::Step::Rename && path == Archive() ? ENOSPC : 0;
+         });
+       },
+       [] { safereplace::SetFaultHookForTests(nullptr); },
+       "Error: Failed to replace the data archive \"" + Archive() + "\": The disk is full."},
+      {"the disk fills while the archive is written",
+       [&] {
+         doc->GetPage(0)->Events.front()->Script = big;
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit small = saved;
+         small.rlim_cur = 64 * 1024;
+         ::setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [&] {
+         ::setrlimit(RLIMIT_FSIZE, &saved);
+         std::signal(SIGXFSZ, SIG_DFL);
+         doc->GetPage(0)->Events.front()->Script.clear();
+       },
+       "The disk is full."},
+      {"autorun.inf is a folder", [&] {
+         fs::remove(root + "/autorun.inf");
+         fs::create_directories(root + "/autorun.inf/x");
+       },
+       [&] { fs::remove_all(root + "/autorun.inf"); },
+       "Error: Failed to write \"" + root + "/autorun.inf\": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    log.Clear();
+    const std::string text = Build();
+    c.restore();
+    EXPECT_FALSE(driver->m_bSuccess);
+    EXPECT_NE(text.find(c.errorLine), std::string::npos) << text;
+    EXPECT_NE(text.find("1 Errors, "), std::string::npos) << text;
+    EXPECT_EQ(Steps(text).back(), "Build failed.");
+    EXPECT_EQ(ReadFile(Archive()), previous);
+    EXPECT_EQ(FilesBelowOf(root + "/Kivra", ".cdd"),
+              std::vector<std::string>{fs::path(Archive()).filename().string()});
+  }
+  // And the next good build replaces it.
+  log.Clear();
+  ASSERT_TRUE((Build(), driver->m_bSuccess)) << log.GetText();
 }
 
 TEST_F(BuildDriverTest, ProfileEntriesReplaceTheirKeyAndKeepOtherLines) {

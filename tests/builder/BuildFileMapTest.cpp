@@ -8,6 +8,8 @@
 
 #include "builder/BuildFileMap.h"
 #include "foundation/BuildLog.h"
+#include "builder/MediaReferences.h"
+#include "objects/DesignObjectFactory.h"
 #include "objects/KivraButtonObject.h"
 #include "objects/KivraVideoObject.h"
 #include "tests/common/TempConfigHome.h"
@@ -15,6 +17,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+void Put(const fs::path& file, const std::string& content) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << content;
+}
 
 class BuildFileMap : public kwtest::TempConfigHome {
  protected:
@@ -108,6 +115,104 @@ TEST_F(BuildFileMap, TextsTakeTheMappedNamesWithoutRegardToCase) {
       {"Kivra\\autorun.cdd", false, "Kivra\\autorun.cdd"},
   };
   for (const auto& c : cases) EXPECT_EQ(list.ReplaceInText(c.text, c.escaped), c.expected) << c.text;
+}
+
+// Whole names only, exact case first: a name is never replaced inside a longer name or in
+// another name's case when its own case exists, in a field or in a script's strings.
+TEST_F(BuildFileMap, OnlyWholeNamesAreReplacedTheirOwnCaseFirst) {
+  const std::string uml = "\xC3\xBCn\xC3\xAF.png";     // ünï.png
+  const std::string umlUpper = "\xC3\x9CN\xC3\x8F.PNG";  // ÜNÏ.PNG
+  const std::string longName = std::string(200, 'L') + ".png";
+  for (const std::string& file :
+       {std::string("Pic.png"), std::string("pic.png"), std::string("a.png"),
+        std::string("a.png.png"), std::string("ba.png"), std::string("set/x.png"),
+        std::string("settings.png"), std::string("it's & $x.png"), std::string("q\"uote.png"),
+        uml, longName})
+    Put(root / "Kivra/Images" / file, file);
+  ASSERT_TRUE(list.GenerateMappings(root.string(), "pkg", &log)) << log.GetText();
+  auto m = [&](const std::string& name) { return Mapped("Kivra\\Images\\" + name); };
+  auto esc = [](std::string s) {
+    for (std::size_t p = 0; (p = s.find('\\', p)) != std::string::npos; p += 2) s.insert(p, "\\");
+    return s;
+  };
+  ASSERT_NE(m("Pic.png"), m("pic.png"));
+  struct {
+    std::string text;
+    bool escaped;
+    std::string expected;
+  } cases[] = {
+      {"Kivra\\Images\\Pic.png", false, m("Pic.png")},
+      {"Kivra\\Images\\pic.png", false, m("pic.png")},
+      {"Kivra\\Images\\a.png.png", false, m("a.png.png")},
+      {"Kivra\\Images\\ba.png", false, m("ba.png")},
+      {"Kivra\\Images\\set\\x.png", false, m("set\\x.png")},
+      {"Kivra\\Images\\settings.png", false, m("settings.png")},
+      {"Kivra\\Images\\it's & $x.png", false, m("it's & $x.png")},
+      {"Kivra\\Images\\" + longName, false, m(longName)},
+      // Another case only where the name's own case is not there, beyond ASCII too.
+      {"Kivra\\Images\\" + umlUpper, false, m(uml)},
+      // A field is one name: a name inside it is not replaced.
+      {"MyKivra\\Images\\a.png", false, "MyKivra\\Images\\a.png"},
+      {"Kivra\\Images\\a.png.bak", false, "pkg\\dat01\\a.png.bak"},
+      // In scripts a name ends at its string's quote, whichever quote the name holds.
+      {"f(\"Kivra\\\\Images\\\\it's & $x.png\")", true, "f(\"" + esc(m("it's & $x.png")) + "\")"},
+      {"f('Kivra\\\\Images\\\\q\"uote.png')", true, "f('" + esc(m("q\"uote.png")) + "')"},
+      {"f(\"Kivra\\\\Images\\\\pic.png\", 'Kivra\\\\Images\\\\Pic.png')", true,
+       "f(\"" + esc(m("pic.png")) + "\", '" + esc(m("Pic.png")) + "')"},
+      {"f(\"xKivra\\\\Images\\\\a.png\")", true, "f(\"xKivra\\\\Images\\\\a.png\")"},
+      {"f(\"Kivra\\\\Images\\\\a.pngx\")", true, "f(\"pkg\\\\dat01\\\\a.pngx\")"},
+      {"-- Kivra\\\\Images\\\\a.png\nf(\"Kivra\\\\Images\\\\a.png\")", true,
+       "-- Kivra\\\\Images\\\\a.png\nf(\"" + esc(m("a.png")) + "\")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(list.ReplaceInText(c.text, c.escaped), c.expected) << c.text;
+}
+
+// Every file field of every object kind follows the map; a name the map does not hold and a
+// web address stay.
+TEST_F(BuildFileMap, EveryFileFieldOfEveryKindIsRewritten) {
+  ASSERT_TRUE(list.GenerateMappings(root.string(), "pkg", &log));
+  const std::string logo = Mapped("Kivra\\Images\\logo.png");
+  CPageTable pages;
+  pages[0] = std::make_unique<CKivraMenuPage>();
+  CKivraMenuPage& page = *pages[0];
+  page.ImageFile = "Kivra\\Images\\logo.png";
+  for (const SDesignObjectKind& kind : DesignObjectKinds()) {
+    page.Objects.push_back(CreateObjectOfType(kind.Code));
+    page.Objects.back()->Name = std::string(kind.ClassName);
+  }
+  // Every field that names a file, set to a file the map holds.
+  std::size_t fields = 0;
+  for (auto& object : page.Objects)
+    for (const SMediaReference& ref : ObjectMediaReferences(*object))
+      if (ref.Kind != EMediaKind::SkinName) {
+        *ref.Path = ref.Kind == EMediaKind::WebPage ? "http://example.com/Kivra\\Images\\logo.png"
+                                                    : "Kivra\\Images\\logo.png";
+        ++fields;
+      }
+  ASSERT_GT(fields, page.Objects.size());
+  list.ReplaceInPage(page);
+  EXPECT_EQ(page.ImageFile, logo);
+  for (auto& object : page.Objects)
+    for (const SMediaReference& ref : ObjectMediaReferences(*object)) {
+      if (ref.Kind == EMediaKind::SkinName) continue;
+      SCOPED_TRACE(object->Name + " " + ref.Field);
+      EXPECT_EQ(*ref.Path, ref.Kind == EMediaKind::WebPage
+                               ? "http://example.com/Kivra\\Images\\logo.png"
+                               : logo);
+    }
+}
+
+// Two files the map would publish under one name fail it, naming both.
+TEST_F(BuildFileMap, TwoFilesUnderOneNameFailTheMap) {
+  // Outside the type folders only the data folder's name changes: "pkg" beside "Kivra" clashes.
+  Put((root / "Kivra/Scripts/x.lua"), "a");
+  Put((root / "pkg/Scripts/x.lua"), "b");
+  EXPECT_FALSE(list.GenerateMappings(root.string(), "pkg", &log));
+  EXPECT_NE(log.GetText().find("would both be published as \"pkg\\Scripts\\x.lua\"."),
+            std::string::npos)
+      << log.GetText();
+  EXPECT_NE(log.GetText().find("\tError: \""), std::string::npos);
+  EXPECT_TRUE(list.GetEntries().empty());
 }
 
 TEST_F(BuildFileMap, BuildCopiesOfSettingsAndPagesAreRewritten) {

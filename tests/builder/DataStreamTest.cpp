@@ -302,9 +302,13 @@ TEST_F(DataArchive, FontsAreStoredOnlyWhenTheProjectUsesSome) {
   std::ofstream(dir / "blocked" / "Kivra") << "x";
   EXPECT_FALSE(StoreProjectData(blocked, {1}, &log));
   EXPECT_FALSE(StoreFontData(blocked, {1}, &log));
-  EXPECT_EQ(log.GetText(),
-            "Error: Failed to add project data to archive.\r\n"
-            "Error: Failed to add font data to archive.");
+  const std::string reason = "The folder \"" + (dir / "blocked" / "Kivra").string() +
+                             "\" could not be created: ";
+  EXPECT_EQ(log.GetText().rfind("Error: Failed to add project data to archive. " + reason, 0), 0u)
+      << log.GetText();
+  EXPECT_NE(log.GetText().find("\r\nError: Failed to add font data to archive. " + reason),
+            std::string::npos)
+      << log.GetText();
 }
 
 TEST_F(DataArchive, EachMemberTakesThePasswordOfItsReadersSetting) {

@@ -1,5 +1,9 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +13,12 @@
 #include "document/KivraProjectInfo.h"
 #include "foundation/Paths.h"
 #include "objects/DesignObjectFactory.h"
+#include "builder/MediaReferences.h"
 #include "objects/KivraButtonObject.h"
+#include "objects/KivraPluginObject.h"
+#include "objects/KivraTreeObject.h"
+#include "objects/KivraVideoObject.h"
+#include "tests/builder/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +30,7 @@ class ProjectCheck : public ::testing::Test {
   void SetUp() override {
     root = fs::temp_directory_path() / ("kw-check-" + std::to_string(::getpid()));
     fs::create_directories(root / "Audio");
-    std::ofstream(root / "Audio" / "ok.wav") << "x";
+    std::ofstream(root / "Audio" / "ok.wav") << kwtest::TinyWav();
     project.Settings = &settings;
     project.AbsolutePath = [this](const std::string& stored) {
       return (root / StoredToNativePath(stored)).string();
@@ -204,6 +213,119 @@ TEST_F(ProjectCheck, SettingsChecksAndTheirCounts) {
                 .find("Error: Project Audio -> Audio file \"" + (root / "Audio/x.ogg").string() +
                       "\" cannot be found."),
             std::string::npos);
+}
+
+// Runs the check as a user without rights to files of mode 000: root reads them regardless.
+std::string RunUnprivileged(const std::function<std::string()>& run) {
+  if (::geteuid() != 0) return run();
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    std::string text = "could not drop rights";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) text = run();
+    const char* p = text.data();
+    for (std::size_t left = text.size(); left > 0;) {
+      const ssize_t n = ::write(fds[1], p, left);
+      if (n <= 0) break;
+      p += n, left -= std::size_t(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return text;
+}
+
+// Each object kind's media file, missing, unreadable and not decodable: each fault has its own
+// message, naming the field; a good file passes.
+TEST_F(ProjectCheck, EveryObjectMediaFaultHasItsOwnMessage) {
+  const std::string png = kwtest::TinyPng();
+  struct Kind {
+    const char* what;  // the field as the message names it
+    int type;
+    const char* field;  // the stored name of the field set, "" for the plug-in's file
+    std::string good;
+    const char* invalid;  // the message for content that does not decode, null when any is good
+  } kinds[] = {
+      {"Button File", DOT_BUTTON, "Filename", "", "File is not a valid button file:"},
+      {"Custom Mouse Click Sound", DOT_BUTTON, "MouseClickSound", kwtest::TinyWav(),
+       "File is not a valid sound:"},
+      {"Image File", DOT_IMAGE, "Filename", png, "File is not a valid image:"},
+      {"Flash File", DOT_FLASH, "Filename", kwtest::TinySwf(), "File is not a valid Flash movie:"},
+      {"Alternate Image File", DOT_FLASH, "AltImage", png, "File is not a valid image:"},
+      {"Video File", DOT_VIDEO, "MovieFile", kwtest::TinyAvi(), "File is not a valid video:"},
+      {"Alternate Image File", DOT_WEB, "AltImage", png, "File is not a valid image:"},
+      {"Image List", DOT_TREE, "ImageList", png, "File is not a valid image:"},
+      {"Plug-in File", DOT_PLUGIN, "", "any bytes", nullptr},
+  };
+  enum Fault { Good, Missing, Unreadable, Undecodable };
+  project.PluginPath = [this](const std::string& dll) { return (root / "Plugins" / dll).string(); };
+  fs::create_directories(root / "Media");
+  fs::create_directories(root / "Plugins");
+  for (const Kind& k : kinds) {
+    for (const Fault fault : {Good, Missing, Unreadable, Undecodable}) {
+      if (fault == Undecodable && !k.invalid) continue;
+      SCOPED_TRACE(std::string(k.what) + " fault " + std::to_string(fault));
+      pages.clear();
+      project.Pages.clear();
+      auto object = CreateObjectOfType(k.type);
+      object->Name = "Obj";
+      object->Left = 10, object->Top = 10, object->Right = 100, object->Bottom = 50;
+      const std::string stored = std::string(k.field).empty() ? "thing.kwo" : "Media\\file.bin";
+      const fs::path full = std::string(k.field).empty() ? root / "Plugins/thing.kwo" : root / "Media/file.bin";
+      fs::remove(full);
+      if (fault != Missing) {
+        if (k.good.empty() && fault != Undecodable) {
+          ASSERT_TRUE(kwtest::WriteButtonFile(full.string()));
+        } else {
+          std::ofstream(full, std::ios::binary) << (fault == Undecodable ? "not media at all" : k.good);
+        }
+      }
+      if (fault == Unreadable) fs::permissions(full, fs::perms::none);
+      bool set = false;
+      if (std::string(k.field).empty()) {
+        static_cast<CKivraPluginObject&>(*object).DLLFile = stored;
+        set = true;
+      }
+      for (const SMediaReference& ref : ObjectMediaReferences(*object))
+        if (ref.Field == k.field) *ref.Path = stored, set = true;
+      ASSERT_TRUE(set);
+      if (auto* b = dynamic_cast<CKivraButtonObject*>(object.get()); b && std::string(k.field) == "MouseClickSound")
+        b->MouseClickSndMode = 2, b->Filename.clear();
+      if (auto* v = dynamic_cast<CKivraVideoObject*>(object.get())) v->ApplyWindowMask = 0;
+      if (auto* t = dynamic_cast<CKivraTreeObject*>(object.get())) t->UseImageList = 1;
+      AddPage("Main").Objects.push_back(std::move(object));
+
+      int errors = 0;
+      auto check = [&] {
+        int e = 0, w = 0;
+        std::string t = Run(e, w);
+        return std::to_string(e) + "|" + t;
+      };
+      const std::string text = fault == Unreadable ? RunUnprivileged(check) : check();
+      errors = std::atoi(text.c_str());
+      const char* message = fault == Missing      ? "File could not be found:"
+                            : fault == Unreadable ? "File could not be read:"
+                            : fault == Undecodable ? k.invalid
+                                                   : nullptr;
+      if (!message) {
+        EXPECT_EQ(errors, 0) << text;
+        continue;
+      }
+      EXPECT_EQ(errors, 1) << text;
+      EXPECT_NE(text.find("* Error: [Location=\"Main\"-\"Obj\", " + std::string(k.what) +
+                          "]\r\n* Error Detail: " + message + " " + stored),
+                std::string::npos)
+          << text;
+    }
+  }
 }
 
 TEST(ProjectCheckerRun, WithoutLogReportsOneErrorAndChecksNothing) {

@@ -13,6 +13,7 @@
 #include "objects/KivraImageObject.h"
 #include "platform/disc/DiscWriter.h"
 #include "tests/common/GuiTest.h"
+#include "tests/builder/MediaFixtures.h"
 #include "tests/document/DesignDocTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -88,8 +89,8 @@ class PublishEngineTest : public DesignDocTest {
     SaveAndOpenProject();
     root = doc->m_projectResources.GetBaseFolder();
     // Media the data stream names: a picture, a button face and its sound, a page picture.
-    WriteFile(root + "/Kivra/Images/logo.png", std::string(3000, 'p'));
-    WriteFile(root + "/Kivra/Buttons/play.png", "button face");
+    WriteFile(root + "/Kivra/Images/logo.png", TinyPng());
+    ASSERT_TRUE(WriteButtonFile(root + "/Kivra/Buttons/play.png"));
     WriteFile(root + "/Kivra/Audio/click.ogg", "ogg");
     WriteFile(root + "/Kivra/Images/back.jpg", "jpeg");
     WriteFile(root + "/Docs/readme.txt", "read me");
@@ -282,7 +283,7 @@ TEST_F(PublishEngineTest, IsoImageReadsBackWithEveryFileOfTheRoot) {
   std::vector<std::string> expected = FilesBelow(root);
   std::erase(expected, "Thumbs.db");
   EXPECT_EQ(FilesBelow(out / "back"), expected);
-  EXPECT_EQ(ReadFile(out / "back/Kivra/Images/logo.png"), std::string(3000, 'p'));
+  EXPECT_EQ(ReadFile(out / "back/Kivra/Images/logo.png"), TinyPng());
   const SRun run = RunProgram("chmod +x '" + out / "back/autorun.exe" + "' && '" + out / "back/autorun.exe" + "' --check-media");
   EXPECT_EQ(run.code, 0) << run.output;
 

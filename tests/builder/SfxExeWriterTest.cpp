@@ -1,11 +1,16 @@
-// The self-extracting executable: stub, marker, settings block and zip, byte for byte, and the
-// input checks that stop the writer before it writes anything.
+// The self-extracting executable: stub, marker, settings block and zip, an archive that zip
+// readers open as it stands, and the input checks that stop the writer before it writes anything.
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "builder/SfxExeWriter.h"
+#include "platform/zip/Zip.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/document/DesignDocTestSupport.h"
 
@@ -21,6 +26,23 @@ std::string Le32(uint32_t v) {
   return s;
 }
 
+struct SRun {
+  int code = -1;
+  std::string output;
+};
+// A command's exit code and its output (standard error included).
+SRun RunQuiet(const std::string& command) {
+  SRun run;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+  const int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+bool Have7z() { return RunQuiet("7z i").code == 0; }
+
 class SfxWriter : public kwtest::TempConfigHome {
  protected:
   void SetUp() override {
@@ -35,10 +57,10 @@ class SfxWriter : public kwtest::TempConfigHome {
   CSfxExeWriter writer;
 };
 
-TEST_F(SfxWriter, OutputIsStubMarkerSettingsAndZip) {
+TEST_F(SfxWriter, OutputIsStubMarkerSettingsAndAnArchiveThatZipReadersOpen) {
   struct {
     const char* name;
-    std::size_t zipSize;
+    std::size_t memberSize;
     std::string message, title;
     std::string settings;
   } cases[] = {
@@ -46,16 +68,23 @@ TEST_F(SfxWriter, OutputIsStubMarkerSettingsAndZip) {
        "<QX_ZCD>\r\n<Message>Install &lt;now&gt; &amp; run</Message>\r\n"
        "<Title>My \"CD\"</Title>\r\n<Run>menu.exe</Run>\r\n<Prog>0</Prog>\r\n"
        "<UsePW>1</UsePW>\r\n</QX_ZCD>\r\n"},
-      // Empty texts give empty elements; exactly one full block, then an empty write.
-      {"empty texts, one whole block", kSfxCopyBlock, "", "",
+      {"empty texts give empty elements", kSfxCopyBlock, "", "",
        "<QX_ZCD>\r\n<Message/>\r\n<Title/>\r\n<Run>menu.exe</Run>\r\n<Prog>0</Prog>\r\n"
        "<UsePW>1</UsePW>\r\n</QX_ZCD>\r\n"},
       {"blocks and a rest", 3 * kSfxCopyBlock + 17, "m", "t", ""},
   };
   for (const auto& c : cases) {
-    std::string zip(c.zipSize, '\0');
-    for (std::size_t i = 0; i < zip.size(); ++i) zip[i] = char(i * 7 + 3);
-    Write(writer.m_strZipPath, zip);
+    std::string member(c.memberSize, '\0');
+    for (std::size_t i = 0; i < member.size(); ++i) member[i] = char(i * 7 + 3);
+    fs::remove(writer.m_strZipPath);
+    {
+      platform::zip::Writer zip;
+      ASSERT_EQ(zip.Open(writer.m_strZipPath), 0);
+      ASSERT_EQ(zip.AddBuffer("menu.exe", member.data(), member.size(), 0, ""), 0);  // stored
+      ASSERT_EQ(zip.AddBuffer("Kivra/readme.txt", "hello", 5, 6, ""), 0);
+      ASSERT_EQ(zip.Commit(), 0);
+    }
+    const std::string zip = Read(writer.m_strZipPath);
     Write(writer.m_strOutputPath, std::string(200000, 'X'));  // replaced, not appended to
     writer.Message = c.message;
     writer.Title = c.title;
@@ -67,10 +96,92 @@ TEST_F(SfxWriter, OutputIsStubMarkerSettingsAndZip) {
     if (!c.settings.empty()) {
       EXPECT_EQ(settings, c.settings) << c.name;
     }
-    const std::string expected = "STUB-PROGRAM" +
-                                 std::string(kSfxMarker.begin(), kSfxMarker.end()) +
-                                 Le32(uint32_t(settings.size())) + settings + zip;
-    EXPECT_TRUE(Read(writer.m_strOutputPath) == expected) << c.name;
+    const std::string head = "STUB-PROGRAM" + std::string(kSfxMarker.begin(), kSfxMarker.end()) +
+                             Le32(uint32_t(settings.size())) + settings;
+    const std::string out = Read(writer.m_strOutputPath);
+    ASSERT_EQ(out.size(), head.size() + zip.size()) << c.name;
+    EXPECT_TRUE(out.compare(0, head.size(), head) == 0) << c.name;
+    // Members and their data are copied as they are; only the directory's offsets move.
+    const uint32_t directory = uint32_t(uint8_t(zip[zip.size() - 6])) |
+                               uint32_t(uint8_t(zip[zip.size() - 5])) << 8 |
+                               uint32_t(uint8_t(zip[zip.size() - 4])) << 16 |
+                               uint32_t(uint8_t(zip[zip.size() - 3])) << 24;
+    EXPECT_TRUE(out.compare(head.size(), directory, zip, 0, directory) == 0) << c.name;
+    platform::zip::Reader reader;
+    ASSERT_EQ(reader.Open(writer.m_strOutputPath), 0) << c.name;
+    ASSERT_EQ(reader.Entries().size(), 2u) << c.name;
+    std::string back(member.size(), '\0');
+    size_t got = 0;
+    EXPECT_EQ(reader.ReadToBuffer(0, back.data(), back.size(), got, ""), 0) << c.name;
+    EXPECT_TRUE(back == member) << c.name;
+    const SRun test = RunQuiet("unzip -t '" + writer.m_strOutputPath + "'");
+    EXPECT_EQ(test.code, 0) << c.name << "\n" << test.output;
+    EXPECT_EQ(test.output.find("warning"), std::string::npos) << c.name << "\n" << test.output;
+    if (Have7z()) {
+      const SRun seven = RunQuiet("7z t -tzip '" + writer.m_strOutputPath + "'");
+      EXPECT_EQ(seven.code, 0) << c.name << "\n" << seven.output;
+      EXPECT_EQ(seven.output.find("WARNING"), std::string::npos) << c.name << "\n" << seven.output;
+    }
+  }
+}
+
+// An archive of more than 65535 members keeps its count and directory offset in the Zip64 end
+// records, which move with the rest.
+TEST_F(SfxWriter, Zip64EndRecordsMoveWithTheArchive) {
+  {
+    platform::zip::Writer zip;
+    ASSERT_EQ(zip.Open(writer.m_strZipPath), 0);
+    for (int i = 0; i < 65540; ++i) ASSERT_EQ(zip.AddBuffer(std::to_string(i), "x", 1, 0, ""), 0);
+    ASSERT_EQ(zip.Commit(), 0);
+  }
+  writer.Run = "0";
+  ASSERT_TRUE(writer.Write()) << writer.m_strLastError;
+  platform::zip::Reader reader;
+  ASSERT_EQ(reader.Open(writer.m_strOutputPath), 0);
+  EXPECT_EQ(reader.Entries().size(), 65540u);
+  const SRun test = RunQuiet("unzip -tq '" + writer.m_strOutputPath + "'");
+  EXPECT_EQ(test.code, 0) << test.output;
+}
+
+// What the stub's extraction refuses, or a Windows computer cannot hold, stops the writer before
+// it writes anything; every other name goes in.
+TEST_F(SfxWriter, NamesTheTargetCannotHoldAreRefused) {
+  const std::string longName(200, 'n');
+  struct {
+    std::vector<std::string> names;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {{"autorun.exe", "Kivra/Images/" + longName + ".png", "Kivra/Images/caf\xC3\xA9 \xE6\x97\xA5.png",
+        "Kivra/Scripts/$dollar & amp; (x) 'q' #1 !.lua", "logo.png", "logo.png.bak"},
+       ""},
+      {{"autorun.exe", "Kivra/colon:.txt"},
+       "The file \"Kivra/colon:.txt\" cannot be extracted by the self-extractor."},
+      {{"a\"b.txt"}, "The file \"a\"b.txt\" cannot be held by a Windows computer: its name holds \"\"\"."},
+      {{"Kivra/q?.png"}, "The file \"Kivra/q?.png\" cannot be held by a Windows computer: its name holds \"?\"."},
+      {{"Kivra/p|ipe.png"}, "The file \"Kivra/p|ipe.png\" cannot be held by a Windows computer: its name holds \"|\"."},
+      {{"Kivra/back\\slash.png"},
+       "The file \"Kivra/back\\slash.png\" cannot be held by a Windows computer: its name holds \"\\\"."},
+      {{"Docs/CON.txt"}, "The file \"Docs/CON.txt\" cannot be held by a Windows computer: its name holds the device name CON."},
+      {{"Docs/lpt1"}, "The file \"Docs/lpt1\" cannot be held by a Windows computer: its name holds the device name LPT1."},
+      {{"Docs/dot."}, "The file \"Docs/dot.\" cannot be held by a Windows computer: its name holds a blank or a dot at its end."},
+      {{"Kivra/Images/logo.png", "Kivra/Images/Logo.png"},
+       "The files \"Kivra/Images/logo.png\" and \"Kivra/Images/Logo.png\" differ only in case: a "
+       "Windows computer holds only one of them."},
+  };
+  for (const auto& c : cases) {
+    fs::remove(writer.m_strZipPath);
+    {
+      platform::zip::Writer zip;
+      ASSERT_EQ(zip.Open(writer.m_strZipPath), 0);
+      for (const std::string& name : c.names) ASSERT_EQ(zip.AddBuffer(name, "x", 1, 6, ""), 0);
+      ASSERT_EQ(zip.Commit(), 0);
+    }
+    Write(writer.m_strOutputPath, "previous");
+    EXPECT_EQ(writer.Write(), c.error.empty()) << c.names.back();
+    EXPECT_EQ(writer.m_strLastError, c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(Read(writer.m_strOutputPath), "previous");
+    }
   }
 }
 
@@ -110,7 +221,12 @@ TEST_F(SfxWriter, InputChecksStopBeforeAnythingIsWritten) {
 }
 
 TEST_F(SfxWriter, UnwritableOutputIsReported) {
-  Write(writer.m_strZipPath, "PK");
+  {
+    platform::zip::Writer zip;
+    ASSERT_EQ(zip.Open(writer.m_strZipPath), 0);
+    ASSERT_EQ(zip.AddBuffer("a.txt", "a", 1, 6, ""), 0);
+    ASSERT_EQ(zip.Commit(), 0);
+  }
   writer.m_strOutputPath = (dir / "no-such-folder" / "out.exe").string();
   EXPECT_FALSE(writer.Write());
   EXPECT_EQ(writer.m_strLastError.rfind("Failed to copy \"" + writer.m_strStubPath + "\" to \"" +

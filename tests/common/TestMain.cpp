@@ -1,13 +1,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <clocale>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/init.h>
+#include <wx/gdicmn.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "platform/profile/Registry.h"
 
 namespace {
+bool g_gui = false;
+
 // A failed toolkit assertion fails the running test: the toolkit's own handler shows a modal
 // box that nobody answers under Xvfb, and the test would hang there.
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -15,6 +27,44 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
   ADD_FAILURE() << "wx assertion " << cond.ToStdString() << " failed in " << func.ToStdString()
                 << " (" << file.ToStdString() << ":" << line << "): " << msg.ToStdString();
 }
+
+// Every test starts from config and data folders of its own, so that what one test leaves in the
+// profile, the registry store or Preferences.xml cannot change the next one, in any order. The
+// folders are removed when the program ends, not after each test: state a suite keeps between its
+// tests may still point into them.
+class FreshConfigPerTest : public ::testing::EmptyTestEventListener {
+ public:
+  ~FreshConfigPerTest() override {
+    std::error_code ec;
+    for (const auto& dir : dirs_) std::filesystem::remove_all(dir, ec);
+  }
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    char tmpl[] = "/tmp/kw-test-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dirs_.emplace_back(tmpl);
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      const std::string dir = dirs_.back() + "/" + var;
+      std::filesystem::create_directory(dir);
+      setenv(var, dir.c_str(), 1);
+    }
+    platform::registry::CloseAll();
+    if (std::string_view(info.test_suite_name()).starts_with("Ui")) ParkPointer();
+  }
+
+ private:
+  // The pointer is shared by every test on the display: a pointer-driving test starts with it in
+  // the bottom-left corner, where no test places a window, not wherever the last one left it
+  // (over a notebook's tabs it changes what the next test's clicks and hovers do).
+  static void ParkPointer() {
+    if (!g_gui) return;
+    const wxPoint corner(0, wxGetDisplaySize().y - 1);
+    wxUIActionSimulator().MouseMove(corner);
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 2000;
+    while (wxGetMousePosition() != corner && wxGetLocalTimeMillis() < deadline) wxYield();
+  }
+
+  std::vector<std::string> dirs_;
+};
 
 class TestApp : public wxApp {
  public:
@@ -24,12 +74,14 @@ class TestApp : public wxApp {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshConfigPerTest);
   wxSetAssertHandler(FailOnAssert);
   // GUI tests need a display; without one the headless tests still run.
   bool gui = false;
   if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
     wxApp::SetInstance(new TestApp);
     gui = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    g_gui = gui;
   }
   if (!gui) {
     wxInitialize();

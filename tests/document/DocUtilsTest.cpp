@@ -84,4 +84,27 @@ TEST(DeletePreviewLeftovers, RemovesOnlyPreviewExecutablesAndDataArchives) {
   EXPECT_TRUE(fs::exists(root / "Kivra/keep.dat"));
 }
 
+// The archive the build keeps is left; folders that are gone, files in a folder's place and
+// links that lead nowhere end the walk quietly.
+TEST(DeletePreviewLeftovers, KeepsTheNamedArchiveAndNeverThrows) {
+  kwtest::TempFolder root;
+  namespace fs = std::filesystem;
+  fs::create_directories(root / "Kivra/folder.cdd");
+  std::ofstream(root / "Kivra/menu.cdd") << "x";
+  std::ofstream(root / "Kivra/old.cdd") << "x";
+  EXPECT_NO_THROW(DeletePreviewLeftovers(root.Path(), "menu.cdd"));
+  EXPECT_TRUE(fs::exists(root / "Kivra/menu.cdd"));
+  EXPECT_FALSE(fs::exists(root / "Kivra/old.cdd"));
+  EXPECT_TRUE(fs::is_directory(root / "Kivra/folder.cdd"));
+
+  fs::remove_all(root / "Kivra");
+  std::ofstream(root / "Kivra") << "a file where the folder was";
+  EXPECT_NO_THROW(DeletePreviewLeftovers(root.Path()));
+  fs::remove(root / "Kivra");
+  fs::create_symlink(root / "gone", root / "Kivra");
+  fs::create_symlink(root / "gone.exe", root / "x.exe");
+  EXPECT_NO_THROW(DeletePreviewLeftovers(root.Path()));
+  EXPECT_NO_THROW(DeletePreviewLeftovers(root / "not there"));
+}
+
 }  // namespace

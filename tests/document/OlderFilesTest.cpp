@@ -96,7 +96,10 @@ TEST_F(DesignDocTest, ArchivesUnpackIntoANewProjectFolder) {
   EXPECT_TRUE(fs::exists(folder + "/CD_Root/Kivra/Images/a.png"));
   EXPECT_FALSE(fs::exists(folder + "/stray.txt"));
   EXPECT_FALSE(fs::exists(folder + "/Show.kw6"));
-  EXPECT_EQ(ReadFile(folder + "/mine.txt"), "the user's own");
+  // A folder of that name is replaced as a whole once the new one is complete (the location
+  // dialog asked first), and nothing of the unpacking is left beside it.
+  EXPECT_FALSE(fs::exists(folder + "/mine.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(projects / "Target"), fs::directory_iterator()), 1);
   EXPECT_EQ(frame.stops, 1);
   EXPECT_EQ(frame.restarts, 1);
 }

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "foundation/SafeReplace.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "platform/zip/Zip.h"
+#include "tests/common/ChildProcess.h"
 #include "tests/document/DesignDocTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -42,14 +44,78 @@ TEST_F(ProjectExportTest, ArchiveLeavesOutBuildOutputAndAutosaves) {
   WriteFile(projects / "Show/Autosave/autosave_2000-01-01_00-00-01.kw6", "<x/>");
   WriteFile(projects / "Show/AutoSave/Other.kw6", "<x/>");
   WriteFile(projects / "Show/notes.txt", "n");
+  // Nothing of a designer's lock, a save's temporaries or a folder being replaced.
+  ASSERT_TRUE(fs::exists(projects / "Show/Show.kw6.kwlock"));
+  WriteFile(projects / "Show/Show.kw6.kwtmp4711", "half a save");
+  WriteFile(projects / "Show/CD_Root.kwtmp4711/Kivra/b.png", "half a copy");
+  WriteFile(projects / "Show/CD_Root.kwold4711/Kivra/c.png", "an old copy");
+  WriteFile(projects / "Show/Removed Resources/CD_Root/Kivra/Images/d.png", "cleaned");
   const std::string archive = projects / "out/Show.kwz";
   fs::create_directories(projects / "out");
   WriteFile(archive, "an older archive");
 
   ASSERT_TRUE(doc->ExportProject(archive, "", ""));
   EXPECT_EQ(Members(archive),
-            (std::vector<std::string>{"CD_Root/Kivra/Images/a.png", "Show.kw6", "notes.txt"}));
+            (std::vector<std::string>{"CD_Root/Kivra/Images/a.png",
+                                      "Removed Resources/CD_Root/Kivra/Images/d.png", "Show.kw6",
+                                      "notes.txt"}));
   EXPECT_TRUE(prompt.messages.empty());
+  // With cleaning, what it moved aside stays out too.
+  ASSERT_TRUE(doc->ExportProject(archive, "", "", true));
+  EXPECT_EQ(Members(archive),
+            (std::vector<std::string>{"CD_Root/Kivra/Images/a.png", "Show.kw6", "notes.txt"}));
+}
+
+// A re-export that fails leaves the archive that was there, says why, and nothing beside it.
+TEST_F(ProjectExportTest, FailedReExportKeepsTheOldArchive) {
+  OpenProject();
+  // Bytes that do not compress, so that the archive outgrows the child's file size limit.
+  std::string noise(200000, '\0');
+  uint32_t seed = 12345;
+  for (char& ch : noise) ch = char((seed = seed * 1103515245u + 12345u) >> 24);
+  WriteFile(projects / "Show/CD_Root/Kivra/Images/big.png", noise);
+  const std::string archive = projects / "out/Show.kwz";
+  struct Case {
+    const char* name;
+    int renameError;  // through the seam; 0: a full disk made real
+    bool shown;       // said by the export itself
+    const char* reason;
+  } cases[] = {
+      {"full disk", 0, true, "The disk is full."},
+      {"archive locked against changes", EPERM, false, "Operation not permitted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(archive, "an older archive");
+    prompt.messages.clear();
+    std::string outcome;
+    if (c.renameError) {
+      safereplace::SetFaultHookForTests([&c](safereplace::Step s, const std::string&) {
+        return s == safereplace::Step::Rename ? c.renameError : 0;
+      });
+      EXPECT_FALSE(doc->ExportProject(archive, "", ""));
+      safereplace::SetFaultHookForTests(nullptr);
+      EXPECT_EQ(doc->WasExportFailureShown(), c.shown);
+      EXPECT_EQ(doc->GetLastFileError(), c.reason);
+      EXPECT_EQ(prompt.messages.size(), c.shown ? 1u : 0u);
+    } else {
+      // The file size limit holds for the child alone; it says what the export showed.
+      outcome = RunInChild(
+          [&] {
+            const bool ok = doc->ExportProject(archive, "", "");
+            std::string said;
+            for (const auto& m : prompt.messages) said += m.caption + ": " + m.text;
+            return std::string(ok ? "exported|" : "failed|") + said;
+          },
+          {rlim_t(65536), false});
+      EXPECT_EQ(outcome.rfind("failed|Warning - Error Creating Zip Archive: ", 0), 0u) << outcome;
+      EXPECT_NE(outcome.find(c.reason), std::string::npos) << outcome;
+    }
+    EXPECT_EQ(ReadFile(archive), "an older archive");
+    EXPECT_EQ(std::distance(fs::directory_iterator(projects / "out"), fs::directory_iterator()), 1);
+  }
+  ASSERT_TRUE(doc->ExportProject(archive, "", ""));
+  EXPECT_EQ(Members(archive).size(), 2u);
 }
 
 TEST_F(ProjectExportTest, TemplateCarriesItsDescriptorAndThumbnail) {

@@ -1,8 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
+#include "foundation/SafeReplace.h"
 #include "objects/DesignDocServices.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/QuickAction.h"
@@ -104,9 +107,43 @@ TEST_F(DesignDocTest, UnreadableFileIsReportedAndLeavesUntitled) {
   const std::string path = projects / "missing.kw6";
   EXPECT_FALSE(doc->OnOpenDocument(path));
   ASSERT_EQ(prompt.messages.size(), 1u);
-  EXPECT_EQ(prompt.messages[0].text, "Error: couldn't load " + path);
+  EXPECT_EQ(prompt.messages[0].text,
+            "Error: couldn't load " + path + "\r\n\r\nThe file does not exist.");
   EXPECT_EQ(doc->GetTitle(), "Untitled");
   EXPECT_FALSE(doc->IsModified());
+}
+
+// A damaged project names the line where reading stopped and what was expected there.
+TEST_F(DesignDocTest, DamagedFileSaysWhereAndWhy) {
+  const std::string whole = ProjectText(kProjectFormatId, 2);
+  const size_t cut = whole.rfind("</DocumentData>");
+  ASSERT_NE(cut, std::string::npos);
+  // Cut before the root's end tag and the line end before it: reading stops on the last line.
+  std::string truncated = whole.substr(0, cut);
+  while (!truncated.empty() && (truncated.back() == '\n' || truncated.back() == '\r'))
+    truncated.pop_back();
+  const int lastLine = int(std::count(truncated.begin(), truncated.end(), '\n')) + 1;
+  struct Case {
+    const char* id;
+    std::string text, reason;
+  } cases[] = {
+      {"truncated", truncated,
+       "Line " + std::to_string(lastLine) + ": Element tag not found."},
+      {"bad tag", "<DocumentData>\r\n<ProductID>x</ProductID>\r\n<Pages></Page>\r\n</DocumentData>",
+       "Line 3: End tag does not correspond to Pages."},
+      {"empty", "", "The file holds no XML element."},
+      {"other root", "<Settings/>",
+       "The file is not a Kivra Workshop project: it has no DocumentData element."},
+  };
+  for (const Case& c : cases) {
+    const std::string path = projects / "damaged.kw6";
+    WriteFile(path, c.text);
+    prompt.messages.clear();
+    EXPECT_FALSE(doc->OnOpenDocument(path)) << c.id;
+    ASSERT_EQ(prompt.messages.size(), 1u) << c.id;
+    EXPECT_EQ(prompt.messages[0].text, "Error: couldn't load " + path + "\r\n\r\n" + c.reason) << c.id;
+    EXPECT_EQ(doc->GetPathName(), "Untitled") << c.id;
+  }
 }
 
 TEST_F(DesignDocTest, PageTableHoldsAtMost2500Pages) {
@@ -170,9 +207,12 @@ TEST_F(DesignDocTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   doc->AddPage();
   ASSERT_TRUE(doc->IsModified());
   ::chmod(folder.c_str(), 0555);
-  // Permissions do not stop the superuser: then the temporary file's name is taken instead.
-  if (::geteuid() == 0) fs::create_directory(path + ".kwtmp" + std::to_string(::getpid()));
+  // Permissions do not stop the superuser: then the file's creation fails as it would.
+  if (::geteuid() == 0)
+    safereplace::SetFaultHookForTests(
+        [](safereplace::Step step, const std::string&) { return step == safereplace::Step::Create ? EACCES : 0; });
   EXPECT_FALSE(doc->OnSaveDocument(path));
+  safereplace::SetFaultHookForTests(nullptr);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(ReadFile(path), before);
   ::chmod(folder.c_str(), 0755);

@@ -88,7 +88,7 @@ TEST(OffscreenDC, KeptBufferIsReusedAndShowsOnlyTheNewArea) {
     CDibMemDC dc(target, kept, nullptr, &area);
     wxRect clip;
     dc.GetClippingBox(clip);
-    if (!clip.IsEmpty()) EXPECT_EQ(clip, area);
+    if (!clip.IsEmpty()) { EXPECT_EQ(clip, area); }
     // Drawing over everything: only the area may take it, wherever the buffer has room.
     dc.DestroyClippingRegion();
     dc.ClipToArea();

@@ -70,7 +70,7 @@ TEST_P(RasterRoundTrip, SavedFileLoadsBackByContent) {
   TempDir dir;
   CRasterImage src;
   Quadrants(src, 16, 12, c.bilevel);
-  if (c.format == IMGFMT_PNG_ALPHA) ASSERT_EQ(src.ConvertTo32Bit(), 0);
+  if (c.format == IMGFMT_PNG_ALPHA) { ASSERT_EQ(src.ConvertTo32Bit(), 0); }
   const std::string path = dir.File(c.file);
   ASSERT_EQ(src.SaveToFile(path, c.format), 0) << CRasterImage::GetKitErrorText(0);
 

@@ -164,8 +164,8 @@ TEST(RasterImageGeometry, RotateTurnsClockwiseAndRefusesOtherAngles) {
   for (std::uint32_t bits : {1u, 32u}) {
     CRasterImage p;
     Quadrants(p, 16, 8, bits == 1);
-    if (bits == 32) ASSERT_EQ(p.ConvertTo32Bit(), 0);
-    if (bits == 1) ASSERT_EQ(p.ConvertTo1Bit(128), 0);
+    if (bits == 32) { ASSERT_EQ(p.ConvertTo32Bit(), 0); }
+    if (bits == 1) { ASSERT_EQ(p.ConvertTo1Bit(128), 0); }
     const Rgb topLeft = At(p, 0, 0);
     ASSERT_EQ(p.Rotate(90), 0);
     EXPECT_EQ(p.m_nWidth, 8u);

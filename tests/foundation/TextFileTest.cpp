@@ -48,7 +48,9 @@ TEST(TextFile, WriteReplacesAndFailsCleanly) {
   const std::string path = dir.Write("a.txt", "old");
   EXPECT_EQ(WriteTextFile(path, "new\r\ntext"), 0);
   EXPECT_EQ(kwtest::TempDir::Read(path), "new\r\ntext");
-  EXPECT_EQ(WriteTextFile(dir / "no/such/folder/a.txt", "x"), 1);
+  std::string reason;
+  EXPECT_EQ(WriteTextFile(dir / "no/such/folder/a.txt", "x", &reason), 1);
+  EXPECT_EQ(reason, "No such file or directory.");
   // Only the target is left: no temporary file beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }

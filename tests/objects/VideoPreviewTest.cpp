@@ -178,7 +178,7 @@ TEST_F(VideoPreview, AnInstalledPreviewGetsTheSettingsAndDrawsInsideTheBorder) {
     video.ButtonMode = c.mode;
     video.SkinFile = c.skinFile;
     Paint();
-    if (!c.bar) EXPECT_EQ(wxSize(0, 0), video.GetMinimumTrackSize());
+    if (!c.bar) { EXPECT_EQ(wxSize(0, 0), video.GetMinimumTrackSize()); }
     const IVideoDesignPreview::Settings& s = FakePreview::last;
     EXPECT_EQ(c.bar, s.controlBar) << c.mode;
     EXPECT_EQ(c.skin, s.skinName) << c.mode;

@@ -87,7 +87,7 @@ TEST(ActionCallParser, ParsesTargetAndArgumentsIntoTheRecord) {
     CZUBAction record;
     SParsedActionCall call;
     ASSERT_TRUE(ParseActionCallAt(line, caret, Known(), &record, call)) << c.line;
-    if (c.text) EXPECT_EQ(call.text, c.text) << c.line;
+    if (c.text) { EXPECT_EQ(call.text, c.text) << c.line; }
     EXPECT_EQ(call.start, c.start) << c.line;
     EXPECT_EQ(call.end, call.start + static_cast<int>(call.text.size())) << c.line;
     EXPECT_EQ(record.Arguments, c.arguments) << c.line;

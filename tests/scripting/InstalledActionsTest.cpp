@@ -105,8 +105,9 @@ TEST(InstalledActions, EveryTemplatesActionLineCompilesAsLua51) {
     // Numbers and choices need a default, or the wizard would write "f(, x)".
     for (const auto& arg : t->Arguments) {
       std::string error;
-      if (arg->Type != "string")
+      if (arg->Type != "string") {
         EXPECT_FALSE(arg->EasyModeDefault.empty()) << t->Name << " " << arg->Name;
+      }
       EXPECT_TRUE(arg->ValidateValue(arg->EasyModeDefault, error))
           << t->Name << " " << arg->Name << ": " << error;
     }

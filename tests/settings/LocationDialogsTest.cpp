@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "document/KivraProjectInfo.h"
 #include "platform/framework/Prompt.h"
@@ -26,6 +27,11 @@ namespace {
 void Write(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(ImportTarget, RefusalsInTheOrderOkChecksThem) {
@@ -101,7 +107,8 @@ class LocationDialogs : public ::testing::Test {
   TempFolder base;
 };
 
-TEST_F(LocationDialogs, OverwriteAsksAndDeletesOnlyAfterYes) {
+// The dialog only marks the project for replacement: what makes the new one swaps it in.
+TEST_F(LocationDialogs, OverwriteAsksAndDeletesNothing) {
   KW_REQUIRE_DISPLAY();
   Write(base / "Demo/Demo.kw6", "old");
   CImportProjectDlg dlg(nullptr, base.Path() + "/");
@@ -114,9 +121,11 @@ TEST_F(LocationDialogs, OverwriteAsksAndDeletesOnlyAfterYes) {
   EXPECT_EQ(prompt.messages[0].caption, "Confirm Overwrite");
   EXPECT_NE(prompt.messages[0].text.find("Creating a new project"), std::string::npos);
   EXPECT_TRUE(fs::exists(base / "Demo/Demo.kw6"));
+  EXPECT_EQ(dlg.m_bReplaceExisting, 0);
   prompt.answers = {MessageAnswer::Yes};
   EXPECT_TRUE(dlg.Accept());
-  EXPECT_FALSE(fs::exists(base / "Demo/Demo.kw6"));
+  EXPECT_EQ(dlg.m_bReplaceExisting, 1);
+  EXPECT_EQ(Read(base / "Demo/Demo.kw6"), "old");
   EXPECT_EQ(dlg.m_strParentFolder, base.Path());
   // A refusal names its reason and keeps the dialog.
   static_cast<wxTextCtrl*>(dlg.FindWindow(CImportProjectDlg::IDC_NAME))->ChangeValue("..");

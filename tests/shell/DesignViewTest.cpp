@@ -464,7 +464,8 @@ TEST_F(UiDesignView, StandinWindowPagesAndCloses) {
   standin->Show();
   ASSERT_TRUE(kwtest::WaitFor([&] { return standin->IsShownOnScreen(); }));
   EXPECT_EQ(standin->GetClientSize(), wxSize(320, 200));
-  EXPECT_EQ(standin->GetTitle(), "Menu - One");
+  const std::string mark = std::string(" ") + kStandinTitleMark;
+  EXPECT_EQ(standin->GetTitle(), "Menu - One" + mark);
   wxWindow* canvas = standin->GetChildren().front();
   auto press = [&](int code) {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
@@ -479,7 +480,7 @@ TEST_F(UiDesignView, StandinWindowPagesAndCloses) {
                {WXK_PAGEUP, "Menu - One"},   {WXK_PAGEUP, "Menu - One"}};
   for (const auto& s : steps) {
     press(s.key);
-    EXPECT_EQ(standin->GetTitle(), s.title);
+    EXPECT_EQ(standin->GetTitle(), s.title + mark);
   }
   wxWeakRef<wxFrame> alive(standin);
   press(WXK_ESCAPE);

@@ -48,7 +48,8 @@ TEST(SaveAsPlan, NameFolderAndRefusals) {
       {"Inner", (root / "Demo").string(), nullptr},
       {"Deeper", (root / "Demo/CD_Root").string(), nullptr},
       {"Demo", root.string(), nullptr},
-      {"Taken", root.string(), nullptr},
+      // A project there is replaced once the copy is complete (the location dialog asked).
+      {"Taken", root.string(), "Taken"},
       // A sibling whose name begins like the project folder is outside it.
       {"X", (root / "Demo_old").string(), "Demo_old/X"},
   };

@@ -56,6 +56,11 @@ TEST_F(ProjectThreads, SizeCountSumsEveryFileBelowTheFolder) {
   Write("a.bin", 1 << 20);
   Write("Images/b.bin", 1 << 19);
   fs::create_symlink(root + "/a.bin", root + "/Images/link.bin");
+  // What a save in progress keeps beside its target is not counted, nor is a lock.
+  Write("c.bin.kwtmp4242", 1 << 20);
+  fs::create_directories(root + "/Images.kwold4242");
+  Write("Images.kwold4242/d.bin", 1 << 20);
+  Write("Show.kw6.kwlock", 1 << 20);
   EXPECT_NEAR(SumFolderMegabytes(root), 1.5, 1e-6);
   EXPECT_EQ(SumFolderMegabytes(root + "/missing"), 0.0);
 

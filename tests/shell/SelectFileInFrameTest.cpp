@@ -42,7 +42,7 @@ class SelectFileInFrame : public kwtest::DemoProjectShellFixture {
   void WhenDialogOpens(std::function<void(std::type_identity_t<Dialog>&)> fn) {
     m_timer = std::make_unique<wxTimer>();
     wxTimer* timer = m_timer.get();
-    timer->Bind(wxEVT_TIMER, [this, timer, fn](wxTimerEvent&) {
+    timer->Bind(wxEVT_TIMER, [timer, fn](wxTimerEvent&) {
       for (wxWindow* w : wxTopLevelWindows) {
         auto* dlg = dynamic_cast<Dialog*>(w);
         if (!dlg || !dlg->IsModal() || !dlg->IsShown()) continue;

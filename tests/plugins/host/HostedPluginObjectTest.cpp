@@ -49,7 +49,11 @@ class HostedPluginObjectTest : public testing::Test {
     m_control.GetFunction<void (*)(int32_t)>(name)(value);
   }
   int32_t Get(const char* name) { return m_control.GetFunction<int32_t (*)()>(name)(); }
-  PluginRect LastRect() { return m_control.GetFunction<PluginRect (*)()>("kwtest_LastRect")(); }
+  PluginRect LastRect() {
+    PluginRect rect{};
+    m_control.GetFunction<void (*)(PluginRect*)>("kwtest_LastRect")(&rect);
+    return rect;
+  }
 
   kwtest::PluginFolder m_folder;
   std::string m_path;

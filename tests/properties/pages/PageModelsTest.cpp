@@ -194,7 +194,7 @@ TEST(TreeItemsModel, MovesCarryTheSubtreeAndFollowTheRules) {
     EXPECT_EQ(done, c.done) << c.move << " " << c.shape;
     EXPECT_EQ(path, c.to) << c.move << " " << c.shape;
     EXPECT_EQ(Shape(m.Roots), c.shape) << c.move;
-    if (done) EXPECT_EQ(m.Get(path)->Data, "d-" + m.Get(path)->Text);
+    if (done) { EXPECT_EQ(m.Get(path)->Data, "d-" + m.Get(path)->Text); }
   }
 }
 
@@ -255,7 +255,7 @@ TEST(ListRowModel, RowCountsKeepAnEmptyRowAfterTheItems) {
     m.Load(items);
     EXPECT_EQ(m.GridRowCount(), rows) << k;
     EXPECT_TRUE(m.Row(m.LastRow()).IsEmpty()) << k;
-    if (k) EXPECT_EQ(m.Row(k).text, "t" + std::to_string(k - 1));
+    if (k) { EXPECT_EQ(m.Row(k).text, "t" + std::to_string(k - 1)); }
   }
   CListRowModel m;
   m.Load(Items({{"a", "1"}}));

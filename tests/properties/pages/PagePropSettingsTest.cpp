@@ -56,8 +56,9 @@ TEST_F(PagePropSettingsTest, TheChecksRefuseWithTheirMessagesAndPassTheRest) {
     v.imageFile = c.file;
     const SPagePropRefusal refusal = CheckPagePropValues(v, Page(0), *doc);
     EXPECT_EQ(refusal.message, c.message) << c.name << " " << c.type << " " << c.file;
-    if (!c.message.empty())
+    if (!c.message.empty()) {
       EXPECT_EQ(refusal.title, c.message.find("image") != std::string::npos ? "Error" : "Notice");
+    }
   }
 }
 

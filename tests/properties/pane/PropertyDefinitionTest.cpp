@@ -33,7 +33,7 @@ TEST(PropertyDefinitionTest, ParsesEachKindOfText) {
     CPropertyDefinition d;
     EXPECT_EQ(d.Parse(c.text, "", EEditKind::kText), c.valid) << c.text;
     EXPECT_EQ(d.Kind(), c.kind) << c.text;
-    if (c.valid) EXPECT_EQ(d.Tokens(), c.tokens) << c.text;
+    if (c.valid) { EXPECT_EQ(d.Tokens(), c.tokens) << c.text; }
   }
   CPropertyDefinition images;
   images.Parse("Images:Elements", "", EEditKind::kText);

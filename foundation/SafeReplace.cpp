@@ -1,0 +1,334 @@
+#include "foundation/SafeReplace.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "foundation/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace safereplace {
+namespace {
+
+constexpr std::string_view kTempMark = ".kwtmp";
+constexpr std::string_view kAsideMark = ".kwold";
+constexpr int kMaxLinkDepth = 40;
+
+FaultHook& Hook() {
+  static FaultHook hook;
+  return hook;
+}
+
+int Fault(Step step, const std::string& path) { return Hook() ? Hook()(step, path) : 0; }
+
+// The mode a file created now gets from open(..., 0666): read once, as umask() can only be
+// read by setting it.
+mode_t NewFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return mode_t(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mode_t(0666 & ~mask);
+}
+
+int SyncPath(const std::string& path, bool folder) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return errno;
+  int rc = ::fsync(fd) == 0 ? 0 : errno;
+  // Some file systems cannot sync a folder; what they hold is then as safe as it gets.
+  if (folder && rc == EINVAL) rc = 0;
+  ::close(fd);
+  return rc;
+}
+
+void SyncParentFolder(const std::string& path) {
+  const std::string parent = FolderOfPath(path);
+  (void)SyncPath(parent.empty() ? "." : parent, true);
+}
+
+// Flushes every file and folder of a tree that is about to be swapped in.
+int SyncTree(const std::string& root) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::file_status st = it->symlink_status(ec);
+    if (ec) break;
+    if (fs::is_regular_file(st) || fs::is_directory(st))
+      if (int rc = SyncPath(it->path().string(), fs::is_directory(st))) return rc;
+  }
+  if (ec) return ec.value();
+  return SyncPath(root, true);
+}
+
+void RemoveQuietly(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+bool ProcessRuns(int pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+Result Result::Failure(int error) { return Failure(error, ReasonForError(error ? error : EIO)); }
+
+Result Result::Failure(int error, std::string reason) {
+  Result r;
+  r.error = error ? error : EIO;
+  r.reason = std::move(reason);
+  return r;
+}
+
+std::string ReasonForError(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "The disk is full.";
+    default:
+      break;
+  }
+  // The untranslated text: every other message of the program is English too.
+  const char* text = ::strerrordesc_np(error);
+  if (!text) return "Error " + std::to_string(error) + ".";
+  return std::string(text) + ".";
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return true;
+  return ::access(path.c_str(), W_OK) != 0 && errno != ENOENT;
+}
+
+namespace {
+
+// Why an existing file must not be replaced; an empty result lets the replace go on.
+Result WriteRefusal(const std::string& path, const struct stat& st) {
+  if ((st.st_mode & 0222) == 0) return Result::Failure(EACCES, kReadOnlyReason);
+  // An immutable file or a read-only file system says so in its own words.
+  if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+    return errno == EACCES ? Result::Failure(EACCES, kReadOnlyReason) : Result::Failure(errno);
+  return {};
+}
+
+}  // namespace
+
+std::string ResolveTarget(const std::string& path) {
+  std::string current = path;
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+    if (n < 0) return current;
+    link.resize(size_t(n));
+    fs::path next(link);
+    if (next.is_relative()) next = fs::path(current).parent_path() / next;
+    current = next.lexically_normal().string();
+  }
+  return current;
+}
+
+std::string TemporaryPathFor(const std::string& target) {
+  return RemoveTrailingSeparators(target) + std::string(kTempMark) + std::to_string(::getpid());
+}
+
+bool IsTemporaryName(std::string_view name, int* pid) {
+  for (std::string_view mark : {kTempMark, kAsideMark}) {
+    const size_t at = name.rfind(mark);
+    if (at == std::string_view::npos || at == 0) continue;
+    const std::string_view digits = name.substr(at + mark.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    if (pid) *pid = std::stoi(std::string(digits));
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Writes data into a new file at temp.
+Result WriteNewFile(const std::string& temp, std::string_view data) {
+  if (int e = Fault(Step::Create, temp)) return Result::Failure(e);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return Result::Failure(errno);
+  int error = Fault(Step::Write, temp);
+  for (size_t done = 0; !error && done < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (!error && (error = Fault(Step::Sync, temp)) == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
+  return error ? Result::Failure(error) : Result{};
+}
+
+// output: the name is replaced whatever lies there (see ReplaceOutputFile); otherwise the
+// author's file (see ReplaceFile).
+Result Replace(const std::string& path,
+               const std::function<Result(const std::string& tempPath)>& write, bool output) {
+  const std::string native = StoredToNativePath(path);
+  const std::string target = output ? native : ResolveTarget(native);
+  struct stat old {};
+  bool existed = ::stat(target.c_str(), &old) == 0;
+  if (output) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      existed = false;  // what the link leads to is none of the new file's business
+  }
+  if (existed && S_ISDIR(old.st_mode)) return Result::Failure(EISDIR);
+  if (existed && !output)
+    if (Result refusal = WriteRefusal(target, old); !refusal) return refusal;
+
+  const std::string temp = TemporaryPathFor(target);
+  RemoveQuietly(temp);  // a leftover of a process that had our id before
+  Result result = write(temp);
+  struct stat made {};
+  if (result && (::lstat(temp.c_str(), &made) != 0 || !S_ISREG(made.st_mode)))
+    result = Result::Failure(ENOENT);
+  if (result) {
+    if (existed && !output) {
+      // The owner first: a change of owner may clear the set-id bits that chmod then restores.
+      if (old.st_uid != made.st_uid || old.st_gid != made.st_gid)
+        (void)::chown(temp.c_str(), old.st_uid, old.st_gid);
+      ::chmod(temp.c_str(), old.st_mode & 07777);
+    } else {
+      ::chmod(temp.c_str(), NewFileMode());
+    }
+    int e = Fault(Step::Sync, temp);
+    if (!e) e = SyncPath(temp, false);
+    if (e) result = Result::Failure(e);
+  }
+  if (result) {
+    int e = Fault(Step::Rename, target);
+    if (!e && ::rename(temp.c_str(), target.c_str()) != 0) e = errno;
+    if (e) result = Result::Failure(e);
+  }
+  if (!result) {
+    RemoveQuietly(temp);
+    return result;
+  }
+  SyncParentFolder(target);
+  return result;
+}
+
+}  // namespace
+
+Result WriteFile(const std::string& path, std::string_view data) {
+  return ReplaceFile(path, [&data](const std::string& temp) { return WriteNewFile(temp, data); });
+}
+
+Result ReplaceFile(const std::string& path,
+                   const std::function<Result(const std::string& tempPath)>& write) {
+  return Replace(path, write, false);
+}
+
+Result WriteOutputFile(const std::string& path, std::string_view data) {
+  return ReplaceOutputFile(path,
+                           [&data](const std::string& temp) { return WriteNewFile(temp, data); });
+}
+
+Result ReplaceOutputFile(const std::string& path,
+                         const std::function<Result(const std::string& tempPath)>& write) {
+  return Replace(path, write, true);
+}
+
+Result ReplaceFolder(const std::string& path,
+                     const std::function<Result(const std::string& newFolder)>& fill) {
+  const std::string target = ResolveTarget(RemoveTrailingSeparators(StoredToNativePath(path)));
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (existed && !S_ISDIR(old.st_mode)) return Result::Failure(ENOTDIR);
+
+  const std::string staged = TemporaryPathFor(target);
+  if (!existed) {
+    // A new folder may be several levels below the last existing one.
+    std::error_code ec;
+    const fs::path parent = fs::path(target).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec) &&
+        (fs::create_directories(parent, ec), ec))
+      return Result::Failure(ec.value());
+  }
+  RemoveQuietly(staged);
+  if (int e = Fault(Step::Create, staged)) return Result::Failure(e);
+  if (::mkdir(staged.c_str(), 0777) != 0) return Result::Failure(errno);
+  const auto fail = [&staged](Result r) {
+    RemoveQuietly(staged);
+    return r;
+  };
+
+  Result result = fill(staged);
+  if (!result) return fail(result);
+  if (existed) ::chmod(staged.c_str(), old.st_mode & 07777);
+  int e = Fault(Step::Sync, staged);
+  if (!e) e = SyncTree(staged);
+  if (e) return fail(Result::Failure(e));
+
+  if (!existed) {
+    if ((e = Fault(Step::Swap, target)) != 0) return fail(Result::Failure(e));
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0 &&
+        (errno != EINVAL || ::rename(staged.c_str(), target.c_str()) != 0))
+      return fail(Result::Failure(errno));
+    SyncParentFolder(target);
+    return result;
+  }
+  // One atomic exchange where the file system offers it; the old folder then lies at the
+  // staging name.
+  std::string oldAt = staged;
+  e = Fault(Step::Swap, target);
+  if (!e && ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+    e = errno;
+  if (e) {
+    // Without the exchange (vfat, some network file systems) the old folder is moved aside
+    // first and moved back should the new one not follow.
+    if (e != EINVAL && e != ENOSYS) return fail(Result::Failure(e));
+    oldAt = RemoveTrailingSeparators(target) + std::string(kAsideMark) +
+            std::to_string(::getpid());
+    RemoveQuietly(oldAt);
+    if (::rename(target.c_str(), oldAt.c_str()) != 0) return fail(Result::Failure(errno));
+    if (::rename(staged.c_str(), target.c_str()) != 0) {
+      const int err = errno;
+      (void)::rename(oldAt.c_str(), target.c_str());
+      return fail(Result::Failure(err));
+    }
+  }
+  SyncParentFolder(target);
+  // Whatever of the old folder cannot go keeps its temporary name for the stale clean-up.
+  RemoveQuietly(oldAt);
+  return result;
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(StoredToNativePath(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    int pid = 0;
+    if (!IsTemporaryName(it->path().filename().string(), &pid)) continue;
+    if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
+    std::error_code gone;
+    if (fs::remove_all(it->path(), gone) > 0 && !gone) ++removed;
+  }
+  return removed;
+}
+
+void SetFaultHookForTests(FaultHook hook) { Hook() = std::move(hook); }
+
+}  // namespace safereplace

@@ -1,0 +1,78 @@
+#include "shell/ExitSignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
+#include <thread>
+
+#include <wx/app.h>
+
+namespace {
+
+const int kExitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_previous[std::size(kExitSignals)];
+int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_received = 0;
+std::thread g_watcher;
+// Read and called on the main thread only.
+std::function<void(int)> g_onSignal;
+
+void OnExitSignal(int signal) {
+  if (g_received) {
+    // Asked twice: the system's own way out.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
+  g_received = signal;
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(signal);
+  (void)!::write(g_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+void Watch(int fd) {
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || byte == 0) return;  // 0 is the stop request
+    const int signal = byte;
+    if (wxTheApp) wxTheApp->CallAfter([signal] {
+      if (g_onSignal) g_onSignal(signal);
+    });
+  }
+}
+
+}  // namespace
+
+void InstallExitSignals(std::function<void(int signal)> onSignal) {
+  RemoveExitSignals();
+  if (::pipe2(g_pipe, O_CLOEXEC) != 0) return;
+  g_onSignal = std::move(onSignal);
+  g_received = 0;
+  g_watcher = std::thread(Watch, g_pipe[0]);
+  for (size_t i = 0; i < std::size(kExitSignals); ++i) {
+    struct sigaction sa {};
+    sa.sa_handler = OnExitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(kExitSignals[i], &sa, &g_previous[i]);
+  }
+}
+
+void RemoveExitSignals() {
+  if (g_pipe[1] < 0) return;
+  for (size_t i = 0; i < std::size(kExitSignals); ++i)
+    sigaction(kExitSignals[i], &g_previous[i], nullptr);
+  const unsigned char stop = 0;
+  (void)!::write(g_pipe[1], &stop, 1);
+  if (g_watcher.joinable()) g_watcher.join();
+  ::close(g_pipe[0]);
+  ::close(g_pipe[1]);
+  g_pipe[0] = g_pipe[1] = -1;
+  g_onSignal = nullptr;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP (logout, shutdown, kill, a closed terminal) end the designer as
+// File > Exit does. The handler only writes the signal's number into a pipe; a watcher thread
+// hands it to the main loop, where onSignal runs. A second signal while the first is being
+// handled ends the process at once, as the system's default would.
+#include <functional>
+
+// Installs the handlers (replacing any earlier installation). onSignal runs on the main thread.
+void InstallExitSignals(std::function<void(int signal)> onSignal);
+// Puts the previous handlers back and stops the watcher.
+void RemoveExitSignals();
