@@ -1,15 +1,18 @@
 // Opening, saving and one-page undo checkpoints of generated projects of 250, 1000 and 2500
 // pages (the largest about 16 MB of project XML). The references, in the same run: pugixml
 // parsing the same file and reading every value out of its tree (open), and building a pugixml
-// tree of the same elements and writing it (save). The peak memory of the process after opening
-// is reported as "PeakMB".
+// tree of the same elements and writing it (save). "PeakMB" is one more such open or save's own
+// peak: what the process's resident memory rose to above where it stood before it, with freed
+// memory given back to the system first and the kernel's high-water mark reset.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <pugixml.hpp>
 #include <wx/init.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "document/DesignDoc.h"
+#include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
 #include "objects/DesignObjectFactory.h"
 #include "platform/framework/Prompt.h"
@@ -143,13 +147,23 @@ void BuildSameElements(const pugi::xml_node& from, pugi::xml_node to) {
   }
 }
 
-// VmHWM of the process in MB.
-double PeakMB() {
+// A value of /proc/self/status in MB.
+double StatusMB(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
   return 0;
+}
+
+// The peak resident memory of one piece of work above what stood before it.
+template <typename Work>
+double OwnPeakMB(Work&& work) {
+  malloc_trim(0);  // freed memory back to the system, so that the work's own allocations show
+  std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again from here
+  const double before = StatusMB("VmRSS:");
+  work();
+  return StatusMB("VmHWM:") - before;
 }
 
 void BM_OpenProject(benchmark::State& state) {
@@ -160,16 +174,22 @@ void BM_OpenProject(benchmark::State& state) {
       state.SkipWithError("open failed");
   }
   PerPage(state);
-  state.counters["PeakMB"] = PeakMB();
+  doc.reset();
+  state.counters["PeakMB"] = OwnPeakMB([&] {
+    auto fresh = NewDoc();
+    fresh->OnOpenDocument(path);
+  });
 }
 
-// The parse alone, without building the model.
+// The parse alone, without building the model, through the project open's own reader.
 void BM_OpenProject_XmlParseOnly(benchmark::State& state) {
   const std::string& path = ProjectFile(state);
   for (auto _ : state) {
     CXmlDocument xml;
-    if (!xml.LoadFromFile(path)) state.SkipWithError("parse failed");
+    int codePage = 0;
+    if (!textcodec::LoadXmlFile(path, xml, &codePage)) state.SkipWithError("parse failed");
   }
+  PerPage(state);
 }
 
 void BM_OpenProject_PugixmlParseAndRead(benchmark::State& state) {
@@ -180,6 +200,11 @@ void BM_OpenProject_PugixmlParseAndRead(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadEveryValue(xml));
   }
   PerPage(state);
+  state.counters["PeakMB"] = OwnPeakMB([&] {
+    pugi::xml_document xml;
+    xml.load_file(path.c_str(), kPugiOptions);
+    benchmark::DoNotOptimize(ReadEveryValue(xml));
+  });
 }
 
 void BM_SaveProject(benchmark::State& state) {
@@ -190,6 +215,7 @@ void BM_SaveProject(benchmark::State& state) {
     if (!doc->SaveProjectXml(target, true)) state.SkipWithError("save failed");
   }
   PerPage(state);
+  state.counters["PeakMB"] = OwnPeakMB([&] { doc->SaveProjectXml(target, true); });
 }
 
 // The same tree built in memory, without the file.
@@ -213,6 +239,11 @@ void BM_SaveProject_PugixmlBuildAndWrite(benchmark::State& state) {
       state.SkipWithError("save failed");
   }
   PerPage(state);
+  state.counters["PeakMB"] = OwnPeakMB([&] {
+    pugi::xml_document xml;
+    BuildSameElements(source, xml);
+    xml.save_file(target.c_str(), "", pugi::format_raw | pugi::format_no_declaration);
+  });
 }
 
 void BM_PageCheckpoint(benchmark::State& state) {

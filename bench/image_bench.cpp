@@ -1,108 +1,93 @@
-// Decoding a 4000 x 3000 JPEG and resizing it to 800 x 600 with the highest-quality mode, as a
-// preview does (decoded at the DCT scale that still covers the target), and as a full decode,
-// beside libjpeg-turbo's bare full decode plus wxImage's high-quality rescale in the same run.
-#include <csetjmp>
+// A 4000 x 3000 JPEG shown at 800 x 600 in high quality. Each of ours is beside a reference
+// that decodes the same number of pixels into the same output size, in the same run:
+// - the whole decode: our decode plus Lanczos (widened to the shrink) beside libjpeg-turbo's
+//   decode plus wxImage's box average;
+// - the preview: our decode at the DCT scale that keeps twice the shown size (1/2 here) plus
+//   Lanczos, beside libjpeg-turbo's decode at that scale plus the box average;
+// and the preview beside the whole decode plus box average, the goal (<= 1.0).
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
-#include <wx/image.h>
 #include <wx/init.h>
 
-#include "bench/BenchSupport.h"
-#include "foundation/RasterImage.h"
+#include "bench/image_bench_support.h"
 
 namespace {
 
-const std::vector<std::uint8_t>& TestJpeg() {
-  static const std::vector<std::uint8_t> jpeg = [] {
-    CRasterImage img;
-    kwbench::PaintLargePhoto(img);
-    std::vector<std::uint8_t> out(16u << 20);
-    std::size_t n = 0;
-    if (img.SaveToMemory(out.data(), out.size(), IMGFMT_JPEG, "", &n) != 0) std::abort();
-    out.resize(n);
-    return out;
-  }();
-  return jpeg;
-}
+constexpr int kShownWidth = 800, kShownHeight = 600;
 
-void BM_RasterImageDecodeAndResize(benchmark::State& state) {
-  const auto& jpeg = TestJpeg();
+void BM_OursFullDecodeLanczos(benchmark::State& state) {
+  const auto& jpeg = kwbench::LargeJpeg();
   for (auto _ : state) {
     CRasterImage img;
     if (img.LoadFromMemory(jpeg.data(), jpeg.size()) != 0) state.SkipWithError("load");
-    if (img.Resize({800, 600}, RESAMPLE_LANCZOS) != 0) state.SkipWithError("resize");
+    if (img.Resize({kShownWidth, kShownHeight}, RESAMPLE_LANCZOS) != 0)
+      state.SkipWithError("resize");
     benchmark::DoNotOptimize(img.GetPixels());
   }
 }
-BENCHMARK(BM_RasterImageDecodeAndResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OursFullDecodeLanczos)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RasterImagePreviewDecodeAndResize(benchmark::State& state) {
-  const auto& jpeg = TestJpeg();
+void BM_RefFullDecodeBox(benchmark::State& state) {
+  const auto& jpeg = kwbench::LargeJpeg();
   for (auto _ : state) {
-    CRasterImage img;
-    if (img.LoadFromMemoryForSize(jpeg.data(), jpeg.size(), {800, 600}) != 0)
-      state.SkipWithError("load");
-    if (img.Resize({800, 600}, RESAMPLE_LANCZOS) != 0) state.SkipWithError("resize");
-    benchmark::DoNotOptimize(img.GetPixels());
-  }
-}
-BENCHMARK(BM_RasterImagePreviewDecodeAndResize)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-struct JpegError {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-};
-
-void BM_ReferenceLibjpegPlusWxImage(benchmark::State& state) {
-  const auto& jpeg = TestJpeg();
-  for (auto _ : state) {
-    jpeg_decompress_struct ci;
-    JpegError err;
-    ci.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
-    if (setjmp(err.jump)) {
-      state.SkipWithError("decode");
-      break;
-    }
-    jpeg_create_decompress(&ci);
-    jpeg_mem_src(&ci, jpeg.data(), jpeg.size());
-    jpeg_read_header(&ci, TRUE);
-    ci.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&ci);
-    // wxImage takes ownership of a malloc'ed buffer.
-    auto* data = static_cast<unsigned char*>(std::malloc(std::size_t(ci.output_width) * ci.output_height * 3));
-    while (ci.output_scanline < ci.output_height) {
-      JSAMPROW row = data + std::size_t(ci.output_scanline) * ci.output_width * 3;
-      jpeg_read_scanlines(&ci, &row, 1);
-    }
-    jpeg_finish_decompress(&ci);
-    wxImage img(int(ci.output_width), int(ci.output_height), data, false);
-    jpeg_destroy_decompress(&ci);
-    img.Rescale(800, 600, wxIMAGE_QUALITY_HIGH);
+    wxImage img;
+    if (!kwbench::ReferenceDecode(jpeg, 1, img)) state.SkipWithError("decode");
+    // Shrinking, wxIMAGE_QUALITY_HIGH is the box average.
+    img.Rescale(kShownWidth, kShownHeight, wxIMAGE_QUALITY_HIGH);
     benchmark::DoNotOptimize(img.GetData());
   }
 }
-BENCHMARK(BM_ReferenceLibjpegPlusWxImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefFullDecodeBox)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OursPreviewLanczos(benchmark::State& state) {
+  const auto& jpeg = kwbench::LargeJpeg();
+  for (auto _ : state) {
+    CRasterImage img;
+    if (img.LoadFileBytesScaled(jpeg.data(), jpeg.size(), "photo.jpg",
+                                {kShownWidth, kShownHeight}, RESAMPLE_LANCZOS) != 0 ||
+        img.GetWidth() != kShownWidth)
+      state.SkipWithError("load");
+    benchmark::DoNotOptimize(img.GetPixels());
+  }
+}
+BENCHMARK(BM_OursPreviewLanczos)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RefHalfDecodeBox(benchmark::State& state) {
+  const auto& jpeg = kwbench::LargeJpeg();
+  for (auto _ : state) {
+    wxImage img;
+    if (!kwbench::ReferenceDecode(jpeg, 2, img)) state.SkipWithError("decode");
+    img.Rescale(kShownWidth, kShownHeight, wxIMAGE_QUALITY_HIGH);
+    benchmark::DoNotOptimize(img.GetData());
+  }
+}
+BENCHMARK(BM_RefHalfDecodeBox)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   wxInitializer wx;
-  benchmark::Initialize(&argc, argv);
-  TestJpeg();
-  kwbench::RatioReporter reporter([](const kwbench::RatioReporter::Times& time) {
-    const double full = time("BM_RasterImageDecodeAndResize");
-    const double preview = time("BM_RasterImagePreviewDecodeAndResize");
-    const double ref = time("BM_ReferenceLibjpegPlusWxImage");
-    if (preview > 0 && full > 0 && ref > 0)
-      std::printf("image_bench: preview %.1f ms, full decode %.1f ms, reference %.1f ms; "
-                  "preview/reference %.2f (goal <= 1.00), full/reference %.2f\n",
-                  preview, full, ref, preview / ref, full / ref);
+  std::vector<char*> args = kwbench::WithRepetitions(argc, argv);
+  int count = int(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  kwbench::LargeJpeg();
+  kwbench::MedianReporter reporter([](const kwbench::MedianReporter::Times& time) {
+    const double fullOurs = time("BM_OursFullDecodeLanczos"), fullRef = time("BM_RefFullDecodeBox");
+    const double prevOurs = time("BM_OursPreviewLanczos"), prevRef = time("BM_RefHalfDecodeBox");
+    if (fullOurs > 0 && fullRef > 0)
+      std::printf("image_bench: whole decode + Lanczos %.1f ms, libjpeg-turbo whole decode + box "
+                  "%.1f ms: %.2fx\n",
+                  fullOurs, fullRef, fullOurs / fullRef);
+    if (prevOurs > 0 && prevRef > 0)
+      std::printf("image_bench: preview (1/2 DCT decode + Lanczos) %.1f ms, libjpeg-turbo 1/2 "
+                  "decode + box %.1f ms: %.2fx\n",
+                  prevOurs, prevRef, prevOurs / prevRef);
+    if (prevOurs > 0 && fullRef > 0)
+      std::printf("image_bench: preview %.1f ms beside libjpeg-turbo whole decode + box %.1f ms: "
+                  "%.2fx (goal <= 1.00)\n",
+                  prevOurs, fullRef, prevOurs / fullRef);
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -1,6 +1,8 @@
 // Parsing and rewriting project-sized XML texts (250, 1000 and 2500 pages; the largest about
 // 16 MB), with pugixml parsing and rewriting the same text in the same run as the reference.
 // pugixml keeps whitespace-only text and CR LF line ends, as we do, so both write the same bytes.
+// Every iteration builds a new document in memory of its own, as a project open does: neither
+// side keeps the previous document's buffers.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>

@@ -196,6 +196,8 @@ static std::string LoadFailureReason(const std::string& file, const CXmlDocument
   } else {
     return safereplace::ReasonForError(errno);
   }
+  // The reader's own reason when it has one without a line (an encoding it does not read).
+  if (!doc.GetErrorText().empty()) return doc.GetErrorText() + ".";
   return "The file holds no XML element.";
 }
 

@@ -323,7 +323,9 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
           } else {
             std::string text = "Kivra encountered an error (" + std::to_string(rc) +
                                ") unzipping the following file: \r\n" + archivePath;
-            if (system) text += "\r\n\r\n" + safereplace::ReasonForError(system);
+            const std::string what =
+                system ? safereplace::ReasonForError(system) : platform::zip::ResultText(rc);
+            if (!what.empty()) text += "\r\n\r\n" + what;
             Warn(text, "Warning - Error Unzipping file");
           }
           reported = true;

@@ -18,6 +18,26 @@ namespace {
 
 static_assert(sizeof(RasterPaletteEntry) == sizeof(platform::PaletteEntry));
 
+// A 16-bit RGBA page has alpha as much as an 8-bit one does.
+std::uint32_t TiffFormatOf(const platform::ImageHeader& h) {
+  if (h.bits == 32 || h.alpha) return IMGFMT_TIFF_ALPHA;
+  if (h.bits > 8) return IMGFMT_TIFF;
+  return h.bits == 1 ? IMGFMT_TIFF1 : IMGFMT_TIFF8;
+}
+
+bool IsTiffFormat(std::uint32_t f) {
+  return f == IMGFMT_TIFF || f == IMGFMT_TIFF8 || f == IMGFMT_TIFF_ALPHA || f == IMGFMT_TIFF1;
+}
+
+// Pages of one TIFF may differ in depth: a detected format is that of the page asked for.
+std::uint32_t FormatOfPage(const std::uint8_t* d, std::size_t n, std::uint32_t format,
+                           std::uint32_t page) {
+  platform::ImageHeader h;
+  if (page == 0 || !IsTiffFormat(format) || !platform::ReadTiffPageHeader(d, n, page, h))
+    return format;
+  return TiffFormatOf(h);
+}
+
 ImageType TypeOfFormat(std::uint32_t format) {
   switch (format) {
     case IMGFMT_JPEG: case IMGFMT_JPEG_GREY: return ImageType::Jpeg;
@@ -222,10 +242,7 @@ std::uint32_t CRasterImage::DetectFormat(const void* data, std::size_t size,
       if (h.pngColourType == 6) return IMGFMT_PNG_ALPHA;
       if (h.bits <= 8 && h.pngColourType == 3) return IMGFMT_PNG8;
       return IMGFMT_PNG;
-    case IMGFMT_TIFF:
-      if (h.bits == 32) return IMGFMT_TIFF_ALPHA;
-      if (h.bits > 8) return IMGFMT_TIFF;
-      return h.bits == 1 ? IMGFMT_TIFF1 : IMGFMT_TIFF8;
+    case IMGFMT_TIFF: return TiffFormatOf(h);
     case IMGFMT_TGA: return h.bits <= 8 ? IMGFMT_TGA8 : IMGFMT_TGA;
     case IMGFMT_PSD:
       return (h.psdColourMode == 0 || h.psdColourMode == 1 || h.psdColourMode == 2 ||
@@ -234,6 +251,17 @@ std::uint32_t CRasterImage::DetectFormat(const void* data, std::size_t size,
                  : IMGFMT_PSD;
     default: return format;
   }
+}
+
+bool CRasterImage::ReadStoredSize(const void* data, std::size_t size, const std::string& path,
+                                  RasterSize& stored) {
+  const auto* d = static_cast<const std::uint8_t*>(data);
+  platform::ImageHeader h;
+  if (!d || !platform::ReadImageHeader(TypeOfFormat(DetectFormat(d, size, path)), d, size, h) ||
+      h.width == 0 || h.height == 0 || h.width > INT32_MAX || h.height > INT32_MAX)
+    return false;
+  stored = {int(h.width), int(h.height)};
+  return true;
 }
 
 std::uint32_t CRasterImage::FormatFromFile(const std::string& path) {
@@ -353,7 +381,9 @@ int CRasterImage::LoadFromFile(const std::string& path, bool keepAlpha, std::uin
   std::vector<std::uint8_t> data;
   const int rc = platform::ReadWholeFile(path, data);
   if (rc != 0) return rc;
-  if (format == IMGFMT_UNKNOWN) format = DetectFormat(data.data(), data.size(), path);
+  if (format == IMGFMT_UNKNOWN)
+    format = FormatOfPage(data.data(), data.size(), DetectFormat(data.data(), data.size(), path),
+                          tiffPage);
   if (format == IMGFMT_UNKNOWN) return KITERR_BAD_PARAM;
   if (!keepAlpha && format == IMGFMT_PNG_ALPHA) format = IMGFMT_PNG;
   const int read = ReadFromSource(data.data(), data.size(), format, tiffPage);
@@ -395,13 +425,47 @@ int CRasterImage::LoadFromMemoryForSize(const void* data, std::size_t size, Rast
   return read;
 }
 
+int CRasterImage::LoadFileBytesForSize(const void* data, std::size_t size,
+                                       const std::string& path, RasterSize atLeast,
+                                       bool keepAlpha) {
+  Free();
+  m_nTransparentIndex = -1;
+  if (!data || size == 0) return KITERR_BAD_PARAM;
+  const auto* d = static_cast<const std::uint8_t*>(data);
+  std::uint32_t format = DetectFormat(d, size, path);
+  if (format == IMGFMT_UNKNOWN) return KITERR_BAD_PARAM;
+  if (!keepAlpha && format == IMGFMT_PNG_ALPHA) format = IMGFMT_PNG;
+  const int read = ReadFromSource(d, size, format, 0, atLeast);
+  m_strSourceName = path;
+  if (read != KITERR_NONE) Free();
+  return read;
+}
+
+int CRasterImage::LoadFileBytesScaled(const void* data, std::size_t size,
+                                      const std::string& path, RasterSize shown, int mode,
+                                      bool keepAlpha) {
+  if (shown.cx <= 0 || shown.cy <= 0) {
+    Free();
+    return KITERR_BAD_PARAM;
+  }
+  const bool metafile = data && DetectFormat(data, size, path) == IMGFMT_WMF;
+  const RasterSize atLeast =
+      metafile ? shown : RasterSize{int(std::min<std::int64_t>(2 * std::int64_t(shown.cx), INT32_MAX)),
+                                    int(std::min<std::int64_t>(2 * std::int64_t(shown.cy), INT32_MAX))};
+  const int rc = LoadFileBytesForSize(data, size, path, atLeast, keepAlpha);
+  if (rc != KITERR_NONE) return rc;
+  if (GetWidth() == shown.cx && GetHeight() == shown.cy) return KITERR_NONE;
+  return Resize(shown, mode);
+}
+
 int CRasterImage::LoadFromMemory(const void* data, std::size_t size, bool keepAlpha,
                                  std::uint32_t format, std::uint32_t tiffPage) {
   Free();
   m_nTransparentIndex = -1;
   if (!data || size == 0) return KITERR_BAD_PARAM;
   const auto* d = static_cast<const std::uint8_t*>(data);
-  if (format == IMGFMT_UNKNOWN) format = DetectFormat(d, size, std::string());
+  if (format == IMGFMT_UNKNOWN)
+    format = FormatOfPage(d, size, DetectFormat(d, size, std::string()), tiffPage);
   if (format == IMGFMT_UNKNOWN) return KITERR_BAD_PARAM;
   // Metafiles are read from files only (as the kit did); an error, not an empty success.
   if (format == IMGFMT_WMF || format == IMGFMT_EMF) return KITERR_BAD_METAFILE;

@@ -162,10 +162,24 @@ class CRasterImage {
                      std::uint32_t format = IMGFMT_UNKNOWN, std::uint32_t tiffPage = 0);
   // For a picture that will be shown at about `atLeast`: a JPEG may come back decoded at a
   // half, quarter or eighth of its size, never smaller than `atLeast` on either side; resample
-  // it to the shown size afterwards. Other formats load at full size.
+  // it to the shown size afterwards. A metafile renders at atLeast itself, sharp at the size
+  // it is shown. Other formats load at full size.
   int LoadFromFileForSize(const std::string& path, RasterSize atLeast, bool keepAlpha = true);
   int LoadFromMemoryForSize(const void* data, std::size_t size, RasterSize atLeast,
                             bool keepAlpha = true);
+  // The bytes of the file at path, read already: loads as LoadFromFileForSize does (the
+  // extension decides what the content does not, metafiles render, at atLeast when given).
+  int LoadFileBytesForSize(const void* data, std::size_t size, const std::string& path,
+                           RasterSize atLeast, bool keepAlpha = true);
+  // A high-quality picture at exactly `shown`, from the bytes of the file at path: a JPEG is
+  // decoded at the DCT scale that keeps it at least twice `shown` (so that the resampling with
+  // `mode` still has the detail to work on), a metafile renders at `shown`.
+  int LoadFileBytesScaled(const void* data, std::size_t size, const std::string& path,
+                          RasterSize shown, int mode, bool keepAlpha = true);
+  // The size that the header of a file's bytes declares (a metafile's placeable header at 96
+  // dpi), without decoding the pixels; false when it declares none.
+  static bool ReadStoredSize(const void* data, std::size_t size, const std::string& path,
+                             RasterSize& stored);
   static std::uint32_t FormatFromFile(const std::string& path);
   // Format of content (data, size), falling back to the extension of name.
   static std::uint32_t DetectFormat(const void* data, std::size_t size, const std::string& name);

@@ -1,6 +1,8 @@
-// Separable resampling of 24- and 32-bit pixels with fixed-point weights.
+// Separable resampling of 24- and 32-bit pixels with fixed-point weights; large pictures are
+// resampled in bands of rows on several threads.
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "foundation/RasterImageInternal.h"
@@ -127,9 +129,10 @@ inline std::uint8_t Clamp8(int v) {
   return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-void Horizontal(const std::uint8_t* src, int sw, int rows, std::uint8_t* dst, int dw, int ch,
-                const Axis& ax) {
-  for (int y = 0; y < rows; ++y) {
+// Output rows [y0, y1) of the horizontal pass.
+void Horizontal(const std::uint8_t* src, int sw, int y0, int y1, std::uint8_t* dst, int dw,
+                int ch, const Axis& ax) {
+  for (int y = y0; y < y1; ++y) {
     const std::uint8_t* s = src + std::size_t(y) * sw * ch;
     std::uint8_t* d = dst + std::size_t(y) * dw * ch;
     for (int x = 0; x < dw; ++x) {
@@ -150,11 +153,12 @@ void Horizontal(const std::uint8_t* src, int sw, int rows, std::uint8_t* dst, in
   }
 }
 
-void Vertical(const std::uint8_t* src, int width, std::uint8_t* dst, int dh, int ch,
+// Output rows [y0, y1) of the vertical pass.
+void Vertical(const std::uint8_t* src, int width, int y0, int y1, std::uint8_t* dst, int ch,
               const Axis& ax) {
   const std::size_t rowLen = std::size_t(width) * ch;
   std::vector<int> acc(rowLen);
-  for (int y = 0; y < dh; ++y) {
+  for (int y = y0; y < y1; ++y) {
     std::fill(acc.begin(), acc.end(), 0);
     for (int t = 0; t < ax.taps; ++t) {
       const int w = ax.weight[std::size_t(y) * ax.taps + t];
@@ -166,6 +170,30 @@ void Vertical(const std::uint8_t* src, int width, std::uint8_t* dst, int dh, int
     std::uint8_t* d = dst + std::size_t(y) * rowLen;
     for (std::size_t i = 0; i < rowLen; ++i) d[i] = Clamp8(acc[i]);
   }
+}
+
+// Runs body over [0, rows) in bands on several threads when the pass is large enough for the
+// threads to pay for themselves (multiply-adds counted); small pictures stay on this thread.
+template <typename Body>
+void InBands(int rows, std::uint64_t work, const Body& body) {
+  constexpr std::uint64_t kWorkPerThread = 2'000'000;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned wanted = unsigned(std::min<std::uint64_t>(work / kWorkPerThread, 8));
+  const unsigned threads = std::min({cores, wanted, unsigned(std::max(rows, 1))});
+  if (threads <= 1) {
+    body(0, rows);
+    return;
+  }
+  std::vector<std::thread> pool;
+  pool.reserve(threads - 1);
+  const int band = (rows + int(threads) - 1) / int(threads);
+  for (unsigned t = 1; t < threads; ++t) {
+    const int y0 = int(t) * band, y1 = std::min(rows, y0 + band);
+    if (y0 >= y1) break;
+    pool.emplace_back([&body, y0, y1] { body(y0, y1); });
+  }
+  body(0, std::min(rows, band));
+  for (auto& th : pool) th.join();
 }
 
 }  // namespace
@@ -188,14 +216,22 @@ void ResampleRgb(const std::uint8_t* src, std::uint32_t sw, std::uint32_t sh, st
   const Axis ax = BuildAxis(int(sw), int(dw), k, widen);
   const Axis ay = BuildAxis(int(sh), int(dh), k, widen);
   // Shrinking rows first keeps the wide pass on contiguous rows, which vectorises.
+  const auto vertical = [&](const std::uint8_t* from, int width, std::uint8_t* to, int rows) {
+    InBands(rows, std::uint64_t(width) * ch * rows * ay.taps,
+            [&](int y0, int y1) { Vertical(from, width, y0, y1, to, ch, ay); });
+  };
+  const auto horizontal = [&](const std::uint8_t* from, int rows, std::uint8_t* to) {
+    InBands(rows, std::uint64_t(dw) * ch * rows * ax.taps,
+            [&](int y0, int y1) { Horizontal(from, int(sw), y0, y1, to, int(dw), ch, ax); });
+  };
   if (dh <= sh) {
     std::vector<std::uint8_t> tmp(std::size_t(sw) * dh * ch);
-    Vertical(src, int(sw), tmp.data(), int(dh), ch, ay);
-    Horizontal(tmp.data(), int(sw), int(dh), dst, int(dw), ch, ax);
+    vertical(src, int(sw), tmp.data(), int(dh));
+    horizontal(tmp.data(), int(dh), dst);
   } else {
     std::vector<std::uint8_t> tmp(std::size_t(dw) * sh * ch);
-    Horizontal(src, int(sw), int(sh), tmp.data(), int(dw), ch, ax);
-    Vertical(tmp.data(), int(dw), dst, int(dh), ch, ay);
+    horizontal(src, int(sh), tmp.data());
+    vertical(tmp.data(), int(dw), dst, int(dh));
   }
 }
 

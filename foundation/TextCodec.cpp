@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "foundation/XmlDocument.h"
@@ -140,6 +141,137 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+// ---- XML declarations
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value of the declaration's encoding pseudo-attribute: its offset and length.
+bool FindDeclaredEncoding(std::string_view text, size_t& at, size_t& length) {
+  size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (i < text.size() && IsXmlSpace(text[i])) ++i;
+  if (text.substr(i, 5) != "<?xml" || i + 5 >= text.size() ||
+      !(IsXmlSpace(text[i + 5]) || text[i + 5] == '?'))
+    return false;
+  const size_t end = text.find("?>", i + 5);
+  if (end == std::string_view::npos) return false;
+  const std::string_view decl = text.substr(0, end);
+  for (size_t k = decl.find("encoding", i + 5); k != std::string_view::npos;
+       k = decl.find("encoding", k + 8)) {
+    if (!IsXmlSpace(decl[k - 1])) continue;
+    size_t j = k + 8;
+    while (j < decl.size() && IsXmlSpace(decl[j])) ++j;
+    if (j >= decl.size() || decl[j] != '=') continue;
+    ++j;
+    while (j < decl.size() && IsXmlSpace(decl[j])) ++j;
+    if (j >= decl.size() || (decl[j] != '"' && decl[j] != '\'')) continue;
+    const size_t close = decl.find(decl[j], j + 1);
+    if (close == std::string_view::npos) return false;
+    at = j + 1;
+    length = close - at;
+    return true;
+  }
+  return false;
+}
+
+enum class XmlCharset { Utf8, Cp1252, Latin1, Wide, Other };
+
+XmlCharset ClassifyCharset(std::string_view name) {
+  const std::string n = Lower(name);
+  if (n.empty() || n == "utf-8" || n == "utf8" || n == "us-ascii" || n == "ascii" ||
+      n == "ansi_x3.4-1968" || n == "iso646-us")
+    return XmlCharset::Utf8;
+  if (n == "windows-1252" || n == "cp1252" || n == "x-cp1252" || n == "cp-1252")
+    return XmlCharset::Cp1252;
+  if (n == "iso-8859-1" || n == "iso8859-1" || n == "iso_8859-1" || n == "iso_8859-1:1987" ||
+      n == "latin1" || n == "latin-1" || n == "l1" || n == "iso-ir-100" || n == "cp819" ||
+      n == "ibm819" || n == "csisolatin1")
+    return XmlCharset::Latin1;
+  for (const char* wide : {"utf-16", "utf16", "utf-32", "utf32", "ucs-2", "ucs2", "ucs-4", "ucs4",
+                           "iso-10646-ucs"})
+    if (n.rfind(wide, 0) == 0) return XmlCharset::Wide;
+  return XmlCharset::Other;
+}
+
+std::string DecodeLatin1(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char c : bytes) AppendUtf8(out, char32_t(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool EncodeLatin1(std::string_view utf8, std::string& out) {
+  out.clear();
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    const size_t n = NextUtf8(utf8, i, cp);
+    if (n == 0 || cp > 0xFF) return false;
+    out += char(cp);
+    i += n;
+  }
+  return true;
+}
+
+// A strict iconv conversion: false when there is no converter or any byte does not convert.
+bool Iconv(std::string_view in, const std::string& from, const std::string& to, std::string& out,
+           bool& known) {
+  const iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  known = cd != reinterpret_cast<iconv_t>(-1);
+  if (!known) return false;
+  out.clear();
+  char buffer[4096];
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  bool ok = true;
+  bool flushed = false;
+  while (!flushed) {
+    char* dst = buffer;
+    size_t room = sizeof buffer;
+    // Once the input is used up, one more call ends a stateful encoding's shift sequence.
+    flushed = left == 0;
+    const size_t r = flushed ? iconv(cd, nullptr, nullptr, &dst, &room)
+                             : iconv(cd, &src, &left, &dst, &room);
+    out.append(buffer, size_t(dst - buffer));
+    if (r != size_t(-1)) continue;
+    if (errno == E2BIG) {
+      flushed = false;
+      continue;
+    }
+    ok = false;
+    break;
+  }
+  iconv_close(cd);
+  return ok;
+}
+
+// The charset text is written in, for a declared name (empty: UTF-8 as it is).
+std::string CharsetOf(std::string_view declared) {
+  switch (ClassifyCharset(declared)) {
+    case XmlCharset::Cp1252: return "windows-1252";
+    case XmlCharset::Latin1: return "ISO-8859-1";
+    case XmlCharset::Other: return std::string(declared);
+    default: return {};
+  }
+}
+
+bool EncodeCharset(std::string_view text, const std::string& charset, std::string& out) {
+  switch (ClassifyCharset(charset)) {
+    case XmlCharset::Cp1252: return EncodeCp1252(text, out);
+    case XmlCharset::Latin1: return EncodeLatin1(text, out);
+    default: {
+      bool known = false;
+      return IsValidUtf8(text) && Iconv(text, "UTF-8", charset, out, known);
+    }
+  }
+}
+
 }  // namespace
 
 int GetAnsiCodePage() {
@@ -148,8 +280,16 @@ int GetAnsiCodePage() {
 }
 
 bool IsValidUtf8(std::string_view text) {
+  const char* p = text.data();
+  const size_t size = text.size();
   char32_t cp;
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = 0; i < size;) {
+    // Most text is ASCII: eight bytes at a time until one has its high bit set.
+    uint64_t word;
+    while (i + 8 <= size && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0))
+      i += 8;
+    while (i < size && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    if (i == size) break;
     const size_t n = NextUtf8(text, i, cp);
     if (n == 0) return false;
     i += n;
@@ -243,9 +383,101 @@ bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage) {
   std::string text(static_cast<size_t>(st.st_size), '\0');
   const size_t read = std::fread(text.data(), 1, text.size(), f.get());
   if (read != text.size() || std::ferror(f.get())) return false;
+  if (const std::string wide = WideXmlEncoding(text); !wide.empty()) {
+    doc.SetDocText(nullptr);
+    doc.m_errorText = "Encoding not supported: " + wide;
+    return false;
+  }
   const int had = DecodeFileText(text);
   if (codePage) *codePage = had;
   return doc.SetDocText(std::move(text));
+}
+
+std::string XmlDeclaredEncoding(std::string_view text) {
+  size_t at = 0, length = 0;
+  return FindDeclaredEncoding(text, at, length) ? std::string(text.substr(at, length))
+                                                : std::string();
+}
+
+std::string WideXmlEncoding(std::string_view b) {
+  const auto starts = [&](std::string_view prefix) { return b.substr(0, prefix.size()) == prefix; };
+  using namespace std::string_view_literals;
+  if (starts("\xFF\xFE\0\0"sv) || starts("\0\0\xFE\xFF"sv) || starts("<\0\0\0"sv) ||
+      starts("\0\0\0<"sv))
+    return "UTF-32";
+  if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv) || starts("<\0"sv) || starts("\0<"sv))
+    return "UTF-16";
+  return {};
+}
+
+bool DecodeXmlFileText(std::string& text, SXmlFileEncoding& how, std::string& error) {
+  how = SXmlFileEncoding{};
+  if (const std::string wide = WideXmlEncoding(text); !wide.empty()) {
+    error = "Encoding not supported: " + wide;
+    return false;
+  }
+  how.declared = XmlDeclaredEncoding(text);
+  switch (ClassifyCharset(how.declared)) {
+    case XmlCharset::Cp1252:
+      how.charset = "windows-1252";
+      if (!IsAscii(text)) text = DecodeCp1252(text);
+      return true;
+    case XmlCharset::Latin1:
+      how.charset = "ISO-8859-1";
+      if (!IsAscii(text)) text = DecodeLatin1(text);
+      return true;
+    case XmlCharset::Other: {
+      std::string decoded, back;
+      bool known = false;
+      const bool ok = Iconv(text, how.declared, "UTF-8", decoded, known);
+      if (!known) {
+        error = "Encoding not supported: " + how.declared;
+        return false;
+      }
+      if (!ok) {
+        error = "Text not valid in encoding " + how.declared;
+        return false;
+      }
+      // Only an encoding that gives the same bytes back can be saved unchanged.
+      if (!Iconv(decoded, "UTF-8", how.declared, back, known) || back != text) {
+        error = "Encoding not supported: " + how.declared;
+        return false;
+      }
+      how.charset = how.declared;
+      text = std::move(decoded);
+      return true;
+    }
+    default:
+      // UTF-8 (ASCII, or 16 bits declared over bytes of 8) as every file: kept when valid.
+      how.codePage = DecodeFileText(text);
+      return true;
+  }
+}
+
+std::string EncodeXmlFileText(std::string_view text, const SXmlFileEncoding& how) {
+  size_t at = 0, length = 0;
+  const bool declares = FindDeclaredEncoding(text, at, length);
+  const std::string_view declared = declares ? text.substr(at, length) : std::string_view();
+  SXmlFileEncoding target;
+  if (Lower(declared) == Lower(how.declared)) {
+    target = how;
+  } else {
+    target.charset = CharsetOf(declared);
+  }
+  if (target.charset.empty()) {
+    if (target.codePage != kUtf8CodePage) {
+      std::string bytes(text);
+      if (EncodeFileText(bytes, target.codePage)) return bytes;
+    }
+    return std::string(text);
+  }
+  std::string bytes;
+  if (IsAscii(text) && ClassifyCharset(target.charset) != XmlCharset::Other)
+    return std::string(text);
+  if (EncodeCharset(text, target.charset, bytes)) return bytes;
+  std::string utf8(text);
+  if (declares) utf8.replace(at, length, "UTF-8");
+  return utf8;
 }
 
 }  // namespace textcodec

@@ -48,8 +48,39 @@ std::string DisplayText(std::string_view text);
 std::string Utf16LeToUtf8(const unsigned char* bytes, std::size_t unitCount);
 
 // Reads an XML file through the codec. codePage (may be null) receives what the file had.
-// False when the file cannot be read, is larger than CXmlDocument::kMaxTextSize, or does not
-// parse (the document's error text says why).
+// False when the file cannot be read, is larger than CXmlDocument::kMaxTextSize, is in an
+// encoding of 16 or 32 bits, or does not parse (the document's error text says why).
 bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage = nullptr);
+
+// ---- XML data files: their declaration decides ---------------------------------------------
+
+// How an XML data file's bytes became model text, so that it can be written back in them.
+struct SXmlFileEncoding {
+  std::string declared;  // the name the declaration gave when the file was read ("": none)
+  std::string charset;   // what the bytes were decoded from ("": UTF-8, kept as it was)
+  int codePage = kUtf8CodePage;  // for a file without a usable declaration: the general rule's
+  bool operator==(const SXmlFileEncoding&) const = default;
+};
+
+// The encoding an XML declaration at the start of the text names (after a UTF-8 byte-order
+// mark and whitespace); empty when there is no declaration or it names none.
+std::string XmlDeclaredEncoding(std::string_view text);
+
+// The name of an encoding of 16 or 32 bits that the bytes begin in (by their byte-order mark or
+// by a first "<" in such units), which no reader here takes; empty for 8-bit text.
+std::string WideXmlEncoding(std::string_view bytes);
+
+// The bytes of an XML data file into UTF-8. The declaration decides: windows-1252 and
+// ISO-8859-1 (and any other the system converts both ways) are decoded from it; without one,
+// or with UTF-8 (or ASCII) declared over bytes that are not, the general rule of DecodeFileText
+// holds. False, with the message in error, for an encoding no reader here takes (16 or 32 bits,
+// a name the system does not know) or bytes the declared encoding does not define.
+bool DecodeXmlFileText(std::string& text, SXmlFileEncoding& how, std::string& error);
+
+// Model text into the bytes of its file. The declaration the text carries now decides; while it
+// is the one the file was read with, the file's own charset is used. A text holding a character
+// that encoding cannot hold is written as UTF-8 with its declaration saying so, so that every
+// reader still reads what it holds.
+std::string EncodeXmlFileText(std::string_view text, const SXmlFileEncoding& how);
 
 }  // namespace textcodec

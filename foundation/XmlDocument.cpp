@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include "foundation/TextCodec.h"
@@ -17,40 +16,19 @@ namespace {
 // the text behind it.
 inline int GapSlack(int size) { return size / 32 + 256; }
 
-// The largest text buffer and record block of a closed document, kept for the next one: fresh
-// pages are slow to touch on some machines, and opening a large project after another is common.
-struct SSpare {
-  std::mutex lock;
-  std::string text;
-  void* records = nullptr;
-  size_t recordCount = 0;
-};
-SSpare& Spare() {
-  static SSpare* spare = new SSpare;  // never destroyed: documents may outlive static objects
-  return *spare;
-}
-constexpr size_t kMaxSpareBytes = 64u << 20;
-
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-inline bool IsDelimiter(char c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r':
-    case '<':
-    case '>':
-    case '=':
-    case '\\':
-    case '/':
-    case '?':
-    case '!':
-      return true;
-    default:
-      return false;
+// The bytes that end an unquoted token, as a table: the scanner asks for every byte of a name.
+struct SDelimiters {
+  bool is[256] = {};
+  constexpr SDelimiters() {
+    for (const char c : {' ', '\t', '\n', '\r', '<', '>', '=', '\\', '/', '?', '!'})
+      is[static_cast<unsigned char>(c)] = true;
   }
-}
+};
+constexpr SDelimiters kDelimiters;
+
+inline bool IsDelimiter(char c) { return kDelimiters.is[static_cast<unsigned char>(c)]; }
 
 // A name may carry a trailing part after one of these; it plays no part in matching.
 inline bool EndsName(char c) { return c == ' ' || c == '=' || c == '/' || c == '['; }
@@ -101,6 +79,8 @@ CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   m_gap = static_cast<int>(m_text.size());
   m_gapLength = 0;
   m_end = other.m_end;
+  m_fileEncoding = other.m_fileEncoding;
+  ForgetBase();
   m_elements.CopyFrom(other.m_elements, other.m_nextFree);
   m_nextFree = other.m_nextFree;
   m_parent = other.m_parent;
@@ -112,26 +92,9 @@ CXmlDocument& CXmlDocument::operator=(const CXmlDocument& other) {
   return *this;
 }
 
-CXmlDocument::~CXmlDocument() {
-  if (m_text.capacity() < 4096 || m_text.capacity() > kMaxSpareBytes) return;
-  SSpare& spare = Spare();
-  std::lock_guard<std::mutex> hold(spare.lock);
-  if (m_text.capacity() > spare.text.capacity()) spare.text.swap(m_text);
-}
+CXmlDocument::~CXmlDocument() = default;
 
-CXmlDocument::CTable::~CTable() {
-  if (m_records && m_size * sizeof(SRecord) <= kMaxSpareBytes) {
-    SSpare& spare = Spare();
-    std::lock_guard<std::mutex> hold(spare.lock);
-    if (m_size > spare.recordCount) {
-      void* parked = spare.records;
-      spare.records = m_records;
-      m_records = static_cast<SRecord*>(parked);
-      std::swap(spare.recordCount, m_size);
-    }
-  }
-  std::free(m_records);
-}
+CXmlDocument::CTable::~CTable() { std::free(m_records); }
 
 // ---------------------------------------------------------------------------------------------
 // Document as a whole
@@ -155,6 +118,7 @@ void CXmlDocument::UpdateEnd(bool recompute) {
 }
 
 void CXmlDocument::ResetTable() {
+  ForgetBase();
   m_elements[0] = SRecord{};
   m_nextFree = 1;
 }
@@ -186,6 +150,10 @@ std::string_view CXmlDocument::View(int offset, int length, std::string& scratch
 bool CXmlDocument::Matches(int offset, std::string_view s) const {
   if (offset < 0 || static_cast<size_t>(offset) + s.size() > static_cast<size_t>(TextSize()))
     return false;
+  const char* d = m_text.data();
+  if (offset + static_cast<int>(s.size()) <= m_gap)
+    return std::memcmp(d + offset, s.data(), s.size()) == 0;
+  if (offset >= m_gap) return std::memcmp(d + offset + m_gapLength, s.data(), s.size()) == 0;
   for (size_t i = 0; i < s.size(); ++i)
     if (Ch(offset + static_cast<int>(i)) != s[i]) return false;
   return true;
@@ -222,11 +190,15 @@ const std::string& CXmlDocument::DocText() const {
 }
 
 int CXmlDocument::Base(int index) const {
+  if (index == m_baseIndex) return m_baseValue;
   int base = 0;
-  while (index) {
-    base += m_elements[index].start;
-    index = m_elements[index].parent;
+  for (int e = index; e; e = m_elements[e].parent) {
+    // An element below the one known keeps that one: it is their common ancestor.
+    if (e == m_baseIndex) return base + m_baseValue;
+    base += m_elements[e].start;
   }
+  m_baseIndex = index;
+  m_baseValue = base;
   return base;
 }
 
@@ -241,17 +213,6 @@ CXmlDocument::SElement CXmlDocument::ElementAt(int index) const { return Abs(ind
 
 void CXmlDocument::CTable::resize(std::size_t n) {
   if (n <= m_size) return;
-  if (!m_records) {
-    SSpare& spare = Spare();
-    std::lock_guard<std::mutex> hold(spare.lock);
-    if (spare.records && spare.recordCount >= n) {
-      m_records = static_cast<SRecord*>(spare.records);
-      m_size = spare.recordCount;
-      spare.records = nullptr;
-      spare.recordCount = 0;
-      return;
-    }
-  }
   void* grown = std::realloc(m_records, n * sizeof(SRecord));
   if (!grown) throw std::bad_alloc();
   // Records are zeroed as they are taken (NewRecord): untouched capacity costs no page faults.
@@ -269,15 +230,10 @@ bool CXmlDocument::SetDocText(const char* text) {
 }
 
 bool CXmlDocument::SetDocText(std::string_view text) {
-  // Reuses the text buffer of an earlier parse; a new one leaves room for the first edits' gap.
+  // A new buffer leaves room for the first edits' gap.
   const size_t wanted = text.size() + GapSlack(static_cast<int>(std::min(text.size(), kMaxTextSize)));
   if (m_text.capacity() < wanted) {
     std::string fresh;
-    {
-      SSpare& spare = Spare();
-      std::lock_guard<std::mutex> hold(spare.lock);
-      if (spare.text.capacity() >= wanted) fresh.swap(spare.text);
-    }
     fresh.reserve(wanted);
     fresh.assign(text.data(), text.size());
     m_text.swap(fresh);
@@ -293,6 +249,7 @@ bool CXmlDocument::SetDocText(std::string&& text) {
 }
 
 bool CXmlDocument::ParseText() {
+  m_fileEncoding = {};
   m_gap = static_cast<int>(m_text.size());
   m_gapLength = 0;
   MoveTo(0, 0, 0);
@@ -351,18 +308,36 @@ bool CXmlDocument::LoadFromFile(const std::string& path) {
     SetDocText(nullptr);
     return false;
   }
-  textcodec::DecodeFileText(text);
-  return SetDocText(std::move(text));
+  textcodec::SXmlFileEncoding how;
+  std::string error;
+  if (!textcodec::DecodeXmlFileText(text, how, error)) {
+    SetDocText(nullptr);
+    m_errorText = std::move(error);
+    return false;
+  }
+  const bool parsed = SetDocText(std::move(text));
+  m_fileEncoding = std::move(how);
+  return parsed;
 }
 
 bool CXmlDocument::SaveToFile(const std::string& path) const {
+  // What the program writes has no declaration and is UTF-8: it goes out as it stands.
+  std::string bytes;
+  const bool asItStands = m_fileEncoding == textcodec::SXmlFileEncoding{} &&
+                          textcodec::XmlDeclaredEncoding(Substr(0, 1024)).empty();
+  if (!asItStands) bytes = textcodec::EncodeXmlFileText(GetDocText(), m_fileEncoding);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const char* d = m_text.data();
-  const size_t before = static_cast<size_t>(m_gap);
-  const size_t after = static_cast<size_t>(TextSize() - m_gap);
-  const bool written = std::fwrite(d, 1, before, f) == before &&
-                       std::fwrite(d + m_gap + m_gapLength, 1, after, f) == after;
+  bool written;
+  if (asItStands) {
+    const char* d = m_text.data();
+    const size_t before = static_cast<size_t>(m_gap);
+    const size_t after = static_cast<size_t>(TextSize() - m_gap);
+    written = std::fwrite(d, 1, before, f) == before &&
+              std::fwrite(d + m_gap + m_gapLength, 1, after, f) == after;
+  } else {
+    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  }
   const bool closed = std::fclose(f) == 0;
   return written && closed;
 }
@@ -536,6 +511,53 @@ int CXmlDocument::ClassifyNode(int offset, int& end) const {
   return NODE_TEXT;
 }
 
+// The ">" that ends a start tag: quoted attribute values may hold ">" and "/>".
+bool CXmlDocument::FindTagEnd(int& o) const {
+  while (o < m_end) {
+    const char c = Ch(o);
+    if (c == '>') return true;
+    if (c == '"' || c == '\'') {
+      int q = o + 1;
+      if (!FindChar(q, c)) break;
+      o = q + 1;
+      continue;
+    }
+    ++o;
+  }
+  o = m_end;
+  return false;
+}
+
+uint32_t CXmlDocument::NameOfTag(std::string_view tag) {
+  size_t skip = 0;
+  while (skip < tag.size() && IsSpace(tag[skip])) ++skip;
+  if (skip == tag.size() || tag[skip] == '"' || tag[skip] == '\'') return 0;
+  size_t end = skip + 1;
+  if (!IsDelimiter(tag[skip]))
+    while (end < tag.size() && !IsDelimiter(tag[end])) ++end;
+  return PackName(static_cast<int>(skip) + 1, tag[skip], static_cast<int>(end - skip));
+}
+
+bool CXmlDocument::TagNameIs(int index, int base, std::string_view path, int& length) const {
+  const uint32_t packed = m_elements[index].name;
+  const int tag = base + m_elements[index].start;
+  if (!packed) {
+    SToken t;
+    t.next = tag + 1;
+    if (!NextToken(t) || t.quoted || !TokenMatches(t, path)) return false;
+    length = t.last - t.first + 1;
+    return true;
+  }
+  const size_t n = packed >> 16;
+  if (n > path.size() || (n < path.size() && !EndsName(path[n])) ||
+      static_cast<char>(packed >> 8) != path[0])
+    return false;
+  if (n > 1 && !Matches(tag + static_cast<int>(packed & 0xFF) + 1, path.substr(1, n - 1)))
+    return false;
+  length = static_cast<int>(n);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Records
 
@@ -544,6 +566,7 @@ int CXmlDocument::NewRecord() {
     const size_t size = m_elements.size();
     m_elements.resize(size + std::max<size_t>(size / 2, 1));
   }
+  ForgetBase();  // the record may be one dropped, whose start was known
   m_elements[m_nextFree] = SRecord{};
   return m_nextFree++;
 }
@@ -589,6 +612,7 @@ void CXmlDocument::MoveTo(int parent, int element, int child) {
 }
 
 void CXmlDocument::LinkAfter(int parent, int previous, int index) {
+  ForgetBase();
   m_elements[index].parent = parent;
   if (previous) {
     m_elements[index].nextSibling = m_elements[previous].nextSibling;
@@ -633,17 +657,29 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
   const int index = NewRecord();
   m_elements[index].parent = parent;
   const int end = m_end;
+  // The parse changes no text. Below `flat` (before the gap, as all of it is in a fresh parse)
+  // an offset is its byte's index, which the scans below read directly.
+  const char* const d = m_text.data();
+  const int flat = std::min(m_gap, end);
+  const auto ch = [&](int o) { return o < flat ? d[o] : Ch(o); };
+  // Most runs between tags are a line break and an indent, or a short value: a call to memchr
+  // costs more than reading them.
+  const auto findLt = [&](int& o) {
+    for (const int stop = std::min(o + 32, flat); o < stop; ++o)
+      if (d[o] == '<') return true;
+    return FindChar(o, '<');
+  };
   int scan = cursor;
   int lt;
   int nameFirst, nameEnd;
   for (;;) {
     lt = scan;
-    if (!FindChar(lt, '<')) return ParseError("Element tag not found", nullptr, 0, scan);
+    if (!findLt(lt)) return ParseError("Element tag not found", nullptr, 0, scan);
     cursor = lt;
     int o = lt + 1;
-    while (o < end && IsSpace(Ch(o))) ++o;
+    while (o < end && IsSpace(ch(o))) ++o;
     if (o >= end) return ParseError("Abrupt end within tag", nullptr, 0, lt);
-    const char c = Ch(o);
+    const char c = ch(o);
     if (c == '"' || c == '\'') return ParseError("Tag starts with quote", nullptr, 0, o);
     if (c == '!' || c == '?') {
       // Whitespace may stand between "<" and "!" or "?", but the node is classified at the
@@ -662,19 +698,26 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
     nameFirst = o;
     nameEnd = o + 1;
     if (!IsDelimiter(c)) {
-      while (nameEnd < end && !IsDelimiter(Ch(nameEnd))) ++nameEnd;
+      while (nameEnd < flat && !IsDelimiter(d[nameEnd])) ++nameEnd;
+      if (nameEnd >= flat)
+        while (nameEnd < end && !IsDelimiter(Ch(nameEnd))) ++nameEnd;
     }
     break;
   }
   std::string scratch;
-  const std::string_view tagName = View(nameFirst, nameEnd - nameFirst, scratch);
+  const std::string_view tagName = nameEnd <= flat
+                                       ? std::string_view(d + nameFirst, nameEnd - nameFirst)
+                                       : View(nameFirst, nameEnd - nameFirst, scratch);
   const char* name = tagName.data();
   const int nameLength = static_cast<int>(tagName.size());
   int gt = nameEnd;
-  if (!FindChar(gt, '>')) return ParseError("End of tag not found", name, nameLength, lt);
+  while (gt < flat && d[gt] != '>' && d[gt] != '"' && d[gt] != '\'') ++gt;
+  if (!(gt < flat && d[gt] == '>') && !FindTagEnd(gt))
+    return ParseError("End of tag not found", name, nameLength, lt);
   m_elements[index].start = lt - parentBase;
   m_elements[index].tagEnd = gt - lt;
-  if (Ch(gt - 1) == '/') {
+  m_elements[index].name = PackName(nameFirst - lt, ch(nameFirst), nameLength);
+  if (ch(gt - 1) == '/') {
     m_elements[index].endStart = gt - 1 - lt;
     m_elements[index].endEnd = gt - lt;
     return index;
@@ -697,7 +740,18 @@ int CXmlDocument::ParseElement(int parent, int parentBase, int& cursor, int dept
   }
 
   int etStart = childCursor;
-  if (!FindChar(etStart, '<')) return ParseError("End tag of %s element not found", name, nameLength, childCursor);
+  if (!findLt(etStart)) return ParseError("End tag of %s element not found", name, nameLength, childCursor);
+  // The usual end tag, "</name>", in one comparison; any other form is read token by token.
+  const int close = etStart + 2 + nameLength;
+  const bool usual =
+      close < flat ? d[etStart + 1] == '/' && d[close] == '>' &&
+                         std::memcmp(d + etStart + 2, name, static_cast<size_t>(nameLength)) == 0
+                   : At(etStart + 1) == '/' && At(close) == '>' && Matches(etStart + 2, tagName);
+  if (usual) {
+    m_elements[index].endStart = etStart - lt;
+    m_elements[index].endEnd = close - lt;
+    return index;
+  }
   SToken t;
   t.next = etStart + 1;
   int count = 0;
@@ -741,10 +795,9 @@ int CXmlDocument::PathSearch(int parent, int after, std::string_view path) const
       candidate = m_elements[candidate].firstChild;
       continue;
     }
-    SToken t;
-    t.next = base + m_elements[candidate].start + 1;
-    if (NextToken(t) && !t.quoted && TokenMatches(t, path)) {
-      const size_t len = static_cast<size_t>(t.last - t.first + 1);
+    int length = 0;
+    if (TagNameIs(candidate, base, path, length)) {
+      const size_t len = static_cast<size_t>(length);
       if (len < path.size() && path[len] == '/') {
         path.remove_prefix(len + 1);
         base += m_elements[candidate].start;
@@ -885,6 +938,8 @@ std::string CXmlDocument::GetCurrentTag() const { return GetTagNameAt(m_child); 
 
 std::string CXmlDocument::GetTagNameAt(int index) const {
   if (index <= 0 || index >= m_nextFree) return {};
+  if (const uint32_t packed = m_elements[index].name)
+    return Substr(Base(index) + static_cast<int>(packed & 0xFF), static_cast<int>(packed >> 16));
   SToken t;
   t.next = Base(index) + 1;
   return NextToken(t) ? TokenText(t) : std::string();
@@ -1185,7 +1240,10 @@ void CXmlDocument::ReplaceDocRange(int offset, int length, std::string_view text
 // ---------------------------------------------------------------------------------------------
 // Offset adjustment: a subtree moves with its root's start, so shifting one costs one record.
 
-void CXmlDocument::ShiftSubtree(int root, int delta) { m_elements[root].start += delta; }
+void CXmlDocument::ShiftSubtree(int root, int delta) {
+  ForgetBase();
+  m_elements[root].start += delta;
+}
 
 // Shifts every offset behind the element, whose own fields the caller has corrected.
 void CXmlDocument::AdjustOffsets(int element, int delta, bool skipChildren) {
@@ -1312,6 +1370,7 @@ bool CXmlDocument::AddElement(std::string_view name, std::string_view text, bool
   const int index = NewRecord();
   SRecord& e = m_elements[index];
   e.start = start - parentBase;
+  e.name = NameOfTag(name);
   if (!text.empty()) {
     e.tagEnd = nameLength + 1;
     e.endStart = e.tagEnd + escapedLength + 1;
@@ -1590,6 +1649,7 @@ bool CXmlDocument::InsertNode(int type, std::string_view text, bool insertBefore
     const int index = NewRecord();
     SRecord& e = m_elements[index];
     e.start = nodeStart - parentBase;
+    e.name = NameOfTag(text);
     e.tagEnd = nodeLength - 1;
     e.endStart = e.tagEnd - 1;
     e.endEnd = e.tagEnd;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/TextCodec.h"
+
 // The program's one XML reader and writer. The document is its text, exactly as it will be
 // written, plus a table of element records that hold offsets into that text and the tree links,
 // so a loaded file is written back byte for byte except where it was edited. Navigation uses a
@@ -18,7 +20,9 @@
 // siblings of the edited element and of its ancestors, not every element behind it.
 //
 // Text is UTF-8; bytes of multi-byte sequences are never markup bytes, so the scanner steps over
-// them byte by byte. A zero byte ends the text for every scan.
+// them byte by byte. A zero byte ends the text for every scan. A file's XML declaration decides
+// how its bytes are read and written back (textcodec::DecodeXmlFileText), so a file in
+// windows-1252 or ISO-8859-1 saves unchanged in its own bytes.
 class CXmlDocument {
  public:
   // Node types, a bit set so that FindNode can look for several kinds at once.
@@ -50,7 +54,10 @@ class CXmlDocument {
   std::string GetDocText() const;
   // Closes the gap (the next edit opens it again): for reading a whole text written at once.
   const std::string& DocText() const;
+  // Reads a file through its declared encoding; false when it cannot be read, is in an encoding
+  // no reader here takes, or does not parse (the error text says why).
   bool LoadFromFile(const std::string& path);
+  // Writes the text in the encoding its declaration names (see textcodec::EncodeXmlFileText).
   bool SaveToFile(const std::string& path) const;
   bool HasRootElement() const;
   std::string GetElementXmlAt(int index) const;
@@ -151,7 +158,8 @@ class CXmlDocument {
   };
 
   // The stored form of an element: its start from its parent's start (record 0 starts at 0),
-  // the other offsets from its own start.
+  // the other offsets from its own start, and where its tag name stands, so that a search by
+  // name does not read every sibling's tag again (PackName).
   struct SRecord {
     int32_t start;
     int32_t tagEnd;
@@ -160,7 +168,18 @@ class CXmlDocument {
     int32_t parent;
     int32_t firstChild;
     int32_t nextSibling;
+    uint32_t name;
   };
+  // The name's offset from the "<" (low 8 bits), its first byte (next 8) and its length (the
+  // rest); 0 when they do not fit, and the name is then read from the text.
+  static uint32_t PackName(int skip, char first, int length) {
+    return skip > 0 && skip < 256 && length > 0 && length < (1 << 16)
+               ? (static_cast<uint32_t>(length) << 16) |
+                     (static_cast<uint32_t>(static_cast<unsigned char>(first)) << 8) |
+                     static_cast<uint32_t>(skip)
+               : 0u;
+  }
+  static uint32_t NameOfTag(std::string_view afterLt);
 
   // Text. m_text holds the bytes before the gap, the gap, then the bytes after it.
   int TextSize() const { return static_cast<int>(m_text.size()) - m_gapLength; }
@@ -178,6 +197,11 @@ class CXmlDocument {
 
   // Records.
   int Base(int index) const;  // absolute start
+  // The last element whose start Base walked up to, which the readers' searches and reads under
+  // one element meet again and again; forgotten at every change of a record's start or parent.
+  mutable int m_baseIndex = -1;
+  mutable int m_baseValue = 0;
+  void ForgetBase() { m_baseIndex = -1; }
   SElement Abs(int index) const;
 
   // Scanner.
@@ -220,6 +244,9 @@ class CXmlDocument {
   void SelectLastNodeBefore(int parent, int previous, int limit);
   void UpdateEnd(bool recompute);
   bool ParseText();
+  bool FindTagEnd(int& offset) const;
+  bool TagNameIs(int index, int base, std::string_view name, int& length) const;
+  friend bool textcodec::LoadXmlFile(const std::string&, CXmlDocument&, int*);
 
   mutable std::string m_text;
   mutable int m_gap = 0;  // offset of the gap
@@ -227,6 +254,7 @@ class CXmlDocument {
   int m_end = 0;  // offset of the first zero byte, or the text length
   std::string m_errorText;
   int m_errorLine = 0;
+  textcodec::SXmlFileEncoding m_fileEncoding;  // of the file last loaded
   // The element table: plain records in one block that grows in place where the allocator can
   // (large blocks are remapped, not copied), so parsing a big file stays cheap.
   class CTable {

@@ -7,7 +7,7 @@
 #include "document/ScriptRenameServices.h"
 #include "foundation/ScriptString.h"
 #include "foundation/XmlDocument.h"
-#include "properties/LuaTokens.h"
+#include "scripting/LuaTokens.h"
 #include "scripting/KivraActionCatalogue.h"
 
 namespace {
@@ -71,7 +71,8 @@ std::string CScriptRefRenamer::RewriteScript(const std::string& script, int* cou
   const std::vector<SLuaToken> tokens = TokenizeLua(script);
   auto text = [&](const SLuaToken& t) { return std::string_view(script).substr(t.offset, t.length); };
   auto isSymbol = [&](std::size_t i, char c) {
-    return i < tokens.size() && tokens[i].kind == LuaTokenKind::Symbol && script[tokens[i].offset] == c;
+    return i < tokens.size() && tokens[i].kind == LuaTokenKind::Symbol && tokens[i].length == 1 &&
+           script[tokens[i].offset] == c;
   };
   // Replacements as (token index, quote), applied from the back.
   std::vector<std::size_t> hits;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "scripting/LuaTokens.h"
+
 namespace {
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -36,61 +38,17 @@ std::string OnlyMatch(const std::vector<std::string>& words, const std::string& 
   return found ? *found : std::string();
 }
 
-// The level of a long bracket "[", "=" * level, "[" at i, or -1.
-int LongBracketLevel(std::string_view text, size_t i) {
-  if (i >= text.size() || text[i] != '[') return -1;
-  size_t j = i + 1;
-  while (j < text.size() && text[j] == '=') ++j;
-  return j < text.size() && text[j] == '[' ? static_cast<int>(j - i - 1) : -1;
-}
-
-// The end of a long bracket's body opened at i with that level: just after its closing
-// bracket, or the end of the text.
-size_t LongBracketEnd(std::string_view text, size_t i, int level, bool& closed) {
-  for (size_t j = i + static_cast<size_t>(level) + 2; j < text.size(); ++j) {
-    if (text[j] != ']') continue;
-    size_t k = j + 1;
-    while (k < text.size() && text[k] == '=') ++k;
-    if (k < text.size() && text[k] == ']' && static_cast<int>(k - j - 1) == level) {
-      closed = true;
-      return k + 1;
-    }
-  }
-  closed = false;
-  return text.size();
-}
-
 // When a comment or a string starts at i: its kind, the offset just after it (an unterminated
 // short string stops at the end of its line) and whether its closing delimiter was seen (a line
-// comment never has one: it takes in whatever is typed at its end).
+// comment never has one: it takes in whatever is typed at its end). Lua's own rules decide, as
+// for every other reader of scripts (scripting/LuaTokens.h).
 bool SkipNonCode(std::string_view text, size_t i, size_t& end, ScriptContext& kind,
                  bool* closed = nullptr) {
-  const char c = text[i];
-  bool done = false;
-  if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
-    kind = ScriptContext::Comment;
-    if (const int level = LongBracketLevel(text, i + 2); level >= 0) {
-      end = LongBracketEnd(text, i + 2, level, done);
-    } else {
-      end = text.find_first_of("\r\n", i + 2);
-      if (end == std::string_view::npos) end = text.size();
-    }
-  } else if (c == '"' || c == '\'') {
-    kind = ScriptContext::String;
-    size_t j = i + 1;
-    while (j < text.size() && text[j] != c && text[j] != '\n' && text[j] != '\r') {
-      if (text[j] == '\\' && j + 1 < text.size()) ++j;
-      ++j;
-    }
-    done = j < text.size() && text[j] == c;
-    end = done ? j + 1 : j;
-  } else if (const int level = c == '[' ? LongBracketLevel(text, i) : -1; level >= 0) {
-    kind = ScriptContext::String;
-    end = LongBracketEnd(text, i, level, done);
-  } else {
-    return false;
-  }
-  if (closed) *closed = done;
+  SLuaToken token;
+  if (!ScanLuaCommentOrString(text, i, token)) return false;
+  kind = token.kind == LuaTokenKind::Comment ? ScriptContext::Comment : ScriptContext::String;
+  end = token.End();
+  if (closed) *closed = token.closed;
   return true;
 }
 
@@ -410,8 +368,7 @@ SOpenCall FindOpenCall(std::string_view text, std::size_t caret, const CCodeComp
       }
       default:
         if (IsDigit(c)) {
-          while (i < caret && (IsNameChar(static_cast<unsigned char>(text[i])) || text[i] == '.'))
-            ++i;
+          i = std::min(LuaNumberEnd(text, i), caret);
           continue;
         }
         break;

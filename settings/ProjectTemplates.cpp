@@ -35,9 +35,24 @@ bool ReadMember(platform::zip::Reader& reader, const platform::zip::Entry& entry
   return true;
 }
 
+// A thumbnail larger than this (after a JPEG's DCT scaling) is not decoded: the dialog scans
+// every template each time it opens, and a crafted one would cost its whole picture each time.
+constexpr std::uint64_t kMaxThumbnailPixels = 4096u * 4096u;
+
 bool LoadThumbnail(const std::vector<unsigned char>& data, wxImage& image) {
+  RasterSize stored{0, 0};
+  if (data.empty() || !CRasterImage::ReadStoredSize(data.data(), data.size(), {}, stored))
+    return false;
+  const std::uint32_t format = CRasterImage::DetectFormat(data.data(), data.size(), {});
+  const bool jpeg = format == IMGFMT_JPEG || format == IMGFMT_JPEG_GREY;
+  // A JPEG decodes at an eighth of its sides at the least.
+  const std::uint64_t decoded =
+      std::uint64_t(stored.cx) * std::uint64_t(stored.cy) / (jpeg ? 64 : 1);
+  if (decoded > kMaxThumbnailPixels) return false;
   CRasterImage picture;
-  if (data.empty() || picture.LoadFromMemory(data.data(), data.size()) != 0 || picture.IsEmpty())
+  if (picture.LoadFromMemoryForSize(data.data(), data.size(),
+                                    {2 * kTemplateThumbWidth, 2 * kTemplateThumbHeight}) != 0 ||
+      picture.IsEmpty())
     return false;
   if (picture.ConvertTo24Bit() != 0 || picture.IsEmpty()) return false;
   const int w = picture.GetWidth(), h = picture.GetHeight();

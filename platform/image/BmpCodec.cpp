@@ -55,8 +55,18 @@ int MaskShift(std::uint32_t m) {
 std::uint8_t MaskValue(std::uint32_t px, std::uint32_t mask) {
   if (!mask) return 0;
   const int shift = MaskShift(mask);
-  const std::uint32_t max = mask >> shift;
-  return std::uint8_t(((px & mask) >> shift) * 255 / max);
+  int bits = 0;
+  for (std::uint32_t m = mask >> shift; m & 1; m >>= 1) ++bits;
+  std::uint32_t v = (px & mask) >> shift;
+  if (bits >= 8) return std::uint8_t(v >> (bits - 8));
+  // Narrow channels repeat their bits into the low ones (5 bits abcde give abcdeabc), so that
+  // full scale stays full and the levels match other readers'.
+  std::uint32_t wide = v, have = std::uint32_t(bits);
+  while (have < 8) {
+    wide = (wide << bits) | v;
+    have += std::uint32_t(bits);
+  }
+  return std::uint8_t(wide >> (have - 8));
 }
 
 // RLE8/RLE4 into one byte per pixel, rows bottom-up as stored.

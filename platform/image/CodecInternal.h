@@ -127,6 +127,7 @@ int PngDecode(const std::uint8_t* d, std::size_t n, bool wantAlpha, Natural& out
 int PngEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
 
 bool TiffHeader(const std::uint8_t* d, std::size_t n, ImageHeader& h);
+bool TiffPageHeader(const std::uint8_t* d, std::size_t n, std::uint32_t page, ImageHeader& h);
 int TiffDecode(const std::uint8_t* d, std::size_t n, std::uint32_t page, bool indexed,
                Natural& out);
 int TiffEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
@@ -155,9 +156,20 @@ int PsdEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
 int GifDecode(const std::uint8_t* d, std::size_t n, Natural& out);
 int GifEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
 
-int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out);
+// The placeable header's size at 96 dpi, 24 bits; false without one or for a refused header.
+bool WmfHeader(const std::uint8_t* d, std::size_t n, ImageHeader& h);
+// width/height (0: the placeable header's size at 96 dpi, else the loader's own): the size the
+// drawing is rendered at.
+int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out, std::uint32_t width = 0,
+              std::uint32_t height = 0);
 int WmfEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
 int EmfEncode(const EncodeParams& p, std::vector<std::uint8_t>& out);
+
+// A 16-bit sample scaled by 255/65535 as other readers scale it: colour rounds down, alpha
+// (scaled as its complement, transparency) rounds up, so that a trace of cover stays visible.
+inline std::uint8_t Scale16(std::uint32_t v, bool alpha = false) {
+  return std::uint8_t(alpha ? 255u - (65535u - v) / 257u : v / 257u);
+}
 
 // Expands packed 1/2/4-bit indexes (MSB first) of one row into one byte per pixel.
 void UnpackRow(const std::uint8_t* src, std::uint32_t bitsPerIndex, std::uint32_t width,

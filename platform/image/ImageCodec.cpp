@@ -71,8 +71,21 @@ bool ReadImageHeader(ImageType type, const std::uint8_t* d, std::size_t n, Image
     case ImageType::Tga: return codec::TgaHeader(d, n, h);
     case ImageType::Wbmp: return codec::WbmpHeader(d, n, h);
     case ImageType::Psd: return codec::PsdHeader(d, n, h);
+    case ImageType::Wmf: return codec::WmfHeader(d, n, h);
+    case ImageType::Gif:
+      // The logical screen, which every frame lies within.
+      if (n < 10) return false;
+      h.width = std::uint32_t(d[6] | d[7] << 8);
+      h.height = std::uint32_t(d[8] | d[9] << 8);
+      h.bits = 8;
+      return h.width > 0 && h.height > 0;
     default: return false;
   }
+}
+
+bool ReadTiffPageHeader(const std::uint8_t* d, std::size_t n, std::uint32_t page,
+                        ImageHeader& h) {
+  return d && codec::TiffPageHeader(d, n, page, h);
 }
 
 namespace codec {
@@ -201,7 +214,7 @@ int DecodeImage(ImageType type, const std::uint8_t* d, std::size_t n, std::uint3
     case ImageType::Wbmp: rc = codec::WbmpDecode(d, n, nat); break;
     case ImageType::Psd: rc = codec::PsdDecode(d, n, nat); break;
     case ImageType::Gif: rc = codec::GifDecode(d, n, nat); break;
-    case ImageType::Wmf: rc = codec::WmfDecode(d, n, nat); break;
+    case ImageType::Wmf: rc = codec::WmfDecode(d, n, nat, minWidth, minHeight); break;
     case ImageType::Emf: return kImgBadMetafile;
     default: return kImgBadParam;
   }

@@ -89,9 +89,13 @@ struct ImageHeader {
   std::uint32_t bits = 0;      // bits per pixel as stored (all channels)
   int pngColourType = -1;      // PNG only
   int psdColourMode = -1;      // PSD only
+  bool alpha = false;          // TIFF: an alpha sample follows the colours
 };
 bool ReadImageHeader(ImageType type, const std::uint8_t* data, std::size_t size,
                      ImageHeader& header);
+// The header of one page (directory) of a TIFF.
+bool ReadTiffPageHeader(const std::uint8_t* data, std::size_t size, std::uint32_t page,
+                        ImageHeader& header);
 
 // Resolution as stored. unit: JPEG 0 none, 1 inch, 2 cm; BMP/PNG perMetre true when the values
 // are pixels per metre; TIFF 1 none, 2 inch, 3 cm.
@@ -117,8 +121,8 @@ struct DecodedImage {
 // bits: 24 (RGB), 32 (RGBA), 8 (palette indexes with palette; for JPEG a grey ramp) or
 // 1 (packed, sources of 1 bit only). page: TIFF directory.
 // minWidth/minHeight (0: full size): a picture that will be shown smaller may come back scaled
-// down while it stays at least this large on both sides (JPEG's DCT scaling; other formats
-// always decode at full size).
+// down while it stays at least this large on both sides (JPEG's DCT scaling); a WMF renders
+// at exactly that size; other formats always decode at full size.
 int DecodeImage(ImageType type, const std::uint8_t* data, std::size_t size, std::uint32_t bits,
                 std::uint32_t page, DecodedImage& out, std::uint32_t minWidth = 0,
                 std::uint32_t minHeight = 0);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -41,6 +43,8 @@ struct Decompressor {
   jpeg_decompress_struct cinfo{};
   ErrorMgr err{};
   jpeg_source_mgr src{};
+  // Work rows live here, so that a longjmp out of libjpeg still frees them.
+  std::vector<std::uint8_t> line;
   bool created = false;
   ~Decompressor() {
     if (created) jpeg_destroy_decompress(&cinfo);
@@ -71,7 +75,8 @@ bool JpegHeader(const std::uint8_t* d, std::size_t n, ImageHeader& h) {
   jpeg_read_header(&dec.cinfo, TRUE);
   h.width = dec.cinfo.image_width;
   h.height = dec.cinfo.image_height;
-  h.bits = 8u * std::uint32_t(dec.cinfo.num_components);
+  // A CMYK or YCCK picture is read as RGB.
+  h.bits = 8u * std::uint32_t(std::min(dec.cinfo.num_components, 3));
   return true;
 }
 
@@ -88,6 +93,65 @@ unsigned ScaleDenominator(std::uint32_t width, std::uint32_t height, std::uint32
   return 1;
 }
 
+namespace {
+
+void GreyPalette(Natural& out) {
+  for (int i = 0; i < 256; ++i)
+    out.palette[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+  out.colourCount = 256;
+}
+
+// Reads the rest of an RGB or grey picture straight into the pixels.
+void ReadRows(jpeg_decompress_struct& ci, Natural& out, bool grey) {
+  if (grey) GreyPalette(out);
+  const std::size_t stride = out.Stride();
+  JSAMPROW rows[16];
+  while (ci.output_scanline < ci.output_height) {
+    const JDIMENSION left = ci.output_height - ci.output_scanline;
+    const JDIMENSION batch = left < 16 ? left : 16;
+    for (JDIMENSION i = 0; i < batch; ++i)
+      rows[i] = out.pixels.get() + stride * (ci.output_scanline + i);
+    jpeg_read_scanlines(&ci, rows, batch);
+  }
+}
+
+// Reads the rest of a CMYK or YCCK picture and converts it: each channel is its ink's absence
+// times the black's absence. Adobe's files (those with its marker) store the inks inverted.
+void ReadInks(jpeg_decompress_struct& ci, Natural& out, bool grey,
+              std::vector<std::uint8_t>& line) {
+  const bool inverted = ci.saw_Adobe_marker;
+  line.assign(std::size_t(ci.output_width) * 4, 0);
+  if (grey) GreyPalette(out);
+  const std::size_t stride = out.Stride();
+  while (ci.output_scanline < ci.output_height) {
+    std::uint8_t* dst = out.pixels.get() + stride * ci.output_scanline;
+    JSAMPROW row = line.data();
+    jpeg_read_scanlines(&ci, &row, 1);
+    const std::uint8_t* s = line.data();
+    for (JDIMENSION x = 0; x < ci.output_width; ++x, s += 4) {
+      unsigned c = s[0], m = s[1], y = s[2], k = s[3];
+      if (!inverted) {
+        c = 255 - c;
+        m = 255 - m;
+        y = 255 - y;
+        k = 255 - k;
+      }
+      const std::uint8_t r = std::uint8_t((c * k + 127) / 255);
+      const std::uint8_t g = std::uint8_t((m * k + 127) / 255);
+      const std::uint8_t b = std::uint8_t((y * k + 127) / 255);
+      if (grey) {
+        *dst++ = std::uint8_t((299 * r + 587 * g + 114 * b + 500) / 1000);
+      } else {
+        *dst++ = r;
+        *dst++ = g;
+        *dst++ = b;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 int JpegDecode(const std::uint8_t* d, std::size_t n, bool grey, Natural& out,
                std::uint32_t minWidth, std::uint32_t minHeight) {
   Decompressor dec;
@@ -101,25 +165,18 @@ int JpegDecode(const std::uint8_t* d, std::size_t n, bool grey, Natural& out,
   jpeg_read_header(&dec.cinfo, TRUE);
   jpeg_decompress_struct& ci = dec.cinfo;
   if (!SizeAllowed(ci.image_width, ci.image_height)) return kImgBadJpeg;
-  ci.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  // Print-ready files are CMYK or YCCK: libjpeg gives their inks and they are converted here.
+  const bool inks = ci.jpeg_color_space == JCS_CMYK || ci.jpeg_color_space == JCS_YCCK;
+  ci.out_color_space = inks ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
   ci.scale_num = 1;
   ci.scale_denom = ScaleDenominator(ci.image_width, ci.image_height, minWidth, minHeight);
   jpeg_start_decompress(&ci);
   if (!out.Alloc(grey ? Natural::Indexed : Natural::Rgb, ci.output_width, ci.output_height))
     return kImgNoMemory;
-  if (grey) {
-    for (int i = 0; i < 256; ++i)
-      out.palette[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
-    out.colourCount = 256;
-  }
-  const std::size_t stride = out.Stride();
-  JSAMPROW rows[16];
-  while (ci.output_scanline < ci.output_height) {
-    const JDIMENSION left = ci.output_height - ci.output_scanline;
-    const JDIMENSION batch = left < 16 ? left : 16;
-    for (JDIMENSION i = 0; i < batch; ++i)
-      rows[i] = out.pixels.get() + stride * (ci.output_scanline + i);
-    jpeg_read_scanlines(&ci, rows, batch);
+  if (inks) {
+    ReadInks(ci, out, grey, dec.line);
+  } else {
+    ReadRows(ci, out, grey);
   }
   if (ci.saw_JFIF_marker) {
     out.resolution.found = true;

@@ -4,6 +4,7 @@
 // stretched-bitmap record, which every metafile reader draws.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/image/CodecInternal.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 
 struct SizeGuard {
-  // From the placeable header; 0 when the file has none and the loader decides.
+  // The size to render at; 0 when the file has no placeable header and the loader decides.
   int width = 0;
   int height = 0;
   bool refused = false;
@@ -23,8 +24,8 @@ struct SizeGuard {
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   auto* guard = static_cast<SizeGuard*>(data);
   if (guard->width > 0) {
-    // The loader asks with -1 x -1 and would render at 72 dpi; the picture's size is that of
-    // its header at 96 dpi, as on the screens the files were made for.
+    // libwmf draws into a picture of this size directly: rendering at the size wanted keeps
+    // lines and edges sharp, where scaling a 72-dpi rendering blurs them.
     gdk_pixbuf_loader_set_size(loader, guard->width, guard->height);
   } else if (width > 0 && height > 0 &&
              !SizeAllowed(std::uint64_t(width), std::uint64_t(height))) {
@@ -34,23 +35,116 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
   }
 }
 
-// The placeable header's bounds at 96 dpi. False for a placeable header whose size is empty or
-// beyond the caps.
-bool PlaceableSize(const std::uint8_t* d, std::size_t n, SizeGuard& guard) {
+// A device-independent bitmap inside a record, of `n` bytes at most: libwmf allocates the colour
+// table and the rows its header declares before reading them, so the header must be sane and
+// the table (and uncompressed rows) must lie within the record.
+bool DibFits(const std::uint8_t* d, std::size_t n) {
+  Reader r(d, n);
+  std::uint32_t size = 0;
+  if (!r.U32le(size)) return false;
+  std::uint64_t width = 0, height = 0, entryBytes = 4;
+  std::uint16_t planes = 0, bits = 0;
+  std::uint32_t compression = 0, used = 0;
+  if (size == 12) {
+    std::uint16_t w, h;
+    if (!r.U16le(w) || !r.U16le(h) || !r.U16le(planes) || !r.U16le(bits)) return false;
+    width = w;
+    height = h;
+    entryBytes = 3;
+  } else if (size >= 40) {
+    std::uint32_t w, h, sizeImage, xppm, yppm;
+    if (!r.U32le(w) || !r.U32le(h) || !r.U16le(planes) || !r.U16le(bits) ||
+        !r.U32le(compression) || !r.U32le(sizeImage) || !r.U32le(xppm) || !r.U32le(yppm) ||
+        !r.U32le(used))
+      return false;
+    width = std::uint64_t(std::abs(std::int64_t(std::int32_t(w))));
+    height = std::uint64_t(std::abs(std::int64_t(std::int32_t(h))));
+  } else {
+    return false;
+  }
+  if (!SizeAllowed(width, height) || compression > 3 || used > 256) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  const std::uint64_t entries = used ? used : bits <= 8 ? (1u << bits) : 0;
+  std::uint64_t need = size + entries * entryBytes + (compression == 3 ? 12 : 0);
+  if (compression == 0) need += (width * bits + 31) / 32 * 4 * height;
+  return need <= n;
+}
+
+// Walks the records after the metafile header: each is at least three words long, and those
+// that carry a bitmap carry a sane one, not drawn mirrored, up to the three-word end record or
+// the data's end.
+bool CheckRecords(const std::uint8_t* d, std::size_t n) {
+  std::size_t at = 0;
+  while (n - at >= 6) {
+    Reader r(d + at, n - at);
+    std::uint32_t words = 0;
+    std::uint16_t function = 0;
+    r.U32le(words);
+    r.U16le(function);
+    if (words < 3) return false;
+    // libwmf plays on past a function-0 record of any other size.
+    if (function == 0 && words == 3) return true;
+    const std::size_t recordBytes = std::size_t(std::min<std::uint64_t>(words * 2ull, n - at));
+    // Words of parameters before the bitmap; a blit whose size is exactly its parameters plus
+    // the record header carries no bitmap.
+    // `height` is the word of the destination height, the width follows it.
+    std::size_t before = 0, height = 0;
+    switch (function) {
+      case 0x0F43: before = 11, height = 7; break;  // StretchDIB
+      case 0x0B41: before = 10, height = 6; break;  // DIBStretchBlt
+      case 0x0940: before = 8, height = 4; break;   // DIBBitBlt
+      case 0x0D33: before = 9, height = 5; break;   // SetDIBitsToDevice
+      case 0x0142: before = 2; break;               // DIBCreatePatternBrush
+      default: break;
+    }
+    const bool blitWithout = (function == 0x0B41 || function == 0x0940) &&
+                             words == std::uint32_t((function >> 8) + 3);
+    if (before > 0 && !blitWithout) {
+      const std::size_t skip = 6 + before * 2;
+      if (recordBytes < skip || !DibFits(d + at + skip, recordBytes - skip)) return false;
+      // libwmf's bitmap stretch into a mirrored destination runs for minutes or never ends.
+      std::uint16_t h = 0, w = 0;
+      Reader p(d + at + 6 + height * 2, 4);
+      if (height > 0 && p.U16le(h) && p.U16le(w) && (std::int16_t(h) < 0 || std::int16_t(w) < 0))
+        return false;
+    }
+    if (std::uint64_t(words) * 2 > n - at) return true;
+    at += std::size_t(words) * 2;
+  }
+  return true;
+}
+
+// Checks the headers before libwmf sees them: the placeable header's bounds give the size at
+// 96 dpi (empty or beyond the caps is refused), the metafile header may not claim a file or a
+// record larger than the data (libwmf allocates what the largest record claims), and the
+// records' bitmaps must fit their records.
+bool CheckHeaders(const std::uint8_t* d, std::size_t n, SizeGuard& guard) {
   Reader r(d, n);
   std::uint32_t key = 0;
-  std::uint16_t hmf, left, top, right, bottom, inch;
-  if (!r.U32le(key) || key != 0x9AC6CDD7) return true;
-  if (!r.U16le(hmf) || !r.U16le(left) || !r.U16le(top) || !r.U16le(right) || !r.U16le(bottom) ||
-      !r.U16le(inch) || inch == 0)
+  std::size_t at = 0;
+  if (r.U32le(key) && key == 0x9AC6CDD7) {
+    std::uint16_t hmf, left, top, right, bottom, inch;
+    if (!r.U16le(hmf) || !r.U16le(left) || !r.U16le(top) || !r.U16le(right) ||
+        !r.U16le(bottom) || !r.U16le(inch) || inch == 0)
+      return false;
+    const std::int64_t w = std::abs(std::int64_t(std::int16_t(right)) - std::int16_t(left));
+    const std::int64_t h = std::abs(std::int64_t(std::int16_t(bottom)) - std::int16_t(top));
+    const std::int64_t pw = (w * 96 + inch / 2) / inch, ph = (h * 96 + inch / 2) / inch;
+    if (pw <= 0 || ph <= 0 || !SizeAllowed(std::uint64_t(pw), std::uint64_t(ph))) return false;
+    guard.width = int(pw);
+    guard.height = int(ph);
+    at = 22;
+  }
+  Reader m(d + std::min(at, n), n - std::min(at, n));
+  std::uint16_t type, headerWords, version, objects, params;
+  std::uint32_t fileWords, maxRecordWords;
+  if (!m.U16le(type) || !m.U16le(headerWords) || !m.U16le(version) || !m.U32le(fileWords) ||
+      !m.U16le(objects) || !m.U32le(maxRecordWords) || !m.U16le(params))
     return false;
-  const std::int64_t w = std::abs(std::int64_t(std::int16_t(right)) - std::int16_t(left));
-  const std::int64_t h = std::abs(std::int64_t(std::int16_t(bottom)) - std::int16_t(top));
-  const std::int64_t pw = (w * 96 + inch / 2) / inch, ph = (h * 96 + inch / 2) / inch;
-  if (pw <= 0 || ph <= 0 || !SizeAllowed(std::uint64_t(pw), std::uint64_t(ph))) return false;
-  guard.width = int(pw);
-  guard.height = int(ph);
-  return true;
+  const std::uint64_t bytes = m.Size();
+  return (type == 1 || type == 2) && headerWords == 9 &&
+         std::uint64_t(fileWords) * 2 <= bytes && std::uint64_t(maxRecordWords) * 2 <= bytes &&
+         CheckRecords(d + at + 18, std::size_t(bytes) - 18);
 }
 
 // A bottom-up 24-bit DIB (header and rows padded to four bytes) of the picture.
@@ -92,21 +186,35 @@ bool MetafileSizeAllowed(const EncodeParams& p, bool wmf) {
 
 }  // namespace
 
-int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out) {
+bool WmfHeader(const std::uint8_t* d, std::size_t n, ImageHeader& h) {
+  SizeGuard guard;
+  if (!CheckHeaders(d, n, guard) || guard.width <= 0) return false;
+  h.width = std::uint32_t(guard.width);
+  h.height = std::uint32_t(guard.height);
+  h.bits = 24;
+  return true;
+}
+
+int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out, std::uint32_t width,
+              std::uint32_t height) {
+  SizeGuard guard;
+  if (!CheckHeaders(d, n, guard)) return kImgBadMetafile;
+  if (width > 0 && height > 0) {
+    if (!SizeAllowed(width, height)) return kImgBadMetafile;
+    guard.width = int(width);
+    guard.height = int(height);
+  }
   GError* err = nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("wmf", &err);
   if (!loader) {
     g_clear_error(&err);
     return kImgBadMetafile;
   }
-  SizeGuard guard;
-  if (!PlaceableSize(d, n, guard)) {
-    g_object_unref(loader);
-    return kImgBadMetafile;
-  }
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &guard);
   const bool written = gdk_pixbuf_loader_write(loader, d, n, &err);
-  const bool closed = gdk_pixbuf_loader_close(loader, written ? &err : nullptr);
+  g_clear_error(&err);
+  // Closed on every path: a loader released open keeps its module's state.
+  const bool closed = gdk_pixbuf_loader_close(loader, &err);
   g_clear_error(&err);
   GdkPixbuf* pix = (written && closed && !guard.refused) ? gdk_pixbuf_loader_get_pixbuf(loader)
                                                          : nullptr;

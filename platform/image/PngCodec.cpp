@@ -33,6 +33,8 @@ struct PngRead {
   png_structp png = nullptr;
   png_infop info = nullptr;
   MemSource src;
+  // 16-bit rows; here, so that a longjmp out of libpng still frees them.
+  std::vector<std::uint8_t> wide;
   PngRead(const std::uint8_t* d, std::size_t n) : src{d, n, 0} {
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     if (png) info = png_create_info_struct(png);
@@ -79,9 +81,8 @@ int PngDecode(const std::uint8_t* d, std::size_t n, bool wantAlpha, Natural& out
   if (wantAlpha) {
     kind = Natural::Rgba;
     png_set_expand(r.png);
-    png_set_strip_16(r.png);
     png_set_gray_to_rgb(r.png);
-    png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_add_alpha(r.png, 0xFFFF, PNG_FILLER_AFTER);
   } else if (type == PNG_COLOR_TYPE_PALETTE || (type == PNG_COLOR_TYPE_GRAY && depth <= 8)) {
     kind = Natural::Indexed;
     png_set_packing(r.png);
@@ -105,7 +106,6 @@ int PngDecode(const std::uint8_t* d, std::size_t n, bool wantAlpha, Natural& out
   } else {
     kind = Natural::Rgb;
     png_set_expand(r.png);
-    png_set_strip_16(r.png);
     png_set_strip_alpha(r.png);
     png_set_gray_to_rgb(r.png);
   }
@@ -113,11 +113,26 @@ int PngDecode(const std::uint8_t* d, std::size_t n, bool wantAlpha, Natural& out
   png_read_update_info(r.png, r.info);
   if (!out.Alloc(kind, w, h)) return kImgNoMemory;
   const std::size_t stride = out.Stride();
-  if (png_get_rowbytes(r.png, r.info) != stride) return kImgPngInternal;
+  // 16-bit samples are read whole and scaled by 255/65535 as other readers scale them
+  // (stripping the low byte rounds a third of them up).
+  const bool wide = png_get_bit_depth(r.png, r.info) == 16;
+  if (png_get_rowbytes(r.png, r.info) != stride * (wide ? 2 : 1)) return kImgPngInternal;
   rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.pixels.get() + stride * y;
+  if (wide) {
+    r.wide.resize(stride * 2 * h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = r.wide.data() + stride * 2 * y;
+  } else {
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.pixels.get() + stride * y;
+  }
   png_read_image(r.png, rows.data());
   png_read_end(r.png, nullptr);
+  if (wide) {
+    std::uint8_t* dst = out.pixels.get();
+    const std::uint8_t* src = r.wide.data();
+    const bool alpha = kind == Natural::Rgba;
+    for (std::size_t i = 0, n16 = stride * h; i < n16; ++i, src += 2)
+      dst[i] = Scale16(std::uint32_t(src[0]) << 8 | src[1], alpha && i % 4 == 3);
+  }
 
   png_uint_32 rx = 0, ry = 0;
   int unit = 0;

@@ -149,8 +149,10 @@ int PcxDecode(const std::uint8_t* d, std::size_t n, Natural& out) {
   }
   if (indexed8) {
     // A 256-colour palette follows the pixels after a 0x0C byte.
+    // Without it the colours are unknown: the file was cut short.
     if (n < 769 + 128 || d[n - 769] != 0x0C) {
-      GreyRamp(out);
+      out.pixels.reset();
+      return kImgBadPcx;
     } else {
       const std::uint8_t* p = d + n - 768;
       for (int i = 0; i < 256; ++i) out.palette[i] = {p[3 * i + 2], p[3 * i + 1], p[3 * i], 0};
@@ -462,7 +464,8 @@ int PsdDecode(const std::uint8_t* d, std::size_t n, Natural& out) {
   if (!PsdParse(r, p)) return kImgBadParam;
   if (!SizeAllowed(p.width, p.height)) return kImgBadParam;
   const bool bitmap = p.mode == 0 && p.depth == 1;
-  if (!bitmap && p.depth != 8) return kImgBitDepth;
+  if (!bitmap && p.depth != 8 && p.depth != 16) return kImgBitDepth;
+  const std::size_t sampleBytes = p.depth == 16 ? 2 : 1;
   std::uint32_t len;
   if (!r.U32be(len) || !r.Has(len)) return kImgBadParam;
   const std::uint8_t* cmap = r.Ptr();
@@ -482,7 +485,7 @@ int PsdDecode(const std::uint8_t* d, std::size_t n, Natural& out) {
   }
   if (p.channels < use) return kImgBadParam;
   const std::uint32_t w = p.width, h = p.height;
-  const std::size_t rowBytes = bitmap ? (std::size_t(w) + 7) / 8 : w;
+  const std::size_t rowBytes = bitmap ? (std::size_t(w) + 7) / 8 : w * sampleBytes;
   std::vector<std::uint8_t> planes(rowBytes * h * use);
   if (comp == 0) {
     if (!r.Bytes(planes.data(), planes.size())) return kImgBadParam;
@@ -516,10 +519,16 @@ int PsdDecode(const std::uint8_t* d, std::size_t n, Natural& out) {
     }
   }
   if (!out.Alloc(kind, w, h)) return kImgNoMemory;
-  const std::size_t plane = rowBytes * h;
+  // 16-bit samples (big-endian) are scaled by 255/65535, as other readers scale them.
+  if (sampleBytes == 2) {
+    for (std::size_t i = 0, o = 0; i + 1 < planes.size(); i += 2, ++o)
+      planes[o] = Scale16(std::uint32_t(planes[i]) << 8 | planes[i + 1]);
+  }
+  const std::size_t packedRow = bitmap ? rowBytes : w;
+  const std::size_t plane = packedRow * h;
   for (std::uint32_t y = 0; y < h; ++y) {
     std::uint8_t* dst = out.pixels.get() + out.Stride() * y;
-    const std::uint8_t* s0 = planes.data() + rowBytes * y;
+    const std::uint8_t* s0 = planes.data() + packedRow * y;
     if (bitmap) {
       UnpackRow(s0, 1, w, dst);
     } else if (kind == Natural::Indexed) {

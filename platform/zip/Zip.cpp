@@ -2,10 +2,15 @@
 
 #include <zip.h>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
@@ -25,9 +30,9 @@ int MapLibzipError(int zipError, bool writing) {
     case ZIP_ER_MULTIDISK: return kInconsistent;
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
-    case ZIP_ER_COMPRESSED_DATA:
-    case ZIP_ER_COMPNOTSUPP:
-    case ZIP_ER_ENCRNOTSUPP: return kDamagedData;
+    case ZIP_ER_COMPRESSED_DATA: return kDamagedData;
+    case ZIP_ER_COMPNOTSUPP: return kUnsupportedMethod;
+    case ZIP_ER_ENCRNOTSUPP: return kUnsupportedEncryption;
     case ZIP_ER_NOENT: return kNotFoundOrLocked;
     case ZIP_ER_OPEN: return writing ? kCreateFailed : kNotFoundOrLocked;
     case ZIP_ER_TMPOPEN:
@@ -44,6 +49,28 @@ int MapLibzipError(int zipError, bool writing) {
     case ZIP_ER_WRONGPASSWD: return kBadPassword;
     case ZIP_ER_INVAL: return kBadArgument;
     default: return kOther;
+  }
+}
+
+std::string ResultText(int result) {
+  switch (result) {
+    case kOk: return {};
+    case kNotAnArchive: return "The file is not a zip archive, or it is damaged.";
+    case kInconsistent: return "The archive is damaged: its directory and headers do not agree.";
+    case kDamagedData: return "A member of the archive is damaged.";
+    case kNoMatch: return "No member of the archive matched.";
+    case kNothingToDo: return "No file matched the items to add.";
+    case kCreateFailed: return "The archive, or a file extracted from it, could not be created.";
+    case kNotFoundOrLocked: return "The archive or a file was not found or could not be opened.";
+    case kIoError: return "Reading or writing failed (the disk is full or not ready).";
+    case kCancelled: return "Cancelled.";
+    case kBadPassword: return "The password is missing or wrong.";
+    case kUnsafeMember: return "A member would be written outside its folder, or is a link.";
+    case kTooLarge: return "A member is too large.";
+    case kBadArgument: return "A path, name or password cannot be used.";
+    case kUnsupportedMethod: return "Compression method not supported.";
+    case kUnsupportedEncryption: return "Encryption method not supported.";
+    default: return "Unknown zip error " + std::to_string(result) + ".";
   }
 }
 
@@ -321,7 +348,9 @@ void Reader::Close() {
 int Reader::Open(const std::string& path) {
   Close();
   int err = 0;
-  m_za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  // Without ZIP_CHECKCONS: libzip 1.7.3 takes a member's data descriptor for a header that
+  // disagrees with the directory. Data are still checked by their CRC (or MAC) as they are read.
+  m_za = zip_open(path.c_str(), ZIP_RDONLY, &err);
   if (!m_za) return MapLibzipError(err, false);
   zip_int64_t n = zip_get_num_entries(m_za, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
@@ -363,12 +392,140 @@ int Reader::OpenMember(uint64_t index, const std::string& password, zip_file_t**
   return kOk;
 }
 
-// A CRC error on an encrypted member almost always means the password was wrong (the one-byte
-// header check lets 1 in 256 wrong passwords through).
-static int MapMemberReadError(zip_file_t* zf, bool encrypted) {
+// A CRC error on a member with traditional encryption almost always means the password was
+// wrong (its one-byte header check lets 1 in 256 wrong passwords through); AES checks two bytes
+// of the key first, so there it is damage.
+static int MapMemberReadError(zip_file_t* zf, bool pkware) {
   int code = MapLibzipError(zip_error_code_zip(zip_file_get_error(zf)), false);
-  if (encrypted && (code == kDamagedData)) code = kBadPassword;
+  if (pkware && code == kDamagedData) code = kBadPassword;
   return code;
+}
+
+bool Reader::IsTraditionallyEncrypted(uint64_t index) const {
+  zip_stat_t st;
+  return m_za && zip_stat_index(m_za, index, 0, &st) == 0 &&
+         (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_TRAD_PKWARE;
+}
+
+int Reader::Ae2Strength(uint64_t index) const {
+  zip_stat_t st;
+  if (!m_za || zip_stat_index(m_za, index, 0, &st) != 0 ||
+      !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || !(st.valid & ZIP_STAT_CRC))
+    return 0;
+  // libzip keeps the AES extra field to itself; the AE-2 form is the one with CRC 0 (an AE-1
+  // member whose data have CRC 0 reads the same either way).
+  if (st.crc != 0) return 0;
+  switch (st.encryption_method) {
+    case ZIP_EM_AES_128: return 1;
+    case ZIP_EM_AES_192: return 2;
+    case ZIP_EM_AES_256: return 3;
+    default: return 0;
+  }
+}
+
+int Reader::ReadMemberChunk(zip_file_t* zf, bool pkware, bool ae2, void* buf, size_t len,
+                            size_t& got) {
+  got = 0;
+  const zip_int64_t n = zip_fread(zf, buf, len);
+  if (n >= 0) {
+    got = size_t(n);
+    return kOk;
+  }
+  if (ae2 && zip_error_code_zip(zip_file_get_error(zf)) == ZIP_ER_CRC) return kOk;
+  return MapMemberReadError(zf, pkware);
+}
+
+namespace {
+
+// HMAC-SHA1 over a stream, for the AE-2 check.
+class CHmacSha1 {
+ public:
+  CHmacSha1(const unsigned char* key, size_t length) {
+    m_mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    if (m_mac) m_ctx = EVP_MAC_CTX_new(m_mac);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    m_ok = m_ctx && EVP_MAC_init(m_ctx, key, length, params) == 1;
+  }
+  ~CHmacSha1() {
+    EVP_MAC_CTX_free(m_ctx);
+    EVP_MAC_free(m_mac);
+  }
+  CHmacSha1(const CHmacSha1&) = delete;
+  CHmacSha1& operator=(const CHmacSha1&) = delete;
+  void Update(const char* data, size_t length) {
+    m_ok = m_ok && EVP_MAC_update(m_ctx, reinterpret_cast<const unsigned char*>(data), length) == 1;
+  }
+  bool Final(unsigned char (&out)[20]) {
+    size_t length = 0;
+    return m_ok && EVP_MAC_final(m_ctx, out, &length, sizeof out) == 1 && length == sizeof out;
+  }
+
+ private:
+  EVP_MAC* m_mac = nullptr;
+  EVP_MAC_CTX* m_ctx = nullptr;
+  bool m_ok = false;
+};
+
+}  // namespace
+
+int Reader::CheckAe2Member(uint64_t index, int strength, const std::string& password,
+                           const ItemProgress& progress) {
+  if (password.empty()) return kBadPassword;
+  const size_t saltLength = 4 + 4 * size_t(strength);
+  const size_t keyLength = 8 + 8 * size_t(strength);
+  constexpr size_t kMacLength = 10;
+  zip_file_t* raw = zip_fopen_index(m_za, index, ZIP_FL_ENCRYPTED);
+  if (!raw) return MapLibzipError(zip_error_code_zip(zip_get_error(m_za)), false);
+  const std::string& name = m_entries[index].name;
+  // The raw member is the salt, two bytes that check the password, the data and the MAC.
+  std::string pending;
+  std::vector<char> buf(1 << 16);
+  int rc = kOk;
+  bool keyed = false;
+  unsigned char keys[2 * 32 + 2];
+  std::unique_ptr<CHmacSha1> mac;
+  for (;;) {
+    if (progress && progress(name, 0.0)) {
+      rc = kCancelled;
+      break;
+    }
+    size_t got = 0;
+    // The raw data of a stored member passes libzip's CRC layer, which knows no CRC either.
+    rc = ReadMemberChunk(raw, false, true, buf.data(), buf.size(), got);
+    if (rc != kOk || got == 0) break;
+    pending.append(buf.data(), got);
+    if (!keyed) {
+      if (pending.size() < saltLength + 2) continue;
+      if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), int(password.size()),
+                                 reinterpret_cast<const unsigned char*>(pending.data()),
+                                 int(saltLength), 1000, int(2 * keyLength + 2), keys) != 1) {
+        rc = kOther;
+        break;
+      }
+      if (std::memcmp(keys + 2 * keyLength, pending.data() + saltLength, 2) != 0) {
+        rc = kBadPassword;
+        break;
+      }
+      mac = std::make_unique<CHmacSha1>(keys + keyLength, keyLength);
+      pending.erase(0, saltLength + 2);
+      keyed = true;
+    }
+    if (pending.size() > kMacLength) {
+      const size_t feed = pending.size() - kMacLength;
+      mac->Update(pending.data(), feed);
+      pending.erase(0, feed);
+    }
+  }
+  zip_fclose(raw);
+  OPENSSL_cleanse(keys, sizeof keys);
+  if (rc != kOk) return rc;
+  unsigned char digest[20];
+  if (!keyed || pending.size() != kMacLength || !mac->Final(digest) ||
+      std::memcmp(digest, pending.data(), kMacLength) != 0)
+    return kDamagedData;
+  return kOk;
 }
 
 int Reader::ReadToBuffer(uint64_t index, void* buf, size_t capacity, size_t& got,
@@ -377,26 +534,30 @@ int Reader::ReadToBuffer(uint64_t index, void* buf, size_t capacity, size_t& got
   if (index >= m_entries.size()) return kBadArgument;
   const Entry& e = m_entries[index];
   if (e.size > capacity) return kTooLarge;
+  const int ae2 = Ae2Strength(index);
+  const bool pkware = IsTraditionallyEncrypted(index);
+  if (ae2) {
+    if (int rc = CheckAe2Member(index, ae2, password, {})) return rc;
+  }
   zip_file_t* zf = nullptr;
   if (int rc = OpenMember(index, password, &zf)) return rc;
   auto* p = static_cast<char*>(buf);
   int rc = kOk;
   while (got < capacity) {
-    zip_int64_t n = zip_fread(zf, p + got, capacity - got);
-    if (n < 0) {
-      rc = MapMemberReadError(zf, e.encrypted);
-      break;
-    }
-    if (n == 0) break;
-    got += size_t(n);
+    size_t n = 0;
+    rc = ReadMemberChunk(zf, pkware, ae2 != 0, p + got, capacity - got, n);
+    if (rc != kOk || n == 0) break;
+    got += n;
   }
   if (rc == kOk && got == capacity && capacity > 0) {
     // The directory may understate the size; refuse data that would not fit.
     char extra;
-    zip_int64_t n = zip_fread(zf, &extra, 1);
-    if (n > 0) rc = kTooLarge;
-    else if (n < 0) rc = MapMemberReadError(zf, e.encrypted);
+    size_t n = 0;
+    rc = ReadMemberChunk(zf, pkware, ae2 != 0, &extra, 1, n);
+    if (rc == kOk && n > 0) rc = kTooLarge;
   }
+  // Without a CRC, libzip does not compare the size either.
+  if (rc == kOk && ae2 && got != e.size) rc = kDamagedData;
   zip_fclose(zf);
   return rc;
 }
@@ -405,6 +566,11 @@ int Reader::ExtractToFile(uint64_t index, const std::string& destPath,
                           const std::string& password, const ItemProgress& progress) {
   if (index >= m_entries.size()) return kBadArgument;
   const Entry& e = m_entries[index];
+  const int ae2 = Ae2Strength(index);
+  const bool pkware = IsTraditionallyEncrypted(index);
+  if (ae2) {
+    if (int rc = CheckAe2Member(index, ae2, password, progress)) return rc;
+  }
   zip_file_t* zf = nullptr;
   if (int rc = OpenMember(index, password, &zf)) return rc;
   const std::string tmp = destPath + ".kwtmp" + std::to_string(::getpid());
@@ -423,19 +589,17 @@ int Reader::ExtractToFile(uint64_t index, const std::string& destPath,
       rc = kCancelled;
       break;
     }
-    zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
-    if (n < 0) {
-      rc = MapMemberReadError(zf, e.encrypted);
-      break;
-    }
-    if (n == 0) break;
-    if (std::fwrite(buf.data(), 1, size_t(n), out) != size_t(n)) {
+    size_t n = 0;
+    rc = ReadMemberChunk(zf, pkware, ae2 != 0, buf.data(), buf.size(), n);
+    if (rc != kOk || n == 0) break;
+    if (std::fwrite(buf.data(), 1, n, out) != n) {
       g_lastSystemError = errno;
       rc = kIoError;
       break;
     }
     done += uint64_t(n);
   }
+  if (rc == kOk && ae2 && done != e.size) rc = kDamagedData;
   zip_fclose(zf);
   if (std::fflush(out) != 0 && rc == kOk) rc = kIoError, g_lastSystemError = errno;
   if (std::fclose(out) != 0 && rc == kOk) rc = kIoError, g_lastSystemError = errno;

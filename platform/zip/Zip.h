@@ -3,6 +3,9 @@
 // encryption, the one every reader of our archives (the runtime engine, unzip -P) understands.
 // Writes are transactional: nothing reaches the archive until Commit succeeds, and a
 // cancelled or failed commit leaves the previous archive (or no file) behind.
+// Reading takes archives as the other readers (unzip, 7z, python) take them: members with data
+// descriptors, and WinZip AES members, whose AE-2 form has no CRC and is checked by its
+// authentication code instead.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -32,6 +35,8 @@ enum Result : int {
   kUnsafeMember = 82,     // a member path leaves the destination, is absolute or is a link
   kTooLarge = 83,         // a member does not fit the buffer or exceeds the size cap
   kBadArgument = 84,      // a path, name or password that cannot be used
+  kUnsupportedMethod = 85,      // a member's compression method is not one this reader has
+  kUnsupportedEncryption = 86,  // a member's encryption method is not one this reader has
   kOther = 99,
 };
 
@@ -40,6 +45,8 @@ int MapLibzipError(int zipError, bool writing);
 // The errno behind this thread's last failed commit or extraction (ENOSPC for a full disk);
 // 0 when the failure was not the system's.
 int LastSystemError();
+// What a Result means, in a sentence for the user ("" for kOk).
+std::string ResultText(int result);
 
 // Called with a fraction 0..1 of the whole operation; return true to cancel.
 using OverallProgress = std::function<bool(double fraction)>;
@@ -127,6 +134,16 @@ class Reader {
 
  private:
   int OpenMember(uint64_t index, const std::string& password, ::zip_file** out);
+  // For a WinZip AES member: its key strength (1..3) when it is of the AE-2 form, else 0.
+  int Ae2Strength(uint64_t index) const;
+  // Checks an AE-2 member's password and authentication code over its encrypted data.
+  int CheckAe2Member(uint64_t index, int strength, const std::string& password,
+                     const ItemProgress& progress);
+  // One read of a member's data; an AE-2 member's end, where libzip compares the CRC it does
+  // not have, reads as the end.
+  int ReadMemberChunk(::zip_file* zf, bool pkware, bool ae2, void* buf, size_t len,
+                      size_t& got);
+  bool IsTraditionallyEncrypted(uint64_t index) const;
 
   ::zip* m_za = nullptr;
   std::vector<Entry> m_entries;

@@ -36,29 +36,32 @@ int CImagePreviewCtrl::LoadFitted(const std::string& path, int areaWidth, int ar
   std::vector<std::uint8_t> data;
   int rc = platform::ReadWholeFile(path, data);
   if (rc != 0) return rc;
-  platform::ImageHeader header;
-  const bool known = platform::ReadImageHeader(platform::GuessImageType(data.data(), data.size()),
-                                               data.data(), data.size(), header) &&
-                     header.width > 0 && header.height > 0;
+  // The file's own bytes, read as a file: the extension names what the content does not (a TGA
+  // without its footer) and metafiles render.
+  RasterSize stored{0, 0};
+  const bool known = CRasterImage::ReadStoredSize(data.data(), data.size(), path, stored);
   RasterSize target{0, 0};
   if (known)
-    target = FitPictureSize(int(header.width), int(header.height), std::max(areaWidth, 0),
-                            std::max(areaHeight, 0));
-  // A JPEG comes back at the smallest DCT scale that still covers the fitted size.
-  rc = known && target.cx > 0 ? out.LoadFromMemoryForSize(data.data(), data.size(), target)
-                              : out.LoadFromMemory(data.data(), data.size());
+    target = FitPictureSize(stored.cx, stored.cy, std::max(areaWidth, 0), std::max(areaHeight, 0));
+  if (known && (target.cx <= 0 || target.cy <= 0)) return KITERR_BAD_PARAM;
+  // A JPEG is decoded at the DCT scale that keeps twice the shown size, then resampled with
+  // the high-quality filter; a metafile renders at the shown size.
+  rc = known ? out.LoadFileBytesScaled(data.data(), data.size(), path, target, RESAMPLE_LANCZOS)
+             : out.LoadFileBytesForSize(data.data(), data.size(), path, {0, 0});
   if (rc != KITERR_NONE) return rc;
-  out.m_strSourceName = path;
-  fileWidth = known ? int(header.width) : out.GetWidth();
-  fileHeight = known ? int(header.height) : out.GetHeight();
+  fileWidth = known ? stored.cx : out.GetWidth();
+  fileHeight = known ? stored.cy : out.GetHeight();
   fileBits = int(out.m_nBitsPerPixel);
+  if (known) return KITERR_NONE;
+  // A metafile without a placeable header tells its size only once rendered.
   const RasterSize shown =
       FitPictureSize(fileWidth, fileHeight, std::max(areaWidth, 0), std::max(areaHeight, 0));
   if (shown.cx <= 0 || shown.cy <= 0) {
     out.Free();
     return KITERR_BAD_PARAM;
   }
-  if (shown.cx != out.GetWidth() || shown.cy != out.GetHeight()) return out.Resize(shown);
+  if (shown.cx != out.GetWidth() || shown.cy != out.GetHeight())
+    return out.Resize(shown, RESAMPLE_LANCZOS);
   return KITERR_NONE;
 }
 

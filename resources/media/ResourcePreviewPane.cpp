@@ -29,6 +29,7 @@ std::string TypeByExtension(const std::string& path) {
   static const std::pair<const char*, const char*> kTypes[] = {
       {"jpg", "Images"},  {"jpeg", "Images"}, {"png", "Images"},  {"gif", "Images"},
       {"bmp", "Images"},  {"tif", "Images"},  {"tiff", "Images"}, {"pcx", "Images"},
+      {"tga", "Images"},  {"psd", "Images"},  {"wmf", "Images"},  {"wbmp", "Images"},
       {"btn", "Buttons"}, {"ogg", "Audio"},   {"mp3", "Audio"},   {"wav", "Audio"},
       {"wma", "Audio"},   {"mid", "Audio"},   {"midi", "Audio"},  {"avi", "Videos"},
       {"mpg", "Videos"},  {"mpeg", "Videos"}, {"wmv", "Videos"},  {"mp4", "Videos"},

@@ -146,6 +146,18 @@ TEST_F(DesignDocTest, DamagedFileSaysWhereAndWhy) {
   }
 }
 
+TEST_F(DesignDocTest, AProjectInUtf16IsRefusedNamingItsEncoding) {
+  const std::string path = projects / "wide.kw6";
+  std::string bytes = "\xFF\xFE";
+  for (char c : ProjectText(kProjectFormatId, 1)) bytes += c, bytes += '\0';
+  WriteFile(path, bytes);
+  EXPECT_FALSE(doc->OnOpenDocument(path));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text,
+            "Error: couldn't load " + path + "\r\n\r\nEncoding not supported: UTF-16.");
+  EXPECT_EQ(doc->GetTitle(), "Untitled");
+}
+
 TEST_F(DesignDocTest, PageTableHoldsAtMost2500Pages) {
   const std::string path = projects / "big.kw6";
   WriteFile(path, ProjectText(kProjectFormatId, 2500));

@@ -156,7 +156,7 @@ TEST_F(SaveSafetyTest, FailedSaveKeepsTheFileAndTheModifiedMark) {
       reason = doc->GetLastFileError();
     }
     EXPECT_EQ(failure, c.failure);
-    if (c.reason) EXPECT_EQ(reason, c.reason);
+    if (c.reason) { EXPECT_EQ(reason, c.reason); }
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(modified);
     EXPECT_EQ(ReadFile(path), before);

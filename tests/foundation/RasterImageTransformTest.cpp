@@ -125,6 +125,32 @@ TEST(RasterImageGeometry, ResizeModesKeepFlatColourAndSize) {
   }
 }
 
+// Large pictures are resampled in bands of rows on several threads: every band of the result
+// holds the picture (a linear ramp keeps its value under any normalised filter).
+TEST(RasterImageGeometry, LargeResamplesFillEveryBand) {
+  for (const int mode : {RESAMPLE_LANCZOS, RESAMPLE_BILINEAR, RESAMPLE_BICUBIC_OR_AREA}) {
+    CRasterImage img;
+    ASSERT_EQ(img.Allocate(2400, 1800, 24), 0);
+    std::uint8_t* p = img.GetPixels();
+    for (int y = 0; y < 1800; ++y)
+      for (int x = 0; x < 2400; ++x, p += 3) {
+        p[0] = std::uint8_t(40 + x / 16);
+        p[1] = std::uint8_t(30 + y / 12);
+        p[2] = 77;
+      }
+    ASSERT_EQ(img.Resize({800, 600}, mode), 0);
+    int worst = 0;
+    for (int y = 2; y < 598; ++y)
+      for (int x = 2; x < 798; ++x) {
+        const Rgb c = At(img, std::uint32_t(x), std::uint32_t(y));
+        const double wantR = 40 + (x * 3 + 1) / 16.0 - 0.5, wantG = 30 + (y * 3 + 1) / 12.0 - 0.5;
+        worst = std::max({worst, int(std::lround(std::abs(c.r - wantR))),
+                          int(std::lround(std::abs(c.g - wantG))), std::abs(c.b - 77)});
+      }
+    EXPECT_LE(worst, 1) << "mode " << mode;
+  }
+}
+
 TEST(RasterImageGeometry, AreaAveragingAndNearest) {
   CRasterImage img;
   Solid(img, 2, 2, {0, 0, 0});

@@ -356,6 +356,109 @@ TEST_F(XmlDocumentFile, UneditedFileIsWrittenBackByteForByte) {
   EXPECT_EQ(Read(out), edited);
 }
 
+// Each row is a file as another tool writes it; its text reads as python decodes those bytes
+// with the declared encoding, and an unedited load and save gives the same bytes back.
+TEST_F(XmlDocumentFile, DeclaredEncodingsAreReadAndSavedBackByteForByte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* text;  // of <r>, in UTF-8
+  } cases[] = {
+      {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<r>caf\xE9 \x85 \x80</r>",
+       "caf\xC3\xA9 \xE2\x80\xA6 \xE2\x82\xAC"},
+      {"ISO-8859-1 keeps C1 controls", "<?xml version='1.0' encoding='ISO-8859-1'?><r>\x85\xE9</r>",
+       "\xC2\x85\xC3\xA9"},
+      {"latin1 alias, BOM-less, spaces", "<?xml version = \"1.0\" encoding = 'latin1' ?>\n<r>\xFF</r>",
+       "\xC3\xBF"},
+      {"ISO-8859-15 through the system", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><r>\xA4</r>",
+       "\xE2\x82\xAC"},
+      {"UTF-8 declared", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC3\xA9</r>",
+       "\xC3\xA9"},
+      {"no declaration, not UTF-8: the ANSI code page", "<r>\xE9\x80</r>", "\xC3\xA9\xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    const std::string in = Path("in.xml"), out = Path("out.xml");
+    Write(in, c.bytes);
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromFile(in)) << c.name << ": " << doc.GetErrorText();
+    EXPECT_EQ(doc.FindElementData("r"), c.text) << c.name;
+    ASSERT_TRUE(doc.SaveToFile(out)) << c.name;
+    EXPECT_EQ(Read(out), c.bytes) << c.name;
+    // A copy writes the same file.
+    CXmlDocument copy(doc);
+    ASSERT_TRUE(copy.SaveToFile(out)) << c.name;
+    EXPECT_EQ(Read(out), c.bytes) << c.name;
+  }
+}
+
+TEST_F(XmlDocumentFile, EditsAreWrittenInTheDeclaredEncodingOrAsUtf8WhenItCannotHoldThem) {
+  const std::string in = Path("in.xml"), out = Path("out.xml");
+  Write(in, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<r><a>x</a><b>y</b></r>");
+  CXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(in));
+  ASSERT_TRUE(doc.FindChildElement("a"));
+  ASSERT_TRUE(doc.SetElementDataAt(doc.GetCurrentChildIndex(), "\xE2\x80\x9C" "d\xC3\xA9j\xC3\xA0\xE2\x80\x9D"));
+  ASSERT_TRUE(doc.SaveToFile(out));
+  EXPECT_EQ(Read(out), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<r><a>\x93" "d\xE9j\xE0\x94</a><b>y</b></r>");
+
+  // A character windows-1252 has not: the file becomes UTF-8 and says so.
+  ASSERT_TRUE(doc.FindChildElement("b"));
+  ASSERT_TRUE(doc.SetElementDataAt(doc.GetCurrentChildIndex(), "\xE6\x97\xA5"));
+  ASSERT_TRUE(doc.SaveToFile(out));
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r><a>\xE2\x80\x9C" "d\xC3\xA9j\xC3\xA0\xE2\x80\x9D</a><b>\xE6\x97\xA5</b></r>";
+  EXPECT_EQ(Read(out), utf8);
+  CXmlDocument reread;
+  ASSERT_TRUE(reread.LoadFromFile(out));
+  EXPECT_EQ(reread.FindElementData("r/b"), "\xE6\x97\xA5");
+
+  // A text given whole follows its own declaration.
+  CXmlDocument made;
+  ASSERT_TRUE(made.SetDocText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>"));
+  ASSERT_TRUE(made.SaveToFile(out));
+  EXPECT_EQ(Read(out), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE9</r>");
+}
+
+TEST_F(XmlDocumentFile, EncodingsNoReaderHereTakesAreRefusedByName) {
+  const auto utf16le = [](const std::string& ascii, bool bom) {
+    std::string bytes = bom ? "\xFF\xFE" : "";
+    for (char ch : ascii) bytes += ch, bytes += '\0';
+    return bytes;
+  };
+  std::string utf16be;
+  for (char ch : std::string("<?xml version=\"1.0\"?><r/>")) utf16be += '\0', utf16be += ch;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;
+    bool wide;  // the project file's reader refuses it too
+  } cases[] = {
+      {"UTF-16 with BOM", utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>", true),
+       "Encoding not supported: UTF-16", true},
+      {"UTF-16LE without BOM", utf16le("<r/>", false), "Encoding not supported: UTF-16", true},
+      {"UTF-16BE without BOM", utf16be, "Encoding not supported: UTF-16", true},
+      {"UTF-32 with BOM", std::string("\xFF\xFE\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 20),
+       "Encoding not supported: UTF-32", true},
+      {"unknown name", "<?xml version=\"1.0\" encoding=\"x-no-such-set\"?><r/>",
+       "Encoding not supported: x-no-such-set", false},
+      {"bytes the encoding lacks", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x81</r>",
+       "Text not valid in encoding Shift_JIS", false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Path("wide.xml");
+    Write(path, c.bytes);
+    CXmlDocument doc;
+    EXPECT_FALSE(doc.LoadFromFile(path)) << c.name;
+    EXPECT_EQ(doc.GetErrorText(), c.error) << c.name;
+    EXPECT_FALSE(doc.HasRootElement()) << c.name;
+    int codePage = 0;
+    CXmlDocument project;
+    if (c.wide) {
+      EXPECT_FALSE(textcodec::LoadXmlFile(path, project, &codePage)) << c.name;
+      EXPECT_EQ(project.GetErrorText(), c.error) << c.name;
+    }
+  }
+}
+
 TEST_F(XmlDocumentFile, MissingOrOversizedFilesAreRefused) {
   CXmlDocument doc;
   EXPECT_FALSE(doc.LoadFromFile(m_dir + "/missing.xml"));

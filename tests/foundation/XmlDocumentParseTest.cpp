@@ -201,11 +201,35 @@ TEST(XmlDocumentRead, AttributeScan) {
   EXPECT_FALSE(doc.FindAttributeRange("bare", nameOffset, length));
 }
 
-TEST(XmlDocumentRead, GreaterThanInQuotedValueEndsTheStartTag) {
+// Quoted attribute values may hold ">" and "/>"; each row reads as xmllint and python's
+// ElementTree read it: the root's text, its attribute "a", its first child and that child's "a".
+TEST(XmlDocumentRead, QuotedAttributeValuesHoldMarkup) {
+  struct Case {
+    const char* text;
+    const char* rootText;
+    const char* rootA;
+    const char* child;
+    const char* childA;
+  } cases[] = {
+      {"<r a=\"a > b\">t</r>", "t", "a > b", "", ""},
+      {"<r a=\"x/>y\"><c/></r>", "", "x/>y", "c", ""},
+      {"<r><c a=\"1>2\"/></r>", "", "", "c", "1>2"},
+      {"<r a='>' b=\"'/>'\"><c a='\"/>'/></r>", "", ">", "c", "\"/>"},
+  };
+  for (const Case& c : cases) {
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.SetDocText(c.text)) << c.text << ": " << doc.GetErrorText();
+    ASSERT_TRUE(doc.FindElement("r")) << c.text;
+    EXPECT_EQ(doc.GetElementText(), c.rootText) << c.text;
+    EXPECT_EQ(doc.GetAttributeAt(doc.GetCurrentElementIndex(), "a"), c.rootA) << c.text;
+    EXPECT_EQ(doc.FindChildElement("*"), *c.child != 0) << c.text;
+    EXPECT_EQ(doc.GetCurrentTag(), c.child) << c.text;
+    EXPECT_EQ(doc.GetAttribute("a"), c.childA) << c.text;
+  }
+  // A value that never closes leaves the tag without an end, as the other readers find.
   CXmlDocument doc;
-  ASSERT_TRUE(doc.SetDocText("<a b=\"x>y\">t</a>"));
-  ASSERT_TRUE(doc.FindElement("a"));
-  EXPECT_EQ(doc.GetElementText(), "y\">t");
+  EXPECT_FALSE(doc.SetDocText("<r a=\"x>t</r>"));
+  EXPECT_EQ(doc.GetErrorText(), "End of tag not found");
 }
 
 TEST(XmlDocumentNavigate, PathSearch) {

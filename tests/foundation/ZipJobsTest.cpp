@@ -259,6 +259,44 @@ TEST(ZipJobs, ExistingFileModesAndBareNames) {
   EXPECT_EQ(topOnly.Run(), zr::kNoMatch);
 }
 
+// A user's .kwz, .kwt or .xpg may be packed by another tool: the jobs read what the zip layer
+// reads (the archives of tests/platform/data/zip, made by those tools).
+TEST(ZipJobs, ArchivesOfOtherToolsUnpackThroughTheJobs) {
+  const fs::path data = fs::path(KW_TEST_DATA_DIR).parent_path().parent_path() / "platform/data/zip";
+  const std::string text = kwtest::TempDir::Read(data / "text.txt");
+  struct Case {
+    const char* archive;
+    const char* password;
+    int result;
+  } cases[] = {{"zip-fd.zip", "", 0},
+               {"bsdtar.zip", "", 0},
+               {"7z-aes256.zip", "secret", 0},
+               {"python-lzma.zip", "", zr::kUnsupportedMethod}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    kwtest::TempDir dir;
+    CUnzipJob job;
+    job.SetArchivePath(data / c.archive);
+    job.AddItem("*.*");
+    job.SetDestinationFolder(dir / "out");
+    job.SetOverwriteMode(2);
+    job.SetRecurse(1);
+    if (*c.password) job.SetPassword(1, c.password);
+    EXPECT_EQ(job.Run(), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(kwtest::TempDir::Read(dir / "out/text.txt"), text);
+    }
+    std::string member;
+    CZipBufferExtractor extractor;
+    EXPECT_EQ(extractor.ExtractMemberToString(data / c.archive, "text.txt", member,
+                                              *c.password ? c.password : nullptr),
+              c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(member, text);
+    }
+  }
+}
+
 TEST(ZipItemList, FindsByNameAndPattern) {
   kwtest::TempDir dir;
   const std::string archive = dir / "a.zip";

@@ -134,7 +134,8 @@ void AddBinarySeeds(Seeds& seeds) {
       {platform::ImageType::Bmp, 0}, {platform::ImageType::Gif, 1},
       {platform::ImageType::Jpeg, 2}, {platform::ImageType::Png, 3},
       {platform::ImageType::Pcx, 4}, {platform::ImageType::Tiff, 5},
-      {platform::ImageType::Tga, 8}};
+      {platform::ImageType::Tga, 8}, {platform::ImageType::Wmf, 9},
+      {platform::ImageType::Emf, 10}, {platform::ImageType::Jpeg, 46}};
   for (const auto& [type, choice] : formats) {
     platform::EncodeParams params;
     params.pixels = rgb.data();
@@ -284,7 +285,8 @@ TEST_F(FuzzTargets, StronglyEncryptedMembersAreRefused) {
   ASSERT_EQ(reader.Entries().size(), 1u);
   char buffer[16];
   size_t got = 0;
-  EXPECT_EQ(reader.ReadToBuffer(0, buffer, sizeof buffer, got, "pw"), platform::zip::kDamagedData);
+  EXPECT_EQ(reader.ReadToBuffer(0, buffer, sizeof buffer, got, "pw"),
+            platform::zip::kUnsupportedEncryption);
 }
 
 // Engine files with crafted section alignments: one asked the writer for gigabytes, one

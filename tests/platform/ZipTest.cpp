@@ -185,4 +185,76 @@ TEST_F(ZipLayer, EncryptedArchiveIsReadByInfoZip) {
             0);
 }
 
+// Archives made by other tools (tests/platform/data/zip/README.md says how): each member
+// reads as unzip, 7z and python read it, or is refused with the real cause.
+TEST_F(ZipLayer, ArchivesOfOtherMakersReadAsTheirOtherReadersReadThem) {
+  const std::string data = std::string(KW_TEST_DATA_DIR) + "/zip/";
+  std::ifstream in(data + "text.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(text.size(), 672u);
+  struct Case {
+    const char* archive;
+    const char* member;
+    const char* password;
+    int result;
+  } cases[] = {
+      {"zip-fd.zip", "text.txt", "", kOk},
+      {"zip-fd.zip", "note.txt", "", kOk},
+      {"bsdtar.zip", "text.txt", "", kOk},
+      {"bsdtar.zip", "note.txt", "", kOk},
+      {"python-bzip2.zip", "text.txt", "", kOk},
+      {"7z-aes256.zip", "text.txt", "secret", kOk},
+      {"7z-aes256.zip", "note.txt", "secret", kOk},
+      {"7z-aes256-stored.zip", "text.txt", "secret", kOk},
+      {"7z-aes256.zip", "text.txt", "wrong", kBadPassword},
+      {"7z-aes256.zip", "text.txt", "", kBadPassword},
+      {"python-lzma.zip", "text.txt", "", kUnsupportedMethod},
+      {"7z-deflate64.zip", "text.txt", "", kUnsupportedMethod},
+      {"7z-ppmd.zip", "text.txt", "", kUnsupportedMethod},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.archive) + " " + c.member + " '" + c.password + "'");
+    const std::string archive = data + c.archive;
+    int rc = -1;
+    const std::string got = Member(archive, c.member, c.password, &rc);
+    EXPECT_EQ(rc, c.result) << ResultText(rc);
+    if (c.result == kOk) {
+      EXPECT_EQ(got, std::string(c.member) == "note.txt" ? "short\n" : text);
+    }
+    // Extraction to a file agrees, and a refused member leaves no file behind.
+    Reader r;
+    ASSERT_EQ(r.Open(archive), kOk);
+    for (const Entry& e : r.Entries()) {
+      if (e.name != c.member) continue;
+      const std::string target = (dir / "out.txt").string();
+      EXPECT_EQ(r.ExtractToFile(e.index, target, c.password, {}), c.result);
+      EXPECT_EQ(fs::exists(target), c.result == kOk);
+      fs::remove(target);
+    }
+  }
+  EXPECT_EQ(ResultText(kUnsupportedMethod), "Compression method not supported.");
+}
+
+// An AE-2 member has no CRC: its authentication code is what finds a changed byte.
+TEST_F(ZipLayer, DamagedAesMembersFailTheirAuthenticationCode) {
+  for (const char* name : {"7z-aes256.zip", "7z-aes256-stored.zip"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(KW_TEST_DATA_DIR) + "/zip/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // text.txt's local header: 30 bytes, its name, its extra fields, then salt (16 bytes),
+    // password check (2) and the data; change a byte in the middle of the data.
+    size_t local = bytes.find("PK\x03\x04");
+    while (local != std::string::npos && bytes.compare(local + 30, 8, "text.txt") != 0)
+      local = bytes.find("PK\x03\x04", local + 4);
+    ASSERT_NE(local, std::string::npos);
+    const auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+    const size_t dataAt = local + 30 + u16(local + 26) + u16(local + 28) + 16 + 2;
+    bytes[dataAt + 100] ^= 0x20;
+    const std::string damaged = Write("damaged.zip", bytes);
+    int rc = -1;
+    Member(damaged, "text.txt", "secret", &rc);
+    EXPECT_EQ(rc, kDamagedData);
+  }
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include "document/KivraMenuPage.h"
 #include "document/ScriptRenameServices.h"
 #include "objects/KivraButtonObject.h"
-#include "properties/LuaTokens.h"
 #include "properties/ObjectRename.h"
 #include "properties/ScriptRefRenamer.h"
 #include "scripting/KivraActionCatalogue.h"
@@ -50,20 +49,25 @@ TEST(ScriptRefRenamer, ReferencesAreRewrittenOnlyAsArgumentsOfListedCalls) {
       {"--[[ Page.Jump(\"Old\") ]] s = \"Page.Jump(\\\"Old\\\")\"; s2 = [[Page.Jump(\"Old\")]]",
        "--[[ Page.Jump(\"Old\") ]] s = \"Page.Jump(\\\"Old\\\")\"; s2 = [[Page.Jump(\"Old\")]]", 0},
       {"Page.Jump(\"Old\") -- Page.Jump(\"Old\")", "Page.Jump(" + N + ") -- Page.Jump(\"Old\")", 1},
+      // Lua's line breaks: CR, LF, CR LF and LF CR each end a comment, and a backslash before
+      // any of them continues a string.
+      {"-- note\rPage.Jump(\"Old\")", "-- note\rPage.Jump(" + N + ")", 1},
+      {"-- note\n\rPage.Jump('Old')", "-- note\n\rPage.Jump(" + S + ")", 1},
+      {"s = \"a\\\r\nPage.Jump('Old')\"", "s = \"a\\\r\nPage.Jump('Old')\"", 0},
+      {"s = 'a\\\n\rPage.Jump(\"Old\")'", "s = 'a\\\n\rPage.Jump(\"Old\")'", 0},
+      {"s = \"a\\\rPage.Jump('Old')\"", "s = \"a\\\rPage.Jump('Old')\"", 0},
+      // An unfinished string ends with its line; the call on the next line is code.
+      {"s = \"a\r\nPage.Jump(\"Old\")", "s = \"a\r\nPage.Jump(" + N + ")", 1},
+      // A concatenation is no field access.
+      {"Button.SetText(\"A\", \"x\" ..Page.Jump(\"Old\"))",
+       "Button.SetText(\"A\", \"x\" ..Page.Jump(" + N + "))", 1},
+      {"Page.Jump(\"Old\", 1e-5)", "Page.Jump(" + N + ", 1e-5)", 1},
   };
   for (const Case& c : cases) {
     int count = -1;
     EXPECT_EQ(renamer.RewriteScript(c.before, &count), c.after) << c.before;
     EXPECT_EQ(count, c.count) << c.before;
   }
-}
-
-TEST(LuaTokens, StringsCommentsAndDottedNames) {
-  const std::string text = "a.b('x\\'y', \"z\") --[==[ c ]] ]==] [[s]] -- end";
-  std::vector<std::string> seen;
-  for (const SLuaToken& t : TokenizeLua(text)) seen.push_back(text.substr(t.offset, t.length));
-  EXPECT_EQ(seen, (std::vector<std::string>{"a.b", "(", "'x\\'y'", ",", "\"z\"", ")",
-                                            "--[==[ c ]] ]==]", "[[s]]", "-- end"}));
 }
 
 // With the installed action templates, which say which argument names an object or a page.

@@ -214,6 +214,13 @@ TEST(CodeCompletion, AidsStayQuietInCommentsAndStrings) {
       {"--[[ x ]", C::Comment},
       {"[[ a ]]", C::Code},
       {"", C::Code},
+      // Lua's line breaks: a lone CR ends a comment, and a backslash before CR LF, LF CR or a
+      // lone CR continues the string on the next line.
+      {"-- c\rPage.", C::Code},
+      {"s = \"a\\\r\nPage.", C::String},
+      {"s = 'a\\\n\rPage.", C::String},
+      {"s = \"a\\\rPage.", C::String},
+      {"s = \"a\rPage.", C::Code},
   };
   for (const auto& k : cases) EXPECT_EQ(ContextAtEnd(k.text), k.context) << k.text;
   // The control's Lua styles.
@@ -243,6 +250,9 @@ TEST(CodeCompletion, ArgumentIndexCountsOnlyTheCallsOwnCommas) {
       {"\"x\")", -1},  // the call is closed
       {"\"x\") .. f(", -1},
       {"\"x\",\r\n\t\"y\", ", 2},  // across lines
+      {"\"a\\\r\n, b\", ", 1},      // a comma in a string continued over a line break
+      {"x -- a\r, ", 1},             // a comment ended by a lone CR
+      {"1e-5, ", 1},
   };
   for (const auto& k : cases) EXPECT_EQ(ArgumentIndex(k.args), k.index) << k.args;
 }
@@ -270,6 +280,10 @@ TEST(CodeCompletion, OpenCallIsTheInnermostListedActionStillOpen) {
       // An unclosed call does not outlive its statement block.
       {"if Page.Jump(\"a\" then\r\n  x = 1\r\n  f(", "", 0},
       {"function F()\r\n Page.Jump(\"a\"\r\nend\r\nx(", "", 0},
+      // A ")" in a string continued over a line break does not close the call; one after a
+      // comment ended by a lone CR does.
+      {"Page.Jump(\"a\\\r\n) b\", ", "Page.Jump", 1},
+      {"Page.Jump(x -- c\r) y(", "", 0},
   };
   for (const auto& k : cases) {
     const std::string_view text = k.text;

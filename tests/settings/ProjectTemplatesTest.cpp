@@ -2,6 +2,8 @@
 #include <wx/imagpng.h>
 #include <wx/textctrl.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -102,6 +104,70 @@ TEST_F(TemplateScan, UsableArchivesAreListedAndBrokenOnesLeftOut) {
   EXPECT_EQ(list.templates[1]->ImageIndex, 0);
   EXPECT_EQ(list.templates[2]->Name, "Gamma");
   EXPECT_EQ(list.templates[2]->ImageIndex, 0);
+}
+
+// A valid 8-bit grey PNG of side x side pixels, every pixel 0; deflated, a few hundred bytes a
+// thousand rows.
+std::string HugeGreyPng(std::uint32_t side) {
+  const auto be32 = [](std::string& s, std::uint32_t v) {
+    for (int i = 3; i >= 0; --i) s.push_back(char(v >> (8 * i)));
+  };
+  const auto chunk = [&](std::string& png, const char* type, const std::string& data) {
+    be32(png, std::uint32_t(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    be32(png, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+  };
+  std::string png("\x89PNG\r\n\x1a\n", 8), ihdr;
+  be32(ihdr, side);
+  be32(ihdr, side);
+  ihdr += std::string("\x08\x00\x00\x00\x00", 5);
+  chunk(png, "IHDR", ihdr);
+  z_stream z{};
+  deflateInit(&z, 1);
+  const std::vector<unsigned char> row(side + 1, 0);
+  std::string idat;
+  std::vector<unsigned char> out(1 << 16);
+  for (std::uint32_t y = 0; y <= side; ++y) {
+    const bool last = y == side;
+    z.next_in = const_cast<unsigned char*>(row.data());
+    z.avail_in = last ? 0 : uInt(row.size());
+    do {
+      z.next_out = out.data();
+      z.avail_out = uInt(out.size());
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      idat.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  chunk(png, "IDAT", idat);
+  chunk(png, "IEND", {});
+  return png;
+}
+
+// A template whose thumbnail is a valid 11585 x 11585 PNG (half a gigabyte as pixels, four
+// hundred kilobytes as a file) gets the default picture without being decoded, each time the
+// templates are scanned; a large JPEG is decoded scaled and still shows.
+TEST_F(TemplateScan, HugeThumbnailIsLeftOutAndALargeJpegDecodesScaled) {
+  WriteArchive(folder / "huge.kwt", {{"_template.xml", Descriptor("Huge", "<Thumbnail>t.png</Thumbnail>")},
+                                     {"t.png", HugeGreyPng(11585)}});
+  wxImage photo(4000, 3000);
+  photo.SetRGB(wxRect(0, 0, 4000, 3000), 20, 200, 40);
+  const std::string jpegPath = work / "photo.jpg";
+  ASSERT_TRUE(photo.SaveFile(jpegPath, wxBITMAP_TYPE_JPEG));
+  std::ifstream in(jpegPath, std::ios::binary);
+  const std::string jpeg(std::istreambuf_iterator<char>(in), {});
+  WriteArchive(folder / "photo.kwt",
+               {{"_template.xml", Descriptor("Photo", "<Thumbnail>p.jpg</Thumbnail>")},
+                {"p.jpg", jpeg}});
+  ScanTemplates(folder.Path(), DefaultTemplatePicture(), list);
+  ASSERT_EQ(list.templates.size(), 2u);
+  EXPECT_EQ(list.templates[0]->Name, "Huge");
+  EXPECT_EQ(list.templates[0]->ImageIndex, 0);
+  EXPECT_EQ(list.templates[1]->Name, "Photo");
+  ASSERT_EQ(list.templates[1]->ImageIndex, 1);
+  EXPECT_EQ(list.thumbnails[1].GetWidth(), 108);
+  EXPECT_NEAR(list.thumbnails[1].GetGreen(54, 40), 200, 4);
 }
 
 TEST_F(TemplateScan, BlankProjectComesFirstThenNamesByteWiseAndCategoriesFilter) {

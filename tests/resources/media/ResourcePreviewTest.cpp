@@ -164,6 +164,42 @@ TEST_F(Preview, PicturesAreFittedAboveTheStripAndCentred) {
   EXPECT_FALSE(ctrl->IsLoaded());
 }
 
+// The preview reads the file's bytes as a file: a TGA without its footer (as most tools write
+// them) is known by its extension, and a WMF shows, rendered at the fitted size.
+TEST_F(Preview, FooterlessTgaAndMetafilesShow) {
+  CRasterImage img;
+  int w = 0, h = 0, bits = 0;
+  // The picture tests' fixture (tests/foundation/data/pictures, made by ImageMagick).
+  const std::string tga = (std::filesystem::path(KW_TEST_DATA_DIR).parent_path().parent_path() /
+                           "foundation/data/pictures/tga_nofooter.tga")
+                              .string();
+  ASSERT_EQ(CImagePreviewCtrl::LoadFitted(tga, 400, 300, img, w, h, bits), KITERR_NONE);
+  EXPECT_EQ(img.GetWidth(), 32);
+  EXPECT_EQ(w, 32);
+
+  CRasterImage drawing;
+  kwtest::FillPicture(drawing, 800, 600, 0xFF336699);
+  drawing.ConvertTo24Bit();
+  ASSERT_EQ(drawing.SaveToFile(Path("drawing.wmf"), IMGFMT_WMF), KITERR_NONE);
+  ASSERT_EQ(CImagePreviewCtrl::LoadFitted(Path("drawing.wmf"), 400, 300, img, w, h, bits),
+            KITERR_NONE);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(img.GetWidth(), 400);
+  EXPECT_EQ(img.GetHeight(), 300);
+
+  // In the control, as the preview pane shows them.
+  KW_REQUIRE_DISPLAY();
+  auto* ctrl = new CImagePreviewCtrl(Frame());
+  ctrl->SetSize(400, 320);
+  ASSERT_TRUE(ctrl->SetImageFile(tga));
+  EXPECT_EQ(ctrl->GetFileWidth(), 32);
+  Shot(ctrl, "preview-tga-without-footer");
+  ASSERT_TRUE(ctrl->SetImageFile(Path("drawing.wmf")));
+  EXPECT_EQ(ctrl->GetImage().GetWidth(), 400);
+  Shot(ctrl, "preview-wmf");
+}
+
 TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
   KW_REQUIRE_DISPLAY();
   const std::string clip = Path("clip.avi");
