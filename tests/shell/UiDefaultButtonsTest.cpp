@@ -21,8 +21,10 @@ class UiDefaultButtons : public kwtest::TempConfigHome {
     TempConfigHome::SetUp();
     if (!kwtest::HaveDisplay()) GTEST_SKIP() << "needs a display";
   }
+  // The keys go where the window manager puts them: the dialog is active first.
   static bool Focus(wxTopLevelWindow& top, wxWindow& w) {
     top.Raise();
+    if (!kwtest::WaitFor([&] { return top.IsActive(); })) return false;
     w.SetFocus();
     return kwtest::WaitFor([&] { return w.HasFocus(); });
   }
