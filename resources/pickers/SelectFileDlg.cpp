@@ -209,6 +209,8 @@ bool CSelectFileDlg::Initialize() {
 
 int CSelectFileDlg::ShowModal() {
   if (!Initialize()) return wxID_CANCEL;
+  // Placed again as it opens: the owner may have moved since the dialog was made.
+  KeepOnScreen();
   return wxDialog::ShowModal();
 }
 
@@ -335,19 +337,19 @@ bool CSelectFileDlg::TakeTypedPath() {
 }
 
 void CSelectFileDlg::KeepOnScreen() {
-  // The stored placement gives the size only: the dialog always opens centred on its parent, and
-  // wholly on that parent's screen.
-  const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+  // The stored placement gives the size only: the dialog always opens centred on the window of
+  // its owner (a pane inside it, often, whose own place the toolkit may not know yet), and wholly
+  // on that window's screen.
+  wxWindow* owner = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
+  const int display = wxDisplay::GetFromWindow(owner ? owner : this);
   const wxRect screen =
       wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
   wxSize size = GetSize();
   size.DecTo(screen.GetSize());
-  SetSize(size);
-  CentreOnParent();
-  wxRect r = GetRect();
+  wxRect r = wxRect(size).CentreIn(owner && owner->IsShown() ? owner->GetRect() : screen);
   r.x = std::max(screen.x, std::min(r.x, screen.GetRight() + 1 - r.width));
   r.y = std::max(screen.y, std::min(r.y, screen.GetBottom() + 1 - r.height));
-  Move(r.GetPosition());
+  SetSize(r);
 }
 
 void CSelectFileDlg::SaveFolders() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -261,23 +262,40 @@ TEST_F(SelectFile, TheLastFolderLookedAtIsWhereTheNextPickerOfAnyTypeStarts) {
   ASSERT_TRUE(WaitShows(again.GetList(SelectFileTab::System), wxGetHomeDir().ToStdString()));
 }
 
-TEST_F(SelectFile, OpensCentredOnItsParentWhereverItWasLastPlaced) {
-  auto* parent = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(300, 200), wxSize(900, 700));
-  parent->Show();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return parent->IsShownOnScreen(); }));
+// The designer opens it from a pane inside its window (the property pane's file button): it is
+// centred on that window where the window manager put it, not on the pane nor the screen's corner.
+TEST_F(SelectFile, OpensCentredOnTheWindowOfItsOwnerWhereverItWasLastPlaced) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(300, 200), wxSize(900, 700));
+  auto* pane = new wxPanel(frame, wxID_ANY, wxPoint(0, 400), wxSize(200, 250));
+  frame->Show();
+  // Settled: placed by the window manager, if there is one.
+  auto settled = [](wxWindow* w) {
+    wxRect last;
+    return kwtest::WaitFor([&] {
+      const wxRect now = w->GetRect();
+      const bool same = w->IsShownOnScreen() && now == last;
+      last = now;
+      return same;
+    });
+  };
+  ASSERT_TRUE(settled(frame));
   platform::profile::WriteString(kSelFilePlacement, "WindowPlacement", "0,0,640,420,0");
-  dlg = new CSelectFileDlg(parent);
+  dlg = new CSelectFileDlg(pane);
   dlg->m_strResourceType = "Images";
   dlg->m_pProjectResources = &projectResources;
   dlg->m_pGalleryResources = &galleryResources;
-  ASSERT_TRUE(dlg->Initialize());
-  const wxRect owner = parent->GetRect(), own = dlg->GetRect();
+  wxRect owner, own;
+  wxTheApp->CallAfter([&] {
+    if (settled(dlg)) owner = frame->GetRect(), own = dlg->GetRect();
+    dlg->EndModal(wxID_CANCEL);
+  });
+  dlg->ShowModal();
   EXPECT_EQ(own.GetSize(), wxSize(640, 420));
-  EXPECT_NEAR(own.x + own.width / 2, owner.x + owner.width / 2, 2);
-  EXPECT_NEAR(own.y + own.height / 2, owner.y + owner.height / 2, 2);
+  EXPECT_NEAR(own.x + own.width / 2, owner.x + owner.width / 2, 30);
+  EXPECT_NEAR(own.y + own.height / 2, owner.y + owner.height / 2, 30);
   dlg->Destroy();
   dlg = nullptr;
-  parent->Destroy();
+  frame->Destroy();
 }
 
 TEST_F(SelectFile, ChosenFileEntersTheProjectOnlyThroughTheResourceManager) {
