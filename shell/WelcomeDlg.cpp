@@ -107,7 +107,24 @@ int CWelcomeDlg::ShowModal() {
   }
   Arrange();
   ShowKeyboardButton();
-  return wxDialog::ShowModal();
+  // The window manager may place the main window only once it is on the screen, after the
+  // Welcome window took its place from it: the Welcome window follows.
+  wxWindow* owner = GetParent();
+  if (owner) {
+    owner->Bind(wxEVT_MOVE, &CWelcomeDlg::OnOwnerMoved, this);
+    owner->Bind(wxEVT_SIZE, &CWelcomeDlg::OnOwnerMoved, this);
+  }
+  const int result = wxDialog::ShowModal();
+  if (owner) {
+    owner->Unbind(wxEVT_MOVE, &CWelcomeDlg::OnOwnerMoved, this);
+    owner->Unbind(wxEVT_SIZE, &CWelcomeDlg::OnOwnerMoved, this);
+  }
+  return result;
+}
+
+void CWelcomeDlg::OnOwnerMoved(wxEvent& e) {
+  e.Skip();
+  if (IsShown()) Place();
 }
 
 void CWelcomeDlg::Arrange() {
@@ -116,11 +133,15 @@ void CWelcomeDlg::Arrange() {
     Fit();
   }
   for (int i = 0; i < 4; ++i) m_buttons[i]->SetSize(19, 81 + 54 * i, 464, 42);
+  Place();
+}
+
+void CWelcomeDlg::Place() {
   const wxSize size = GetSize();
   wxWindow* owner = GetParent();
   wxPoint place;
   if (owner && owner->IsShown()) {
-    place = CentredOn(owner->GetScreenRect(), size);
+    place = CentredOn(owner->IsTopLevel() ? owner->GetRect() : owner->GetScreenRect(), size);
   } else {
     CentreOnScreen();
     place = GetPosition();

@@ -137,7 +137,9 @@ TEST_F(WelcomeDialog, KeysAndButtonsChoose) {
   }
 }
 
-TEST_F(WelcomeDialog, OpensCentredOnTheMainWindow) {
+// Centred on the main window, also when the window manager places that window only after the
+// Welcome window came up.
+TEST_F(WelcomeDialog, OpensCentredOnTheMainWindowAndFollowsItsPlacing) {
   KW_REQUIRE_DISPLAY();
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Kivra Workshop 6.0", wxPoint(320, 180),
                             wxSize(1000, 700));
@@ -145,15 +147,27 @@ TEST_F(WelcomeDialog, OpensCentredOnTheMainWindow) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
   CWelcomeDlg dlg(frame);
   dlg.m_strArchivePath = MakeArchive("quabrix");
-  wxRect shown;
-  dlg.CallAfter([&dlg, &shown] {
-    shown = dlg.GetScreenRect();
+  auto offCentre = [&] {
+    const wxRect owner = frame->GetRect(), shown = dlg.GetRect();
+    return wxPoint(shown.x + shown.width / 2 - (owner.x + owner.width / 2),
+                   shown.y + shown.height / 2 - (owner.y + owner.height / 2));
+  };
+  auto centred = [&] {
+    const wxPoint d = offCentre();
+    return std::abs(d.x) <= 2 && std::abs(d.y) <= 2;
+  };
+  bool first = false, followed = false;
+  wxPoint missed;
+  dlg.CallAfter([&] {
+    first = kwtest::WaitFor(centred);
+    frame->Move(frame->GetPosition() + wxPoint(140, 90));
+    followed = kwtest::WaitFor([&] { return centred() && frame->GetPosition() != wxPoint(); });
+    missed = offCentre();
     dlg.EndModal(wxID_CANCEL);
   });
   dlg.ShowModal();
-  const wxRect owner = frame->GetScreenRect();
-  EXPECT_NEAR(shown.x + shown.width / 2, owner.x + owner.width / 2, 2) << shown.x;
-  EXPECT_NEAR(shown.y + shown.height / 2, owner.y + owner.height / 2, 2) << shown.y;
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(followed) << missed.x << "," << missed.y;
   dlg.Destroy();
   frame->Destroy();
 }
