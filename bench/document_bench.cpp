@@ -215,7 +215,9 @@ void BM_SaveProject(benchmark::State& state) {
     if (!doc->SaveProjectXml(target, true)) state.SkipWithError("save failed");
   }
   PerPage(state);
-  state.counters["PeakMB"] = OwnPeakMB([&] { doc->SaveProjectXml(target, true); });
+  state.counters["PeakMB"] = OwnPeakMB([&] {
+    if (!doc->SaveProjectXml(target, true)) state.SkipWithError("save failed");
+  });
 }
 
 // The same tree built in memory, without the file.

@@ -1,6 +1,7 @@
 // The publish targets on a generated root of about 300 MB (many small files in folders, a few
 // large ones, half of the bytes incompressible), each beside its reference in the same run:
-// the ISO image beside `xorriso -as mkisofs`, the folder copy beside a plain recursive copy,
+// the ISO image beside `xorriso -as mkisofs`, the folder copy beside `cp -r` (and the whole
+// flushed publish beside `cp -r` with every file flushed),
 // the self-extractor (zip job and writer) beside plain libzip of the same files.
 #include <benchmark/benchmark.h>
 #include <zip.h>
@@ -12,15 +13,20 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <wx/init.h>
 
 #include "builder/PublishEngine.h"
 #include "builder/SfxExeWriter.h"
+#include "document/ProjectLock.h"
+#include "foundation/FileEntry.h"
 #include "foundation/FileJobs.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/ZipCompressJob.h"
 #include "platform/disc/DiscWriter.h"
 
@@ -81,6 +87,21 @@ const fs::path& Work() {
   return dir;
 }
 
+// The designer's own files, which the engine leaves out of every target as these do.
+const std::string& ScratchNames() {
+  static const std::string names = std::string(safereplace::kTemporaryPatterns) + " " + kProjectLockPattern;
+  return names;
+}
+const std::string& ScratchExclusions() {
+  static const std::string list = [] {
+    std::string l, mask;
+    std::istringstream masks(ScratchNames());
+    while (masks >> mask) l += (l.empty() ? "" : " ") + mask + " \\" + mask + "\\*";
+    return l;
+  }();
+  return list;
+}
+
 void SetBytes(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_rootBytes));
 }
@@ -91,6 +112,7 @@ void IsoOurs(benchmark::State& state) {
     fs::remove(image);
     auto writer = platform::CreateDiscWriter({}, false);
     writer->Initialize();
+    writer->SetExcludedNames(ScratchNames());
     writer->AddFiles("\\", (Work() / "root" / "*.*").string());
     if (!writer->WriteIsoImage(image.string())) state.SkipWithError("ISO image failed");
   }
@@ -110,33 +132,95 @@ void IsoXorriso(benchmark::State& state) {
   SetBytes(state);
 }
 
-void FolderOurs(benchmark::State& state) {
+// Writes back what the last run left in the page cache, so that no run pays for its
+// predecessor's data.
+void Settle() { ::sync(); }
+
+// The folder target's copy as the engine runs it (CPublishEngine::CopyFiles): the link check
+// of the root, then the copy job into the folder that the replace builds.
+int CopyAsTheEngine(const fs::path& into) {
+  CFileCopyJob job;
+  job.m_strSource = (Work() / "root" / "*.*").string();
+  job.m_strDestination = into.string() + "/";
+  job.m_bRecurse = 1;
+  job.m_bOverwrite = 1;
+  job.m_bContinueOnError = 1;
+  job.m_bIncludeHiddenSystem = 1;
+  job.m_fileArray.m_strExcludedNames = ScratchNames();
+  return job.Run();
+}
+
+void FolderCopyOurs(benchmark::State& state) {
   const fs::path dest = Work() / "ours";
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(dest);
     fs::create_directories(dest);
+    Settle();
     state.ResumeTiming();
-    // The folder target's copy, as the engine runs it.
-    CFileCopyJob job;
-    job.m_strSource = (Work() / "root" / "*.*").string();
-    job.m_strDestination = dest.string() + "/";
-    job.m_bRecurse = 1;
-    job.m_bOverwrite = 1;
-    job.m_bContinueOnError = 1;
-    if (job.Run() != 0) state.SkipWithError("copy job failed");
+    if (!FindUnlistableLink((Work() / "root").string(), ScratchNames()).empty() || CopyAsTheEngine(dest) != 0)
+      state.SkipWithError("copy job failed");
   }
   fs::remove_all(dest);
   SetBytes(state);
 }
 
-void FolderPlainCopy(benchmark::State& state) {
+// `cp -r` of the same tree, the reference of the copy.
+void FolderCopyCp(benchmark::State& state) {
   const fs::path dest = Work() / "plain";
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(dest);
+    Settle();
     state.ResumeTiming();
-    fs::copy(Work() / "root", dest, fs::copy_options::recursive);
+    const std::string command = "cp -r '" + (Work() / "root").string() + "' '" + dest.string() + "'";
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+  }
+  fs::remove_all(dest);
+  SetBytes(state);
+}
+
+// The whole folder publish: the copy built beside the output, every file flushed to the disk
+// and swapped in (safereplace::ReplaceFolder).
+void FolderPublishOurs(benchmark::State& state) {
+  const fs::path dest = Work() / "published";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(dest);
+    Settle();
+    state.ResumeTiming();
+    if (!FindUnlistableLink((Work() / "root").string(), ScratchNames()).empty()) state.SkipWithError("link check failed");
+    const safereplace::Result r = safereplace::ReplaceFolder(dest.string(), [](const std::string& staged) {
+      return CopyAsTheEngine(staged) == 0 ? safereplace::Result() : safereplace::Result::Failure(EIO);
+    });
+    if (!r) state.SkipWithError(r.reason.c_str());
+  }
+  fs::remove_all(dest);
+  SetBytes(state);
+}
+
+// `cp -r`, then every file of the copy flushed: the reference of a publish that reaches the
+// disk before it replaces anything.
+void FolderPublishCpSync(benchmark::State& state) {
+  const fs::path dest = Work() / "plain-synced";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(dest);
+    Settle();
+    state.ResumeTiming();
+    const std::string command = "cp -r '" + (Work() / "root").string() + "' '" + dest.string() + "'";
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dest, ec)) {
+      const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+      }
+    }
+    const int fd = ::open(dest.c_str(), O_RDONLY | O_CLOEXEC);
+    ::fsync(fd);
+    ::close(fd);
   }
   fs::remove_all(dest);
   SetBytes(state);
@@ -152,6 +236,7 @@ void SfxOurs(benchmark::State& state) {
     job.SetRecurse(1);
     job.SetPathOption(1);
     job.SetCompressionLevel(kLevel);
+    job.SetExclusionList(ScratchExclusions());
     job.SetPassword(1, GetSfxPassword());
     if (job.Run() != 0) state.SkipWithError("zip job failed");
     CSfxExeWriter writer;
@@ -194,13 +279,20 @@ void SfxPlainLibzip(benchmark::State& state) {
   SetBytes(state);
 }
 
-// Each figure beside its reference, alternating so that neither profits from a warmer cache.
-BENCHMARK(IsoXorriso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(IsoOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(FolderPlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(FolderOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(SfxPlainLibzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
-BENCHMARK(SfxOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+// Each figure beside its reference; main interleaves the repetitions at random, so that neither
+// profits from a warmer cache or a quieter moment of the machine.
+// The folder copy takes a third of a second, where the shared disk's noise is largest: it runs
+// more often.
+#define KW_PUBLISH_BENCH(f, n) \
+  BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(n)
+KW_PUBLISH_BENCH(IsoXorriso, 7);
+KW_PUBLISH_BENCH(IsoOurs, 7);
+KW_PUBLISH_BENCH(FolderCopyCp, 15);
+KW_PUBLISH_BENCH(FolderCopyOurs, 15);
+KW_PUBLISH_BENCH(FolderPublishCpSync, 5);
+KW_PUBLISH_BENCH(FolderPublishOurs, 5);
+KW_PUBLISH_BENCH(SfxPlainLibzip, 5);
+KW_PUBLISH_BENCH(SfxOurs, 5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -217,7 +309,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   wxInitializer wx;  // the settings (the self-extractor's password) live in the profile
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  argc = int(args.size());
+  benchmark::Initialize(&argc, args.data());
   Work();
   std::printf("generated root: %.1f MB in %d files\n", double(g_rootBytes) / (1 << 20),
               kSmallFiles + kLargeFiles);
@@ -227,12 +323,13 @@ int main(int argc, char** argv) {
     const char *ours, *reference, *what;
     double goal;
   } pairs[] = {{"IsoOurs", "IsoXorriso", "ISO image / xorriso -as mkisofs", 1.3},
-               {"FolderOurs", "FolderPlainCopy", "folder publish / plain recursive copy", 1.2},
+               {"FolderCopyOurs", "FolderCopyCp", "folder publish copy / cp -r", 1.05},
+               {"FolderPublishOurs", "FolderPublishCpSync", "folder publish, flushed and swapped in / cp -r, then flushed", 1.05},
                {"SfxOurs", "SfxPlainLibzip", "self-extractor / plain libzip", 1.3}};
   for (const auto& p : pairs) {
     if (!reporter.median.count(p.ours) || !reporter.median.count(p.reference)) continue;
     const double ours = reporter.median[p.ours], ref = reporter.median[p.reference];
-    std::printf("%s time (median): %.3f (goal <= %.1f); %.0f ms vs %.0f ms\n", p.what, ours / ref,
+    std::printf("%s time (median): %.3f (goal <= %.2f); %.0f ms vs %.0f ms\n", p.what, ours / ref,
                 p.goal, ours, ref);
   }
   fs::remove_all(Work());

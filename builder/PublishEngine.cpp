@@ -1,9 +1,15 @@
 #include "builder/PublishEngine.h"
 
 #include <strings.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,9 +20,11 @@
 #include "document/BuildRequest.h"
 #include "document/DesignDoc.h"
 #include "document/DocUtils.h"
+#include "document/ProjectLock.h"
 #include "foundation/FileEntry.h"
 #include "foundation/FileJobs.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/ZipCompressJob.h"
 #include "platform/disc/DiscWriter.h"
 #include "platform/framework/Prompt.h"
@@ -92,6 +100,46 @@ std::string Normalised(const std::string& path) {
   return s;
 }
 
+using safereplace::ReasonForError;
+
+// The designer's own files that may lie in the root, in any folder: the temporaries of a
+// replace (a crashed build or save leaves them) and a project's lock. No target carries them.
+std::string ScratchNames() {
+  return std::string(safereplace::kTemporaryPatterns) + " " + kProjectLockPattern;
+}
+
+// The same as the zip job's exclusions: by file name, and every path below a folder so named.
+std::string ScratchExclusions() {
+  std::string list;
+  const std::string names = ScratchNames();
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = std::min(names.find(' ', at), names.size());
+    if (end > at) {
+      const std::string mask = names.substr(at, end - at);
+      list += (list.empty() ? "" : " ") + mask + " \\" + mask + "\\*";
+    }
+    at = end + 1;
+  }
+  return list;
+}
+
+// Whether any part of a stored path ("a\\b") is one of ScratchNames.
+bool HasScratchPart(const std::string& stored) {
+  const std::string names = ScratchNames();
+  for (std::size_t at = 0; at <= stored.size();) {
+    const std::size_t end = std::min(stored.find('\\', at), stored.size());
+    if (MatchAnyFileMask(stored.substr(at, end - at), names)) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// The folder that holds a native path; a backslash belongs to a name.
+std::string NativeParent(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string WithTrailingSeparator(const std::string& folder) {
   std::string f = RemoveTrailingSeparators(folder);
   return f == "/" ? f : f + "/";
@@ -158,15 +206,16 @@ CPublishEngine::CPublishEngine(CDesignDoc& doc, IPublishView& view) : m_doc(doc)
 }
 
 CPublishEngine::~CPublishEngine() {
-  if (m_pWriter) m_pWriter->SetEventTarget(nullptr);
+  if (m_pWriter && m_bConnectedEvents) m_pWriter->SetEventTarget(nullptr);
 }
 
-void CPublishEngine::SetDiscWriter(platform::IDiscWriter* writer) {
-  if (m_pWriter) m_pWriter->SetEventTarget(nullptr);
+void CPublishEngine::SetDiscWriter(platform::IDiscWriter* writer, bool connectEvents) {
+  if (m_pWriter && m_bConnectedEvents) m_pWriter->SetEventTarget(nullptr);
   m_pWriter = writer;
   m_bWriterReady = writer ? 1 : 0;
+  m_bConnectedEvents = writer && connectEvents;
   if (writer) {
-    writer->SetEventTarget(&m_sink);
+    if (connectEvents) writer->SetEventTarget(&m_sink);
     writer->Initialize();
   }
 }
@@ -189,6 +238,7 @@ void CPublishEngine::UpdateElapsed() {
 void CPublishEngine::Run() {
   m_bFinished = false;
   m_bSucceeded = 0;
+  m_publishLog.clear();
   switch (m_nTargetKind) {
     case kTargetFolder: PublishToFolder(); break;
     case kTargetCompressedExe: PublishToCompressedExe(); break;
@@ -223,12 +273,23 @@ void CPublishEngine::GoToFinishPage() {
 
 bool CPublishEngine::LayoutRoot() {
   const std::string root = Root();
-  if (!m_pWriter->AddFiles("\\", root + "/*.*")) return false;
+  m_strLayoutError = FindUnlistableLink(root, ScratchNames());
+  if (!m_strLayoutError.empty()) return false;
+  m_pWriter->SetExcludedNames(ScratchNames());
+  if (!m_pWriter->AddFiles("\\", root + "/*.*")) {
+    m_strLayoutError = m_pWriter->GetLastError();
+    return false;
+  }
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(root, ec))
     if (e.is_regular_file(ec) && strcasecmp(e.path().filename().c_str(), "thumbs.db") == 0)
       m_pWriter->RemoveFile("\\" + e.path().filename().string());
   return true;
+}
+
+void CPublishEngine::TakeWriterNotes() {
+  if (!m_pWriter) return;
+  for (const std::string& note : m_pWriter->GetNotes()) m_publishLog.push_back(note);
 }
 
 void CPublishEngine::PublishToDisc() {
@@ -243,7 +304,7 @@ void CPublishEngine::PublishToDisc() {
     return GoToFinishPage();
   }
   if (!LayoutRoot()) {
-    Fail("Build Failed", "The build process failed.", m_pWriter->GetLastError());
+    Fail("Build Failed", "The build process failed.", m_strLayoutError);
     return GoToFinishPage();
   }
   m_view.SetProgressRange(100);
@@ -257,8 +318,11 @@ void CPublishEngine::PublishToDisc() {
     return GoToFinishPage();
   }
   m_view.EnableProgressDetails(true, true, true);
-  if (!m_pWriter->StartWrite()) {
-    Fail("Build Failed", "The build process failed.", "Disc Write could not be started.");
+  const bool started = m_pWriter->StartWrite();
+  TakeWriterNotes();
+  if (!started) {
+    Fail("Build Failed", "The build process failed.",
+         "Disc Write could not be started.\n" + m_pWriter->GetLastError());
     return GoToFinishPage();
   }
   // The sink ends the run.
@@ -321,7 +385,8 @@ void CPublishEngine::PublishToIsoImage() {
   // Cancel stays available: the writer then removes what it had written of the image.
   m_bRunning = 1;
   m_view.EnableCancel(true);
-  const bool ok = laidOut && m_pWriter->WriteIsoImage(StoredToNativePath(m_strIsoImagePath));
+  const bool ok = laidOut && m_pWriter->WriteIsoImage(m_strIsoImagePath);
+  if (laidOut) TakeWriterNotes();
   m_bIsoMode = 0;
   if (ok) {
     Fail("Build Complete", "The build process completed successfully.", "");
@@ -329,20 +394,23 @@ void CPublishEngine::PublishToIsoImage() {
   } else {
     Fail("Build Failed", "The build process failed.",
          m_bCopyCancelled ? "The build was cancelled."
-                          : "The ISO Image could not be created.\n" + m_pWriter->GetLastError());
+                          : "The ISO Image could not be created.\n" +
+                                (laidOut ? m_pWriter->GetLastError() : m_strLayoutError));
   }
   GoToFinishPage();
 }
 
 int CPublishEngine::CopyFiles(const std::string& source, const std::string& destination,
-                              bool recurse) {
+                              bool recurse, bool literal) {
   CPublishCopyJob job(m_onStep);
   job.m_strSource = source;
   job.m_strDestination = destination;
+  job.m_bLiteralSource = literal ? 1 : 0;
   job.m_bRecurse = recurse ? 1 : 0;
   job.m_bOverwrite = 1;
   job.m_bContinueOnError = 1;
   job.m_bIncludeHiddenSystem = 1;
+  job.m_fileArray.m_strExcludedNames = ScratchNames();
   job.m_bStampTime = m_bTimeStampFiles;
   job.m_pAbortFlag = &m_bCopyCancelled;
   job.m_pProgress = m_view.GetProgressGauge();
@@ -356,8 +424,185 @@ int CPublishEngine::CopyFiles(const std::string& source, const std::string& dest
                                          "The output folder does not exist: ",
                                          "These files could not be copied: "};
     m_strResultDetail = std::string(kTexts[rc >= 1 && rc <= 5 ? rc : 5]) + job.m_strErrorPath;
+    if (job.m_nErrorCode) m_strResultDetail += "\n" + ReasonForError(job.m_nErrorCode);
   }
   return rc;
+}
+
+namespace {
+
+// The native paths (relative to root) that a stored path of the obscured-name map can stand
+// for: the map keeps paths in the stored form, where a backslash inside a name reads as a
+// separator, so each split that names something on disk is one.
+void ResolveStored(const std::string& folder, const std::vector<std::string>& parts, std::size_t at,
+                   const std::string& relative, bool wantFolder, std::vector<std::string>& out) {
+  std::string name;
+  for (std::size_t end = at; end < parts.size(); ++end) {
+    name += (end == at ? "" : "\\") + parts[end];
+    struct stat st;
+    if (::stat((folder + "/" + name).c_str(), &st) != 0) continue;
+    if (end + 1 == parts.size()) {
+      if (bool(S_ISDIR(st.st_mode)) == wantFolder) out.push_back(relative + name);
+    } else if (S_ISDIR(st.st_mode)) {
+      ResolveStored(folder + "/" + name, parts, end + 1, relative + name + "/", wantFolder, out);
+    }
+  }
+}
+
+std::vector<std::string> NativeCandidates(const std::string& root, const std::string& stored, bool folder) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= stored.size(); ++i)
+    if (i == stored.size() || stored[i] == '\\') {
+      parts.push_back(stored.substr(start, i - start));
+      start = i + 1;
+    }
+  std::vector<std::string> out;
+  ResolveStored(root, parts, 0, "", folder, out);
+  return out;
+}
+
+// The mapped path in native form: the part the map renamed (folder names it made, which hold no
+// backslash) from the mapped path, the rest from the original's native form.
+std::string MappedNative(const std::string& original, const std::string& mapped,
+                         const std::string& originalNative) {
+  if (mapped == original) return originalNative;
+  std::size_t same = 0;
+  while (same < original.size() && same < mapped.size() &&
+         original[original.size() - 1 - same] == mapped[mapped.size() - 1 - same])
+    ++same;
+  return StoredToNativePath(mapped.substr(0, mapped.size() - same)) +
+         originalNative.substr(originalNative.size() - same);
+}
+
+// The old output's own files, linked into the new output so that what the publish does not
+// overwrite stays as it was, without a second copy of its data. Links stay links; a folder
+// of another disk inside the output cannot move with it.
+safereplace::Result MirrorFolder(const std::string& from, const std::string& to, dev_t device) {
+  DIR* dir = ::opendir(from.c_str());
+  if (!dir) return safereplace::Result::Failure(errno);
+  safereplace::Result result;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == ".." || safereplace::IsTemporaryName(name)) continue;
+    const std::string a = from + "/" + name, b = to + "/" + name;
+    struct stat st;
+    if (::lstat(a.c_str(), &st) != 0) {
+      result = safereplace::Result::Failure(errno);
+      break;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      if (st.st_dev != device) {
+        result = safereplace::Result::Failure(
+            EXDEV, "The output folder holds the folder of another disk \"" + a + "\".");
+        break;
+      }
+      if (::mkdir(b.c_str(), 0700) != 0) {
+        result = safereplace::Result::Failure(errno);
+        break;
+      }
+      result = MirrorFolder(a, b, device);
+      ::chmod(b.c_str(), st.st_mode & 07777);
+      if (!result) break;
+    } else if (S_ISLNK(st.st_mode)) {
+      std::string target(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+      const ssize_t n = ::readlink(a.c_str(), target.data(), target.size());
+      if (n < 0 || ::symlink(target.substr(0, std::size_t(n)).c_str(), b.c_str()) != 0) {
+        result = safereplace::Result::Failure(errno);
+        break;
+      }
+    } else if (S_ISREG(st.st_mode) && ::link(a.c_str(), b.c_str()) != 0) {
+      // Where the disk has no hard links (or may not link this file) the file is copied.
+      CFileCopyJob copy;
+      copy.m_strSource = a;
+      copy.m_strDestination = b;
+      copy.m_bLiteralSource = 1;
+      copy.m_bOverwrite = 1;
+      copy.m_bIncludeHiddenSystem = 1;
+      if (copy.Run() != 0) {
+        result = safereplace::Result::Failure(copy.m_nErrorCode ? copy.m_nErrorCode : EIO);
+        break;
+      }
+    }
+  }
+  ::closedir(dir);
+  return result;
+}
+
+// Whether the output folder can be replaced as a whole: built beside it and swapped in. A
+// disk's top folder (a memory stick) or one in a folder that may not be written cannot.
+bool CanReplaceWhole(const std::string& folder) {
+  const std::string parent = NativeParent(folder);
+  struct stat self, above;
+  if (::stat(parent.empty() ? "/" : parent.c_str(), &above) != 0) return false;
+  if (::stat(folder.c_str(), &self) == 0 && self.st_dev != above.st_dev) return false;
+  return ::access(parent.empty() ? "/" : parent.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+bool CPublishEngine::DeliverFolder(const std::string& root, const std::string& into,
+                                   const CBuildFileMapList* map) {
+  if (!map) return CopyFiles(root + "/*.*", into + "/", true, false) == 0 && !m_bCopyCancelled;
+  // Each stored path the map names is taken in turn by the entries that share it.
+  std::map<std::string, std::vector<std::string>> candidates;
+  std::map<std::string, std::size_t> taken;
+  auto native = [&](const CBuildFileMap& entry) -> std::string {
+    auto found = candidates.find(entry.OriginalPath);
+    if (found == candidates.end())
+      found = candidates.emplace(entry.OriginalPath, NativeCandidates(root, entry.OriginalPath, entry.IsFolder)).first;
+    const std::size_t n = taken[entry.OriginalPath]++;
+    return n < found->second.size() ? found->second[n] : StoredToNativePath(entry.OriginalPath);
+  };
+  for (const auto& entry : map->GetEntries()) {
+    if (!entry->IsFolder || HasScratchPart(entry->OriginalPath)) continue;
+    const std::string folder = into + "/" + MappedNative(entry->OriginalPath, entry->MappedPath, native(*entry));
+    if (!CreateNativeFolderPath(folder)) {
+      m_strResultDetail = "The folder \"" + folder + "\" could not be created.\n" + ReasonForError(errno);
+      return false;
+    }
+  }
+  if (CopyFiles(root + "/*.*", into + "/", false, false) != 0 || m_bCopyCancelled) return false;
+  // The runtime finds the data archive beside itself when the data folder is obscured.
+  const std::string archive =
+      kwbuild::GetDataArchivePath(root, m_strExeName.empty() ? "autorun.exe" : m_strExeName);
+  if (CopyFiles(archive, into + "/" + NameOfPath(archive), false, true) != 0 || m_bCopyCancelled)
+    return false;
+  for (const auto& entry : map->GetEntries()) {
+    if (entry->IsFolder || HasScratchPart(entry->OriginalPath)) continue;
+    const std::string from = native(*entry);
+    if (CopyFiles(root + "/" + from, into + "/" + MappedNative(entry->OriginalPath, entry->MappedPath, from),
+                  false, true) != 0 ||
+        m_bCopyCancelled)
+      return false;
+  }
+  return true;
+}
+
+bool CPublishEngine::FlushFolder(const std::string& folder) {
+  // The replace flushes every file before the swap, which takes as long as the disk needs;
+  // done here first, the window stays alive and Cancel is seen, and the replace's own flush
+  // then finds nothing left to write.
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file(ec) && !it->is_symlink(ec)) files.push_back(it->path().string());
+  m_view.SetStatusText("Writing To Disk...");
+  m_view.SetProgressRange(100);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : ::fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error) {
+      m_strResultDetail = "These files could not be written to the disk: " + files[i] + "\n" + ReasonForError(error);
+      return false;
+    }
+    m_view.SetProgressPos(int((i + 1) * 100 / files.size()));
+    m_view.Pump();
+    if (m_bCopyCancelled) return false;
+  }
+  return true;
 }
 
 void CPublishEngine::PublishToFolder() {
@@ -374,7 +619,7 @@ void CPublishEngine::PublishToFolder() {
   CBuildFileMapList map;
   const bool obscure = m_bObscureNames != 0;
   const std::string root = Root();
-  const std::string dest = RemoveTrailingSeparators(StoredToNativePath(m_strDestinationFolder));
+  const std::string dest = RemoveTrailingSeparators(m_strDestinationFolder);
   // Copying into the root, or into a folder of its own, would publish into the project.
   if (IsSameFolder(dest, root) && obscure) {
     Fail("Build Failed", "The build process did not complete.",
@@ -395,37 +640,61 @@ void CPublishEngine::PublishToFolder() {
     m_bSucceeded = 1;
     return GoToFinishPage();
   }
-  if (!CreateFolderPath(dest)) {
-    Fail("Build Failed", "The build process did not complete.", "The output folder could not be created.");
+  if (const std::string link = FindUnlistableLink(root, ScratchNames()); !link.empty()) {
+    Fail("Build Failed", "The build process did not complete.", link);
     return GoToFinishPage();
   }
-  DeletePreviewLeftovers(dest);
   auto failed = [&] {
     const std::string detail = m_strResultDetail;
     Fail("Build Failed", "The build process did not complete.",
          m_bCopyCancelled ? "The build was cancelled." : detail);
     GoToFinishPage();
   };
-  if (!obscure) {
-    if (CopyFiles(root + "/*.*", dest + "/", true) != 0 || m_bCopyCancelled) return failed();
-  } else {
-    for (const auto& entry : map.GetEntries())
-      if (entry->IsFolder && !CreateFolderPath(dest + "/" + StoredToNativePath(entry->MappedPath))) {
-        m_strResultDetail = "The folder \"" + entry->MappedPath + "\" could not be created.";
-        return failed();
-      }
-    if (CopyFiles(root + "/*.*", dest + "/", false) != 0 || m_bCopyCancelled) return failed();
-    // The runtime finds the data archive beside itself when the data folder is obscured.
-    const std::string archive =
-        kwbuild::GetDataArchivePath(root, m_strExeName.empty() ? "autorun.exe" : m_strExeName);
-    if (CopyFiles(archive, dest + "/" + NameOfPath(archive), false) != 0 || m_bCopyCancelled)
+  // The new output is built beside the old one, which it replaces only once it is complete:
+  // a failed or cancelled run leaves the old output as it was.
+  const std::string target = safereplace::ResolveTarget(dest);
+  if (!CreateNativeFolderPath(NativeParent(target))) {
+    m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
+    return failed();
+  }
+  // The folder that holds the open project is never swapped under it; nor can a disk's top
+  // folder be. Each file is then still written beside its old copy and renamed over it.
+  const bool holdsProject = IsInsideFolder(root, target);
+  if (holdsProject || !CanReplaceWhole(target)) {
+    m_publishLog.push_back("The output folder \"" + target + "\" " +
+                           (holdsProject ? "holds the project" : "could not be replaced as a whole") +
+                           ", so its files were replaced one by one.");
+    if (!CreateNativeFolderPath(target)) {
+      m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
       return failed();
-    for (const auto& entry : map.GetEntries()) {
-      if (entry->IsFolder) continue;
-      if (CopyFiles(root + "/" + StoredToNativePath(entry->OriginalPath),
-                    dest + "/" + StoredToNativePath(entry->MappedPath), false) != 0 ||
-          m_bCopyCancelled)
-        return failed();
+    }
+    DeletePreviewLeftovers(target);
+    if (!DeliverFolder(root, target, obscure ? &map : nullptr)) return failed();
+  } else {
+    m_strResultDetail.clear();
+    const safereplace::Result replaced =
+        safereplace::ReplaceFolder(target, [&](const std::string& staged) {
+          struct stat old;
+          if (::stat(target.c_str(), &old) == 0) {
+            if (safereplace::Result kept = MirrorFolder(target, staged, old.st_dev); !kept) {
+              m_strResultDetail = "The files of the old output could not be kept.\n" + kept.reason;
+              return kept;
+            }
+          }
+          DeletePreviewLeftovers(staged);
+          if (!DeliverFolder(root, staged, obscure ? &map : nullptr) || !FlushFolder(staged)) {
+            // The user knows the output by its own name, not the one it was built under.
+            for (std::size_t at; (at = m_strResultDetail.find(staged)) != std::string::npos;)
+              m_strResultDetail.replace(at, staged.size(), target);
+            return safereplace::Result::Failure(m_bCopyCancelled ? ECANCELED : EIO,
+                                                m_strResultDetail);
+          }
+          return safereplace::Result();
+        });
+    if (!replaced) {
+      if (m_strResultDetail.empty())
+        m_strResultDetail = "The output folder \"" + target + "\" could not be replaced.\n" + replaced.reason;
+      return failed();
     }
   }
   Fail("Build Complete", "The build process completed successfully.", "");
@@ -441,6 +710,10 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
     Fail("Build Failed", "Failed to generate project.", "");
     return false;
   }
+  if (const std::string link = FindUnlistableLink(Root(), ScratchNames()); !link.empty()) {
+    Fail("Build Failed", "An error occured while creating the inital zip file.", link);
+    return false;
+  }
   CZipCompressJob job;
   job.SetArchivePath(zipPath);
   job.ClearItems();
@@ -448,6 +721,7 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
   job.SetRecurse(1);
   job.SetPathOption(1);
   job.SetCompressionLevel(5);
+  job.SetExclusionList(ScratchExclusions());
   if (m_bEncrypt) job.SetPassword(1, GetSfxPassword());
   m_view.SetProgressRange(100);
   m_view.SetProgressPos(0);

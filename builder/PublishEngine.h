@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builder/BurnProgressSink.h"
 
@@ -71,7 +72,9 @@ class CPublishEngine {
   virtual ~CPublishEngine();
 
   // The writer is not owned; null (or not ready) leaves the folder and executable targets.
-  void SetDiscWriter(platform::IDiscWriter* writer);
+  // connectEvents false: the writer's events already reach the sink (through the wizard's
+  // writer host).
+  void SetDiscWriter(platform::IDiscWriter* writer, bool connectEvents = true);
   platform::IDiscWriter* GetDiscWriter() const { return m_pWriter; }
 
   // One run of the chosen target; the outcome is in the result texts and m_bSucceeded.
@@ -132,6 +135,9 @@ class CPublishEngine {
   std::string m_strWindowTitle = "Loading";
   int m_bShowProgressWindow = 0;
   int m_bEncrypt = 0;
+  // What the run changed or left out for some reader, and the disc libraries' warnings; the
+  // last page shows them.
+  std::vector<std::string> m_publishLog;
 
   CDesignDoc& Doc() const { return m_doc; }
   IPublishView& View() const { return m_view; }
@@ -142,7 +148,13 @@ class CPublishEngine {
   void Fail(const std::string& title, const std::string& message, const std::string& detail);
   std::string Root() const;
   bool LayoutRoot();
-  int CopyFiles(const std::string& source, const std::string& destination, bool recurse);
+  int CopyFiles(const std::string& source, const std::string& destination, bool recurse,
+                bool literal);
+  // Copies the root's publish into a folder: all of it, or as the obscured-name map says.
+  bool DeliverFolder(const std::string& root, const std::string& into, const CBuildFileMapList* map);
+  // Flushes every file of the new output to the disk, file by file with the window alive.
+  bool FlushFolder(const std::string& folder);
+  void TakeWriterNotes();
 
   CDesignDoc& m_doc;
   IPublishView& m_view;
@@ -150,4 +162,6 @@ class CPublishEngine {
   CBurnProgressSink m_sink;
   bool m_bFinished = false;
   bool m_bCancelAsked = false;
+  bool m_bConnectedEvents = false;
+  std::string m_strLayoutError;
 };

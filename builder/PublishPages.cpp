@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/choicdlg.h>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -15,6 +14,7 @@
 
 #include "builder/PublishChecks.h"
 #include "builder/PublishWizard.h"
+#include "builder/WriteSpeedDlg.h"
 #include "document/DesignDoc.h"
 #include "document/DocUtils.h"
 #include "document/PublishSettings.h"
@@ -49,6 +49,17 @@ wxBoxSizer* Row(wxWindow* parent, const wxString& label, wxWindow* field, wxWind
   row->Add(field, 1, wxALIGN_CENTER_VERTICAL);
   if (extra) row->Add(extra, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   return row;
+}
+
+// The folder itself when it exists, else the nearest folder above it that does; empty for
+// an empty or relative path.
+std::string ExistingFolderOf(const std::string& path) {
+  std::error_code ec;
+  for (fs::path p = fs::path(StoredToNativePath(path)); p.is_absolute(); p = p.parent_path()) {
+    if (fs::is_directory(p, ec)) return RemoveTrailingSeparators(p.string());
+    if (p == p.parent_path()) break;
+  }
+  return {};
 }
 
 // Marks the project modified when a stored publish setting changes.
@@ -286,12 +297,11 @@ int CBuildToCDPropPage::OnWizardNext() {
   const long highest = writer->GetMaxWriteSpeed();
   long speed = ChooseWriteSpeed(m_sheet.Doc().m_preferences.CDWriteSpeed, highest, oneX);
   if (speed == -1) {
-    wxArrayString labels;
-    const auto list = WriteSpeedList(highest, oneX);
-    for (const auto& entry : list) labels.Add(entry.first);
-    const int chosen = wxGetSingleChoiceIndex(_("Write speed:"), _("Write Speed"), labels, 0, this);
-    if (chosen < 0) return -1;
-    speed = long(list[std::size_t(chosen)].second) * oneX;
+    CWriteSpeedDlg dialog(&m_sheet);
+    dialog.m_nHighestSpeed = highest;
+    dialog.m_nOneXSpeed = oneX;
+    if (dialog.ShowModal() != wxID_OK) return -1;
+    speed = dialog.m_nChosenSpeed;
   }
   writer->SetWriteSpeed(speed);
   engine.m_nSpeedMultiple = int(speed / oneX);
@@ -368,9 +378,12 @@ CBuildToFolderPropPage::CBuildToFolderPropPage(CBuildPropertySheet& sheet)
             0, wxEXPAND | wxLEFT, 20);
   m_obscure->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableDataFolder(); });
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // The picker opens where the output goes now, so that the remembered folder is the one
+    // shown; without one, in the projects' folder.
+    std::string start = ExistingFolderOf(Text(m_folder));
+    if (start.empty()) start = m_sheet.Doc().m_preferences.ProjectBaseFolder;
     std::string chosen;
-    if (CBuildPropertySheet::s_pickFolder &&
-        CBuildPropertySheet::s_pickFolder(this, "Build to Folder", m_sheet.Doc().m_preferences.ProjectBaseFolder, chosen))
+    if (CBuildPropertySheet::s_pickFolder && CBuildPropertySheet::s_pickFolder(this, "Build to Folder", start, chosen))
       SetText(m_folder, chosen);
   });
   EnableDataFolder();
@@ -455,7 +468,7 @@ CBuildToISOImagePropPage::CBuildToISOImagePropPage(CBuildPropertySheet& sheet)
   m_timeStamp->SetValue(ps.TimeStampFilesISO != 0);
   for (wxCheckBox* box : {m_autorun, m_timeStamp}) body->Add(box, 0, wxBOTTOM, 5);
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    std::string chosen;
+    std::string chosen = Text(m_image);
     if (CBuildPropertySheet::s_pickSaveFile &&
         CBuildPropertySheet::s_pickSaveFile(this, "iso", "ISO Image (*.iso)|*.iso|All files (*.*)|*.*", chosen))
       SetText(m_image, chosen);
@@ -538,7 +551,7 @@ CBuildToSelfExtractingZipFilePropPage::CBuildToSelfExtractingZipFilePropPage(CBu
   for (wxCheckBox* box : {m_encrypt, m_autorun}) body->Add(box, 0, wxBOTTOM, 5);
   m_progress->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableTitle(); });
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    std::string chosen;
+    std::string chosen = Text(m_file);
     if (CBuildPropertySheet::s_pickSaveFile &&
         CBuildPropertySheet::s_pickSaveFile(this, "exe", "Executable (*.exe)|*.exe|All files (*.*)|*.*", chosen))
       SetText(m_file, chosen);
@@ -650,12 +663,25 @@ CBuildFinishedPropPage::CBuildFinishedPropPage(CBuildPropertySheet& sheet)
   m_heading->SetFont(bold);
   m_message = new wxStaticText(this, IDC_MESSAGE, "");
   m_detail = new wxStaticText(this, IDC_DETAIL, "", wxDefaultPosition, wxSize(-1, 80));
+  m_notes = new wxTextCtrl(this, IDC_NOTES, "", wxDefaultPosition, wxSize(-1, 70),
+                           wxTE_MULTILINE | wxTE_READONLY);
   m_openFolder = new wxCheckBox(this, IDC_OPEN_FOLDER, _("&Open the output folder"));
   m_openFolder->SetValue(sheet.Doc().m_publishSettings.OpenFolder != 0);
   body->Add(m_heading, 0, wxEXPAND | wxBOTTOM, 10);
   body->Add(m_message, 0, wxEXPAND | wxBOTTOM, 8);
   body->Add(m_detail, 0, wxEXPAND | wxBOTTOM, 8);
+  body->Add(m_notes, 0, wxEXPAND | wxBOTTOM, 8);
   body->Add(m_openFolder, 0);
+}
+
+std::string CBuildFinishedPropPage::OutputFolder() const {
+  const CPublishEngine& engine = m_sheet.Engine();
+  switch (engine.m_nTargetKind) {
+    case kTargetFolder: return RemoveTrailingSeparators(engine.m_strDestinationFolder);
+    case kTargetIso: return FolderOfPath(StoredToNativePath(engine.m_strIsoImagePath));
+    case kTargetCompressedExe: return FolderOfPath(StoredToNativePath(engine.m_strCompressedOutputPath));
+    default: return {};
+  }
 }
 
 void CBuildFinishedPropPage::OnSetActive() {
@@ -664,7 +690,11 @@ void CBuildFinishedPropPage::OnSetActive() {
   m_message->SetLabel(wxString::FromUTF8(engine.m_strResultMessage));
   m_detail->SetLabel(wxString::FromUTF8(engine.m_strResultDetail));
   m_detail->Wrap(460);
-  m_openFolder->Show(engine.m_bSucceeded != 0);
+  std::string notes;
+  for (const std::string& note : engine.m_publishLog) notes += (notes.empty() ? "" : "\n") + note;
+  SetText(m_notes, notes);
+  m_notes->Show(!notes.empty());
+  m_openFolder->Show(engine.m_bSucceeded != 0 && !OutputFolder().empty());
   m_sheet.SetWizardButtons(false, false, true);
   Layout();
 }
@@ -675,7 +705,15 @@ void CBuildFinishedPropPage::OnClose() {
   engine.m_bOpenOutputFolder = open;
   m_sheet.Doc().m_publishSettings.OpenFolder = open ? 1 : 0;
   std::error_code ec;
-  const std::string folder = RemoveTrailingSeparators(engine.m_strDestinationFolder);
-  if (open && engine.m_bSucceeded && !folder.empty() && fs::is_directory(folder, ec))
-    platform::shell::OpenDocument(folder);
+  const std::string folder = OutputFolder();
+  if (!open || !engine.m_bSucceeded || folder.empty() || !fs::is_directory(folder, ec)) return;
+  using platform::shell::OpenStatus;
+  const OpenStatus status = platform::shell::OpenDocument(folder);
+  if (status == OpenStatus::Opened) return;
+  const char* reason = status == OpenStatus::NoProgram ? "No program to open folders was found (xdg-open)."
+                       : status == OpenStatus::NoAccess ? "The folder may not be read."
+                       : status == OpenStatus::NotFound ? "The folder no longer exists."
+                                                        : "The desktop could not open it.";
+  Ask(&m_sheet, "The output folder \"" + folder + "\" could not be opened.\n" + reason,
+      MessageButtons::Ok, MessageIcon::Warning, "Open the output folder");
 }

@@ -151,13 +151,18 @@ class CBuildProgressPropPage : public CPublishWizardPage {
 
 class CBuildFinishedPropPage : public CPublishWizardPage {
  public:
-  enum { IDC_HEADING = 1383, IDC_MESSAGE = 1378, IDC_DETAIL = 1379, IDC_OPEN_FOLDER = 1627 };
+  enum { IDC_HEADING = 1383, IDC_MESSAGE = 1378, IDC_DETAIL = 1379, IDC_OPEN_FOLDER = 1627, IDC_NOTES = 1628 };
   explicit CBuildFinishedPropPage(CBuildPropertySheet& sheet);
   void OnSetActive() override;
-  // Close: stores the check box and opens the output folder when asked and it still exists.
+  // Close: stores the check box and opens the output folder when asked and it still exists;
+  // a folder the desktop cannot open is reported with the reason.
   void OnClose();
+  // The folder that holds what the run made: the folder target's folder, the ISO image's or
+  // the executable's folder; empty for a disc.
+  std::string OutputFolder() const;
 
  private:
   wxStaticText *m_heading = nullptr, *m_message = nullptr, *m_detail = nullptr;
   wxCheckBox* m_openFolder = nullptr;
+  wxTextCtrl* m_notes = nullptr;  // the run's publish log: what some reader sees differently
 };

@@ -9,11 +9,12 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
-#include <wx/tokenzr.h>
 #include <wx/utils.h>
 
+#include "builder/DiscWriterHostWnd.h"
 #include "builder/PublishChecks.h"
 #include "builder/PublishPages.h"
+#include "foundation/Paths.h"
 #include "document/DesignDoc.h"
 #include "document/DocEditorHooks.h"
 #include "foundation/ResizePropSheet.h"
@@ -33,23 +34,14 @@ bool PickFolder(wxWindow* parent, const std::string& title, const std::string& s
 
 bool PickSaveFile(wxWindow* parent, const std::string& extension, const std::string& filter,
                   std::string& chosen) {
-  wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : parent, _("Save As"), "", "",
-                      wxString::FromUTF8(filter), wxFD_SAVE);
+  const std::string start = chosen;
+  wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : parent, _("Save As"),
+                      wxString::FromUTF8(start.empty() ? std::string() : FolderOfPath(start)),
+                      wxString::FromUTF8(NameOfPath(start)), wxString::FromUTF8(filter), wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return false;
   chosen = dialog.GetPath().ToStdString(wxConvUTF8);
   if (chosen.find('.', chosen.find_last_of('/') + 1) == std::string::npos) chosen += "." + extension;
   return true;
-}
-
-std::unique_ptr<platform::IDiscWriter> MakeWriter() {
-  std::vector<std::string> extra;
-  wxStringTokenizer tokens(wxString::FromUTF8(
-                               platform::profile::GetString("Settings", "DiscWriterExtraDrives", "")),
-                           ";");
-  while (tokens.HasMoreTokens())
-    if (const wxString t = tokens.GetNextToken().Trim().Trim(false); !t.empty())
-      extra.push_back(t.ToStdString(wxConvUTF8));
-  return platform::CreateDiscWriter(extra, true);
 }
 
 // The publish wizard as the document's publish window; the other editor windows stay the
@@ -79,22 +71,31 @@ std::function<bool(wxWindow*, const std::string&, const std::string&, std::strin
     CBuildPropertySheet::s_pickFolder = PickFolder;
 std::function<bool(wxWindow*, const std::string&, const std::string&, std::string&)>
     CBuildPropertySheet::s_pickSaveFile = PickSaveFile;
-std::function<std::unique_ptr<platform::IDiscWriter>()> CBuildPropertySheet::s_makeWriter = MakeWriter;
 
 CBuildPropertySheet::CBuildPropertySheet(wxWindow* parent, CDesignDoc& doc)
     : wxDialog(parent, wxID_ANY, _("Build Project"), wxDefaultPosition, wxSize(620, 470),
                wxDEFAULT_DIALOG_STYLE),
       m_doc(doc) {
   m_engine = std::make_unique<CPublishEngine>(doc, *this);
-  if (s_makeWriter) m_writer = s_makeWriter();
-  if (m_writer) {
-    m_engine->SetDiscWriter(m_writer.get());
+  // The writer lives in a hidden child window; its events reach the engine's sink through it.
+  m_host = new CDiscWriterHostWnd;
+  if (!m_host->Create(this)) {
+    delete m_host;
+    m_host = nullptr;
+    platform::ShowMessageBox("Failed to initialize CD Burner Control.", platform::MessageButtons::Ok,
+                             platform::MessageIcon::Warning, "Build Project", this);
   } else {
+    m_host->SetEventTarget(&m_engine->Sink());
+    m_host->Initialize();
+    m_engine->SetDiscWriter(m_host->GetControl(), false);
+  }
+  if (!m_engine->m_bWriterReady) {
     platform::ShowMessageBox("Could not initilize CD Writer", platform::MessageButtons::Ok,
                              platform::MessageIcon::Warning, "Build Project", this);
     m_engine->m_strResultTitle = "Initilization Failed";
     m_engine->m_strResultMessage = "The initilization process failed.";
     m_engine->m_strResultDetail = "CD Writer could not be started.";
+    m_engine->m_bIsoMode = 0;
   }
   m_book = new wxSimplebook(this, wxID_ANY);
   CPublishWizardPage* pages[] = {new CBuildStartPropPage(*this), new CBuildToCDPropPage(*this),
@@ -148,8 +149,11 @@ CBuildPropertySheet::~CBuildPropertySheet() {
   m_animation.Stop();
   if (m_busyCursor) wxEndBusyCursor();
   SaveDialogPlacement(*this, kPlacementKey);
+  // The writer stops talking to the engine before either goes.
+  if (m_host) m_host->SetEventTarget(nullptr);
   m_engine.reset();
-  m_writer.reset();
+  if (m_host) m_host->Destroy();
+  m_host = nullptr;
 }
 
 wxWindow* CBuildPropertySheet::GetBook() const { return m_book; }

@@ -12,6 +12,7 @@
 
 #include "builder/PublishEngine.h"
 
+class CDiscWriterHostWnd;
 class wxButton;
 class wxGauge;
 class wxSimplebook;
@@ -48,14 +49,14 @@ class CBuildPropertySheet : public wxDialog, public IPublishView {
 
   // The size of the project in MB as the main window last counted it (none: no check).
   static std::function<double()> s_projectSizeMb;
-  // The folder picker and the Save As picker; the defaults are the toolkit's dialogs.
+  // The folder picker and the Save As picker; the defaults are the toolkit's dialogs. The
+  // Save As picker starts at the path it is given in chosen (its folder and name).
   static std::function<bool(wxWindow*, const std::string& title, const std::string& start,
                             std::string& chosen)> s_pickFolder;
   static std::function<bool(wxWindow*, const std::string& extension, const std::string& filter,
                             std::string& chosen)> s_pickSaveFile;
-  // Makes the writer; the default scans the drives and adds the addresses of the setting
-  // "Settings"/"DiscWriterExtraDrives" (";" separated, e.g. "stdio:/tmp/disc.iso").
-  static std::function<std::unique_ptr<platform::IDiscWriter>()> s_makeWriter;
+  // The hidden window that holds the disc writer (null when none could be made).
+  CDiscWriterHostWnd* GetDiscWriterHost() const { return m_host; }
 
   // IPublishView
   void SetProgressRange(int max) override;
@@ -80,8 +81,8 @@ class CBuildPropertySheet : public wxDialog, public IPublishView {
   void OnClose(wxCloseEvent& event);
 
   CDesignDoc& m_doc;
-  std::unique_ptr<platform::IDiscWriter> m_writer;
   std::unique_ptr<CPublishEngine> m_engine;
+  CDiscWriterHostWnd* m_host = nullptr;
   wxSimplebook* m_book = nullptr;
   wxButton* m_help = nullptr;
   wxButton* m_back = nullptr;

@@ -30,19 +30,6 @@ uint32_t MappedGroup(const std::vector<CGroupIdMapEntry>& map, uint32_t group) {
   return group;
 }
 
-// The native full path of a stored media path inside base; false for paths that would leave it.
-bool ConfinedPath(const std::string& base, std::string stored, std::string& out) {
-  std::replace(stored.begin(), stored.end(), '\\', '/');
-  while (!stored.empty() && stored.front() == '/') stored.erase(0, 1);
-  if (stored.empty() || base.empty()) return false;
-  const fs::path relative = fs::path(stored).lexically_normal();
-  if (relative.is_absolute()) return false;
-  for (const auto& part : relative)
-    if (part == "..") return false;
-  out = (fs::path(base) / relative).lexically_normal().string();
-  return true;
-}
-
 // The file's extension is listed by one of the project's resource types (the default type,
 // which takes any file, does not count).
 bool HasKnownResourceType(const CProjectResourceManager& resources, const std::string& file) {
@@ -122,32 +109,14 @@ void CDesignDoc::PasteObjectsText(int pageIndex, const std::string& text) {
   std::vector<std::unique_ptr<CKivraBaseObject>> pasted = ReadClipboardObjects(doc);
 
   if (otherProject) {
-    // The list is outside input: copy only files that a pasted object names, inside the source
-    // project's resource folders, of a type this project has a folder for.
-    const std::string base = DesignEdit().GetResourceBaseFolderOf(sourceProject);
-    std::vector<std::string> referenced;
-    for (const auto& object : pasted) {
-      std::vector<std::string> media;
-      GetObjectMediaFiles(*object, media);
-      for (const std::string& stored : media) {
-        std::string full;
-        if (ConfinedPath(base, stored, full)) referenced.push_back(AsciiLower(full));
-      }
-    }
-    doc.ResetChildPosition();
-    if (doc.FindChildElement("MediaFiles") && doc.EnterElement()) {
-      while (doc.FindChildElement("File")) {
-        const std::string file = doc.GetElementDataAt(doc.GetCurrentChildIndex());
-        std::error_code ec;
-        if (file.empty() || !fs::is_regular_file(file, ec)) continue;
-        const std::string normal = AsciiLower(fs::path(file).lexically_normal().string());
-        if (std::find(referenced.begin(), referenced.end(), normal) == referenced.end()) continue;
-        if (!HasKnownResourceType(m_projectResources, file)) continue;
-        std::string relative;
-        m_projectResources.AddFileToResources(file, relative);
-      }
-      doc.LeaveElement();
-    }
+    // The list is outside input: only files that a pasted object names, inside the source
+    // project's resource folders, of a type this project has a folder for. The objects take
+    // the paths their copies got, which a name clash makes differ from the source's.
+    ImportPastedMedia(doc, DesignEdit().GetResourceBaseFolderOf(sourceProject), pasted,
+                      [this](const std::string& file, std::string& stored) {
+                        return HasKnownResourceType(m_projectResources, file) &&
+                               m_projectResources.AddFileToResources(file, stored);
+                      });
   }
 
   std::string lastName;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "document/DesignDoc.h"
+#include "document/KivraMenuPage.h"
 #include "foundation/FileEntry.h"
 #include "foundation/FileJobs.h"
 #include "foundation/Paths.h"
@@ -120,6 +121,39 @@ void RemapMediaPaths(CXmlDocument& xml,
       }
     }
   }
+}
+
+// The media files the pages of the page data use, as stored paths: what export lists for a
+// page, less the project's own window picture, which an imported page does not bring along.
+std::vector<std::string> PageMediaReferences(CXmlDocument& xml) {
+  std::vector<std::string> references;
+  xml.SetPosition(0, 0, 0);
+  if (!xml.FindElement(kPagesRoot)) return references;
+  xml.ResetChildPosition();
+  while (xml.FindChildElement("Page")) {
+    int parent, element, child;
+    xml.GetPosition(parent, element, child);
+    CKivraMenuPage page;
+    const bool read = page.ReadXml(xml, false);
+    xml.SetPosition(parent, element, child);
+    if (!read) continue;
+    if (page.BackgroundType == 2 && !page.ImageFile.empty()) references.push_back(page.ImageFile);
+    for (const auto& object : page.Objects) GetObjectMediaFiles(*object, references);
+  }
+  return references;
+}
+
+// A member of the archive that one of the references names: the same path below the root
+// folder, or for a member without a folder (older archives) a reference of that file name.
+bool IsReferencedMember(const std::string& member, const std::vector<std::string>& references) {
+  std::string stored = NativeToStoredPath(member);
+  const bool bare = stored.find('\\') == std::string::npos;
+  for (std::string reference : references) {
+    while (!reference.empty() && IsPathSeparator(reference.front())) reference.erase(0, 1);
+    const std::string compared = bare ? NameOfPath(StoredToNativePath(reference)) : reference;
+    if (SameNoCase(NativeToStoredPath(compared), stored)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -239,12 +273,14 @@ int CDesignDoc::ImportPages(const std::string& zipPath, int position, bool befor
     CXmlDocument xml;
     const std::string dataFile = FindExistingPathNoCase(work + "/" + kPageDataName);
     if (!dataFile.empty() && xml.LoadFromFile(dataFile)) {
+      // Only what the pages use joins the project: an archive may carry more.
+      const std::vector<std::string> references = PageMediaReferences(xml);
       std::vector<std::pair<std::string, std::string>> renames;
       for (const std::string& extracted : unzip.GetExtractedNames()) {
         const bool below = extracted.compare(0, work.size() + 1, work + "/") == 0;
         const std::string member =
             below ? extracted.substr(work.size() + 1) : NameOfPath(extracted);
-        if (SameNoCase(member, kPageDataName)) continue;
+        if (SameNoCase(member, kPageDataName) || !IsReferencedMember(member, references)) continue;
         std::string stored;
         if (!m_projectResources.AddFileToResources(extracted, stored)) continue;
         const std::string original = NativeToStoredPath(member);

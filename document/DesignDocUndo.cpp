@@ -304,9 +304,10 @@ void CDesignDoc::Redo() {
 
 void CDesignDoc::SetUndoLevels(int levels) {
   if (levels == m_nUndoLevels) return;
-  if (levels < m_nUndoLevels) {
-    for (int n = m_nUndoLevels - levels; n > 0 && !m_undoList.empty(); --n) m_undoList.pop_back();
-  }
+  // Each list keeps its newest steps up to the new limit, which bounds the memory they use.
+  const size_t keep = static_cast<size_t>(std::max(levels, 0));
+  while (m_undoList.size() > keep) m_undoList.pop_back();
+  while (m_redoList.size() > keep) m_redoList.pop_back();
   m_nUndoLevels = levels;
 }
 

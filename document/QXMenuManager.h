@@ -2,14 +2,16 @@
 // The run-time menu bar of the built application: a flag that switches it on and a tree of
 // items. An item's ID is the number the "On Menu" events receive as e_ID; the Text "---"
 // stands for a separator.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/XmlDocument.h"
+#include "platform/framework/Archive.h"
 #include "platform/framework/RuntimeClass.h"
 
-class CXmlDocument;
 class wxMenu;
 class wxMenuBar;
 
@@ -43,6 +45,14 @@ class CQXMenuItem : public platform::Object {
   std::string Text;
   std::vector<std::unique_ptr<CQXMenuItem>> SubMenu;
 };
+
+// The deepest nesting of items (a top-level item at depth 1) that every reader of a menu bar
+// opens, so that the editor never makes one that a saved project cannot give back: the binary
+// archive (the editor's working copy, the data stream and the runtime engine) nests one object
+// per level; the project file puts an item at level k two elements per level below
+// "DocumentData", "ProjectInfo" and "MenuBar", with its fields one element deeper still.
+inline constexpr int kMaxMenuDepth =
+    std::min(platform::Archive::kMaxObjectDepth, (CXmlDocument::kMaxDepth - 3) / 2);
 
 class CQXMenuManager : public platform::Object {
   KW_DECLARE_SERIAL(CQXMenuManager)

@@ -1,13 +1,15 @@
 #include "foundation/FileEntry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -32,9 +34,7 @@ int32_t AttributesFromStat(const std::string& name, const struct stat& st) {
   return attr == 0 ? kFileAttrNormal : attr;
 }
 
-bool FindDataFromPath(const std::string& native, const std::string& name, CFindData& out) {
-  struct stat st;
-  if (::stat(native.c_str(), &st) != 0) return false;
+void FindDataFromStat(const std::string& name, const struct stat& st, CFindData& out) {
   out.name = name;
   out.attributes = AttributesFromStat(name, st);
   out.size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
@@ -42,7 +42,21 @@ bool FindDataFromPath(const std::string& native, const std::string& name, CFindD
   out.creationTime = st.st_mtime;
   out.accessTime = st.st_atime;
   out.writeTime = st.st_mtime;
+  out.mode = st.st_mode;
+  out.accessTimeExact = st.st_atim;
+  out.writeTimeExact = st.st_mtim;
+}
+
+bool FindDataFromPath(const std::string& native, const std::string& name, CFindData& out) {
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) return false;
+  FindDataFromStat(name, st, out);
   return true;
+}
+
+bool IsNativeFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool MaskMatch(const char* t, const char* p) {
@@ -81,6 +95,15 @@ bool MatchFileMask(const std::string& name, const std::string& mask) {
   return false;
 }
 
+bool MatchAnyFileMask(const std::string& name, const std::string& masks) {
+  for (std::size_t at = 0; at < masks.size();) {
+    const std::size_t end = std::min(masks.find(' ', at), masks.size());
+    if (end > at && MatchFileMask(name, masks.substr(at, end - at))) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CFileEntry::CFileEntry() {
@@ -99,6 +122,9 @@ void CFileEntry::CreateFromFindData(const CFindData& data, const std::string& fo
   m_nCrcBytesProcessed = 0;
   m_nChecksumBytesProcessed = 0;
   m_nUserValue = userValue;
+  m_nMode = data.mode;
+  m_tsLastAccess = data.accessTimeExact;
+  m_tsLastWrite = data.writeTimeExact;
 }
 
 void CFileEntry::CreateFromPath(const std::string& path, uint32_t userValue) {
@@ -197,6 +223,10 @@ uint32_t CFileEntry::Update(bool crc, uint64_t limit, bool restart, const int* a
 // ---------------------------------------------------------------------------------------------
 
 int CFileEntryArray::AddEntry(const CFileEntry& entry, int sortCode) {
+  if (sortCode < 2 || sortCode > 5) {
+    m_entries.push_back(entry);
+    return int(m_entries.size() - 1);
+  }
   size_t at = m_entries.size();
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const CFileEntry& e = m_entries[i];
@@ -223,23 +253,52 @@ int CFileEntryArray::AddFile(const std::string& path, int sortCode) {
   return AddEntry(entry, sortCode);
 }
 
+struct CFileEntryArray::SScan {
+  // The folders being scanned, outermost first: a linked folder among them would loop.
+  std::vector<std::pair<dev_t, ino_t>> chain;
+};
+
 int CFileEntryArray::AddDirectory(const std::string& folder, const std::string& mask,
                                   bool recurse, int sortCode, bool addFolders,
                                   const int* abortFlag, std::atomic<int>* foundCounter) {
-  std::string base = RemoveTrailingSeparators(StoredToNativePath(folder));
+  // A folder given in the stored form is found too; a native one is taken as it is spelt, so
+  // that a backslash inside a name stays part of the name.
+  std::string base = RemoveTrailingSeparators(IsNativeFolder(folder) ? folder : StoredToNativePath(folder));
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
   if (base != "/") base += '/';
+  SScan scan;
+  struct stat st;
+  if (::stat(base.c_str(), &st) == 0) scan.chain.emplace_back(st.st_dev, st.st_ino);
+  return ScanFolder(base, mask, recurse, sortCode, addFolders, abortFlag, foundCounter, scan);
+}
+
+int CFileEntryArray::ScanFolder(const std::string& base, const std::string& mask, bool recurse,
+                                int sortCode, bool addFolders, const int* abortFlag,
+                                std::atomic<int>* foundCounter, SScan& scan) {
   if (m_pFolderText) SetJobWindowText(m_pFolderText, CompactPathForDisplay(base + "*", 47));
 
+  // One look at each name: its own status, and what it points to only when it is a link.
   std::vector<CFindData> found;
-  std::vector<bool> linked;
+  std::vector<std::pair<dev_t, ino_t>> ids;
   if (DIR* d = ::opendir(base.c_str())) {
+    const int fd = ::dirfd(d);
     while (dirent* de = ::readdir(d)) {
+      const char* name = de->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (!m_strExcludedNames.empty() && MatchAnyFileMask(name, m_strExcludedNames)) continue;
+      struct stat st;
+      if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISLNK(st.st_mode)) {
+        if (::fstatat(fd, name, &st, 0) != 0) continue;  // leads nowhere
+        if (S_ISDIR(st.st_mode) &&
+            std::find(scan.chain.begin(), scan.chain.end(), std::make_pair(st.st_dev, st.st_ino)) !=
+                scan.chain.end())
+          continue;  // leads back into a folder being scanned
+      }
       CFindData data;
-      const std::string name = de->d_name;
-      if (!FindDataFromPath(base + name, name, data)) continue;
-      struct stat lst;
-      linked.push_back(::lstat((base + name).c_str(), &lst) == 0 && S_ISLNK(lst.st_mode));
+      FindDataFromStat(name, st, data);
       found.push_back(std::move(data));
+      ids.emplace_back(st.st_dev, st.st_ino);
     }
     ::closedir(d);
   }
@@ -248,7 +307,7 @@ int CFileEntryArray::AddDirectory(const std::string& folder, const std::string& 
   for (size_t i = 0; i < found.size(); ++i) {
     PumpMessages();
     const CFindData& data = found[i];
-    if (data.name != "." && data.name != ".." && (data.attributes & kFileAttrDirectory)) {
+    if (data.attributes & kFileAttrDirectory) {
       if (addFolders) {
         CFileEntry entry;
         entry.CreateFromFindData(data, base, 0);
@@ -256,10 +315,12 @@ int CFileEntryArray::AddDirectory(const std::string& folder, const std::string& 
         ++count;
         if (foundCounter) ++*foundCounter;
       }
-      // A linked folder is listed but not entered: links may lead back up the tree.
-      if (recurse && !linked[i])
-        count += AddDirectory(base + data.name + "/", mask, recurse, sortCode, addFolders,
-                              abortFlag, foundCounter);
+      if (recurse) {
+        scan.chain.push_back(ids[i]);
+        count += ScanFolder(base + data.name + "/", mask, recurse, sortCode, addFolders, abortFlag,
+                            foundCounter, scan);
+        scan.chain.pop_back();
+      }
     }
     if (aborted()) break;
   }
@@ -279,6 +340,80 @@ int CFileEntryArray::AddDirectory(const std::string& folder, const std::string& 
     if (aborted()) break;
   }
   return count;
+}
+
+namespace {
+
+// Walks a folder for FindUnlistableLink. chain holds the folders being walked, each with every
+// link resolved (the last is this folder); the listing's file types spare a look at each file,
+// so only links are examined.
+std::string CheckLinksBelow(const std::string& top, const std::string& folder,
+                            std::vector<std::string>& chain, const std::string& relative,
+                            const std::string& excluded) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return {};
+  std::vector<std::pair<std::string, unsigned char>> names;
+  while (dirent* de = ::readdir(d)) {
+    const std::string name = de->d_name;
+    if (name != "." && name != ".." && (excluded.empty() || !MatchAnyFileMask(name, excluded)))
+      names.emplace_back(name, de->d_type);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const auto& [name, type] : names) {
+    const std::string path = folder + "/" + name, rel = relative.empty() ? name : relative + "/" + name;
+    bool link = type == DT_LNK, isFolder = type == DT_DIR;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (::lstat(path.c_str(), &st) != 0) continue;
+      link = S_ISLNK(st.st_mode);
+      isFolder = S_ISDIR(st.st_mode);
+    }
+    std::string below = chain.back() + "/" + name;
+    if (link) {
+      std::error_code ec;
+      const fs::path target = fs::read_symlink(path, ec);
+      const std::string shown = ec ? std::string() : target.string();
+      char* resolvedPath = ::realpath(path.c_str(), nullptr);
+      struct stat st;
+      if (!resolvedPath || ::stat(resolvedPath, &st) != 0) {
+        std::free(resolvedPath);
+        return "The link \"" + rel + "\" points to \"" + shown + "\", which does not exist.";
+      }
+      below = resolvedPath;
+      std::free(resolvedPath);
+      if (below != top && below.compare(0, top.size() + 1, top + "/") != 0)
+        return "The link \"" + rel + "\" points to \"" + below +
+               "\", outside the folder that is published. Copy that file or folder into the "
+               "project, or remove the link.";
+      isFolder = S_ISDIR(st.st_mode);
+      const auto inside = [&below](const std::string& walked) {
+        return walked == below || walked.compare(0, below.size() + 1, below + "/") == 0;
+      };
+      if (isFolder && std::any_of(chain.begin(), chain.end(), inside))
+        return "The link \"" + rel + "\" points to a folder that holds it, so its content has no end.";
+    }
+    if (!isFolder) continue;
+    chain.push_back(below);
+    std::string found = CheckLinksBelow(top, path, chain, rel, excluded);
+    chain.pop_back();
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FindUnlistableLink(const std::string& folder, const std::string& excludedNames) {
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (!real) return {};
+  const std::string top = real;
+  std::free(real);
+  struct stat st;
+  if (::stat(top.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  const std::string base = top == "/" ? "" : top;
+  std::vector<std::string> chain{base};
+  return CheckLinksBelow(base, RemoveTrailingSeparators(folder), chain, "", excludedNames);
 }
 
 void CFileEntryArray::PumpMessages() {
@@ -333,7 +468,12 @@ std::string CompactPathForDisplay(const std::string& path, int maxLength) {
 }
 
 bool CreateFolderPath(const std::string& path) {
-  const std::string native = RemoveTrailingSeparators(StoredToNativePath(path));
+  return CreateNativeFolderPath(StoredToNativePath(path));
+}
+
+bool CreateNativeFolderPath(const std::string& path) {
+  std::string native = path;
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
   if (native.empty() || native[0] != '/') return false;
   // Level by level with absolute paths: the process's current folder is never touched, so
   // other threads resolving relative paths are not disturbed.
@@ -351,6 +491,13 @@ bool CreateFolderPath(const std::string& path) {
 }
 
 void FileTimeToCTimeSafe(std::time_t fileTime, std::time_t& out) {
+  // Times from 1970 to 2037 pass unchanged; the conversion below would cost two calendar
+  // conversions a time and could move a time in the hour that daylight saving repeats.
+  constexpr std::time_t kEndOf2037 = 2145916800;
+  if (fileTime >= 0 && fileTime < kEndOf2037 - 86400) {
+    out = fileTime;
+    return;
+  }
   out = std::time(nullptr);
   std::tm tm{};
   if (!::localtime_r(&fileTime, &tm)) return;

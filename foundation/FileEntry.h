@@ -26,6 +26,11 @@ struct CFindData {
   std::time_t creationTime = 0;
   std::time_t accessTime = 0;
   std::time_t writeTime = 0;
+  // The listing's own status, carried along so that a copy needs no second look at the file:
+  // the mode of what a link points to, and the exact times.
+  uint32_t mode = 0;
+  struct timespec accessTimeExact {};
+  struct timespec writeTimeExact {};
 };
 
 // The framework's file-status record.
@@ -75,6 +80,10 @@ class CFileEntry {
   uint64_t m_nCrcBytesProcessed = 0;
   uint64_t m_nChecksumBytesProcessed = 0;
   bool m_bReadError = false;
+  // As the listing found them (see CFindData); 0 when the entry was not read from disk.
+  uint32_t m_nMode = 0;
+  struct timespec m_tsLastAccess {};
+  struct timespec m_tsLastWrite {};
 
  private:
   uint32_t Update(bool crc, uint64_t limit, bool restart, const int* abortFlag,
@@ -93,6 +102,8 @@ class CFileEntryArray {
   int AddFile(const std::string& path, int sortCode);
   // Scans the folder: within each folder the sub-folders (depth first) come before the
   // folder's own files. The mask applies to files only. Returns the entries added.
+  // A link counts as what it points to, under its own name; a linked folder is entered unless
+  // it leads back into a folder being scanned (that link is left out, as one leading nowhere).
   int AddDirectory(const std::string& folder, const std::string& mask, bool recurse,
                    int sortCode, bool addFolders, const int* abortFlag,
                    std::atomic<int>* foundCounter);
@@ -108,22 +119,42 @@ class CFileEntryArray {
   wxWeakRef<wxWindow> m_pFolderText;
   wxWeakRef<wxWindow> m_pFileText;
   int m_bNoPump = 0;
+  // Blank-separated masks of the names (files and folders) the scans leave out; a folder left
+  // out is not entered.
+  std::string m_strExcludedNames;
 
  private:
+  struct SScan;
+  int ScanFolder(const std::string& base, const std::string& mask, bool recurse, int sortCode,
+                 bool addFolders, const int* abortFlag, std::atomic<int>* foundCounter,
+                 SScan& scan);
+
   std::vector<CFileEntry> m_entries;
 };
+
+// The first link below the folder (inside linked folders too) that leads outside the folder,
+// back into a folder that holds it, or nowhere: a sentence for the user naming the link by its
+// path relative to the folder; empty when every link leads to something inside. Whatever is
+// published from a folder goes through this first, so that a link never brings in a file from
+// outside nor silently drops one.
+// Names matching excludedNames (as CFileEntryArray::m_strExcludedNames) are not looked at.
+std::string FindUnlistableLink(const std::string& folder, const std::string& excludedNames = {});
 
 // Whether a file name matches a file-system mask: "*" and "?" without regard to case, and
 // "*.*" (or any mask ending in ".*") also matches names without an extension.
 bool MatchFileMask(const std::string& name, const std::string& mask);
 bool HasWildcards(const std::string& text);
+// Whether a name matches one of the blank-separated masks.
+bool MatchAnyFileMask(const std::string& name, const std::string& masks);
 
 std::string CompactPathForDisplay(const std::string& path, int maxLength);
 // Creates every missing folder of the path (absolute paths only), without changing the
 // process's current folder.
 bool CreateFolderPath(const std::string& path);
+// The same for a native path, in which a backslash belongs to a name.
+bool CreateNativeFolderPath(const std::string& path);
 bool GetFileStatusSafe(const std::string& path, CFileStatus& status);
-// Clamps a file time into the years 1900..2037 as the original's time conversion does.
+// Clamps a file time into the years 1900..2037.
 void FileTimeToCTimeSafe(std::time_t fileTime, std::time_t& out);
 bool IsExistingFile(const std::string& path);
 // 0 done (or the same path), 1 access denied, 2 old path missing, 3 invalid argument,

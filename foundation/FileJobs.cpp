@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <wx/window.h>
 
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/ShellServices.h"
 
 namespace {
@@ -43,6 +45,23 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
+// Native path parts: only '/' separates.
+std::string NativeFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NativeNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 // The part of path after folder when folder is its case-insensitive prefix, without leading
 // separators.
 std::string MakeRelativePath(const std::string& path, const std::string& folder) {
@@ -50,7 +69,7 @@ std::string MakeRelativePath(const std::string& path, const std::string& folder)
   if (path.size() >= folder.size() && EqualNoCase(path.substr(0, folder.size()), folder))
     rel = path.substr(folder.size());
   size_t i = 0;
-  while (i < rel.size() && IsPathSeparator(rel[i])) ++i;
+  while (i < rel.size() && rel[i] == '/') ++i;
   return rel.substr(i);
 }
 
@@ -67,10 +86,32 @@ bool WriteAll(int fd, const char* data, size_t n) {
   return true;
 }
 
+// The copy's own data path: no round trip through this process where the kernel can copy.
+bool KernelCopyUnsupported(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+         error == EBADF || error == EPERM;
+}
+
+// Paths are native; the stored form (backslashes between names) that older callers hand is
+// still read as such when the path names nothing on disk as it is spelt and that form does.
+std::string NativeUnlessStored(const std::string& path) {
+  if (path.find('\\') == std::string::npos) return path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return path;
+  const std::string folder = NativeFolderOf(path);
+  if (NativeNameOf(path).find('\\') == std::string::npos && IsFolder(folder.empty() ? "/" : folder))
+    return path;
+  const std::string stored = StoredToNativePath(path);
+  const std::string storedFolder = NativeFolderOf(stored);
+  return IsAbsolutePath(stored) && IsFolder(storedFolder.empty() ? "/" : storedFolder) ? stored : path;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
+// Every character a native name can hold passes: the characters Windows refuses in names are
+// ordinary ones here, and projects that hold them publish as they are.
 bool CFileCopyJob::CheckSource() {
   const std::string& s = m_strSource;
   const char* fail = nullptr;
@@ -80,10 +121,8 @@ bool CFileCopyJob::CheckSource() {
     fail = "Source was less than 4 characters";
   else if (!IsAbsolutePath(s))
     fail = "Source did not have drive specifier";
-  else if (EndsWithSeparator(s))
+  else if (s.back() == '/')
     fail = "Source ends with a slash";
-  else if (s.find_first_of("\"<>|") != std::string::npos)  // '/' is the native separator here
-    fail = "Source contains invalid character";
   if (fail) OnProgressText(fail);
   return fail == nullptr;
 }
@@ -97,24 +136,22 @@ bool CFileCopyJob::CheckDestinationText() {
     fail = "Destination was less than 2 characters";
   else if (!IsAbsolutePath(d))
     fail = "Destination did not have drive specifier";
-  else if (d.find_first_of("*?<>|") != std::string::npos)
-    fail = "Destination contains invalid character";
-  else if (HasWildcards(m_strSource) && m_bDestIsFile)
+  else if (!m_bLiteralSource && HasWildcards(NativeNameOf(m_strSource)) && m_bDestIsFile)
     fail = "Source includes wildcards but destination has a file name at the end";
   if (fail) OnProgressText(fail);
   return fail == nullptr;
 }
 
 bool CFileCopyJob::CheckDestination() {
-  const std::string native = StoredToNativePath(m_strDestination);
+  const std::string& native = m_strDestination;
   if (native.empty()) return false;
-  if (EndsWithSeparator(native)) return IsFolder(native);
+  if (native.back() == '/') return IsFolder(native);
   struct stat st;
   if (::stat(native.c_str(), &st) == 0) {
     m_bDestIsFile = S_ISDIR(st.st_mode) ? 0 : 1;
     return true;
   }
-  const std::string folder = FolderOfPath(native);
+  const std::string folder = NativeFolderOf(native);
   if (!IsFolder(folder.empty() ? "/" : folder)) return false;
   m_bDestIsFile = 1;
   return true;
@@ -138,6 +175,10 @@ int CFileCopyJob::Run() {
     OnProgressText(endText);
     return rc;
   };
+  if (!m_bLiteralSource) {
+    m_strSource = NativeUnlessStored(m_strSource);
+    m_strDestination = NativeUnlessStored(m_strDestination);
+  }
   if (!CheckSource()) {
     OnProgressText("Invalid source");
     m_strErrorPath = m_strSource;
@@ -153,15 +194,32 @@ int CFileCopyJob::Run() {
     m_strErrorPath = m_strDestination;
     return finish(2);
   }
-  const std::string source = StoredToNativePath(m_strSource);
-  m_strSourceFolder = FolderOfPath(source);
-  const std::string name = NameOfPath(source);
+  const std::string& source = m_strSource;
+  m_strSourceFolder = NativeFolderOf(source);
+  const std::string name = NativeNameOf(source);
   if (!m_strSourceFolder.empty() && !name.empty()) {
-    if (!HasWildcards(name))
-      m_fileArray.AddFile(source, 0);
-    else
-      m_fileArray.AddDirectory(m_strSourceFolder, name, m_bRecurse != 0, 0, false, m_pAbortFlag,
-                               nullptr);
+    if (m_bLiteralSource || !HasWildcards(name)) {
+      CFileEntry entry;
+      CFindData data;
+      struct stat st;
+      if (::stat(source.c_str(), &st) == 0) {
+        data.name = name;
+        data.attributes = S_ISDIR(st.st_mode) ? kFileAttrDirectory : kFileAttrNormal;
+        data.size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
+        data.creationTime = data.writeTime = st.st_mtime;
+        data.accessTime = st.st_atime;
+        data.mode = st.st_mode;
+        data.accessTimeExact = st.st_atim;
+        data.writeTimeExact = st.st_mtim;
+        entry.CreateFromFindData(data, m_strSourceFolder == "/" ? "/" : m_strSourceFolder + "/", 0);
+      }
+      m_fileArray.AddEntry(entry, 0);
+    } else {
+      // A whole tree keeps its empty folders; a mask copies matching files only.
+      const bool everything = name == "*" || name == "*.*";
+      m_fileArray.AddDirectory(m_strSourceFolder, name, m_bRecurse != 0, 0,
+                               m_bRecurse && everything, m_pAbortFlag, nullptr);
+    }
   }
   if (CountFiles() == 0) {
     OnProgressText("The source file(s) doesn't exist");
@@ -171,9 +229,30 @@ int CFileCopyJob::Run() {
   return finish(CopyAll() ? 0 : 5);
 }
 
+bool CFileCopyJob::Fail(int error) {
+  if (m_nErrorCode == 0) m_nErrorCode = error ? error : EIO;
+  return false;
+}
+
+bool CFileCopyJob::MakeFolder(const std::string& folder) {
+  if (m_madeFolders.count(folder)) return true;
+  if (::mkdir(folder.c_str(), 0777) != 0) {
+    if (errno != EEXIST) return Fail(errno);
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0) return Fail(errno);
+    if (S_ISLNK(st.st_mode)) {
+      if (::unlink(folder.c_str()) != 0 || ::mkdir(folder.c_str(), 0777) != 0) return Fail(errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+      return Fail(ENOTDIR);
+    }
+  }
+  m_madeFolders.insert(folder);
+  return true;
+}
+
 bool CFileCopyJob::CopyAll() {
   bool ok = true;
-  const std::string dest = StoredToNativePath(m_strDestination);
+  const std::string& dest = m_strDestination;
   if (m_bDestIsFile) {
     const CFileEntry& e = m_fileArray.GetAt(0);
     OnProgressText("Copying \"" + e.m_strPath + "\"");
@@ -190,27 +269,27 @@ bool CFileCopyJob::CopyAll() {
     for (int i = 0; i < m_fileArray.GetSize(); ++i) {
       if (!CountsAsFolder(m_fileArray.GetAt(i))) m_nTotalBytes += m_fileArray.GetAt(i).m_nSize;
     }
-    const std::string base = RemoveTrailingSeparators(dest);
-    std::string madeFolder;
+    const std::string base = WithoutTrailingSlashes(dest);
+    const std::string prefix = base == "/" ? "" : base;
+    m_madeFolders.insert(base);
     for (int i = 0; i < m_fileArray.GetSize(); ++i) {
       const CFileEntry& e = m_fileArray.GetAt(i);
-      if (CountsAsFolder(e)) continue;
-      OnProgressText("Copying \"" + e.m_strPath + "\"");
-      const std::string target =
-          (base == "/" ? "" : base) + "/" + MakeRelativePath(e.m_strPath, m_strSourceFolder);
-      const std::string folder = FolderOfPath(target);
-      // Files of one folder come together: its path is made once.
-      bool fileOk = folder == madeFolder || CreateFolderPath(folder.empty() ? "/" : folder);
-      if (fileOk) madeFolder = folder;
-      fileOk = fileOk && CopyOneFile(e, target);
-      if (fileOk) {
-        OnProgressText("Copy successful");
-        if (m_bStampTime) {
-          struct timespec times[2] = {{m_startTime, 0}, {m_startTime, 0}};
-          ::utimensat(AT_FDCWD, target.c_str(), times, 0);
-        }
+      const std::string rel = MakeRelativePath(e.m_strPath, m_strSourceFolder);
+      const std::string target = prefix + "/" + rel;
+      bool fileOk = true;
+      if (CountsAsFolder(e)) {
+        // Folders come before what they hold, so each one's parent is made already.
+        fileOk = MakeFolder(target);
       } else {
-        OnProgressText("Copy failed");
+        OnProgressText("Copying \"" + e.m_strPath + "\"");
+        // Without folder entries (a mask), the levels below the destination are made here.
+        for (size_t slash = rel.find('/'); fileOk && slash != std::string::npos;
+             slash = rel.find('/', slash + 1))
+          fileOk = MakeFolder(prefix + "/" + rel.substr(0, slash));
+        fileOk = fileOk && CopyOneFile(e, target);
+        OnProgressText(fileOk ? "Copy successful" : "Copy failed");
+      }
+      if (!fileOk) {
         ok = false;
         m_strErrorPath += "," + e.m_strPath;
         if (!m_bContinueOnError) break;
@@ -229,60 +308,75 @@ bool CFileCopyJob::CopyAll() {
 
 bool CFileCopyJob::CopyOneFile(const CFileEntry& source, const std::string& dest) {
   const std::string& src = source.m_strPath;
-  struct stat st;
-  if (::stat(src.c_str(), &st) != 0) return false;
   auto skip = [&] {
     m_nTotalBytes -= std::min(m_nTotalBytes, source.m_nSize);
     return true;
   };
+  if (source.m_nAttributes == -1 || src.empty()) return Fail(ENOENT);
   if (!m_bIncludeHiddenSystem && IsHiddenOrSystem(src)) return skip();
-  struct stat dst;
-  const bool exists = ::lstat(dest.c_str(), &dst) == 0;
-  if (exists) {
+  // The listing's mode, so the copy needs no second look at the source; the user's umask
+  // applies as to any new file.
+  const mode_t mode = (source.m_nMode & 07777) ? mode_t(source.m_nMode & 07777) : 0666;
+  // A new name is written in place and removed again when the copy fails. An existing file,
+  // or a link, is replaced only once its successor is whole: the data goes to a temporary
+  // beside it that is renamed over it, so the old file stays as it was on any failure and a
+  // link's target is never written.
+  std::string written = dest;
+  int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (out < 0) {
+    if (errno != EEXIST) {
+      skip();
+      return Fail(errno);
+    }
     if (!m_bOverwrite) return skip();
-    if (S_ISDIR(dst.st_mode) || !SetAttributesNormal(dest)) {
-      m_nTotalBytes -= std::min(m_nTotalBytes, source.m_nSize);
-      return false;
+    struct stat dst;
+    if (::lstat(dest.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode)) {
+      skip();
+      return Fail(EISDIR);
+    }
+    // The replace helper's temporary name, which its clean-up knows should this process die.
+    written = safereplace::TemporaryPathFor(dest);
+    ::unlink(written.c_str());
+    out = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+      skip();
+      return Fail(errno);
     }
   }
   if (m_pSourceText) SetJobWindowText(m_pSourceText, CompactPathForDisplay(src, m_nPathDisplayLength));
   if (m_pDestText) SetJobWindowText(m_pDestText, CompactPathForDisplay(dest, m_nPathDisplayLength));
-  if (!CopyFileData(src, dest, exists)) return false;
+  if (!CopyFileData(source, out)) {
+    ::unlink(written.c_str());
+    return false;
+  }
+  if (written != dest && ::rename(written.c_str(), dest.c_str()) != 0) {
+    Fail(errno);
+    ::unlink(written.c_str());
+    return false;
+  }
   if (m_bMove) {
     if (!SetAttributesNormal(src)) {
       OnProgressText("Failed to set source file attribute to normal durign move");
-      return false;
+      return Fail(errno);
     }
     if (::unlink(src.c_str()) != 0) {
       OnProgressText("Failed to delete file after copy");
-      return false;
+      return Fail(errno);
     }
-    RemoveEmptiedFolder(FolderOfPath(src));
+    RemoveEmptiedFolder(NativeFolderOf(src));
   }
   return true;
 }
 
-bool CFileCopyJob::CopyFileData(const std::string& source, const std::string& dest, bool replace) {
-  struct stat st;
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  if (::fstat(in, &st) != 0) {
-    ::close(in);
+bool CFileCopyJob::CopyFileData(const CFileEntry& source, int out) {
+  const int in = ::open(source.m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    Fail(errno);
+    ::close(out);
     return false;
   }
-  // A file that is replaced gets its data in a temporary file beside it, renamed over it only
-  // when complete: a failed or aborted copy leaves the old file as it was. A new file is
-  // written in place and removed again when the copy fails. Either way no partial file stays.
-  std::string tmpl = replace ? dest + ".kwcopy-XXXXXX" : dest;
-  const int out = replace ? ::mkstemp(tmpl.data())
-                          : ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  // The kernel copies the data itself where it can (no round trip through this process, as a
-  // plain copy does); otherwise blocks are read and written. Either way progress and Cancel
-  // are seen after every block.
+  // The kernel copies the data itself where it can; otherwise blocks are read and written.
+  // Either way progress and Cancel are seen after every block.
   constexpr size_t kBlockSize = 1u << 20;
   std::vector<char> buffer;
   bool kernelCopy = true, complete = false, failed = false;
@@ -291,21 +385,30 @@ bool CFileCopyJob::CopyFileData(const std::string& source, const std::string& de
     ssize_t n = 0;
     if (kernelCopy) {
       n = ::copy_file_range(in, nullptr, out, nullptr, kBlockSize, 0);
-      // Unsupported here, or a file system that reports no data this way: read and write.
-      if (n < 0 || (n == 0 && fileBytes == 0 && st.st_size > 0)) {
-        if (n == 0 || errno != EINTR) kernelCopy = false;
+      if (n < 0 && errno == EINTR) continue;
+      // Unsupported between these two files, or a file system that reports no data this
+      // way (some pseudo files): read and write from where the kernel stopped.
+      if ((n < 0 && KernelCopyUnsupported(errno)) || (n == 0 && fileBytes == 0 && source.m_nSize > 0)) {
+        kernelCopy = false;
         continue;
+      }
+      if (n < 0) {
+        Fail(errno);
+        failed = true;
+        break;
       }
     } else {
       if (buffer.empty())
-        buffer.resize(std::min<size_t>(kBlockSize, size_t(std::max<off_t>(st.st_size, 8192))));
+        buffer.resize(std::min<size_t>(kBlockSize, std::max<size_t>(size_t(source.m_nSize), 8192)));
       n = ::read(in, buffer.data(), buffer.size());
       if (n < 0) {
         if (errno == EINTR) continue;
+        Fail(errno);
         failed = true;
         break;
       }
       if (n > 0 && !WriteAll(out, buffer.data(), size_t(n))) {
+        Fail(errno);
         failed = true;
         break;
       }
@@ -323,14 +426,21 @@ bool CFileCopyJob::CopyFileData(const std::string& source, const std::string& de
   }
   ::close(in);
   if (complete && !failed) {
-    ::fchmod(out, st.st_mode & 07777);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
+    // The copy keeps the source's times, or takes the job's start time when stamping (never
+    // in a single-file copy).
+    if (m_bStampTime && !m_bDestIsFile) {
+      const struct timespec stamp[2] = {{m_startTime, 0}, {m_startTime, 0}};
+      ::futimens(out, stamp);
+    } else {
+      const struct timespec times[2] = {source.m_tsLastAccess, source.m_tsLastWrite};
+      ::futimens(out, times);
+    }
   }
-  if (::close(out) != 0) failed = true;
-  if (complete && !failed && (!replace || ::rename(tmpl.c_str(), dest.c_str()) == 0)) return true;
-  ::unlink(tmpl.c_str());
-  return false;
+  if (::close(out) != 0 && !failed) {
+    Fail(errno);
+    failed = true;
+  }
+  return complete && !failed;
 }
 
 void CFileCopyJob::RemoveEmptiedFolder(const std::string& folder) {

@@ -1,9 +1,11 @@
 #pragma once
 // Bulk copy, move and delete of files on the main thread, keeping the window alive between
-// blocks and files. Built on the stack, configured through public fields, run once.
+// blocks and files. Built on the stack, configured through public fields, run once. Paths are
+// native: every character but '/' belongs to a name (a backslash too).
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <unordered_set>
 
 #include <wx/gauge.h>
 #include <wx/weakref.h>
@@ -26,6 +28,8 @@ class CFileCopyJob {
 
   std::string m_strSource;        // a file, or a folder followed by a wildcard name
   std::string m_strDestination;   // a folder, or a file name for a single-file copy
+  // The source names one file even when its name holds '*' or '?'.
+  int m_bLiteralSource = 0;
   int m_bRecurse = 0;
   int m_bOverwrite = 0;
   int m_bMove = 0;
@@ -38,6 +42,7 @@ class CFileCopyJob {
   int m_nPathDisplayLength = 50;
   int m_bStampTime = 0;
   std::string m_strErrorPath;     // the path at fault, or the failed files joined by commas
+  int m_nErrorCode = 0;           // the system's error number of the first failed file
   CFileEntryArray m_fileArray;
   int m_bDestIsFile = 0;
   uint64_t m_nTotalBytes = 0;
@@ -50,12 +55,16 @@ class CFileCopyJob {
   bool CheckDestination();
   bool CopyAll();
   bool CopyOneFile(const CFileEntry& source, const std::string& dest);
-  bool CopyFileData(const std::string& source, const std::string& dest, bool replace);
+  bool CopyFileData(const CFileEntry& source, int out);
+  // Makes a folder of the copy; a link or file in its place is replaced, never written through.
+  bool MakeFolder(const std::string& folder);
+  bool Fail(int error);
   void RemoveEmptiedFolder(const std::string& folder);
   void PumpOneMessage();
   bool Aborted() const { return m_pAbortFlag && *m_pAbortFlag; }
 
   std::string m_strSourceFolder;
+  std::unordered_set<std::string> m_madeFolders;
 };
 
 class CFileDeleteJob {

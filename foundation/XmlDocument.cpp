@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/SafeReplace.h"
 #include "foundation/TextCodec.h"
 
 namespace {
@@ -17,6 +18,10 @@ namespace {
 inline int GapSlack(int size) { return size / 32 + 256; }
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A zero byte ends every scan of the text: written into the document it would cut off all that
+// follows it, so the writing calls refuse text that holds one.
+inline bool HoldsZeroByte(std::string_view s) { return s.find('\0') != std::string_view::npos; }
 
 // The bytes that end an unquoted token, as a table: the scanner asks for every byte of a name.
 struct SDelimiters {
@@ -320,26 +325,32 @@ bool CXmlDocument::LoadFromFile(const std::string& path) {
   return parsed;
 }
 
-bool CXmlDocument::SaveToFile(const std::string& path) const {
+bool CXmlDocument::SaveToFile(const std::string& path, std::string* reason) const {
   // What the program writes has no declaration and is UTF-8: it goes out as it stands.
   std::string bytes;
   const bool asItStands = m_fileEncoding == textcodec::SXmlFileEncoding{} &&
                           textcodec::XmlDeclaredEncoding(Substr(0, 1024)).empty();
   if (!asItStands) bytes = textcodec::EncodeXmlFileText(GetDocText(), m_fileEncoding);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool written;
-  if (asItStands) {
-    const char* d = m_text.data();
-    const size_t before = static_cast<size_t>(m_gap);
-    const size_t after = static_cast<size_t>(TextSize() - m_gap);
-    written = std::fwrite(d, 1, before, f) == before &&
-              std::fwrite(d + m_gap + m_gapLength, 1, after, f) == after;
-  } else {
-    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  const bool closed = std::fclose(f) == 0;
-  return written && closed;
+  // Written beside the file and renamed over it, so that a failed save leaves the old file.
+  const safereplace::Result r = safereplace::ReplaceFile(path, [&](const std::string& temp) {
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return safereplace::Result::Failure(errno);
+    bool written;
+    if (asItStands) {
+      const char* d = m_text.data();
+      const size_t before = static_cast<size_t>(m_gap);
+      const size_t after = static_cast<size_t>(TextSize() - m_gap);
+      written = std::fwrite(d, 1, before, f) == before &&
+                std::fwrite(d + m_gap + m_gapLength, 1, after, f) == after;
+    } else {
+      written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+    const int writeError = written ? 0 : errno;
+    if (std::fclose(f) != 0 && written) return safereplace::Result::Failure(errno);
+    return written ? safereplace::Result{} : safereplace::Result::Failure(writeError);
+  });
+  if (reason) *reason = r.reason;
+  return r.ok();
 }
 
 bool CXmlDocument::HasRootElement() const {
@@ -1325,7 +1336,7 @@ void CXmlDocument::LocateInsertPoint(int parent, int& relative, int& offset, boo
 
 bool CXmlDocument::AddElement(std::string_view name, std::string_view text, bool insertBefore,
                               bool asChild) {
-  if (name.empty()) return false;
+  if (name.empty() || HoldsZeroByte(name) || HoldsZeroByte(text)) return false;
   int parent, relative;
   bool atNode = false;
   if (asChild) {
@@ -1445,6 +1456,7 @@ bool CXmlDocument::FormatNodeText(int type, std::string_view text, std::string& 
 }
 
 bool CXmlDocument::SetElementDataAt(int index, std::string_view text, bool cdata) {
+  if (HoldsZeroByte(text)) return false;
   if (index == m_element && m_nodeType >= NODE_TEXT) {
     std::string node;
     if (!FormatNodeText(m_nodeType, text, node)) return false;
@@ -1492,7 +1504,7 @@ bool CXmlDocument::FindAndSetElementData(std::string_view name, std::string_view
 }
 
 bool CXmlDocument::SetAttributeAt(int index, std::string_view name, std::string_view value) {
-  if (name.empty()) return false;
+  if (name.empty() || HoldsZeroByte(name) || HoldsZeroByte(value)) return false;
   const int start = AttributeScanStart(index);
   if (start < 0) return false;
   const bool isPi = m_nodeType == NODE_PI && index == m_element;
@@ -1729,6 +1741,7 @@ bool CXmlDocument::DeleteNode() {
 }
 
 bool CXmlDocument::InsertElementXml(std::string_view xml, bool insertBefore, bool asChild) {
+  if (HoldsZeroByte(xml)) return false;
   int parent, relative;
   if (asChild) {
     if (!m_element) return false;

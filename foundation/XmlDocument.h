@@ -57,8 +57,9 @@ class CXmlDocument {
   // Reads a file through its declared encoding; false when it cannot be read, is in an encoding
   // no reader here takes, or does not parse (the error text says why).
   bool LoadFromFile(const std::string& path);
-  // Writes the text in the encoding its declaration names (see textcodec::EncodeXmlFileText).
-  bool SaveToFile(const std::string& path) const;
+  // Writes the text in the encoding its declaration names (see textcodec::EncodeXmlFileText),
+  // replacing the file only once the new one is whole; reason receives why it failed.
+  [[nodiscard]] bool SaveToFile(const std::string& path, std::string* reason = nullptr) const;
   bool HasRootElement() const;
   std::string GetElementXmlAt(int index) const;
   bool InsertElementXml(std::string_view xml, bool insertBefore, bool asChild);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -47,9 +48,10 @@ bool HasText() {
 }
 
 template <class T>
-void AddSounds(const T& o, int32_t overMode, int32_t clickMode, std::vector<std::string>& out) {
-  if (overMode == 2) out.push_back(o.MouseOverSound);
-  if (clickMode == 2) out.push_back(o.MouseClickSound);
+void VisitSounds(T& o, int32_t overMode, int32_t clickMode,
+                 const std::function<void(std::string&)>& visit) {
+  if (overMode == 2) visit(o.MouseOverSound);
+  if (clickMode == 2) visit(o.MouseClickSound);
 }
 
 std::string Normal(const std::string& path) {
@@ -132,26 +134,77 @@ bool ExchangeClipboardText(int mode, std::string& text, const std::string& forma
   return true;
 }
 
-void GetObjectMediaFiles(CKivraBaseObject& object, std::vector<std::string>& out) {
+void ForEachObjectMediaField(CKivraBaseObject& object,
+                             const std::function<void(std::string&)>& visit) {
+  const auto named = [&visit](std::string& field) {
+    if (!field.empty()) visit(field);
+  };
   if (auto* o = dynamic_cast<CKivraButtonObject*>(&object)) {
-    out.push_back(o->Filename);
-    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+    named(o->Filename);
+    VisitSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, named);
   } else if (auto* o = dynamic_cast<CKivraParagraphObject*>(&object)) {
-    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+    VisitSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, named);
   } else if (auto* o = dynamic_cast<CKivraTextObject*>(&object)) {
-    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+    VisitSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, named);
   } else if (auto* o = dynamic_cast<CKivraImageObject*>(&object)) {
-    out.push_back(o->Filename);
-    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+    named(o->Filename);
+    VisitSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, named);
   } else if (auto* o = dynamic_cast<CKivraFlashObject*>(&object)) {
-    out.push_back(o->Filename);
+    named(o->Filename);
   } else if (auto* o = dynamic_cast<CKivraVideoObject*>(&object)) {
-    out.push_back(o->MovieFile);
-    AddSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, out);
+    named(o->MovieFile);
+    VisitSounds(*o, o->MouseOverSndMode, o->MouseClickSndMode, named);
   } else if (auto* o = dynamic_cast<CKivraHotspotObject*>(&object)) {
-    AddSounds(*o, o->MouseOverSoundMode, o->MouseClickSoundMode, out);
+    VisitSounds(*o, o->MouseOverSoundMode, o->MouseClickSoundMode, named);
   }
-  out.erase(std::remove(out.begin(), out.end(), std::string()), out.end());
+}
+
+void GetObjectMediaFiles(CKivraBaseObject& object, std::vector<std::string>& out) {
+  ForEachObjectMediaField(object, [&out](std::string& field) { out.push_back(field); });
+}
+
+void ImportPastedMedia(CXmlDocument& doc, const std::string& sourceBase,
+                       const std::vector<std::unique_ptr<CKivraBaseObject>>& objects,
+                       const std::function<bool(const std::string&, std::string&)>& add) {
+  // The file a stored path of the source project names, in one form for comparing; "" for a
+  // path that leaves the source's resource folders.
+  const auto sourceFile = [&sourceBase](const std::string& stored) -> std::string {
+    std::string native;
+    if (sourceBase.empty() || !ResolveConfinedPath(sourceBase, stored, native)) return {};
+    const std::string found = FindExistingPathNoCase(native);
+    return Normal(found.empty() ? native : found);
+  };
+  std::vector<std::string> referenced;
+  for (const auto& object : objects)
+    ForEachObjectMediaField(*object, [&](std::string& field) {
+      const std::string file = sourceFile(field);
+      if (!file.empty()) referenced.push_back(file);
+    });
+
+  // Where each copied file went: after a name clash that is not where it lay in the source.
+  std::vector<std::pair<std::string, std::string>> copies;
+  doc.ResetChildPosition();
+  if (doc.FindChildElement("MediaFiles") && doc.EnterElement()) {
+    while (doc.FindChildElement("File")) {
+      const std::string file = doc.GetElementDataAt(doc.GetCurrentChildIndex());
+      if (file.empty() || !IsExistingFile(file)) continue;
+      const std::string normal = Normal(file);
+      if (std::find(referenced.begin(), referenced.end(), normal) == referenced.end()) continue;
+      std::string stored;
+      if (add(file, stored) && !stored.empty()) copies.emplace_back(normal, stored);
+    }
+    doc.LeaveElement();
+  }
+  if (copies.empty()) return;
+  for (const auto& object : objects)
+    ForEachObjectMediaField(*object, [&](std::string& field) {
+      const std::string file = sourceFile(field);
+      for (const auto& [from, to] : copies)
+        if (!file.empty() && file == from) {
+          field = to;
+          break;
+        }
+    });
 }
 
 std::string BuildObjectClipboardText(const std::string& pageName, const std::string& projectPath,
@@ -236,35 +289,11 @@ int PasteObjectClipboardText(IDesignPage& page, const std::string& text, const w
 
   std::vector<std::unique_ptr<CKivraBaseObject>> pasted = ReadClipboardObjects(doc);
 
-  if (otherProject && !sourceProject.empty()) {
-    // Only files that a pasted object names and that lie inside the source project's resource
-    // folders: any other path in the text is not ours to copy.
-    const std::string base = DesignEdit().GetResourceBaseFolderOf(sourceProject);
-    std::vector<std::string> referenced;
-    for (const auto& object : pasted) {
-      std::vector<std::string> media;
-      GetObjectMediaFiles(*object, media);
-      for (const std::string& relative : media) {
-        std::string native;
-        if (ResolveConfinedPath(base, relative, native)) {
-          const std::string found = FindExistingPathNoCase(native);
-          referenced.push_back(Normal(found.empty() ? native : found));
-        }
-      }
-    }
-    doc.ResetChildPosition();
-    if (doc.FindChildElement("MediaFiles") && doc.EnterElement()) {
-      while (doc.FindChildElement("File")) {
-        const std::string file = doc.GetElementDataAt(doc.GetCurrentChildIndex());
-        if (file.empty() || !IsExistingFile(file)) continue;
-        if (std::find(referenced.begin(), referenced.end(), Normal(file)) == referenced.end())
-          continue;
-        std::string relative;
-        DesignEdit().AddFileToResources(file, relative);
-      }
-      doc.LeaveElement();
-    }
-  }
+  if (otherProject && !sourceProject.empty())
+    ImportPastedMedia(doc, DesignEdit().GetResourceBaseFolderOf(sourceProject), pasted,
+                      [](const std::string& file, std::string& stored) {
+                        return DesignEdit().AddFileToResources(file, stored);
+                      });
 
   std::string lastName;
   for (auto& object : pasted) {

@@ -4,6 +4,7 @@
 // media files they use), recognised by its first characters; and the small clipboard functions
 // that the copy, paste and menu-bar commands use.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,16 @@ std::vector<std::unique_ptr<CKivraBaseObject>> ReadClipboardObjects(CXmlDocument
 
 // The project-relative media files that the object's own data names.
 void GetObjectMediaFiles(CKivraBaseObject& object, std::vector<std::string>& relativePaths);
+// Calls visit on each of those fields (a sound only when its mode plays a file of its own).
+void ForEachObjectMediaField(CKivraBaseObject& object,
+                             const std::function<void(std::string&)>& visit);
+// Objects pasted from another project: copies the files of the "MediaFiles" list below the
+// current element that the objects name and that lie inside the source project's resource
+// folders (sourceBase), each through add, which gives the stored path of its copy here, and
+// points the objects' fields at those copies. Other listed paths are not ours to copy.
+void ImportPastedMedia(CXmlDocument& doc, const std::string& sourceBase,
+                       const std::vector<std::unique_ptr<CKivraBaseObject>>& objects,
+                       const std::function<bool(const std::string& file, std::string& stored)>& add);
 // The clipboard document for the objects (page order), with the full paths of their existing
 // media files, each once.
 std::string BuildObjectClipboardText(const std::string& pageName, const std::string& projectPath,

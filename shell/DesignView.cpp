@@ -253,6 +253,11 @@ void CDesignView::OnSize(wxSizeEvent& event) {
 }
 
 void CDesignView::OnPaint(wxPaintEvent&) {
+  m_bPainting = true;
+  struct EndPaint {
+    bool& painting;
+    ~EndPaint() { painting = false; }
+  } endPaint{m_bPainting};
   wxPaintDC paint(this);
   DoPrepareDC(paint);
   const uint32_t area = g_pDesignDoc ? g_pDesignDoc->m_preferences.PageAreaBackground : 0x808080;

@@ -91,6 +91,8 @@ class CDesignView : public wxScrolledWindow {
   // Milliseconds for the accidental-drag rule (tests replace it).
   void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
   const CObjectTracker& ActiveTracker() const { return m_track; }
+  // True while the view paints: what would repaint another window at once must wait.
+  bool IsPainting() const { return m_bPainting; }
 
   int m_nDragTolerance = designview::kDragTolerance;
   int m_nDragTime = designview::kDragTimeMs;
@@ -132,6 +134,7 @@ class CDesignView : public wxScrolledWindow {
   int64_t m_trackStart = 0;
   wxPoint m_bandPress;
   bool m_bBandToggle = false;
+  bool m_bPainting = false;
   std::function<int64_t()> m_clock;
   DropHandler m_dropHandler;
 };

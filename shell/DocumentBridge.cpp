@@ -252,8 +252,19 @@ void CShellProjectDocument::ShowTitle() {
 CDesignView* CShellFrameServices::View() const { return Frame() ? g_pDesignView : nullptr; }
 
 void CShellFrameServices::SetStatusText(const std::string& text) {
-  if (CMainFrame* frame = Frame(); frame && frame->GetStatusBar())
-    frame->SetStatusText(wxString::FromUTF8(text), 0);
+  CMainFrame* frame = Frame();
+  if (!frame || !frame->GetStatusBar()) return;
+  const wxString value = wxString::FromUTF8(text);
+  if (frame->GetStatusBar()->GetStatusText(0) == value) return;
+  // The status bar repaints itself at once; inside the design view's paint (a tracker ending
+  // there puts the idle prompt back) that nests one drawing frame in another and crashes GTK.
+  if (g_pDesignView && g_pDesignView->IsPainting()) {
+    frame->CallAfter([frame, value] {
+      if (frame->GetStatusBar()) frame->SetStatusText(value, 0);
+    });
+    return;
+  }
+  frame->SetStatusText(value, 0);
 }
 
 void CShellFrameServices::ShowIdlePrompt() { SetStatusText("Ready"); }

@@ -8,6 +8,7 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
 #include "foundation/RasterImage.h"
@@ -132,17 +133,23 @@ CObjectBrowserList::CObjectBrowserList(wxWindow* parent, CDesignDoc& doc, CMainF
   // A key of one of the object commands belongs to the list, so the frame does not run the
   // command as well; it runs once the key is released. The frame's key hook sees a key before
   // the list's key-down: the list keeps such keys from it and still gets their key events.
-  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& e) {
-    if (IsKeyCommand(e.GetKeyCode(), ModifiersOf(e)))
+  // A hand often lets go of Ctrl before the letter: the release runs the command pressed.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (IsKeyCommand(e.GetKeyCode(), ModifiersOf(e))) {
+      m_pressedKey = e.GetKeyCode();
+      m_pressedModifiers = ModifiersOf(e);
       e.DoAllowNextEvent();
-    else
+    } else {
       e.Skip();
+    }
   });
   Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& e) {
     if (!IsKeyCommand(e.GetKeyCode(), ModifiersOf(e))) e.Skip();
   });
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-    KeyReleased(e.GetKeyCode(), ModifiersOf(e));
+    const bool pressed = m_pressedKey != 0 && e.GetKeyCode() == m_pressedKey;
+    if (pressed) m_pressedKey = 0;
+    KeyReleased(e.GetKeyCode(), pressed ? m_pressedModifiers : ModifiersOf(e));
     e.Skip();
   });
 }
@@ -250,7 +257,13 @@ void CObjectBrowserList::DoubleClickAt(const wxPoint& point) {
       !page->ContainsObject(m_rows[size_t(row)]))
     return;
   CKivraBaseObject* object = m_rows[size_t(row)];
-  const auto flipGrouped = [&](int32_t CKivraBaseObject::*flag) {
+  const int pageIndex = m_doc.GetCurrentPageIndex();
+  // Every flip is one undo step of the page, taken before the flags change.
+  const auto checkpoint = [&](const char* on, const char* off, int32_t now) {
+    m_doc.CreateCheckpoint(CP_PAGE, now ? off : on, false, pageIndex, true);
+  };
+  const auto flipGrouped = [&](int32_t CKivraBaseObject::*flag, const char* on, const char* off) {
+    checkpoint(on, off, object->*flag);
     const int32_t value = object->*flag ? 0 : 1;
     object->*flag = value;
     if (object->Group != 0) {
@@ -267,11 +280,19 @@ void CObjectBrowserList::DoubleClickAt(const wxPoint& point) {
   };
   switch (HitRowPart(point.x)) {
     case ObjectRowPart::kName: DesignEdit().ShowObjectProperties(*object, -1, -1); break;
-    case ObjectRowPart::kPin: flipGrouped(&CKivraBaseObject::Pin); break;
-    case ObjectRowPart::kLock: flipGrouped(&CKivraBaseObject::Locked); break;
+    case ObjectRowPart::kPin:
+      flipGrouped(&CKivraBaseObject::Pin, "pin object(s)", "unpin object(s)");
+      break;
+    case ObjectRowPart::kLock:
+      flipGrouped(&CKivraBaseObject::Locked, "lock object(s)", "unlock object(s)");
+      break;
     case ObjectRowPart::kVisibility:
+      // The flag says visible: setting it unhides.
+      checkpoint("unhide object(s)", "hide object(s)", object->VisibleAtDesignTime);
       object->VisibleAtDesignTime = object->VisibleAtDesignTime ? 0 : 1;
       m_doc.SetModifiedFlag(true);
+      // The explorer shows hidden objects with an icon of their own.
+      m_doc.Frame().UpdateProjectExplorer(1);
       break;
   }
   SyncSelectionToPage();
@@ -308,7 +329,14 @@ void CObjectBrowserList::OnRowMoved(int dropIndex, int startIndex) {
   CKivraMenuPage* page = m_doc.GetCurrentPage();
   if (!page || startIndex < 0 || size_t(startIndex) >= m_rows.size()) return;
   CKivraBaseObject* moved = m_rows[size_t(startIndex)];
-  MoveObjectForRow(*page, m_rows, dropIndex, startIndex);
+  const auto newest = [this]() -> const CCheckPointInfo* {
+    return m_doc.GetUndoList().empty() ? nullptr : m_doc.GetUndoList().front().get();
+  };
+  const CCheckPointInfo* before = newest();
+  m_doc.CreateCheckpoint(CP_PAGE, "reorder object(s)", false, m_doc.GetCurrentPageIndex(), true);
+  const CCheckPointInfo* step = newest() != before ? newest() : nullptr;
+  // A move that changed nothing leaves no step to undo.
+  if (!MoveObjectForRow(*page, m_rows, dropIndex, startIndex) && step) m_doc.DiscardUndoStep(step);
   m_doc.SetModifiedFlag(true);
   page->ClearSelection(2);
   page->SetPrimarySelection(moved->Name, 2);

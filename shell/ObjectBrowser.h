@@ -77,6 +77,9 @@ class CObjectBrowserList : public CDragListCtrl {
   std::vector<CKivraBaseObject*> m_rows;
   std::array<wxBitmap, 6> m_icons;
   bool m_bIconsLoaded = false;
+  // The command key held down in the list and its modifiers then, which its release runs.
+  int m_pressedKey = 0;
+  int m_pressedModifiers = 0;
 };
 
 class CObjectBrowserPane : public wxPanel {

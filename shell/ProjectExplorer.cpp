@@ -431,7 +431,11 @@ bool CKWSProjectExplorerdWnd::OnItemLabelEdited(const wxTreeItemId& item,
       const std::string old = object->Name;
       object->Name = text;
       if (page->Dominant == old) page->SetPrimarySelection(text, 1);
-      return CScriptRefRenameHook::Rename(old, text, false, object->Type, pageIndex) != 0;
+      const bool accepted =
+          CScriptRefRenameHook::Rename(old, text, false, object->Type, pageIndex) != 0;
+      // The new name and the rewritten scripts are a change to save like any other.
+      m_doc.SetModifiedFlag();
+      return accepted;
     }
     case kNodePage: {
       CKivraMenuPage* page = tree.GetPageOfItem(item);
@@ -443,6 +447,7 @@ bool CKWSProjectExplorerdWnd::OnItemLabelEdited(const wxTreeItemId& item,
                              m_doc.FindPageIndexByName(old), true);
       page->Name = text;
       const bool accepted = CScriptRefRenameHook::Rename(old, text, true, 0, -1) != 0;
+      m_doc.SetModifiedFlag();
       // The tabs show page names too.
       m_doc.Frame().RebuildPageTabs();
       return accepted;
@@ -493,12 +498,16 @@ CKivraBaseObject* CKWSProjectExplorerdWnd::SelectedObject() const {
 
 void CKWSProjectExplorerdWnd::ToggleLockSelectedObject() {
   CKivraBaseObject* object = SelectedObject();
-  if (!object) return;
+  CKivraMenuPage* page = m_pTree->GetPageOfItem(m_pTree->GetSelection());
+  if (!object || !page) return;
+  m_doc.CreateCheckpoint(CP_PAGE, object->Locked ? "unlock object(s)" : "lock object(s)", false,
+                         m_doc.FindPageIndexByName(page->Name), true);
   object->Locked = object->Locked ? 0 : 1;
   if (object->Locked)
     m_doc.ClearSelection(-1);
   else
     m_doc.SetPrimarySelection(object->Name, -1);
+  m_doc.SetModifiedFlag();
   m_doc.Frame().InvalidateMainWindow(true);
   m_doc.Frame().RefreshPageSelector();
 }

@@ -13,6 +13,13 @@ namespace platform::codec {
 namespace {
 
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
+// libwmf draws and stretches pixel by pixel: a 171-byte file declaring 97M pixels took 8 s at
+// its own size. Larger drawings are rendered only at a size the caller asks for.
+constexpr std::uint64_t kMaxNaturalMetafilePixels = 1ull << 24;
+
+bool NaturalSizeAllowed(std::uint64_t width, std::uint64_t height) {
+  return SizeAllowed(width, height) && width * height <= kMaxNaturalMetafilePixels;
+}
 
 struct SizeGuard {
   // The size to render at; 0 when the file has no placeable header and the loader decides.
@@ -28,7 +35,7 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     // lines and edges sharp, where scaling a 72-dpi rendering blurs them.
     gdk_pixbuf_loader_set_size(loader, guard->width, guard->height);
   } else if (width > 0 && height > 0 &&
-             !SizeAllowed(std::uint64_t(width), std::uint64_t(height))) {
+             !NaturalSizeAllowed(std::uint64_t(width), std::uint64_t(height))) {
     // Rendering at the declared size would allocate whatever a crafted header asks for.
     guard->refused = true;
     gdk_pixbuf_loader_set_size(loader, 1, 1);
@@ -203,6 +210,9 @@ int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out, std::uint32_t 
     if (!SizeAllowed(width, height)) return kImgBadMetafile;
     guard.width = int(width);
     guard.height = int(height);
+  } else if (guard.width > 0 && !NaturalSizeAllowed(std::uint64_t(guard.width),
+                                                    std::uint64_t(guard.height))) {
+    return kImgBadMetafile;
   }
   GError* err = nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("wmf", &err);

@@ -9,8 +9,10 @@
 #include <wx/stattext.h>
 
 #include <set>
+#include <string>
 
 #include "objects/ObjectClipboard.h"
+#include "platform/framework/Prompt.h"
 #include "settings/menubar/MenuItemDlg.h"
 
 namespace {
@@ -211,7 +213,7 @@ void CMenuEditorPage::UpdateControls() {
   m_tree->Enable(on);
   for (const SButton& b : kButtons) FindWindow(b.id)->Enable(false);
   if (!on) return;
-  FindWindow(IDC_ADD)->Enable(true);
+  FindWindow(IDC_ADD)->Enable(m_model.CanAddUnderSelection());
   const CQXMenuItem* sel = m_model.GetSelection();
   if (!sel) return;
   FindWindow(IDC_PROPERTIES)->Enable(true);
@@ -226,6 +228,7 @@ void CMenuEditorPage::UpdateControls() {
 }
 
 void CMenuEditorPage::AddItem() {
+  if (!m_model.CanAddUnderSelection()) return ShowTooDeep();
   CMenuItemFields fields;
   fields.ID = m_model.GetFreeItemId(1);
   fields.Text = "New Item";
@@ -295,15 +298,25 @@ void CMenuEditorPage::CutItem() {
 
 void CMenuEditorPage::PasteItem() {
   if (!IsClipboardXmlOfType(kMenuClipboardTag)) return;
-  if (m_model.PasteText(GetClipboardText())) Rebuild();
+  const std::string text = GetClipboardText();
+  if (m_model.PasteText(text))
+    Rebuild();
+  else if (m_model.IsTooDeepToPaste(text))
+    ShowTooDeep();
   UpdateControls();
+}
+
+void CMenuEditorPage::ShowTooDeep() {
+  platform::ShowMessageBox(
+      "Menu items cannot be nested more than " + std::to_string(kMaxMenuDepth) + " levels deep.",
+      platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Notice", this);
 }
 
 bool CMenuEditorPage::IsCommandEnabled(int id) const {
   const bool sel = m_model.GetSelection() != nullptr;
   switch (id) {
     case ID_MENU_ADD:
-      return true;
+      return m_model.CanAddUnderSelection();
     case ID_MENU_CUT:
     case ID_MENU_COPY:
     case ID_MENU_DELETE:

@@ -87,6 +87,8 @@ class CMenuEditorPage : public wxPanel {
   void ShowContextMenu(const wxPoint& point);
   CQXMenuItem* ItemAt(const wxPoint& point) const;
   void AfterMove(bool moved);
+  // Says that an item cannot go deeper.
+  void ShowTooDeep();
 
   CMenuTreeModel m_model;
   wxCheckBox* m_enableBox = nullptr;

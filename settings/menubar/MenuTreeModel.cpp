@@ -45,6 +45,23 @@ bool CMenuTreeModel::Locate(const CQXMenuItem* item, SPlace& place) const {
   return LocateIn(const_cast<CMenuItemList&>(m_items), nullptr, item, place);
 }
 
+int CMenuTreeModel::DepthOf(const CQXMenuItem* item) const {
+  int depth = 0;
+  for (SPlace place; Locate(item, place); item = place.parent) ++depth;
+  return depth;
+}
+
+int CMenuTreeModel::HeightOf(const CQXMenuItem& item) {
+  int below = 0;
+  for (const auto& sub : item.SubMenu)
+    if (sub) below = std::max(below, HeightOf(*sub));
+  return below + 1;
+}
+
+bool CMenuTreeModel::CanAddUnderSelection(int height) const {
+  return DepthOf(m_pSelected) + height <= kMaxMenuDepth;
+}
+
 void CMenuTreeModel::Select(CQXMenuItem* item) {
   SPlace place;
   m_pSelected = Locate(item, place) ? item : nullptr;
@@ -69,7 +86,7 @@ int32_t CMenuTreeModel::GetFreeItemId(int32_t start) const {
 }
 
 CQXMenuItem* CMenuTreeModel::AddItem(std::unique_ptr<CQXMenuItem> item) {
-  if (!item) return nullptr;
+  if (!item || !CanAddUnderSelection(HeightOf(*item))) return nullptr;
   CMenuItemList& list = m_pSelected ? m_pSelected->SubMenu : m_items;
   list.push_back(std::move(item));
   m_pSelected = list.back().get();
@@ -105,7 +122,10 @@ bool CMenuTreeModel::CanMoveLeft() const {
   return Locate(m_pSelected, place) && place.parent;
 }
 
-bool CMenuTreeModel::CanMoveRight() const { return CanMoveUp(); }
+bool CMenuTreeModel::CanMoveRight() const {
+  // One level down, with everything below it.
+  return CanMoveUp() && DepthOf(m_pSelected) + HeightOf(*m_pSelected) <= kMaxMenuDepth;
+}
 
 bool CMenuTreeModel::MoveUp() {
   SPlace place;
@@ -136,7 +156,7 @@ bool CMenuTreeModel::MoveLeft() {
 
 bool CMenuTreeModel::MoveRight() {
   SPlace place;
-  if (!Locate(m_pSelected, place) || place.index == 0) return false;
+  if (!CanMoveRight() || !Locate(m_pSelected, place)) return false;
   CQXMenuItem* previous = (*place.list)[place.index - 1].get();
   std::unique_ptr<CQXMenuItem> item = std::move((*place.list)[place.index]);
   place.list->erase(place.list->begin() + static_cast<std::ptrdiff_t>(place.index));
@@ -156,18 +176,27 @@ bool CMenuTreeModel::IsMenuClipboardText(const std::string& text) {
   return IsXmlTextOfType(text, kMenuClipboardTag);
 }
 
-bool CMenuTreeModel::PasteText(const std::string& text) {
-  if (!IsMenuClipboardText(text)) return false;
+std::unique_ptr<CQXMenuItem> CMenuTreeModel::ReadClipboardItem(const std::string& text) {
+  if (!IsMenuClipboardText(text)) return nullptr;
   CXmlDocument doc;
   // The root as the text spells it: the start tag was matched ignoring case.
   const std::string root = text.substr(1, std::char_traits<char>::length(kMenuClipboardTag));
-  if (!doc.SetDocText(text) || !doc.FindElement(root)) return false;
+  if (!doc.SetDocText(text) || !doc.FindElement(root)) return nullptr;
   doc.ResetChildPosition();
-  if (!doc.FindChildElement("MenuItem")) return false;
+  if (!doc.FindChildElement("MenuItem")) return nullptr;
   auto item = std::make_unique<CQXMenuItem>();
-  if (!item->ReadXml(doc)) return false;
-  AddItem(std::move(item));
-  return true;
+  if (!item->ReadXml(doc)) return nullptr;
+  return item;
+}
+
+bool CMenuTreeModel::PasteText(const std::string& text) {
+  std::unique_ptr<CQXMenuItem> item = ReadClipboardItem(text);
+  return item && AddItem(std::move(item)) != nullptr;
+}
+
+bool CMenuTreeModel::IsTooDeepToPaste(const std::string& text) const {
+  const std::unique_ptr<CQXMenuItem> item = ReadClipboardItem(text);
+  return item && !CanAddUnderSelection(HeightOf(*item));
 }
 
 void CMenuItemFields::Begin() {

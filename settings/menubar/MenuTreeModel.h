@@ -39,7 +39,10 @@ class CMenuTreeModel {
   int CountItemsWithId(int32_t id) const;
 
   // Appends the item as the last child of the selection (or at the top level) and selects it.
+  // Null, with nothing changed, when that would nest items deeper than kMaxMenuDepth.
   CQXMenuItem* AddItem(std::unique_ptr<CQXMenuItem> item);
+  // Whether an item with sub-items of the given height (1: none) fits under the selection.
+  bool CanAddUnderSelection(int height = 1) const;
   // Deletes the selection with its sub-items; the next sibling, else the previous one, else
   // the parent is selected.
   bool DeleteSelection();
@@ -48,7 +51,8 @@ class CMenuTreeModel {
   bool CanMoveDown() const;
   bool CanMoveLeft() const;
   bool CanMoveRight() const;
-  // Each keeps the item selected; a move that is not possible changes nothing.
+  // Each keeps the item selected; a move that is not possible changes nothing. Moving right
+  // is not possible where it would nest items deeper than kMaxMenuDepth.
   bool MoveUp();
   bool MoveDown();
   bool MoveLeft();
@@ -58,8 +62,11 @@ class CMenuTreeModel {
   std::string CopySelectionText() const;
   // Reads the first "MenuItem" below the root of a clipboard text and appends it with its
   // sub-items, ids as they are, as the last child of the selection (or at the top level); the
-  // pasted item is selected. False, with nothing changed, for any other text.
+  // pasted item is selected. False, with nothing changed, for any other text and for an item
+  // that would nest deeper than kMaxMenuDepth there.
   bool PasteText(const std::string& text);
+  // A menu clipboard text whose item would nest deeper than kMaxMenuDepth under the selection.
+  bool IsTooDeepToPaste(const std::string& text) const;
   static bool IsMenuClipboardText(const std::string& text);
 
   // Where an item sits: its list, its index there and its parent (null at the top level).
@@ -69,8 +76,15 @@ class CMenuTreeModel {
     CQXMenuItem* parent = nullptr;
   };
   bool Locate(const CQXMenuItem* item, SPlace& place) const;
+  // The level of an item in the tree (1 at the top); 0 for one that is not in it.
+  int DepthOf(const CQXMenuItem* item) const;
+  // The levels an item spans with its sub-items (1 for an item without any).
+  static int HeightOf(const CQXMenuItem& item);
 
  private:
+  // The first item of a menu clipboard text with its sub-items; null for any other text.
+  static std::unique_ptr<CQXMenuItem> ReadClipboardItem(const std::string& text);
+
   CMenuItemList m_items;
   CQXMenuItem* m_pSelected = nullptr;
 };

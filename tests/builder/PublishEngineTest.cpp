@@ -1,7 +1,10 @@
 // Publish runs end to end on a small saved project: the build runs through the build-dialog
 // hook on a string log, the outputs are checked by the runtime and self-extractor stand-ins
 // and by xorriso, and Cancel is pressed at each step.
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +12,7 @@
 #include "builder/BuildDriver.h"
 #include "builder/PublishEngine.h"
 #include "foundation/BuildLog.h"
+#include "foundation/Paths.h"
 #include "objects/KivraButtonObject.h"
 #include "objects/KivraImageObject.h"
 #include "platform/disc/DiscWriter.h"
@@ -68,6 +72,49 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
     if (it->is_regular_file()) files.push_back(fs::relative(it->path(), folder).generic_string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// A tree as "d name" / "f name=content" lines, sorted; links read as what they point to.
+std::vector<std::string> TreeOf(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string rel = it->path().lexically_relative(folder).string();
+    if (it->is_directory()) out.push_back("d " + rel);
+    else out.push_back("f " + rel + "=" + ReadFile(it->path().string()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Names a project may hold: long, unicode, case pairs, shell and Windows characters, a
+// backslash, deep and empty folders, links that stay inside.
+void MakeAwkwardTree(const std::string& base) {
+  for (const std::string& name :
+       {std::string("Caf\u00e9 \u00fcn\u00ef \u65e5\u672c.txt"), std::string("Case.txt"), std::string("case.txt"),
+        std::string("$(x) `y` 'q' & !.txt"), std::string("\"<t>|pipe\".txt"), std::string("star*quest?.txt"),
+        std::string("colon:semi;.txt"), std::string("a\\b.txt"), std::string(150, 'L') + ".txt"})
+    WriteFile(base + "/" + name, "data of " + name);
+  // Folders too: a copy job that took them as masks or handed them to a shell would lose them.
+  WriteFile(base + "/sh $(x) `y` & ! ;/in $HOME.txt", "shell folder");
+  WriteFile(base + "/win \"<*?>|\\/in.txt", "windows folder");
+  WriteFile(base + "/1/2/3/4/5/6/7/8/9/10/11/12/deep.txt", "deep");
+  fs::create_directories(base + "/empty");
+  fs::create_directories(base + "/nested/empty inside");
+  fs::create_symlink("Case.txt", base + "/link to Case.txt");
+  fs::create_symlink("1/2/3", base + "/linked folder");
+}
+
+// The temporaries a replace leaves beside its target while it works.
+std::vector<std::string> TemporariesIn(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".kwtmp") != std::string::npos || name.find(".kwold") != std::string::npos)
+      found.push_back(name);
+  }
+  return found;
 }
 
 class PublishEngineTest : public DesignDocTest {
@@ -224,10 +271,7 @@ TEST_F(PublishEngineTest, CancelAtEachStepLeavesNoHalfOutput) {
   engine->Run();
   EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
   EXPECT_EQ(engine->m_strResultDetail, "The build was cancelled.");
-  for (const std::string& f : FilesBelow(dest)) {
-    EXPECT_EQ(f.find(".kwcopy-"), std::string::npos) << f;
-    EXPECT_EQ(fs::file_size(dest + "/" + f), fs::file_size(root + "/" + f)) << f;
-  }
+  EXPECT_FALSE(fs::exists(dest)) << "a first output cancelled leaves none";
 
   // Compressed executable: Cancel while the archive is made; an older output stays as it was.
   WriteFile(out / "game.exe", "previous");
@@ -260,7 +304,7 @@ TEST_F(PublishEngineTest, CancelAtEachStepLeavesNoHalfOutput) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(out.Path())) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"folder", "game.exe"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"game.exe"}));
 }
 
 TEST_F(PublishEngineTest, IsoImageReadsBackWithEveryFileOfTheRoot) {
@@ -348,6 +392,297 @@ TEST_F(PublishEngineTest, DiscWriteToAPseudoDriveReadsBack) {
   const SRun extract = RunProgram("xorriso -osirrox on -indev '" + image + "' -extract / '" + out / "back" + "'");
   ASSERT_EQ(extract.code, 0) << extract.output;
   EXPECT_EQ(FilesBelow(out / "back"), FilesBelow(root));
+}
+
+TEST_F(PublishEngineTest, EveryTargetGivesTheTreeBackWithEveryName) {
+  if (!HaveXorriso() || RunProgram("bsdtar --version").code != 0) GTEST_SKIP() << "xorriso or bsdtar missing";
+  MakeAwkwardTree(root + "/Extra");
+  // A media file whose name holds a backslash takes its obscured name alone, leaving no folder.
+  WriteFile(root + "/Kivra/Images/back\\slash.png", "backslash picture");
+  const std::vector<std::string> expected = TreeOf(root + "/Extra");
+
+  // Folder, plain and obscured.
+  for (const bool obscure : {false, true}) {
+    SCOPED_TRACE(obscure ? "obscured" : "plain");
+    const std::string dest = out / (obscure ? "obscured" : "plain");
+    engine->m_nTargetKind = kTargetFolder;
+    engine->m_strDestinationFolder = dest;
+    engine->m_bObscureNames = obscure;
+    engine->m_strObscuredDataFolder = "pkg";
+    engine->Run();
+    ASSERT_EQ(engine->m_strResultTitle, "Build Complete") << engine->m_strResultDetail;
+    EXPECT_EQ(TreeOf(dest + "/Extra"), expected);
+    const std::string media = obscure ? dest + "/pkg" : dest + "/Kivra/Images";
+    const auto tree = TreeOf(media);
+    EXPECT_EQ(std::count_if(tree.begin(), tree.end(),
+                            [](const std::string& l) { return l.ends_with("=backslash picture"); }), 1);
+    EXPECT_FALSE(fs::exists(media + "/back")) << "a stray folder of the backslash name";
+    EXPECT_FALSE(fs::exists(dest + "/Kivra/Images/back")) << "a stray folder of the backslash name";
+    EXPECT_EQ(RunProgram("'" + dest + "/autorun.exe' --check-media").code, 0);
+  }
+
+  // ISO image, read by xorriso's Rock Ridge reader and by libarchive.
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  engine->m_nTargetKind = kTargetIso;
+  engine->m_strIsoImagePath = out / "show.iso";
+  engine->Run();
+  ASSERT_EQ(engine->m_strResultTitle, "Build Complete") << engine->m_strResultDetail;
+  ASSERT_EQ(RunProgram("xorriso -osirrox on -indev '" + out / "show.iso" + "' -extract / '" + out / "rr" + "'").code, 0);
+  EXPECT_EQ(TreeOf(out / "rr/Extra"), expected);
+  fs::create_directories(out / "bsdtar");
+  ASSERT_EQ(RunProgram("bsdtar -xf '" + out / "show.iso" + "' -C '" + out / "bsdtar" + "'").code, 0);
+  EXPECT_EQ(TreeOf(out / "bsdtar/Extra"), expected);
+  // What Windows readers see differently is in the publish log.
+  const auto& log = engine->m_publishLog;
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const std::string& n) { return n.rfind("\"Extra/a\\b.txt\" is named \"a_b.txt\"", 0) == 0; }),
+            log.end());
+
+  // Self-extractor: names a Windows computer cannot hold are refused; the rest come back.
+  engine->m_nTargetKind = kTargetCompressedExe;
+  engine->m_strCompressedOutputFolder = out.Path();
+  engine->m_strCompressedOutputPath = out / "game.exe";
+  engine->Run();
+  EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+  const std::string& why = engine->m_strResultDetail;
+  EXPECT_TRUE(why.find("cannot be held by a Windows computer") != std::string::npos ||
+              why.find("differ only in case") != std::string::npos) << why;
+  EXPECT_FALSE(fs::exists(out / "game.exe"));
+  for (const char* name : {"\"<t>|pipe\".txt", "star*quest?.txt", "colon:semi;.txt", "a\\b.txt", "case.txt",
+                           "win \"<*?>|\\"})
+    fs::remove_all(root + "/Extra/" + name);
+  fs::remove(root + "/Kivra/Images/back\\slash.png");
+  const std::vector<std::string> windows = TreeOf(root + "/Extra");
+  engine->Run();
+  ASSERT_EQ(engine->m_strResultTitle, "Build Successful") << engine->m_strResultDetail;
+  fs::create_directories(out / "sfx");
+  ASSERT_EQ(RunProgram("bsdtar -xf '" + out / "game.exe" + "' -C '" + out / "sfx" + "'").code, 0);
+  EXPECT_EQ(TreeOf(out / "sfx/Extra"), windows);
+}
+
+// The designer's temporaries and a project's lock, files and folders, at any depth and in any
+// case; none of them is the author's and no target carries them.
+TEST_F(PublishEngineTest, EveryTargetLeavesOutTheDesignersTemporariesAndLocks) {
+  if (!HaveXorriso() || RunProgram("bsdtar --version").code != 0) GTEST_SKIP() << "xorriso or bsdtar missing";
+  const std::vector<std::string> scratch = {
+      "Show.kw6.kwlock", "Other.KWLOCK", "autorun.inf.kwtmp4242", "Docs/readme.txt.kwtmp77",
+      "Kivra/Images/logo.png.KWTMP9", "Docs/Old.kwold313/kept.txt", "Docs/half.kwtmp12/part.bin"};
+  // Taken before the build: what the build writes itself is published (its own replace
+  // leaves no temporaries behind).
+  for (const std::string& name : scratch) WriteFile(root + "/" + name, "scratch");
+  const auto isScratch = [](const std::string& line) {  // by the name, before the content
+    std::string lower = line.substr(0, line.find('='));
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(".kwlock") != std::string::npos || lower.find(".kwtmp") != std::string::npos ||
+           lower.find(".kwold") != std::string::npos;
+  };
+  const auto withoutScratch = [&](std::vector<std::string> tree) {
+    std::erase_if(tree, isScratch);
+    return tree;
+  };
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  engine->m_strObscuredDataFolder = "pkg";
+  engine->m_strIsoImagePath = out / "show.iso";
+  engine->m_strCompressedOutputFolder = out.Path();
+  engine->m_strCompressedOutputPath = out / "game.exe";
+  const struct {
+    int target;
+    bool obscure;
+    std::string output;  // the tree as it arrives
+    std::string extract;
+  } cases[] = {
+      {kTargetFolder, false, out / "plain", ""},
+      {kTargetFolder, true, out / "obscured", ""},
+      {kTargetIso, false, out / "iso", "xorriso -osirrox on -indev '" + out / "show.iso" + "' -extract / '" + out / "iso" + "'"},
+      {kTargetCompressedExe, false, out / "sfx", "mkdir -p '" + out / "sfx" + "' && bsdtar -xf '" + out / "game.exe" + "' -C '" + out / "sfx" + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    engine->m_nTargetKind = c.target;
+    engine->m_bObscureNames = c.obscure;
+    engine->m_strDestinationFolder = c.output;
+    engine->Run();
+    ASSERT_TRUE(engine->m_bSucceeded) << engine->m_strResultDetail;
+    if (!c.extract.empty()) {
+      ASSERT_EQ(RunProgram(c.extract).code, 0);
+    }
+    const std::vector<std::string> got = TreeOf(c.output);
+    std::vector<std::string> carried;
+    std::copy_if(got.begin(), got.end(), std::back_inserter(carried), isScratch);
+    EXPECT_EQ(carried, std::vector<std::string>{});
+    // Everything else arrived: the whole root, or under the obscured names what the runtime needs.
+    if (c.obscure) {
+      EXPECT_EQ(ReadFile(c.output + "/Docs/readme.txt"), "read me");
+      EXPECT_EQ(RunProgram("'" + c.output + "/autorun.exe' --check-media").code, 0);
+    } else {
+      EXPECT_EQ(got, withoutScratch(TreeOf(root)));
+    }
+  }
+  for (const std::string& name : scratch) EXPECT_EQ(ReadFile(root + "/" + name), "scratch") << name;
+}
+
+TEST_F(PublishEngineTest, ALinkOutOfTheRootIsRefusedByEveryTarget) {
+  WriteFile(out / "secret.txt", "not for the disc");
+  fs::create_symlink(out / "secret.txt", root + "/Docs/outside.txt");
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  engine->m_strDestinationFolder = out / "folder";
+  engine->m_strIsoImagePath = out / "show.iso";
+  engine->m_strCompressedOutputFolder = out / "exe";
+  engine->m_strCompressedOutputPath = out / "exe/game.exe";
+  for (const int target : {kTargetFolder, kTargetIso, kTargetCompressedExe}) {
+    for (const bool obscure : {false, true}) {
+      if (obscure && target != kTargetFolder) continue;
+      SCOPED_TRACE(std::to_string(target) + (obscure ? " obscured" : ""));
+      engine->m_nTargetKind = target;
+      engine->m_bObscureNames = obscure;
+      engine->m_strObscuredDataFolder = "pkg";
+      engine->Run();
+      EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+      EXPECT_NE(engine->m_strResultDetail.find("The link \"Docs/outside.txt\" points to \"" + out / "secret.txt" +
+                                               "\", outside the folder that is published."),
+                std::string::npos)
+          << engine->m_strResultDetail;
+      EXPECT_EQ(engine->m_bSucceeded, 0);
+    }
+  }
+  EXPECT_FALSE(fs::exists(out / "folder"));
+  EXPECT_FALSE(fs::exists(out / "show.iso"));
+  EXPECT_FALSE(fs::exists(out / "exe/game.exe"));
+}
+
+TEST_F(PublishEngineTest, FolderPublishReplacesItsOutputOnlyOnceTheNewOneIsComplete) {
+  // The output folder is reached through a link, which stays one.
+  const std::string real = out / "real", dest = out / "output";
+  fs::create_directories(real);
+  fs::create_symlink(real, dest);
+  engine->m_nTargetKind = kTargetFolder;
+  engine->m_strDestinationFolder = dest;
+  engine->Run();
+  ASSERT_EQ(engine->m_strResultTitle, "Build Complete") << engine->m_strResultDetail;
+  // The author's own file in the output stays; a link at an output name is never written through.
+  WriteFile(real + "/my notes.txt", "mine");
+  WriteFile(out / "victim.txt", "keep");
+  fs::remove(real + "/Docs/readme.txt");
+  fs::create_symlink(out / "victim.txt", real + "/Docs/readme.txt");
+  const std::vector<std::string> before = TreeOf(real);
+
+  // A full disk: the file-size limit makes the copy of the large new file fail.
+  WriteFile(root + "/Docs/movie.avi", std::string(3 << 20, 'm'));
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  SetBuildDialogRunner([&](CBuildRequest& request) {
+    CBuildDriver driver(*doc, request, buildLog);
+    driver.Run();
+    rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    setrlimit(RLIMIT_FSIZE, &small);
+    return driver.m_bSuccess;
+  });
+  engine->Run();
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+  EXPECT_NE(engine->m_strResultDetail.find("The disk is full."), std::string::npos) << engine->m_strResultDetail;
+  EXPECT_NE(engine->m_strResultDetail.find(root + "/Docs/movie.avi"), std::string::npos) << engine->m_strResultDetail;
+  EXPECT_EQ(TreeOf(real), before);
+  EXPECT_EQ(TemporariesIn(out.Path()), std::vector<std::string>{});
+
+  SetBuildDialogRunner([&](CBuildRequest& request) {
+    CBuildDriver driver(*doc, request, buildLog);
+    driver.Run();
+    return driver.m_bSuccess;
+  });
+  engine->Run();
+  ASSERT_EQ(engine->m_strResultTitle, "Build Complete") << engine->m_strResultDetail;
+  EXPECT_TRUE(fs::is_symlink(dest));
+  EXPECT_EQ(ReadFile(real + "/my notes.txt"), "mine");
+  EXPECT_FALSE(fs::is_symlink(real + "/Docs/readme.txt"));
+  EXPECT_EQ(ReadFile(real + "/Docs/readme.txt"), "read me");
+  EXPECT_EQ(ReadFile(out / "victim.txt"), "keep");
+  EXPECT_EQ(fs::file_size(real + "/Docs/movie.avi"), 3u << 20);
+  EXPECT_EQ(TemporariesIn(out.Path()), std::vector<std::string>{});
+}
+
+TEST_F(PublishEngineTest, FolderPublishIntoTheFolderHoldingTheProjectCopiesInPlace) {
+  // The project's own folder is never swapped under the open project.
+  const std::string holder = FolderOfPath(root);
+  const auto before = FilesBelow(holder);
+  engine->m_nTargetKind = kTargetFolder;
+  engine->m_strDestinationFolder = holder;
+  engine->Run();
+  ASSERT_EQ(engine->m_strResultTitle, "Build Complete") << engine->m_strResultDetail;
+  EXPECT_EQ(engine->m_publishLog,
+            std::vector<std::string>{"The output folder \"" + holder +
+                                     "\" holds the project, so its files were replaced one by one."});
+  for (const std::string& f : before) EXPECT_TRUE(fs::exists(holder + "/" + f)) << f;
+  EXPECT_EQ(ReadFile(holder + "/Docs/readme.txt"), "read me");
+  EXPECT_TRUE(fs::exists(holder + "/autorun.exe"));
+}
+
+// A link at the name of an image or an executable is replaced by the new file; the file it led
+// to is never written.
+TEST_F(PublishEngineTest, ALinkAtAnOutputFileNameIsReplacedNotWrittenThrough) {
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  WriteFile(out / "victim.bin", "keep");
+  fs::create_directories(out / "exe");
+  const struct {
+    int target;
+    std::string output;
+  } cases[] = {{kTargetIso, out / "show.iso"}, {kTargetCompressedExe, out / "exe/game.exe"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    fs::create_symlink(out / "victim.bin", c.output);
+    engine->m_nTargetKind = c.target;
+    engine->m_strIsoImagePath = c.output;
+    engine->m_strCompressedOutputFolder = out / "exe";
+    engine->m_strCompressedOutputPath = c.output;
+    engine->Run();
+    ASSERT_TRUE(engine->m_bSucceeded) << engine->m_strResultDetail;
+    EXPECT_FALSE(fs::is_symlink(c.output));
+    EXPECT_GT(fs::file_size(c.output), 1000u);
+    EXPECT_EQ(ReadFile(out / "victim.bin"), "keep");
+  }
+}
+
+TEST_F(PublishEngineTest, AFullDiskFailsTheImageAndTheExecutableLeavingTheOlderOnes) {
+  WriteFile(root + "/Docs/movie.avi", std::string(3 << 20, 'm'));
+  WriteFile(out / "show.iso", "older image");
+  WriteFile(out / "game.exe", "older game");
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  engine->m_strIsoImagePath = out / "show.iso";
+  engine->m_strCompressedOutputFolder = out.Path();
+  engine->m_strCompressedOutputPath = out / "game.exe";
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  SetBuildDialogRunner([&](CBuildRequest& request) {
+    CBuildDriver driver(*doc, request, buildLog);
+    driver.Run();
+    rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    setrlimit(RLIMIT_FSIZE, &small);
+    return driver.m_bSuccess;
+  });
+  for (const int target : {kTargetIso, kTargetCompressedExe}) {
+    SCOPED_TRACE(target);
+    engine->m_nTargetKind = target;
+    engine->Run();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+    EXPECT_FALSE(engine->m_strResultDetail.empty());
+    EXPECT_EQ(engine->m_bSucceeded, 0);
+  }
+  EXPECT_EQ(ReadFile(out / "show.iso"), "older image");
+  EXPECT_EQ(ReadFile(out / "game.exe"), "older game");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(out.Path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"game.exe", "show.iso"}));
 }
 
 TEST(PublishTexts, DeviceErrorsAnimationsAndNames) {

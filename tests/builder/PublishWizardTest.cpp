@@ -11,11 +11,13 @@
 #include <wx/textctrl.h>
 
 #include "builder/BuildDriver.h"
+#include "builder/DiscWriterHostWnd.h"
 #include "builder/PublishChecks.h"
 #include "builder/PublishPages.h"
 #include "builder/PublishWizard.h"
 #include "foundation/BuildLog.h"
 #include "platform/disc/DiscWriter.h"
+#include "platform/shell/Shell.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
 
@@ -46,12 +48,12 @@ class PublishWizardTest : public DesignDocTest {
       driver.Run();
       return driver.m_bSuccess;
     });
-    savedWriter = CBuildPropertySheet::s_makeWriter;
-    CBuildPropertySheet::s_makeWriter = [] { return platform::CreateDiscWriter({}, false); };
+    savedWriter = CDiscWriterHostWnd::s_makeControl;
+    CDiscWriterHostWnd::s_makeControl = [] { return platform::CreateDiscWriter({}, false); };
   }
   void TearDown() override {
     sheet.reset();
-    CBuildPropertySheet::s_makeWriter = savedWriter;
+    CDiscWriterHostWnd::s_makeControl = savedWriter;
     SetBuildDialogRunner(nullptr);
     DesignDocTest::TearDown();
   }
@@ -77,6 +79,13 @@ class PublishWizardTest : public DesignDocTest {
                                 std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
                                 std::to_string(r.y) + " '" + folder + "/" + name + ".png'";
     EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  void PressButton(int id) {
+    wxWindow* button = Find<wxWindow>(id);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
   }
   void RunToFinish() {
     sheet->PressNext();
@@ -110,6 +119,21 @@ TEST_F(PublishWizardTest, FolderTargetThroughEveryPage) {
   ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageFolder));
 
   const std::string dest = out / "published";
+  // Browse opens where the output goes now: the folder typed, or the nearest one above it.
+  std::vector<std::string> starts;
+  const auto savedPick = CBuildPropertySheet::s_pickFolder;
+  CBuildPropertySheet::s_pickFolder = [&](wxWindow*, const std::string&, const std::string& start, std::string& chosen) {
+    starts.push_back(start);
+    chosen = dest;
+    return true;
+  };
+  Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->ChangeValue(out / "published/not yet");
+  PressButton(CBuildToFolderPropPage::IDC_BROWSE);
+  Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->ChangeValue(out.Path());
+  PressButton(CBuildToFolderPropPage::IDC_BROWSE);
+  CBuildPropertySheet::s_pickFolder = savedPick;
+  EXPECT_EQ(starts, (std::vector<std::string>{out.Path(), out.Path()}));
+  EXPECT_EQ(Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->GetValue(), dest);
   Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_FOLDER)->ChangeValue(dest + "//");
   // A refused executable name keeps the page, with its text selected.
   auto* exe = Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_EXENAME);
@@ -151,7 +175,7 @@ TEST_F(PublishWizardTest, FolderTargetThroughEveryPage) {
 TEST_F(PublishWizardTest, IsoTargetThroughEveryPage) {
   // A pseudo-drive makes the disc page reachable on the way.
   const std::string drive = "stdio:" + out / "drive.img";
-  CBuildPropertySheet::s_makeWriter = [drive] { return platform::CreateDiscWriter({drive}, false); };
+  CDiscWriterHostWnd::s_makeControl = [drive] { return platform::CreateDiscWriter({drive}, false); };
   Open();
   Find<wxRadioButton>(CBuildStartPropPage::IDC_CD)->SetValue(true);
   sheet->PressNext();
@@ -167,20 +191,52 @@ TEST_F(PublishWizardTest, IsoTargetThroughEveryPage) {
   sheet->PressNext();
   ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageIso));
   const std::string image = out / "iso/show.iso";
-  Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_IMAGE)->ChangeValue(image);
+  Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_IMAGE)->ChangeValue(out / "earlier.iso");
+  // Save As starts at the image named now.
+  std::string started;
+  const auto savedPick = CBuildPropertySheet::s_pickSaveFile;
+  CBuildPropertySheet::s_pickSaveFile = [&](wxWindow*, const std::string&, const std::string&, std::string& chosen) {
+    started = chosen;
+    chosen = image;
+    return true;
+  };
+  PressButton(CBuildToISOImagePropPage::IDC_BROWSE);
+  CBuildPropertySheet::s_pickSaveFile = savedPick;
+  EXPECT_EQ(started, out / "earlier.iso");
+  EXPECT_EQ(Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_IMAGE)->GetValue(), image);
   Find<wxTextCtrl>(CBuildToISOImagePropPage::IDC_VOLUME)->ChangeValue("SHOW");
+  // A name Windows readers see otherwise goes into the publish log on the last page.
+  WriteFile(doc->m_projectResources.GetBaseFolder() + "/Docs/What? Now.txt", "q");
   Shot("3-iso");
   RunToFinish();
   Shot("7-finished-iso");
   EXPECT_EQ(Label(CBuildFinishedPropPage::IDC_HEADING), "Build Complete") << Label(CBuildFinishedPropPage::IDC_DETAIL);
   EXPECT_TRUE(fs::exists(image));
   EXPECT_EQ(doc->m_publishSettings.ISOImageFile, image);
-  Find<wxCheckBox>(CBuildFinishedPropPage::IDC_OPEN_FOLDER)->SetValue(false);
+  auto* notes = Find<wxTextCtrl>(CBuildFinishedPropPage::IDC_NOTES);
+  EXPECT_TRUE(notes->IsShown());
+  EXPECT_NE(notes->GetValue().ToStdString().find("\"Docs/What? Now.txt\" is named \"What_ Now.txt\" for Windows"),
+            std::string::npos)
+      << notes->GetValue();
+
+  // The image's folder is opened; a desktop that cannot open it is reported with the reason.
+  std::vector<std::string> launched;
+  platform::shell::SetLauncher([&](const std::vector<std::string>& argv) {
+    launched = argv;
+    return -1;
+  });
+  Find<wxCheckBox>(CBuildFinishedPropPage::IDC_OPEN_FOLDER)->SetValue(true);
   sheet->PressCancel();
+  platform::shell::SetLauncher(nullptr);
+  EXPECT_EQ(launched, (std::vector<std::string>{"xdg-open", out / "iso"}));
+  ASSERT_FALSE(prompt.messages.empty());
+  EXPECT_EQ(prompt.messages.back().text,
+            "The output folder \"" + out / "iso" + "\" could not be opened.\nNo program to open folders was found (xdg-open).");
+  EXPECT_EQ(doc->m_publishSettings.OpenFolder, 1);
 }
 
 TEST_F(PublishWizardTest, WithoutAWriterOnlyTheFolderAndExecutableRemain) {
-  CBuildPropertySheet::s_makeWriter = [] { return std::unique_ptr<platform::IDiscWriter>(); };
+  CDiscWriterHostWnd::s_makeControl = [] { return std::unique_ptr<platform::IDiscWriter>(); };
   Open();
   ASSERT_FALSE(prompt.messages.empty());
   EXPECT_EQ(prompt.messages.back().text, "Could not initilize CD Writer");

@@ -166,4 +166,50 @@ TEST_F(ClipboardTest, PasteFromAnotherProjectCopiesOnlyReferencedMedia) {
     EXPECT_NE(entry.path().filename(), "tool.exe");
 }
 
+TEST_F(ClipboardTest, PasteFromAnotherProjectShowsTheCopiesAfterANameClash) {
+  const std::string dst = projects / "Dst/Dst.kw6";
+  const std::string src = projects / "Src/Src.kw6";
+  WriteFile(dst, "<DocumentData/>");
+  WriteFile(src, "<DocumentData/>");
+  const std::string srcImages = projects / "Src/CD_Root/Kivra/Images/";
+  const std::string dstImages = projects / "Dst/CD_Root/Kivra/Images/";
+  WriteFile(srcImages + "pic.png", "source picture");
+  WriteFile(srcImages + "logo.png", "source logo");
+  // This project has a picture of its own under the same name.
+  WriteFile(dstImages + "pic.png", "own picture");
+  doc->SetPathName(dst, false);
+  ASSERT_TRUE(doc->m_projectResources.Open(dst));
+  doc->m_preferences.ResConflictAction = 0;  // a new name beside the existing file
+
+  CXmlDocument x;
+  x.AddElement(kObjectClipboardTag);
+  XmlWriteString(x, "SourcePageName", "A");
+  XmlWriteString(x, "SourceProjectName", src);
+  for (const char* file : {"pic.png", "logo.png"}) {
+    auto image = CreateObjectOfType(DOT_IMAGE);
+    image->Name = std::string("Show_") + file;
+    static_cast<CKivraImageObject*>(image.get())->Filename =
+        std::string("Kivra\\Images\\") + file;
+    image->WriteXml(x);
+  }
+  kwobjects::AddAndEnter(x, "MediaFiles");
+  XmlWriteString(x, "File", srcImages + "pic.png");
+  XmlWriteString(x, "File", srcImages + "logo.png");
+  x.LeaveElement();
+
+  doc->PasteObjectsText(0, x.GetDocText());
+  ASSERT_EQ(doc->GetPage(0)->Objects.size(), 2u);
+  const auto shown = [&](size_t i) {
+    const auto& image = static_cast<const CKivraImageObject&>(*doc->GetPage(0)->Objects[i]);
+    return kwtest::ReadFile(doc->m_projectResources.GetAbsolutePath(image.Filename));
+  };
+  EXPECT_NE(static_cast<const CKivraImageObject&>(*doc->GetPage(0)->Objects[0]).Filename,
+            "Kivra\\Images\\pic.png");
+  EXPECT_EQ(shown(0), "source picture");
+  EXPECT_EQ(static_cast<const CKivraImageObject&>(*doc->GetPage(0)->Objects[1]).Filename,
+            "Kivra\\Images\\logo.png");
+  EXPECT_EQ(shown(1), "source logo");
+  EXPECT_EQ(kwtest::ReadFile(dstImages + "pic.png"), "own picture");
+}
+
 }  // namespace

@@ -250,6 +250,50 @@ TEST_F(PageExportTest, ArchivesThatCannotBeImportedChangeNothing) {
   EXPECT_EQ(doc->ImportPages(projects / "missing.xpg", 0, false), 0);
 }
 
+TEST_F(PageExportTest, ImportCopiesOnlyTheMembersThePagesUse) {
+  ResetPages(1);
+  CKivraMenuPage* page = doc->GetPage(0);
+  page->BackgroundType = 1;  // a colour: the image file is not used
+  page->ImageFile = "Kivra\\Images\\colour.png";
+  AddImage(0, "Pic", "Kivra\\Images\\used.png");
+  AddImage(0, "Old", "Kivra\\Images\\legacy.png");
+  auto button = std::make_unique<CKivraButtonObject>();
+  button->MouseOverSndMode = 1;  // the project's default sound, not this file
+  button->MouseOverSound = "Kivra\\Audio\\over.ogg";
+  page->Objects.push_back(std::move(button));
+  CXmlDocument xml;
+  const int chosen[] = {0};
+  ASSERT_TRUE(doc->WritePagesXml(&xml, chosen, 1));
+
+  const std::string archive = projects / "extra.xpg";
+  platform::zip::Writer writer;
+  ASSERT_EQ(writer.Open(archive), 0);
+  const std::pair<std::string, std::string> members[] = {
+      {"ac_page_data.xml", xml.GetDocText()},
+      {"Kivra/Images/used.png", "used"},
+      {"legacy.png", "legacy"},  // older archives hold bare names
+      {"Kivra/Images/colour.png", "colour"},
+      {"Kivra/Audio/over.ogg", "over"},
+      {"Kivra/Images/stray.png", "stray"},
+      {"Kivra/Plugins/tool.kwo", "code"},
+  };
+  for (const auto& [member, content] : members)
+    ASSERT_EQ(writer.AddBuffer(member, content.data(), content.size(), 5, {}), 0);
+  ASSERT_EQ(writer.Commit(), 0);
+
+  OpenProject("Other");
+  ASSERT_EQ(doc->ImportPages(archive, 0, false), 1);
+  std::vector<std::string> copied;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) copied.push_back(fs::relative(entry.path(), root).string());
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"Kivra/Images/legacy.png", "Kivra/Images/used.png"}));
+  EXPECT_EQ(ReadFile(doc->m_projectResources.GetAbsolutePath(
+                dynamic_cast<CKivraImageObject&>(*doc->GetPage(1)->Objects[1]).Filename)),
+            "legacy");
+  EXPECT_TRUE(TempFolderIsEmpty());
+}
+
 TEST_F(PageExportTest, AddingPagesStopsAtAFullTableAndFillsAnEmptyOne) {
   auto pagesXml = [](int n) {
     std::string text = "<QX_PAGES_LIST>";

@@ -123,17 +123,45 @@ TEST_F(UndoRedoTest, LevelsLimitTheHistory) {
   for (int i = 0; i < 12; ++i) doc->Undo();
   EXPECT_TRUE(doc->GetUndoList().empty());
   EXPECT_EQ(doc->GetRedoList().size(), 10u);
+}
 
-  // Lowering the levels drops the oldest undo steps only.
-  ClearHistory();
-  for (int i = 0; i < 3; ++i) doc->CreateCheckpoint(CP_PAGE, "Edit", false, 0, true);
-  doc->SetUndoLevels(5);
-  EXPECT_TRUE(doc->GetUndoList().empty());
-  for (int i = 0; i < 5; ++i) doc->CreateCheckpoint(CP_PAGE, "Edit", false, 0, true);
-  doc->Undo();
-  doc->SetUndoLevels(3);
-  EXPECT_EQ(doc->GetUndoList().size(), 2u);
-  EXPECT_EQ(doc->GetRedoList().size(), 1u);
+TEST_F(UndoRedoTest, LoweringTheLevelsKeepsTheNewestStepsUpToTheNewLimit) {
+  struct Case {
+    int from, to;
+    int steps, undone;      // steps recorded, then undone
+    size_t undo, redo;      // steps left on each list
+    const char* oldestKept;  // the oldest undo step left
+  };
+  const Case cases[] = {
+      {10, 5, 3, 0, 3, 0, "step 1"},   // under the new limit: nothing goes
+      {10, 5, 5, 0, 5, 0, "step 1"},   // at the new limit
+      {10, 5, 8, 0, 5, 0, "step 4"},   // the three oldest go
+      {10, 3, 5, 1, 3, 1, "step 2"},   // the redo step stays
+      {10, 2, 6, 4, 2, 2, "step 1"},   // the redo list is held to the limit too
+      {5, 10, 5, 0, 5, 0, "step 1"},   // raising keeps everything
+      {10, 0, 4, 1, 0, 0, ""},         // none switches the history off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " with " << c.steps);
+    doc->SetUndoLevels(c.from);
+    ClearHistory();
+    for (int i = 1; i <= c.steps; ++i)
+      doc->CreateCheckpoint(CP_PAGE_RENAMED, "step " + std::to_string(i), false, 0, true);
+    for (int i = 0; i < c.undone; ++i) doc->Undo();
+    doc->SetUndoLevels(c.to);
+    EXPECT_EQ(doc->GetUndoList().size(), c.undo);
+    EXPECT_EQ(doc->GetRedoList().size(), c.redo);
+    if (c.undo) {
+      EXPECT_EQ(doc->GetUndoList().back()->UndoName, c.oldestKept);
+      EXPECT_EQ(doc->GetUndoList().front()->UndoName,
+                "step " + std::to_string(c.steps - c.undone));
+    }
+    // The history goes on within the new limit.
+    if (c.to > 0) {
+      for (int i = 0; i < c.to + 2; ++i) doc->CreateCheckpoint(CP_PAGE, "more", false, 0, false);
+      EXPECT_EQ(doc->GetUndoList().size(), size_t(c.to));
+    }
+  }
 }
 
 TEST_F(UndoRedoTest, ZeroLevelsSwitchTheHistoryOff) {

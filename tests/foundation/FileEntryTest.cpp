@@ -59,6 +59,51 @@ TEST(FolderScan, MaskAppliesToFilesOnly) {
   EXPECT_EQ(Names(all), (std::vector<std::string>{"README", "note.txt", "pic.PNG"}));
 }
 
+TEST(FolderScan, LinksGiveWhatTheyPointToOnceAndNeverLoop) {
+  kwtest::TempDir dir;
+  dir.Write("root/data/clip.txt", "clip");
+  fs::create_symlink("data", dir.path() / "root/linked");        // a linked folder is entered
+  fs::create_symlink("data/clip.txt", dir.path() / "root/same.txt");
+  fs::create_symlink("..", dir.path() / "root/data/up");          // back into the scan: left out
+  fs::create_symlink("gone.txt", dir.path() / "root/dangling");   // leads nowhere: left out
+  CFileEntryArray a;
+  a.AddDirectory(dir / "root", "*", true, 0, true, nullptr, nullptr);
+  std::vector<std::string> paths;
+  for (int i = 0; i < a.GetSize(); ++i) {
+    paths.push_back(a.GetAt(i).GetFilePath().substr(dir.str().size() + 6));
+    if (!a.GetAt(i).IsFolder()) {
+      EXPECT_EQ(a.GetAt(i).m_nSize, 4u) << paths.back();
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"data", "data/clip.txt", "linked", "linked/clip.txt",
+                                             "same.txt"}));
+}
+
+TEST(FolderScan, UnlistableLinksAreNamed) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link (in root) -> target
+    std::string expected;  // what the message starts with; empty when every link is fine
+  } cases[] = {
+      {"inside", {{"a/l", "../b"}, {"f", "b/x.txt"}}, ""},
+      {"outside", {{"a/out", "../../outside.txt"}}, "The link \"a/out\" points to \""},
+      {"dangling", {{"a/none", "missing"}}, "The link \"a/none\" points to \"missing\", which does not exist."},
+      {"holds it", {{"a/loop", ".."}}, "The link \"a/loop\" points to a folder that holds it"},
+      {"two folders", {{"a/to_b", "../b"}, {"b/to_a", "../a"}}, "The link \"a/to_b/to_a\" points to a folder"},
+  };
+  for (const Case& c : cases) {
+    kwtest::TempDir dir;
+    dir.Write("outside.txt", "o");
+    dir.Write("root/a/f.txt", "f");
+    dir.Write("root/b/x.txt", "x");
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, dir.path() / "root" / link);
+    const std::string found = FindUnlistableLink(dir / "root");
+    EXPECT_EQ(found.substr(0, c.expected.empty() ? std::string::npos : c.expected.size()), c.expected)
+        << c.name << ": " << found;
+  }
+}
+
 TEST(FolderScan, AbortInADeepFolderSkipsTheFilesOfEveryFolderAbove) {
   kwtest::TempDir dir;
   dir.Write("a.txt", "1");

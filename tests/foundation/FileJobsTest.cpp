@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "foundation/FileJobs.h"
@@ -46,11 +47,8 @@ TEST(FileCopyJob, ChecksGiveTheirTextsAndCodes) {
       {"C:\\", dir.str(), 1, {"Source was less than 4 characters", "Invalid source"}},
       {"src\\a.txt", dir.str(), 1, {"Source did not have drive specifier", "Invalid source"}},
       {dir.str() + "/src/", dir.str(), 1, {"Source ends with a slash", "Invalid source"}},
-      {dir.str() + "/a|b", dir.str(), 1, {"Source contains invalid character", "Invalid source"}},
       {file, dir.str() + "/nowhere/", 4, {"The destination directory doesn't exist"}},
       {file, dir.str() + "/no/such.txt", 4, {"The destination directory doesn't exist"}},
-      {file, dir.str() + "/dst/x?.txt", 2,
-       {"Destination contains invalid character", "Invalid destination"}},
       {dir.str() + "/src/*.txt", existing, 2,
        {"Source includes wildcards but destination has a file name at the end",
         "Invalid destination"}},
@@ -101,6 +99,69 @@ TEST(FileCopyJob, RecursiveCopyRecreatesFoldersAndKeepsExistingFiles) {
   EXPECT_EQ(again.texts, (Texts{"Start copying files", "Copying \"" + dir.str() + "/src/a.txt\"",
                                 "Copy successful", "End copying files"}));
   EXPECT_EQ(FilesIn(dir.path() / "dst"), 3u) << "temporary copy left behind";
+}
+
+// Every name and folder of a tree as "d name" / "f name=content", sorted.
+std::vector<std::string> TreeOf(const fs::path& root) {
+  std::vector<std::string> out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) out.push_back("l " + rel);
+    else if (it->is_directory()) out.push_back("d " + rel);
+    else out.push_back("f " + rel + "=" + kwtest::TempDir::Read(it->path().string()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(FileCopyJob, WholeTreeCopyKeepsEveryNameEmptyFoldersAndGivesLinksTheirFiles) {
+  kwtest::TempDir dir;
+  const std::vector<std::string> names = {
+      "a\\b.txt", "q\"<u>|t*e?.txt", "Caf\u00e9 \u00fcn\u00ef.txt", "Case.txt", "case.txt",
+      "colon:semi;.txt", std::string(240, 'n') + ".txt", "1/2/3/4/5/6/7/8/9/10/deep.txt"};
+  for (const std::string& n : names) dir.Write("src/" + n, n);
+  fs::create_directories(dir.path() / "src/empty/inner");
+  fs::create_symlink("Case.txt", dir.path() / "src/linkfile");
+  fs::create_symlink("1/2", dir.path() / "src/linkdir");
+  const std::string script = dir.Write("src/run.sh", "#!");
+  ::chmod(script.c_str(), 0750);
+  const timespec times[2] = {{1000000000, 0}, {1234567890, 500000000}};
+  ::utimensat(AT_FDCWD, script.c_str(), times, 0);
+  // An old link at an output name is replaced, never written through.
+  const std::string victim = dir.Write("victim.txt", "keep");
+  fs::create_directories(dir.path() / "dst");
+  fs::create_symlink(victim, dir.path() / "dst/Case.txt");
+  fs::create_symlink(dir.path(), dir.path() / "dst/empty");
+
+  CopyJob job;
+  job.m_strSource = dir.str() + "/src/*.*";
+  job.m_strDestination = dir.str() + "/dst/";
+  job.m_bRecurse = 1;
+  job.m_bOverwrite = 1;
+  ASSERT_EQ(job.Run(), 0) << job.m_strErrorPath;
+
+  std::vector<std::string> expected;
+  for (const std::string& n : names) expected.push_back("f " + n + "=" + n);
+  for (std::string folder = "1/2/3/4/5/6/7/8/9/10"; !folder.empty();
+       folder = folder.find('/') == std::string::npos ? "" : folder.substr(0, folder.rfind('/')))
+    expected.push_back("d " + folder);
+  expected.insert(expected.end(), {"d empty", "d empty/inner", "f linkfile=Case.txt", "d linkdir",
+                                   "f run.sh=#!"});
+  for (std::string folder = "3/4/5/6/7/8/9/10"; !folder.empty();
+       folder = folder.find('/') == std::string::npos ? "" : folder.substr(0, folder.rfind('/')))
+    expected.push_back("d linkdir/" + folder);
+  expected.push_back("f linkdir/3/4/5/6/7/8/9/10/deep.txt=1/2/3/4/5/6/7/8/9/10/deep.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(TreeOf(dir.path() / "dst"), expected);
+  EXPECT_EQ(kwtest::TempDir::Read(victim), "keep");
+
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "dst/run.sh").c_str(), &st), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 07777, 0750 & ~mask);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 500000000);
 }
 
 TEST(FileCopyJob, AbortedOverwriteKeepsTheOldFileAndLeavesNoPartialCopy) {

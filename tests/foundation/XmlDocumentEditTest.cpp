@@ -210,6 +210,44 @@ TEST(XmlDocumentWrite, InsertElementXml) {
   EXPECT_FALSE(doc.InsertElementXml("<second/>", false, false));  // no second root
 }
 
+// A zero byte ends every scan of the text, so a write holding one would cut the document off
+// behind it: each writing call refuses it and leaves the document as it was.
+TEST(XmlDocumentWrite, TextHoldingAZeroByteIsRefusedByEveryWrite) {
+  using namespace std::string_literals;
+  using Write = std::function<bool(CXmlDocument&, const std::string&)>;
+  const struct {
+    const char* call;
+    Write write;
+  } cases[] = {
+      {"AddElement name", [](CXmlDocument& d, const std::string& t) {
+         return d.AddElement(t, "", false, true);
+       }},
+      {"AddElement text", [](CXmlDocument& d, const std::string& t) {
+         return d.AddElement("n", t, false, true);
+       }},
+      {"SetElementDataAt", [](CXmlDocument& d, const std::string& t) {
+         return d.SetElementDataAt(d.GetCurrentChildIndex(), t);
+       }},
+      {"SetAttributeAt", [](CXmlDocument& d, const std::string& t) {
+         return d.SetAttributeAt(d.GetCurrentChildIndex(), "k", t);
+       }},
+      {"InsertElementXml", [](CXmlDocument& d, const std::string& t) {
+         return d.InsertElementXml("<x>" + t + "</x>", false, true);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& text : {"ab"s, "a\0b"s}) {
+      const bool zero = text.size() == 3;
+      CXmlDocument doc;
+      ASSERT_TRUE(doc.SetDocText("<r><a>t</a><b/></r>"));
+      ASSERT_TRUE(doc.FindChildElement("a"));
+      EXPECT_EQ(c.write(doc, text), !zero) << c.call;
+      if (zero) { EXPECT_EQ(doc.GetDocText(), "<r><a>t</a><b/></r>") << c.call; }
+      EXPECT_TRUE(RecordsMatchReparse(doc)) << c.call;
+    }
+  }
+}
+
 // A long series of mixed edits on a file-like document; after each one the records must match
 // what a fresh parse of the text gives.
 TEST(XmlDocumentWrite, OffsetsStayValidThroughMixedEdits) {
@@ -459,10 +497,28 @@ TEST_F(XmlDocumentFile, EncodingsNoReaderHereTakesAreRefusedByName) {
   }
 }
 
+// A save that cannot complete leaves the file that was there, and says why.
+TEST_F(XmlDocumentFile, AFailedSaveKeepsTheOldFileAndGivesTheReason) {
+  const std::string path = Path("kept.xml");
+  Write(path, "<old/>");
+  CXmlDocument doc;
+  ASSERT_TRUE(doc.SetDocText("<new/>"));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  std::string reason;
+  EXPECT_FALSE(doc.SaveToFile(path, &reason));
+  EXPECT_EQ(reason, "The file is read-only.");
+  EXPECT_EQ(Read(path), "<old/>");
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(doc.SaveToFile(path, &reason));
+  EXPECT_EQ(Read(path), "<new/>");
+}
+
 TEST_F(XmlDocumentFile, MissingOrOversizedFilesAreRefused) {
   CXmlDocument doc;
   EXPECT_FALSE(doc.LoadFromFile(m_dir + "/missing.xml"));
-  EXPECT_FALSE(doc.SaveToFile(m_dir + "/no/such/folder/x.xml"));
+  std::string reason;
+  EXPECT_FALSE(doc.SaveToFile(m_dir + "/no/such/folder/x.xml", &reason));
+  EXPECT_FALSE(reason.empty());
 
   const std::string big = Path("big.xml");
   Write(big, "<r/>");

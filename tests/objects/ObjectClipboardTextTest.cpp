@@ -215,6 +215,18 @@ TEST_F(ObjectClipboardMedia, CopyListsExistingMediaOnceAndPasteCopiesOnlyReferen
   EXPECT_EQ(3, PasteObjectClipboardText(other, tampered, nullptr, {}));
   EXPECT_EQ((std::vector<std::string>{images + "/pic.png", images + "/click.wav"}),
             edit().Added);
+  // Each pasted object shows the copy made here, under the path the project gave it; what was
+  // not copied keeps its path.
+  ASSERT_EQ(other.Objects.size(), 3u);
+  const auto& pastedImage = dynamic_cast<CKivraImageObject&>(*other.Objects[0]);
+  EXPECT_EQ(pastedImage.Filename, "Kivra\\Images\\copied");
+  EXPECT_EQ(pastedImage.MouseClickSound, "Kivra\\Images\\copied");
+  EXPECT_EQ(pastedImage.MouseOverSound, "Kivra\\Images\\other.png");
+  const auto& pastedButton = dynamic_cast<CKivraButtonObject&>(*other.Objects[1]);
+  EXPECT_EQ(pastedButton.Filename, "Kivra\\Buttons\\missing.btn");
+  EXPECT_EQ(pastedButton.MouseOverSound, "Kivra\\Images\\copied");
+  EXPECT_EQ(dynamic_cast<CKivraVideoObject&>(*other.Objects[2]).MovieFile,
+            "..\\..\\secret.txt");
 }
 
 }  // namespace

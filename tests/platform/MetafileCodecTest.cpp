@@ -136,6 +136,29 @@ TEST(WmfHeaders, ClaimsBeyondTheFileAreRefused) {
   EXPECT_EQ(out.width, 8u);
 }
 
+// A drawing declared beyond 16M pixels is not rendered at its own size (libwmf needs seconds
+// for it), but still at a size the caller asks for.
+TEST(WmfRendering, AHugeDeclaredSizeRendersOnlyAtTheSizeAsked) {
+  std::vector<std::uint8_t> wmf = WmfOf(Checkerboard(8, 8, 2), 8, 8);
+  Put16(wmf, 10, 3330);   // placeable bounds: right
+  Put16(wmf, 12, 29186);  // bottom
+  std::uint16_t sum = 0;
+  for (std::size_t at = 0; at < 20; at += 2) sum ^= std::uint16_t(wmf[at] | wmf[at + 1] << 8);
+  Put16(wmf, 20, sum);
+  platform::ImageHeader header;
+  ASSERT_TRUE(platform::ReadImageHeader(ImageType::Wmf, wmf.data(), wmf.size(), header));
+  EXPECT_EQ(header.height, 29186u);
+  DecodedImage natural;
+  EXPECT_EQ(platform::DecodeImage(ImageType::Wmf, wmf.data(), wmf.size(), 24, 0, natural),
+            platform::kImgBadMetafile);
+  EXPECT_EQ(natural.pixels, nullptr);
+  DecodedImage small;
+  ASSERT_EQ(platform::DecodeImage(ImageType::Wmf, wmf.data(), wmf.size(), 24, 0, small, 33, 290),
+            platform::kImgOk);
+  EXPECT_EQ(small.width, 33u);
+  EXPECT_EQ(small.height, 290u);
+}
+
 // A checkerboard drawn as a metafile, asked for at twice and three times its size, renders at
 // that size and closer to the same board drawn that large than its own-size rendering scaled
 // up: a rendering made at the size wanted is not blurred by a second resampling.

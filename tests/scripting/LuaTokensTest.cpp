@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scripting/LuaTokens.h"
@@ -14,8 +15,7 @@ namespace {
 std::vector<std::string> Tokens(const std::string& text) {
   std::vector<std::string> out;
   for (const SLuaToken& t : TokenizeLua(text)) {
-    const char* kind = "NSLCDY" + static_cast<int>(t.kind);
-    std::string s(1, *kind);
+    std::string s(1, std::string_view("NSLCDY")[static_cast<std::size_t>(t.kind)]);
     if (!t.closed && t.kind != LuaTokenKind::Comment) s += '~';
     out.push_back(s + " " + text.substr(t.offset, t.length));
   }

@@ -168,5 +168,63 @@ TEST_F(MenuBarEditorTest, ItemDialogRefusesIdZeroAndAsksBeforeADuplicate) {
   EXPECT_EQ(prompt.messages.back().text, "Non-separator items cannot have ID 0");
 }
 
+// The depth of the deepest item (1 for top-level items only).
+int MenuDepth(const std::vector<std::unique_ptr<CQXMenuItem>>& items) {
+  int depth = 0;
+  for (const auto& item : items) depth = std::max(depth, 1 + MenuDepth(item->SubMenu));
+  return depth;
+}
+
+CQXMenuItem* DeepestItem(const std::vector<std::unique_ptr<CQXMenuItem>>& items) {
+  CQXMenuItem* item = items.empty() ? nullptr : items.back().get();
+  while (item && !item->SubMenu.empty()) item = item->SubMenu.back().get();
+  return item;
+}
+
+TEST_F(MenuBarEditorTest, MenusNestedToTheDeepestLevelTheReadersOpenSaveAndReopen) {
+  KW_REQUIRE_DISPLAY();
+  AnswerItemDialog({});
+  // Just under the limit the author adds one more level; at the limit the editor refuses it.
+  for (const int depth : {kMaxMenuDepth - 1, kMaxMenuDepth}) {
+    SCOPED_TRACE(depth);
+    CQXMenuManager& bar = doc->m_projectInfo.MenuBar;
+    bar.Items.clear();
+    bar.Items.push_back(std::make_unique<CQXMenuItem>("Level1", 1));
+    for (int level = 2; level <= depth; ++level)
+      DeepestItem(bar.Items)->SubMenu.push_back(
+          std::make_unique<CQXMenuItem>("Level" + std::to_string(level), level));
+    prompt.messages.clear();
+    MenuBarSheetRunner() = [depth](wxDialog&, CMenuEditorPage& page) {
+      page.SelectItem(DeepestItem(page.Model().Items()));
+      EXPECT_EQ(page.GetButton(CMenuEditorPage::IDC_ADD)->IsEnabled(), depth < kMaxMenuDepth);
+      page.AddItem();
+      return int(wxID_OK);
+    };
+    ASSERT_TRUE(EditProjectMenuBar(*doc, nullptr));
+    EXPECT_EQ(MenuDepth(bar.Items), kMaxMenuDepth);
+    if (depth == kMaxMenuDepth) {
+      ASSERT_EQ(prompt.messages.size(), 1u);
+      EXPECT_EQ(prompt.messages[0].text, "Menu items cannot be nested more than " +
+                                             std::to_string(kMaxMenuDepth) + " levels deep.");
+    } else {
+      EXPECT_TRUE(prompt.messages.empty());
+    }
+
+    // The saved project opens again with every level, and the data stream's form reads back.
+    SaveAndOpenProject("Deep" + std::to_string(depth) + "/Deep.kw6");
+    ASSERT_EQ(MenuDepth(bar.Items), kMaxMenuDepth);
+    EXPECT_EQ(DeepestItem(bar.Items)->Text,
+              depth < kMaxMenuDepth ? "New Item" : "Level" + std::to_string(depth));
+    platform::Archive out;
+    bar.Serialize(out);
+    ASSERT_TRUE(out.IsOk());
+    platform::Archive in(out.TakeBuffer());
+    CQXMenuManager back;
+    back.Serialize(in);
+    EXPECT_TRUE(in.IsOk());
+    EXPECT_EQ(MenuDepth(back.Items), kMaxMenuDepth);
+  }
+}
+
 }  // namespace
 }  // namespace kwtest

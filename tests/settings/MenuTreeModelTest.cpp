@@ -185,6 +185,56 @@ TEST(MenuTreeModel, CopiesAreDeep) {
   EXPECT_EQ(Shape(copy, true), "File:1(Changed:2,Save:3),Edit:4,Help:5");
 }
 
+// An item with a chain of sub-items below it, levels deep in all: "<name>1" > "<name>2" > ...
+std::unique_ptr<CQXMenuItem> Chain(const std::string& name, int levels) {
+  std::unique_ptr<CQXMenuItem> item;
+  for (int level = levels; level >= 1; --level) {
+    auto outer = Item(name + std::to_string(level), level);
+    if (item) outer->SubMenu.push_back(std::move(item));
+    item = std::move(outer);
+  }
+  return item;
+}
+
+TEST(MenuTreeModel, NothingNestsDeeperThanEveryReaderOpens) {
+  // A chain at the limit: its deepest item takes no sub-item.
+  CMenuTreeModel full(List(Chain("A", kMaxMenuDepth)));
+  CQXMenuItem* deepest = Find(full.Items(), "A" + std::to_string(kMaxMenuDepth));
+  full.Select(deepest);
+  EXPECT_EQ(full.DepthOf(deepest), kMaxMenuDepth);
+  EXPECT_FALSE(full.CanAddUnderSelection());
+  EXPECT_EQ(full.AddItem(Item("New Item", 999)), nullptr);
+  EXPECT_EQ(full.GetSelection(), deepest);
+  EXPECT_TRUE(deepest->SubMenu.empty());
+  full.Select(Find(full.Items(), "A" + std::to_string(kMaxMenuDepth - 1)));
+  EXPECT_TRUE(full.CanAddUnderSelection()) << "a sibling of the deepest item fits";
+
+  // Moving right takes an item one level down with all it holds; pasting puts a whole
+  // sub-menu below the selection.
+  struct Case {
+    int height;  // levels of the item moved right or pasted under a top-level item
+    bool fits;
+  };
+  const Case cases[] = {{kMaxMenuDepth - 1, true}, {kMaxMenuDepth, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    CMenuTreeModel model(List(Item("P", 1), Chain("Q", c.height)));
+    model.Select(model.Items()[1].get());
+    EXPECT_EQ(model.CanMoveRight(), c.fits);
+    EXPECT_EQ(model.MoveRight(), c.fits);
+    EXPECT_EQ(model.Items().size(), c.fits ? 1u : 2u);
+
+    CMenuTreeModel source(List(Chain("R", c.height)));
+    source.Select(source.Items()[0].get());
+    const std::string text = source.CopySelectionText();
+    CMenuTreeModel target(List(Item("T", 1)));
+    target.Select(target.Items()[0].get());
+    EXPECT_EQ(target.IsTooDeepToPaste(text), !c.fits);
+    EXPECT_EQ(target.PasteText(text), c.fits);
+    EXPECT_EQ(target.Items()[0]->SubMenu.size(), c.fits ? 1u : 0u);
+  }
+}
+
 TEST(MenuItemFields, SeparatorToggleKeepsAndRestoresTheItemsValues) {
   CMenuItemFields f;
   f.ID = 5;

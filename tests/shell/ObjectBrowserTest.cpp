@@ -154,9 +154,47 @@ TEST_F(ObjectBrowserPaneTest, DoubleClickingTheLockIconLocksTheWholeGroupAndSele
   EXPECT_TRUE(Page().IsNameSelected("B"));
   EXPECT_TRUE(Page().IsNameSelected("C"));
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_EQ(doc->GetUndoList().size(), steps);
+  EXPECT_EQ(doc->GetUndoList().size(), steps + 1);
   List().DoubleClickAt(At(1, 45));  // and the pin icon the same way
   EXPECT_EQ(Obj("C")->Pin, 1);
+  // One undo takes the whole group's flip back.
+  doc->Undo();
+  doc->Undo();
+  EXPECT_EQ(Obj("B")->Locked, 0);
+  EXPECT_EQ(Obj("C")->Locked, 0);
+  EXPECT_EQ(Obj("C")->Pin, 0);
+}
+
+TEST_F(ObjectBrowserPaneTest, EachFlipIsOneStepThatUndoTakesBack) {
+  struct Case {
+    int x;  // the icon's column
+    int32_t CKivraBaseObject::*flag;
+    const char* first;  // the step of the first flip, then of the flip back
+    const char* second;
+  };
+  const Case cases[] = {
+      {5, &CKivraBaseObject::VisibleAtDesignTime, "hide object(s)", "unhide object(s)"},
+      {25, &CKivraBaseObject::Locked, "lock object(s)", "unlock object(s)"},
+      {45, &CKivraBaseObject::Pin, "pin object(s)", "unpin object(s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    doc->SetModifiedFlag(false);
+    const int32_t before = Obj("A")->*c.flag;
+    List().DoubleClickAt(At(0, c.x));  // A, not grouped
+    EXPECT_NE(Obj("A")->*c.flag, before);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_FALSE(doc->GetUndoList().empty());
+    EXPECT_EQ(doc->GetUndoList().front()->UndoName, c.first);
+    List().DoubleClickAt(At(0, c.x));
+    EXPECT_EQ(doc->GetUndoList().front()->UndoName, c.second);
+    doc->Undo();
+    EXPECT_NE(Obj("A")->*c.flag, before);
+    doc->Undo();
+    EXPECT_EQ(Obj("A")->*c.flag, before);
+    // The page came back as a new record: the list follows it.
+    List().Refill();
+  }
 }
 
 TEST_F(ObjectBrowserPaneTest, DoubleClickingTheVisibilityIconChangesOnlyThatObject) {
@@ -190,6 +228,10 @@ TEST_F(ObjectBrowserPaneTest, ARowMovedToTheTopBecomesTheFrontMostAndPrimary) {
   EXPECT_EQ(Names(List().Rows()), "DABC");
   EXPECT_EQ(List().FocusedRow(), 0);
   EXPECT_TRUE(doc->IsModified());
+  ASSERT_FALSE(doc->GetUndoList().empty());
+  EXPECT_EQ(doc->GetUndoList().front()->UndoName, "reorder object(s)");
+  doc->Undo();
+  EXPECT_EQ(Order(), "DCBA");
 }
 
 }  // namespace

@@ -104,7 +104,10 @@ TEST_F(ExplorerPane, LabelEditsFollowTheNamingRules) {
     SCOPED_TRACE(std::string(c.item) + " -> " + c.text);
     const wxTreeItemId item = Item(c.item, c.kind);
     ASSERT_TRUE(item.IsOk());
+    doc->SetModifiedFlag(false);
     EXPECT_EQ(pane->OnItemLabelEdited(item, c.text), c.accepted);
+    // An accepted name is a change to save, without the renamer too.
+    EXPECT_EQ(doc->IsModified(), c.accepted);
     Tree().Rebuild();
   }
   EXPECT_TRUE(doc->GetPage(0)->FindObjectByName("Other"));
@@ -273,6 +276,24 @@ TEST_F(ExplorerPane, HidingFromTheTreeRecordsAStepAndChangesTheIcon) {
   EXPECT_EQ(pane->LockChecked(), true);
   EXPECT_EQ(pane->PinState(), (std::pair<bool, bool>{false, false}));
   EXPECT_TRUE(doc->GetPage(0)->Selected.empty());
+}
+
+TEST_F(ExplorerPane, LockingFromTheTreeIsAStepThatUndoTakesBack) {
+  Tree().SelectItem(Item("Input1", kNodeObject));
+  doc->SetModifiedFlag(false);
+  pane->ToggleLockSelectedObject();
+  EXPECT_EQ(doc->GetPage(0)->FindObjectByName("Input1")->Locked, 1);
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_FALSE(doc->GetUndoList().empty());
+  EXPECT_EQ(doc->GetUndoList().front()->UndoName, "lock object(s)");
+  // Unlocking is a step of its own.
+  Tree().SelectItem(Item("Input1", kNodeObject));
+  pane->ToggleLockSelectedObject();
+  EXPECT_EQ(doc->GetUndoList().front()->UndoName, "unlock object(s)");
+  doc->Undo();
+  EXPECT_EQ(doc->GetPage(0)->FindObjectByName("Input1")->Locked, 1);
+  doc->Undo();
+  EXPECT_EQ(doc->GetPage(0)->FindObjectByName("Input1")->Locked, 0);
 }
 
 TEST_F(ExplorerPane, FrameUpdatesSelectThePageOrItsObjectAndFallBackToARebuild) {
