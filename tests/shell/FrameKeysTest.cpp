@@ -115,8 +115,10 @@ class UiFrameKeys : public kwtest::TempConfigHome {
     ResetKeyBindings();
     TempConfigHome::TearDown();
   }
+  // Under a window manager the keys go to the active window: the frame is active first.
   void Focus(wxWindow* w) {
     frame->Raise();
+    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsActive(); }));
     w->SetFocus();
     ASSERT_TRUE(kwtest::WaitFor([&] { return w->HasFocus(); }));
   }
