@@ -2,8 +2,11 @@
 // larger pictures, hotspots, placeholders) into a 1600 x 1200 bitmap: once with the objects'
 // resources prepared, and as the reference the same page with every object's resources
 // reloaded each frame. Then the design view's whole frame, the page drawn through the
-// offscreen buffer it keeps, beside the same frame with a buffer made anew each time. Needs a
-// display (run under xvfb-run).
+// offscreen buffer it keeps, beside the same frame with a buffer made anew each time and the
+// frame with no objects. Needs a display (run under xvfb-run).
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -187,6 +190,82 @@ void BM_ReferenceFrameFreshBuffer(benchmark::State& state) {
   for (auto _ : state) frame();
 }
 BENCHMARK(BM_ReferenceFrameFreshBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame's fixed part, the same buffer filled, cleared and copied with no object on it: what
+// of a frame's budget the machine's memory takes before any object draws.
+void BM_ReferenceFrameNoObjects(benchmark::State& state) {
+  wxBitmap window(1600, 1200, 24);
+  wxMemoryDC target(window);
+  wxBitmap kept;
+  auto frame = [&] {
+    CDibMemDC dc(target, kept);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+  };
+  frame();
+  for (auto _ : state) frame();
+}
+BENCHMARK(BM_ReferenceFrameNoObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frames one by one, in 40 short runs as a design view repaints while the author works:
+// each run's mean (the benchmark's time), every frame's wall and processor time, and how many
+// frames took 8 ms or more (counter "frames_over_8ms" of "frames"; "slowest_ms" and
+// "slowest_cpu_ms" for the slowest; "median_ms", "p90_ms" and "median_cpu_ms"). A frame slow in
+// processor time did more work; one slow only in wall time waited for the machine.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+void BM_DrawPageFrameTail(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  SPage& page = Page();
+  wxBitmap window(1600, 1200, 24);
+  wxMemoryDC target(window);
+  wxBitmap kept;
+  auto frame = [&] {
+    CDibMemDC dc(target, kept);
+    page.Draw(dc);
+  };
+  frame();
+  constexpr int kFramesPerRun = 10;
+  std::vector<double> wall, cpu;
+  for (auto _ : state) {
+    double runMs = 0;
+    for (int i = 0; i < kFramesPerRun; ++i) {
+      const auto start = Clock::now();
+      const double cpuStart = ThreadCpuMs();
+      frame();
+      cpu.push_back(ThreadCpuMs() - cpuStart);
+      wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      runMs += wall.back();
+    }
+    state.SetIterationTime(runMs / kFramesPerRun / 1000.0);
+  }
+  size_t slowest = 0;
+  int over = 0, overCpu = 0;
+  for (size_t i = 0; i < wall.size(); ++i) {
+    if (wall[i] > wall[slowest]) slowest = i;
+    over += wall[i] >= 8.0;
+    overCpu += cpu[i] >= 8.0;
+  }
+  state.counters["frames"] = double(wall.size());
+  state.counters["frames_over_8ms"] = over;
+  state.counters["frames_over_8ms_cpu"] = overCpu;
+  state.counters["slowest_ms"] = wall.empty() ? 0 : wall[slowest];
+  state.counters["slowest_cpu_ms"] = cpu.empty() ? 0 : cpu[slowest];
+  // Where the tail starts: a wide gap from the median to the 90th is a tail, not a slow machine.
+  auto percentile = [](std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+  };
+  state.counters["median_ms"] = percentile(wall, 0.5);
+  state.counters["p90_ms"] = percentile(wall, 0.9);
+  state.counters["median_cpu_ms"] = percentile(cpu, 0.5);
+}
+BENCHMARK(BM_DrawPageFrameTail)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 void BM_ReferenceDrawPageReloadingResources(benchmark::State& state) {
   SPage& page = Page();

@@ -1,12 +1,18 @@
-// The property pane following the selection (run under a display): selecting one object and
-// refreshing the pane (goal: under 10 ms), and selecting 50 objects, merging their items and
-// refreshing (goal: under 50 ms). Each selection alternates with another of the same size, so
-// every refresh rebuilds the grid. Beside each: the merge model alone for the same selection.
+// The property pane following the selection (run under a display): selecting one object,
+// refreshing the pane and painting its grid (goal: under 10 ms), and selecting 50 objects,
+// merging their items, refreshing and painting (goal: under 50 ms). Each selection alternates
+// with another of the same size, so every refresh rebuilds the grid; the counter
+// "grid_paints" says how many times the grid painted per refresh (at least one). Beside each:
+// the merge model alone for the same selection.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -48,6 +54,19 @@ SBench& Bench() {
     s.frame = new wxFrame(nullptr, wxID_ANY, "Properties", wxDefaultPosition, wxSize(300, 700));
     s.pane = new CPropertiesPane(s.frame, *s.doc);
     s.frame->Show();
+    // The grid paints only once the window is on screen: the loop runs until it has painted.
+    bool painted = false;
+    auto first = [&painted](wxPaintEvent& e) {
+      painted = true;
+      e.Skip();
+    };
+    s.pane->Grid()->Bind(wxEVT_PAINT, first);
+    for (wxStopWatch wait; !painted && wait.Time() < 10000;) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(1);
+    }
+    s.pane->Grid()->Unbind(wxEVT_PAINT, first);
+    if (!painted) std::fprintf(stderr, "properties_pane_bench: the grid never painted\n");
     return s;
   }();
   return b;
@@ -63,12 +82,22 @@ void Select(CDesignDoc& doc, int first, int count) {
 
 void Refresh(benchmark::State& state, int count) {
   SBench& b = Bench();
+  int paints = 0;
+  auto counting = [&paints](wxPaintEvent& e) {
+    ++paints;
+    e.Skip();
+  };
+  b.pane->Grid()->Bind(wxEVT_PAINT, counting);
   bool flip = false;
   for (auto _ : state) {
     Select(*b.doc, flip ? 1 : 0, count);
     b.pane->Refresh();
+    // What the refresh invalidated is painted now, as the next turn of the event loop would.
+    b.pane->Update();
     flip = !flip;
   }
+  b.pane->Grid()->Unbind(wxEVT_PAINT, counting);
+  state.counters["grid_paints"] = double(paints) / double(state.iterations());
 }
 
 void Model(benchmark::State& state, int count) {

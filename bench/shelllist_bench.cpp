@@ -1,7 +1,8 @@
 // Filling a shell list with a generated folder of 10,000 files: the first screen (the first
 // rows painted, counter "first_rows_ms"), the whole fill (the benchmark's time) and the longest
-// time the window's thread was kept busy at once (counter "longest_ui_ms", and its processor
-// time "longest_ui_cpu_ms"), in each of the four views. Reference: a bare std::filesystem listing of the same folder (names and status),
+// time the window's thread was kept busy at once during a fill (counter "longest_ui_ms", and its
+// processor time "longest_ui_cpu_ms"), in each of the four views; the counters are medians over
+// the fills. Reference: a bare std::filesystem listing of the same folder (names and status),
 // measured in the same run; the summary prints each view's fill beside it. Needs a display
 // (scripts/bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <algorithm>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "platform/profile/Profile.h"
@@ -44,6 +46,12 @@ const std::string& Folder() {
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 // The window thread's own processor time: on a loaded machine the wall clock also counts the
 // time other processes held the processor.
@@ -77,9 +85,10 @@ void FillList(benchmark::State& state, int view) {
   auto* list = new CShellListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(640, 480));
   frame->Show();
   wxTheApp->Yield(true);
-  double first = 0, longest = 0, longestCpu = 0;
+  std::vector<double> firsts, longests, longestCpus;
   int fills = 0, rows = 0;
   for (auto _ : state) {
+    double first = 0, longest = 0, longestCpu = 0;
     const auto start = Clock::now();
     list->SetFolder(folder);
     bool shown = false;
@@ -105,14 +114,17 @@ void FillList(benchmark::State& state, int view) {
     const double complete = Ms(Clock::now() - start);
     if (!shown) first = complete;
     state.SetIterationTime(complete / 1000.0);
+    firsts.push_back(first);
+    longests.push_back(longest);
+    longestCpus.push_back(longestCpu);
     // Next time round the folder is new to the list again.
     list->SetFolder("");
     while (list->IsFilling()) wxTheApp->Yield(true);
     ++fills;
   }
-  state.counters["first_rows_ms"] = first;
-  state.counters["longest_ui_ms"] = longest;
-  state.counters["longest_ui_cpu_ms"] = longestCpu;
+  state.counters["first_rows_ms"] = Median(firsts);
+  state.counters["longest_ui_ms"] = Median(longests);
+  state.counters["longest_ui_cpu_ms"] = Median(longestCpus);
   state.counters["rows"] = rows;
   frame->Destroy();
   wxTheApp->Yield(true);

@@ -1,6 +1,9 @@
 // The reference for the whole-process start-up timing: a bare wx program, linked with the
-// toolkit's core alone, that shows a frame of the designer's size with one child and exits as
-// soon as that child has been painted. `startup_bare`; exit status 1 when no paint came.
+// toolkit's core alone, that shows a frame of the designer's size with one child. Once that
+// child has been painted it either leaves at once (`startup_bare --until=paint`: launch to first
+// paint) or destroys its frame and ends as a wx program does (`startup_bare`: launch to exit).
+// Exit status 1 when no paint came.
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -9,13 +12,16 @@
 class BareApp : public wxApp {
  public:
   bool OnInit() override {
+    const bool untilPaint = argc == 2 && argv[1] == "--until=paint";
     auto* frame = new wxFrame(nullptr, wxID_ANY, "reference", wxDefaultPosition, wxSize(989, 655));
     auto* panel = new wxPanel(frame);
-    // The exit comes after the paint has been handled, once the loop is idle again.
-    panel->Bind(wxEVT_PAINT, [this, frame](wxPaintEvent& e) {
+    // Launch to exit ends the program once the paint has been handled and the loop is idle.
+    panel->Bind(wxEVT_PAINT, [this, frame, untilPaint](wxPaintEvent& e) {
       e.Skip();
       if (m_painted) return;
       m_painted = true;
+      // Its background is painted before this handler runs: the paint is done.
+      if (untilPaint) _exit(0);
       CallAfter([frame] { frame->Destroy(); });
     });
     m_giveUp.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->Destroy(); });

@@ -1,16 +1,21 @@
 // One whole start of the designer as a process, for timing from outside: `startup_process
-// PROJECT` runs CDesignShell's start as kws60 does (document, main frame, panes, the project
-// named on the command line opened once the window is shown) and exits as soon as the design
-// view has painted with that project open. The project is any .kw6 file;
-// `startup_bench --make_project=FOLDER` writes the generated 200-page one. The reference is
-// startup_bare, a bare wx program that exits once its frame is painted. Exit status 1 when the
-// project did not open and paint within 30 seconds.
+// [--until=paint] PROJECT` runs CDesignShell's start as kws60 does (document, main frame, panes,
+// the project named on the command line opened once the window is shown). Once the design view
+// has painted with that project open it either leaves at once (--until=paint: the process's time
+// is launch to first paint) or closes the frame and shuts down as kws60 does (the default: launch
+// to exit). The project is any .kw6 file; `startup_bench --make_project=FOLDER` writes the
+// generated 200-page one. The reference is startup_bare, a bare wx program with the same two
+// ways to end. Exit status 1 when the project did not open and paint within 30 seconds.
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/timer.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -21,9 +26,20 @@
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
 
+// What the start logs or asserts goes to stderr: a modal message box would stop the timing.
 class ProcessApp : public wxApp {
  public:
-  bool OnInit() override { return true; }
+  bool OnInit() override {
+    wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::SetLogLevel(wxLOG_Message);
+    return true;
+  }
+  void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                       const wxChar* msg) override {
+    std::fprintf(stderr, "startup_process: assertion %s failed in %s (%s:%d): %s\n",
+                 wxString(cond).utf8_str().data(), wxString(func).utf8_str().data(),
+                 wxString(file).utf8_str().data(), line, wxString(msg).utf8_str().data());
+  }
 };
 
 static void Settle() {
@@ -34,10 +50,12 @@ static void Settle() {
 wxIMPLEMENT_APP_NO_MAIN(ProcessApp);
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: startup_process PROJECT\n");
+  const bool untilPaint = argc == 3 && std::strcmp(argv[1], "--until=paint") == 0;
+  if (argc != 2 && !untilPaint) {
+    std::fprintf(stderr, "usage: startup_process [--until=paint] PROJECT\n");
     return 2;
   }
+  const char* project = argv[argc - 1];
   SetInstallFolder(KW_APP_DIR);
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
@@ -50,21 +68,28 @@ int main(int argc, char** argv) {
     CDesignShell shell;
     shell.m_bShowSplash = false;
     shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
-    if (!shell.Start({argv[1]})) return 1;
-    const std::string name = std::filesystem::path(argv[1]).filename().string();
+    if (!shell.Start({project})) return 1;
+    const std::string name = std::filesystem::path(project).filename().string();
     auto opened = [&name] {
       return g_pDesignDoc && g_pDesignDoc->GetPathName().ends_with(name);
     };
     // The loop runs until the view has painted with the project open, or gives up.
     wxGUIEventLoop loop;
     bool painted = false;
-    // Bound after the view's own handler, so it is called first and passes the event on; the
-    // loop ends once the whole paint has been handled.
+    // Bound after the view's own handler, so it is called first: it has the view paint at
+    // once, through the view's handler, and the paint is done when that returns (the project's
+    // open may still go on with other panes after it; launch to exit counts that).
+    bool inPaint = false;
     if (g_pDesignView)
       g_pDesignView->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         e.Skip();
-        if (painted || !opened()) return;
+        if (inPaint || painted || !opened()) return;
+        inPaint = true;
+        g_pDesignView->GetEventHandler()->ProcessEvent(e);
+        inPaint = false;
+        e.Skip(false);  // painted already
         painted = true;
+        if (untilPaint) _exit(0);
         wxTheApp->CallAfter([&loop] { loop.Exit(); });
       });
     wxTimer giveUp;
@@ -73,9 +98,10 @@ int main(int argc, char** argv) {
     loop.Run();
     giveUp.Stop();
     if (!painted) rc = 1;
+    // Closed as the author closes it: the frame saves its state and stops its threads.
     if (CMainFrame* frame = shell.GetFrame()) {
       frame->GetHooks().canClose = nullptr;
-      frame->Destroy();
+      frame->Close(true);
     }
     while (g_pMainFrame) Settle();
     shell.Stop();

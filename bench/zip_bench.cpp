@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -92,20 +95,27 @@ void PlainLibzip(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kFiles * int64_t(kFileSize));
 }
 
-// Alternate the two so that neither profits from a warmer cache.
-BENCHMARK(PlainLibzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(OurJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+// The two in turn (plain, ours, plain, ours...), one archive a run, so that neither profits from
+// a warmer cache and a drift of the machine's speed moves both; the figures are medians.
+constexpr int kRounds = 5;
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        median[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name;
+      times[name.substr(0, name.find('/'))].push_back(r.GetAdjustedRealTime());
     }
   }
-  std::map<std::string, double> median;
+  double Median(const std::string& name) {
+    std::vector<double> v = times[name];
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> times;
 };
 
 }  // namespace
@@ -113,13 +123,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Corpus();
+  for (int round = 1; round <= kRounds; ++round) {
+    const std::string suffix = "/round:" + std::to_string(round);
+    for (auto [name, fn] : {std::pair{"PlainLibzip", &PlainLibzip}, std::pair{"OurJob", &OurJob}})
+      benchmark::RegisterBenchmark((name + suffix).c_str(), fn)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(1);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.median.count("OurJob") && reporter.median.count("PlainLibzip")) {
-    const double ours = reporter.median["OurJob"], plain = reporter.median["PlainLibzip"];
-    std::printf("zip job / plain libzip time (median): %.3f (goal <= 1.10); throughput %.1f vs %.1f MB/s\n",
-                ours / plain, 200.0 / (ours / 1000.0), 200.0 / (plain / 1000.0));
-  }
+  const double ours = reporter.Median("OurJob"), plain = reporter.Median("PlainLibzip");
+  if (ours > 0 && plain > 0)
+    std::printf("zip job / plain libzip time (medians of %d): %.3f (goal <= 1.10); throughput %.1f "
+                "vs %.1f MB/s\n",
+                kRounds, ours / plain, 200.0 / (ours / 1000.0), 200.0 / (plain / 1000.0));
   fs::remove_all(Corpus());
   benchmark::Shutdown();
   return 0;

@@ -5,25 +5,17 @@
 
 #include <unistd.h>
 
-#include <wx/versioninfo.h>
-#include <wx/webview.h>
-
 #include "foundation/Validation.h"
 #include "foundation/XmlDocument.h"
 #include "platform/resedit/PeVersion.h"
+#include "platform/shell/Shell.h"
+#include "platform/web/WebView.h"
 
 namespace {
 
 bool RealVersion(int component, uint16_t version[4]) {
   if (component != CComponentInfo::kWebBrowser) return false;  // no Flash Player here
-  if (!wxWebView::IsBackendAvailable(wxASCII_STR(wxWebViewBackendDefault))) return false;
-  const wxVersionInfo info = wxWebView::GetBackendVersionInfo();
-  if (info.GetMajor() == 0 && info.GetMinor() == 0 && info.GetMicro() == 0) return false;
-  version[0] = static_cast<uint16_t>(info.GetMajor());
-  version[1] = static_cast<uint16_t>(info.GetMinor());
-  version[2] = static_cast<uint16_t>(info.GetMicro());
-  version[3] = 0;
-  return true;
+  return platform::web::GetEngineVersion(version);
 }
 
 std::mutex g_sourceMutex;
@@ -99,7 +91,9 @@ std::string GetFileVersionString(const std::string& path) {
   return platform::resedit::VersionText(info->fixed->fileVersionMS, info->fixed->fileVersionLS);
 }
 
-bool CInternetOptionsUtil::ShowInternetOptions(void*) { return false; }
+bool CInternetOptionsUtil::ShowInternetOptions(void*) {
+  return platform::shell::OpenNetworkSettings();
+}
 
 namespace {
 const IDocumentFolderSettings* g_folders = nullptr;

@@ -36,11 +36,12 @@ std::string GetProductVersionString(const std::string& path);
 // The fixed file version as "%d.%d.%d.%d"; empty when the file has no version resource.
 std::string GetFileVersionString(const std::string& path);
 
-// Opening the system's Internet settings at the matching tab. This platform has no such control
-// panel, so it reports that it could not start one.
+// Opening the system's Internet connection settings. This platform has no Internet Options
+// control panel: the desktop's network settings stand in (platform::shell::OpenNetworkSettings).
 class CInternetOptionsUtil {
  public:
   virtual ~CInternetOptionsUtil() = default;
+  // True when a settings program was started; false when the desktop has none.
   static bool ShowInternetOptions(void* parentWindow);
 };
 

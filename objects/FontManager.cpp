@@ -139,6 +139,26 @@ std::string CFontManager::FindFontFileByScan(const std::string& face) const {
   return "Error";
 }
 
+std::string FontStyleName(int32_t weight, bool italic) {
+  std::string style = weight > 699 ? "Bold" : "";
+  if (italic) style += style.empty() ? "Italic" : " Italic";
+  return style.empty() ? "Regular" : style;
+}
+
+bool AcceptChosenFont(const std::string& face, const std::string& style, wxWindow* parent) {
+  const CFontManager fonts;
+  if (fonts.FindFontFileInRegistry(face, style) != "Error" ||
+      fonts.FindFontFileByScan(face) != "Error")
+    return true;
+  const std::string_view message = kInvalidFontMessage;
+  const std::size_t at = message.find("%s");
+  std::string text(message.substr(0, at));
+  if (at != std::string_view::npos) text.append(face).append(message.substr(at + 2));
+  platform::ShowMessageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                           kInvalidFontCaption, parent);
+  return false;
+}
+
 void CFontManager::AddFont(const std::string& face, const std::string& style) {
   if (face.empty() || Contains(face, style)) return;
   std::string file = FindFontFileInRegistry(face, style);

@@ -14,6 +14,15 @@ inline constexpr const char* kInvalidFontMessage =
     "The font you have selected is either not a TrueType Font(TTF) or is registered in a "
     "non-standard manner:\n%s";
 
+class wxWindow;
+
+// The style name the lookups take for a font: "Bold" above weight 699, "Italic" (after a blank
+// when bold), "Regular" for neither.
+std::string FontStyleName(int32_t weight, bool italic);
+// Whether a file of the chosen face can be found (the register with the style, then the scan);
+// when not, the "Invalid Font" box names the face over parent and the answer is false.
+bool AcceptChosenFont(const std::string& face, const std::string& style, wxWindow* parent);
+
 class CFontManagerInfo : public platform::Object {
   KW_DECLARE_SERIAL(CFontManagerInfo)
 

@@ -200,8 +200,8 @@ bool CActionArgument::CheckNumberConstraint(const std::string& value, std::strin
     }
   }
   if (fields[1] != "*") {
-    // Read as a real: a whole-number reading would turn 2.5 into 2 and refuse 2.4.
-    const double upper = ReadReal(fields[1]);
+    // A whole number: a fraction in the field is dropped, so "2.5" allows up to 2.
+    const double upper = ReadWholeNumber(fields[1]);
     if (number > upper) {
       error = FormatReal("Number must be less than %f.", upper);
       return false;
@@ -280,8 +280,7 @@ bool CActionLibrary::Load(const std::string& folder) {
     m_loadErrors.push_back(folder + ": the folder does not exist");
     return false;
   }
-  // Sorted, so that the list (and the first of two equal names) does not depend on the
-  // order in which the file system happens to list the folder.
+  // In the order the folder lists them: the first of two equal names is the first listed.
   std::vector<fs::path> files;
   for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fileEc;
@@ -290,7 +289,6 @@ bool CActionLibrary::Load(const std::string& folder) {
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".xml" && it->is_regular_file(fileEc)) files.push_back(path);
   }
-  std::sort(files.begin(), files.end());
   for (const fs::path& path : files) {
     CXmlDocument xml;
     std::string reason;
@@ -353,7 +351,7 @@ std::string CActionLibrary::GetTextReport() const {
       if (arg->Required) text += " (Required)";
       text += ": " + arg->Description + DefaultsPart(*arg, false) + "\r\n";
     }
-    text += std::string(66, '-') + "\r\n";
+    text.append(66, '-').append("\r\n");
   }
   return text + "\r\n\r\nTOTAL: " + FormatInt("%lld\r\n", static_cast<long long>(m_templates.size()));
 }

@@ -90,10 +90,10 @@ class CActionLibrary {
   CActionLibrary(const CActionLibrary&) = delete;
   CActionLibrary& operator=(const CActionLibrary&) = delete;
 
-  // Replaces the whole list with the templates of the folder's "*.xml" files, in file-name
-  // order. A file that cannot be read or lacks "ActionTemplates" is skipped and named in
-  // GetLoadErrors(); the others still load. False when the folder is missing or any file
-  // was skipped.
+  // Replaces the whole list with the templates of the folder's "*.xml" files, in the order
+  // the folder lists them (not sorted; two equal names: lookups take the first). A file that
+  // cannot be read or lacks "ActionTemplates" is skipped and named in GetLoadErrors(); the
+  // others still load. False when the folder is missing or any file was skipped.
   bool Load(const std::string& folder);
   // Replaces the plug-in templates with fresh ones; messages for damaged plug-in XML go to
   // the prompt under "Error Reading Plugin Actions". Always true.

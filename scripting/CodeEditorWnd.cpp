@@ -1,5 +1,6 @@
 #include "scripting/CodeEditorWnd.h"
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
@@ -62,10 +63,24 @@ SSpelling& Spelling() {
       s.options.ignoreUppercase = p.IgnoreWordsInUppercase != 0;
       s.options.ignoreWithNumbers = p.IgnoreWordsWithNumbers != 0;
       s.options.ignoreAddresses = p.IgnoreInternetAddresses != 0;
+      s.options.suggestFromMainOnly = p.SuggestFromMainDictionariesOnly != 0;
+      s.options.capitalizeSentences = p.CapitalizeSentences != 0;
+      s.options.correctTwoInitialCaps = p.CorrectTwoInitialCaps != 0;
       s.checkAsYouType = p.CheckAsYouTyped != 0;
       s.alwaysSuggest = p.AlwaysSuggestCorrections != 0;
     }
-    spelling.checker = platform::spell::OpenSpellChecker(s);
+    // Told once the event that first needed the checker is over.
+    spelling.checker = platform::spell::OpenSpellChecker(
+        s, [](const std::string& path, int result, bool custom) {
+          auto warn = [text = platform::spell::DictionaryErrorText(result, custom), path] {
+            platform::ShowMessageBox(text, platform::MessageButtons::Ok,
+                                     platform::MessageIcon::Warning, path);
+          };
+          if (wxTheApp)
+            wxTheApp->CallAfter(warn);
+          else
+            warn();
+        });
   }
   return spelling;
 }
@@ -861,9 +876,11 @@ void CQXCodeEditorWnd::OnMenu(wxCommandEvent& event) {
   if (id == kAddWordId || id == kIgnoreWordId) {
     if (m_suggestEnd <= m_suggestStart || !Speller()) return;
     const wxString word = GetTextRange(m_suggestStart, m_suggestEnd);
-    if (id == kAddWordId)
-      Speller()->AddWord(word.ToStdString(wxConvUTF8));
-    else
+    if (id == kAddWordId) {
+      if (!Speller()->AddWord(word.ToStdString(wxConvUTF8)))
+        platform::ShowMessageBox(Speller()->GetLastError(), platform::MessageButtons::Ok,
+                                 platform::MessageIcon::Warning, "Add to Dictionary", this);
+    } else
       Speller()->IgnoreWord(word.ToStdString(wxConvUTF8));
     CheckSpelling(GetFirstVisibleLine(), GetFirstVisibleLine() + LinesOnScreen());
     return;
@@ -1162,11 +1179,16 @@ void CQXCodeEditorWnd::CheckSpelling(int firstLine, int lastLine) {
   IndicatorClearRange(start, end - start);
   const wxCharBuffer raw = GetTextRangeRaw(start, end);
   const std::string_view text(raw.data(), raw.length());
-  for (const auto& r : platform::spell::SplitWords(text, speller->GetOptions().ignoreAddresses)) {
-    const int pos = start + static_cast<int>(r.offset);
-    if (!IsCommentOrString(pos)) continue;
-    if (!speller->Check(text.substr(r.offset, r.length)))
-      IndicatorFillRange(pos, static_cast<int>(r.length));
+  // Each comment or string is checked as a text of its own, so that it starts a sentence.
+  int runStart = -1;
+  for (int pos = start; pos <= end; ++pos) {
+    const bool inside = pos < end && IsCommentOrString(pos);
+    if (inside && runStart < 0) runStart = pos;
+    if (inside || runStart < 0) continue;
+    const std::string_view run = text.substr(size_t(runStart - start), size_t(pos - runStart));
+    for (const auto& r : speller->FindMisspellings(run))
+      IndicatorFillRange(runStart + static_cast<int>(r.offset), static_cast<int>(r.length));
+    runStart = -1;
   }
 }
 

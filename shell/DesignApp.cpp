@@ -164,7 +164,18 @@ CShellCommandLine ParseShellCommandLine(const std::vector<std::string>& args) {
 IShellDocument* GetShellDocument() { return DocumentSlot(); }
 void SetShellDocument(IShellDocument* document) { DocumentSlot() = document; }
 
-CDesignShell::CDesignShell() : m_pRecent(std::make_unique<wxFileHistory>(kRecentFileCount, ToWxId(cmd::kFileMru1))) {}
+namespace {
+// The list lives in the profile; GTK's desktop-wide recent list would read and rewrite its own
+// file on the way in and out of every start.
+class CRecentFileList : public wxFileHistory {
+ public:
+  using wxFileHistory::wxFileHistory;
+  void AddFileToHistory(const wxString& file) override { wxFileHistoryBase::AddFileToHistory(file); }
+};
+}  // namespace
+
+CDesignShell::CDesignShell()
+    : m_pRecent(std::make_unique<CRecentFileList>(kRecentFileCount, ToWxId(cmd::kFileMru1))) {}
 
 CDesignShell::~CDesignShell() {
   Stop();
@@ -197,13 +208,13 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   const bool pendingReport = std::filesystem::exists(reportPath, ec);
   InstallCrashHandler(reportPath);
 
-  // 2. Sound: the default output driver, then two others; the program goes on without sound.
-  std::string soundError;
-  if (!soundkit::Start(soundError)) {
+  // 2. Sound: the output opens with the first sound (the default driver, then two others);
+  // when it cannot, the author is told then and the program goes on without sound.
+  soundkit::InstallStartOnFirstSound([this](const std::string& soundError) {
     platform::ShowMessageBox("Failed to initialize sound system: " + soundError,
                              MessageButtons::Ok);
     m_bSoundAvailable = 0;
-  }
+  });
   // The edit control and the zip library need no start of their own here.
 
   // 3. The profile lives below the maker's name; the recent-file list in it.
@@ -332,7 +343,9 @@ void CDesignShell::Stop() {
   SetQuickActionRootFolder(nullptr);
   SetVideoDesignPreviewFactory(nullptr);
   RemoveCrashHandler();
-  soundkit::Stop();
+  // Closing the output would wait for SDL's audio thread; the process's end closes it.
+  soundkit::UninstallStartOnFirstSound();
+  soundkit::Silence();
   m_pFrame = nullptr;
   if (m_pQuietPrompt) {
     if (&platform::GetPrompt() == m_pQuietPrompt.get()) platform::SetPrompt(m_pPromptBeforeSignal);

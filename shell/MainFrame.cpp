@@ -142,11 +142,44 @@ CPaneSlot::CPaneSlot(wxWindow* parent, wxWindowID id, const wxString& name)
 }
 
 void CPaneSlot::SetContent(wxWindow* content) {
+  m_maker = nullptr;
+  m_made = nullptr;
   if (m_pContent && m_pContent != content) m_pContent->Destroy();
   m_pContent = content;
   GetSizer()->Clear(false);
   if (content) GetSizer()->Add(content, 1, wxEXPAND);
   Layout();
+}
+
+void CPaneSlot::SetContentMaker(Maker maker, std::function<void()> made) {
+  m_maker = std::move(maker);
+  m_made = std::move(made);
+  if (!m_maker) return;
+  // A pane that is open paints (or shows) only once the frame is up: its content comes then,
+  // outside the paint.
+  auto makeSoon = [this](wxEvent& e) {
+    e.Skip();
+    if (m_maker) CallAfter([this] { MakeContent(); });
+  };
+  Bind(wxEVT_PAINT, makeSoon);
+  Bind(wxEVT_SHOW, [makeSoon](wxShowEvent& e) {
+    if (e.IsShown()) makeSoon(e);
+    else e.Skip();
+  });
+}
+
+wxWindow* CPaneSlot::GetContent() const {
+  if (!m_pContent && m_maker) const_cast<CPaneSlot*>(this)->MakeContent();
+  return m_pContent;
+}
+
+void CPaneSlot::MakeContent() {
+  if (m_pContent || !m_maker) return;
+  const Maker make = std::move(m_maker);
+  const std::function<void()> made = std::move(m_made);
+  m_maker = nullptr;
+  SetContent(make(*this));
+  if (made) made();
 }
 
 const std::vector<CMainFrame::PaneInfo>& CMainFrame::Panes() {
@@ -383,7 +416,10 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
 }
 
 void CMainFrame::InitGalleryCategories() {
-  auto* gallery = GetPaneContent<IGalleryPane>(pane::kGallery);
+  // A gallery made later asks for its folders then.
+  CPaneSlot* slot = GetPaneSlot(pane::kGallery);
+  auto* gallery = slot && slot->HasContent() ? dynamic_cast<IGalleryPane*>(slot->GetContent())
+                                              : nullptr;
   if (!gallery || !m_hooks.galleryFolder) return;
   const int count = int(std::size(kGalleryCategories));
   for (int i = 0; i < count; ++i)

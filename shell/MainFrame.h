@@ -30,13 +30,23 @@ class wxFileHistory;
 // fills it.
 class CPaneSlot : public wxPanel {
  public:
+  using Maker = std::function<wxWindow*(CPaneSlot& slot)>;
+
   CPaneSlot(wxWindow* parent, wxWindowID id, const wxString& name);
   // The content must be a child of the slot; the previous content is destroyed.
   void SetContent(wxWindow* content);
-  wxWindow* GetContent() const { return m_pContent; }
+  // A content that is made once the pane first shows, or once asked for (GetContent): panes
+  // that stay closed cost the start nothing. made runs once the content is in.
+  void SetContentMaker(Maker maker, std::function<void()> made = {});
+  wxWindow* GetContent() const;
+  bool HasContent() const { return m_pContent != nullptr; }
 
  private:
+  void MakeContent();
+
   wxWindow* m_pContent = nullptr;
+  Maker m_maker;
+  std::function<void()> m_made;
 };
 
 class CMainFrame : public wxFrame, public IShellServices {

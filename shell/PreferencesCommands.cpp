@@ -6,6 +6,7 @@
 #include "shell/CommandIds.h"
 #include "shell/DesignView.h"
 #include "shell/MainFrame.h"
+#include "shell/UpdateCheckLauncher.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ int g_nLastPreferencesPage = 0;
 void OpenPreferences(CMainFrame& frame, int startPage) {
   if (!g_pDesignDoc) return;
   CDesignDoc& doc = *g_pDesignDoc;
+  ConnectionSettingsOpener() = [](wxWindow* parent) {
+    return CUpdateCheckLauncher().ShowInternetConnectionSettings(parent) != 0;
+  };
   const auto changes = RunPreferencesDialog(&frame, doc.m_preferences,
                                             startPage < 0 ? g_nLastPreferencesPage : startPage,
                                             g_nLastPreferencesPage);

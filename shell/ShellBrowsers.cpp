@@ -45,18 +45,29 @@ constexpr int kSystemBrowserId = 1123;
 constexpr int kGalleryId = 1124;
 constexpr int kProjectBrowserListId = 1125;
 
+// The project's folder for the Project Files list, also before the list is made.
+std::string g_projectFolder;
+
 }  // namespace
 
+// The browsers are made when their panes first open: most starts show none of them.
 void InstallShellBrowsers(CMainFrame& frame) {
   SetResourceBrowserHost(&g_host);
+  g_projectFolder.clear();
   if (CPaneSlot* slot = frame.GetPaneSlot(pane::kSystemBrowser))
-    slot->SetContent(new CShellBrowsePane(slot, kSystemBrowserId));
+    slot->SetContentMaker(
+        [](CPaneSlot& in) { return new CShellBrowsePane(&in, kSystemBrowserId); });
   if (CPaneSlot* slot = frame.GetPaneSlot(pane::kGallery))
-    slot->SetContent(new CShellGalleryPane(slot, kGalleryId));
+    slot->SetContentMaker([](CPaneSlot& in) { return new CShellGalleryPane(&in, kGalleryId); },
+                          [&frame] { frame.InitGalleryCategories(); });
   if (CPaneSlot* slot = frame.GetPaneSlot(pane::kProjectBrowser))
-    slot->SetContent(new CResShellListCtrl(slot, kProjectBrowserListId));
+    slot->SetContentMaker([](CPaneSlot& in) {
+      auto* list = new CResShellListCtrl(&in, kProjectBrowserListId);
+      if (!g_projectFolder.empty()) list->SetStartFolder(g_projectFolder);
+      return list;
+    });
   if (CPaneSlot* slot = frame.GetPaneSlot(pane::kResourcePreview))
-    slot->SetContent(new CResPreviewView(slot, wxID_ANY, "rpv"));
+    slot->SetContentMaker([](CPaneSlot& in) { return new CResPreviewView(&in, wxID_ANY, "rpv"); });
   frame.Router().SetHandler(cmd::kFileLayout, [&frame](int) {
     if (!g_pDesignDoc) return;
     {
@@ -69,6 +80,10 @@ void InstallShellBrowsers(CMainFrame& frame) {
 }
 
 void ShowProjectInShellBrowser(CMainFrame& frame, const std::string& baseFolder) {
-  auto* list = frame.GetPaneContent<CResShellListCtrl>(pane::kProjectBrowser);
-  if (list && !baseFolder.empty()) list->SetStartFolder(baseFolder);
+  if (baseFolder.empty()) return;
+  g_projectFolder = baseFolder;
+  CPaneSlot* slot = frame.GetPaneSlot(pane::kProjectBrowser);
+  if (auto* list = slot && slot->HasContent() ? dynamic_cast<CResShellListCtrl*>(slot->GetContent())
+                                              : nullptr)
+    list->SetStartFolder(baseFolder);
 }

@@ -4,6 +4,7 @@
 
 #include <wx/utils.h>
 
+#include "foundation/ComponentInfo.h"
 #include "platform/profile/Profile.h"
 
 namespace {
@@ -77,4 +78,8 @@ int CUpdateCheckLauncher::RunIfDue() {
     StartDetached(BuildArgv());  // a refused start goes unnoticed; the next try is an interval later
   }
   return SaveSettings();
+}
+
+int CUpdateCheckLauncher::ShowInternetConnectionSettings(wxWindow* parent) {
+  return CInternetOptionsUtil::ShowInternetOptions(parent) ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class wxWindow;
+
 class CUpdateCheckLauncher {
  public:
   // Starts a program from its argument vector without waiting; tests replace it.
@@ -30,6 +32,10 @@ class CUpdateCheckLauncher {
   int RunIfDue();
   // The argument vector RunIfDue starts; empty when no program is configured.
   std::vector<std::string> BuildArgv() const;
+
+  // Opens the desktop's network connection settings over parent (the Updates preferences'
+  // connection button); 1 when a settings program was started, 0 when the desktop has none.
+  int ShowInternetConnectionSettings(wxWindow* parent);
 
   static uint32_t JulianDayNumber(int month, int day, int year);
   static uint32_t GetTodayJulianDay();

@@ -49,16 +49,16 @@ std::string UserDir(wxStandardPaths::Dir dir) {
   return std::string(wxStandardPaths::Get().GetUserDir(dir).utf8_str());
 }
 
-// Waits for a launched program a little; one that keeps running (a viewer started in the
-// foreground) counts as started and is reaped in the background.
-int SpawnAndWait(const std::vector<std::string>& argv) {
+// Waits for a launched program a little (tries of 10 ms); one that keeps running (a viewer
+// started in the foreground) counts as started and is reaped in the background.
+int SpawnAndWait(const std::vector<std::string>& argv, int tries = 300) {
   if (argv.empty()) return -1;
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < tries; ++i) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -75,13 +75,28 @@ int SpawnAndWait(const std::vector<std::string>& argv) {
 std::mutex g_launchMutex;
 Launcher g_launcher;
 
-int Launch(const std::vector<std::string>& argv) {
+int Launch(const std::vector<std::string>& argv, int tries = 300) {
   Launcher l;
   {
     std::lock_guard lock(g_launchMutex);
     l = g_launcher;
   }
-  return l ? l(argv) : SpawnAndWait(argv);
+  return l ? l(argv) : SpawnAndWait(argv, tries);
+}
+
+// The full path of an executable file of that name in a PATH folder; empty when there is none.
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (folder.empty() || folder[0] != '/') continue;  // a relative entry depends on the cwd
+    const std::string file = StripSlash(folder) + "/" + name;
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0)
+      return file;
+  }
+  return {};
 }
 
 OpenStatus FromXdgOpen(int rc) {
@@ -168,6 +183,43 @@ OpenStatus OpenUrl(const std::string& url) {
                    url.rfind("mailto:", 0) == 0;
   if (!web) return OpenStatus::Refused;
   return FromXdgOpen(Launch({"xdg-open", url}));
+}
+
+bool OpenNetworkSettings() {
+  struct Program {
+    const char* desktop;  // the XDG_CURRENT_DESKTOP name that puts it first; null: any
+    std::vector<std::string> argv;
+  };
+  const Program programs[] = {
+      {"GNOME", {"gnome-control-center", "network"}},
+      {"Budgie", {"budgie-control-center", "network"}},
+      {"X-Cinnamon", {"cinnamon-settings", "network"}},
+      {"KDE", {"systemsettings", "kcm_networkmanagement"}},
+      {"KDE", {"kcmshell6", "kcm_networkmanagement"}},
+      {"KDE", {"kcmshell5", "kcm_networkmanagement"}},
+      {nullptr, {"nm-connection-editor"}},
+  };
+  std::set<std::string> current;
+  {
+    std::stringstream names(std::getenv("XDG_CURRENT_DESKTOP") ? std::getenv("XDG_CURRENT_DESKTOP")
+                                                               : "");
+    std::string name;
+    while (std::getline(names, name, ':'))
+      if (!name.empty()) current.insert(name);
+  }
+  std::vector<const Program*> order;
+  for (const Program& p : programs)
+    if (p.desktop && current.count(p.desktop)) order.push_back(&p);
+  for (const Program& p : programs)
+    if (!p.desktop || !current.count(p.desktop)) order.push_back(&p);
+  for (const Program* p : order) {
+    std::vector<std::string> argv = p->argv;
+    argv[0] = FindProgram(argv[0]);
+    if (argv[0].empty()) continue;
+    // A settings window stays open: a short wait tells only a start that failed at once.
+    if (Launch(argv, 50) == 0) return true;
+  }
+  return false;
 }
 
 SystemVersion GetSystemVersion() {

@@ -43,6 +43,12 @@ OpenStatus OpenDocument(const std::string& path);
 // Opens a web address (http, https or mailto) in the user's browser.
 OpenStatus OpenUrl(const std::string& url);
 
+// Opens the desktop's network connection settings: the first settings program found on PATH
+// (the running desktop's own first: GNOME's and its relatives' network panel, KDE's network
+// module, NetworkManager's connection editor), started from an argument vector without waiting
+// for it. False when none is installed or none could be started.
+bool OpenNetworkSettings();
+
 struct SystemVersion {
   std::string prettyName;  // "Debian GNU/Linux 12 (bookworm)" from os-release, else the kernel
   std::string kernel;      // uname -s

@@ -10,6 +10,7 @@
 #include "foundation/GridPaintStyle.h"
 #include "foundation/ScriptString.h"
 #include "properties/PgItemData.h"
+#include "properties/actions/ZUBXTPPropertyGridInplaceEdit.h"
 #include "properties/pages/PageServices.h"
 #include "properties/pane/PaneGridItems.h"
 #include "scripting/ActionLibrary.h"
@@ -36,14 +37,6 @@ SActionGridHooks& ActionGridHooks() {
   return hooks;
 }
 
-std::string ProjectFolderExpression(const std::string& folder) {
-  std::string relative = folder;
-  while (!relative.empty() && (relative.front() == '\\' || relative.front() == '/'))
-    relative.erase(0, 1);
-  if (relative.empty() || relative == "_SourceFolder") return "_SourceFolder";
-  return "_SourceFolder..\"" + EscapeScriptString("\\" + relative) + "\"";
-}
-
 bool CActionArgGrid::Create(const wxRect& rect, wxWindow* parent, int id, CZUBAction* action,
                             const CActionTemplate* t, const NamedControlList* controls) {
   if (!action || !t) return false;
@@ -68,49 +61,41 @@ void CActionArgGrid::ResetContent() {
 
 wxPGProperty* CActionArgGrid::MakeItem(const SArgItem& item) {
   const wxString label = W(item.caption);
+  if (item.kind == ArgItemKind::Colour)
+    return new CPGColourProperty(label, W(item.value), [](wxPropertyGrid* grid, wxString& value) {
+      wxColourData data;
+      const COLORREF c = ColorFromText(U(value));
+      data.SetColour(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+      wxColourDialog dlg(grid, &data);
+      if (dlg.ShowModal() != wxID_OK) return false;
+      const wxColour chosen = dlg.GetColourData().GetColour();
+      value = W(ColorToText(chosen.Red() | chosen.Green() << 8 | chosen.Blue() << 16));
+      return true;
+    });
+  // Text items quote what their pickers insert, so that a picked path is a Lua string.
+  auto* text =
+      new CZUBXTPPropertyGridItem(label, W(item.value), item.kind != ArgItemKind::BrowseFile);
+  text->QuoteAsScript = true;
   switch (item.kind) {
-    case ArgItemKind::Choice: {
-      wxArrayString choices;
-      for (const std::string& c : item.choices) choices.Add(W(c));
-      return new wxEditEnumProperty(label, wxPG_LABEL, choices, wxArrayInt(), W(item.value));
-    }
-    case ArgItemKind::Colour:
-      return new CPGColourProperty(label, W(item.value), [](wxPropertyGrid* grid, wxString& value) {
-        wxColourData data;
-        const COLORREF c = ColorFromText(U(value));
-        data.SetColour(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-        wxColourDialog dlg(grid, &data);
-        if (dlg.ShowModal() != wxID_OK) return false;
-        const wxColour chosen = dlg.GetColourData().GetColour();
-        value = W(ColorToText(chosen.Red() | chosen.Green() << 8 | chosen.Blue() << 16));
-        return true;
-      });
+    case ArgItemKind::Choice:
+      text->SetChoiceList(item.choices);
+      break;
     case ArgItemKind::BrowseFile:
-    case ArgItemKind::EditFile: {
-      const std::string type = item.resourceType;
-      return new CPGButtonTextProperty(
-          label, W(item.value), item.kind == ArgItemKind::EditFile,
-          [type](wxPropertyGrid* grid, wxString& value) {
-            std::string relative;
-            if (!ActionGridHooks().chooseFile || !ActionGridHooks().chooseFile(grid, type, relative))
-              return false;
-            value = W(CZUBAction::MakeStringArgument(relative));
-            return true;
-          });
-    }
+    case ArgItemKind::EditFile:
+      text->SetButton(true);
+      text->BrowseKind = CZUBXTPPropertyGridItem::kBrowseFile;
+      text->ResourceType = item.resourceType;
+      break;
     case ArgItemKind::Folder:
-      return new CPGButtonTextProperty(label, W(item.value), true,
-                                       [](wxPropertyGrid* grid, wxString& value) {
-                                         std::string folder;
-                                         auto& choose = ActionGridHooks().chooseFolder;
-                                         if (!choose || !choose(grid, folder)) return false;
-                                         value = W(ProjectFolderExpression(folder));
-                                         return true;
-                                       });
-    case ArgItemKind::Text:
+      text->SetButton(true);
+      text->BrowseKind = CZUBXTPPropertyGridItem::kBrowseFolder;
+      // Folders are reached from the project's root at run time.
+      text->SourceFolderPrefix = true;
+      break;
+    default:
       break;
   }
-  return new wxStringProperty(label, wxPG_LABEL, W(item.value));
+  return text;
 }
 
 void CActionArgGrid::Build() {

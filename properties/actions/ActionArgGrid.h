@@ -23,9 +23,6 @@ struct SActionGridHooks {
 };
 SActionGridHooks& ActionGridHooks();
 
-// The Lua expression of a project folder chosen for a "proj_folder" argument.
-std::string ProjectFolderExpression(const std::string& folder);
-
 class CActionArgGrid : public wxPropertyGridManager {
  public:
   CActionArgGrid() = default;

@@ -157,7 +157,8 @@ void CKWS50Edit::OnMenu(wxCommandEvent& event) {
 
 void CKWS50Edit::SelectAllVisible() {
   SelectAll();
-  ShowPosition(GetLastPosition());
+  // A one-line edit shows its end by itself; ShowPosition there would drop the selection.
+  if (IsMultiLine()) ShowPosition(GetLastPosition());
 }
 
 void CKWS50Edit::ReplaceSelection(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "document/DesignDoc.h"
 #include "objects/DesignDocServices.h"
+#include "objects/FontManager.h"
 #include "objects/QXFontDialog.h"
 #include "platform/framework/Prompt.h"
 #include "scripting/CodeEditorWnd.h"
@@ -68,10 +69,20 @@ bool CPropertyPageServices::PickReference(wxWindow* parent, int mode, std::strin
 bool CPropertyPageServices::ChooseFont(wxWindow* parent, CQXFont& font) {
   SLogFont lf;
   font.GetLogFont(&lf);
-  CQXFontDialog dlg(&lf, parent);
-  dlg.AntiAlias = font.AntiAlias;
+  bool antiAlias = font.AntiAlias != 0;
+  do {
+    if (!RunFontDialog(parent, lf, antiAlias)) return false;
+  } while (!AcceptChosenFont(lf.lfFaceName, FontStyleName(lf.lfWeight, lf.lfItalic != 0), parent));
+  ApplyFontChoice(font, lf, antiAlias);
+  return true;
+}
+
+bool CPropertyPageServices::RunFontDialog(wxWindow* parent, SLogFont& logFont, bool& antiAlias) {
+  CQXFontDialog dlg(&logFont, parent);
+  dlg.AntiAlias = antiAlias;
   if (dlg.ShowModal() != wxID_OK) return false;
-  ApplyFontChoice(font, dlg.GetLogFont(), dlg.AntiAlias != 0);
+  logFont = dlg.GetLogFont();
+  antiAlias = dlg.AntiAlias != 0;
   return true;
 }
 

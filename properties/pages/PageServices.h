@@ -29,8 +29,12 @@ class CPropertyPageServices {
   virtual void ShowHelpTopic(const std::string& topic);
   // mode 0 the project's pages, 1 the current page's objects; false on Cancel.
   virtual bool PickReference(wxWindow* parent, int mode, std::string& name);
-  // The font dialog on the font, anti-alias box included; false on Cancel, font unchanged.
-  virtual bool ChooseFont(wxWindow* parent, CQXFont& font);
+  // The font dialog on the font, anti-alias box included, until it is cancelled or gives a face
+  // whose TrueType file can be found (the "Invalid Font" box refuses the others); false on
+  // Cancel, font unchanged.
+  bool ChooseFont(wxWindow* parent, CQXFont& font);
+  // One run of the font dialog on logFont; OK leaves the choice in logFont and antiAlias.
+  virtual bool RunFontDialog(wxWindow* parent, SLogFont& logFont, bool& antiAlias);
 
   // A folder of the project: relative to its root folder ("Docs\\Manuals"), "_SourceFolder"
   // for the root itself; false on Cancel.

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "foundation/TextUnderline.h"
 #include "platform/framework/Prompt.h"
 #include "platform/spell/SpellChecker.h"
 #include "scripting/CodeEditorWnd.h"
@@ -18,12 +19,13 @@ CSpellCheckSession::CSpellCheckSession(std::string text, platform::spell::SpellC
 bool CSpellCheckSession::Next() {
   if (m_pos >= m_text.size()) return false;
   const std::string_view rest(m_text.data() + m_pos, m_text.size() - m_pos);
-  for (const auto& r : platform::spell::SplitWords(rest, m_speller.GetOptions().ignoreAddresses)) {
+  for (auto r : platform::spell::SplitWords(rest, m_speller.GetOptions().ignoreAddresses)) {
     const std::string word(rest.substr(r.offset, r.length));
+    r.offset += m_pos;  // the sentence rule looks at what stands before the word
     if (std::find(m_ignored.begin(), m_ignored.end(), word) != m_ignored.end() ||
-        m_speller.Check(word))
+        m_speller.CheckAt(m_text, r))
       continue;
-    m_wordStart = m_pos + r.offset;
+    m_wordStart = r.offset;
     m_word = word;
     m_pos = m_wordStart + r.length;
     return true;
@@ -44,7 +46,7 @@ bool CSpellCheckSession::Answer(const SSpellAnswer& answer) {
       m_speller.IgnoreWord(m_word);
       return true;
     case SSpellAnswer::Add:
-      m_speller.AddWord(m_word);
+      if (!m_speller.AddWord(m_word)) m_addError = m_speller.GetLastError();
       return true;
     case SSpellAnswer::Change:
       m_text.replace(m_wordStart, m_word.size(), answer.replacement);
@@ -122,31 +124,72 @@ CSpellCheckEdit::Asker CSpellCheckEdit::s_ask = AskWithDialog;
 platform::spell::SpellChecker* (*CSpellCheckEdit::s_speller)() = &CQXCodeEditorWnd::Speller;
 
 CSpellCheckEdit::CSpellCheckEdit(wxWindow* parent, wxWindowID id, const wxString& value, long style)
-    : wxTextCtrl(parent, id, value, wxDefaultPosition, wxDefaultSize, style) {}
+    : wxTextCtrl(parent, id, value, wxDefaultPosition, wxDefaultSize,
+                 style & wxTE_MULTILINE ? style | wxTE_RICH2 : style) {
+  BindHandlers();
+}
+
+void CSpellCheckEdit::BindHandlers() {
+  Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+    MarkReportedWords();
+    event.Skip();
+  });
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == 'A' && event.GetModifiers() == wxMOD_CONTROL) {
+      SelectAll();
+      // A one-line edit shows its end by itself; ShowPosition there would drop the selection.
+      if (IsMultiLine()) ShowPosition(GetLastPosition());
+    }
+    event.Skip();
+  });
+  // A page fills its edits after making them; the first marks come once it has.
+  CallAfter(&CSpellCheckEdit::MarkReportedWords);
+}
+
+void CSpellCheckEdit::MarkReportedWords() {
+  platform::spell::SpellChecker* speller = s_speller ? s_speller() : nullptr;
+  std::vector<std::pair<std::size_t, std::size_t>> marks;
+  if (speller && speller->IsReady() && speller->GetCheckAsYouType())
+    for (const auto& r : speller->FindMisspellings(std::string(GetValue().utf8_str())))
+      marks.emplace_back(r.offset, r.length);
+  if (marks == m_marked) return;
+  m_marked = std::move(marks);
+  UnderlineTextRanges(*this, m_marked);
+}
 
 bool CSpellCheckEdit::CheckSpelling() {
+  const bool ran = CheckSpellingOf(*this);
+  MarkReportedWords();
+  return ran;
+}
+
+bool CSpellCheckEdit::CheckSpellingOf(wxTextCtrl& edit) {
   platform::spell::SpellChecker* speller = s_speller ? s_speller() : nullptr;
   if (!speller || !speller->IsReady()) {
     platform::ShowMessageBox("The spelling dictionary could not be opened.",
                              platform::MessageButtons::Ok, platform::MessageIcon::Warning,
-                             "Spell Check", this);
+                             "Spell Checker not Available", &edit);
     return false;
   }
-  CSpellCheckSession session(GetValue().ToStdString(wxConvUTF8), *speller);
+  CSpellCheckSession session(edit.GetValue().ToStdString(wxConvUTF8), *speller);
   bool whole = true;
   while (session.Next()) {
-    if (!session.Answer(s_ask(this, session.Word(), session.Suggestions()))) {
+    const bool goOn = session.Answer(s_ask(&edit, session.Word(), session.Suggestions()));
+    if (const std::string error = session.TakeAddError(); !error.empty())
+      platform::ShowMessageBox(error, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                               "Add to Dictionary", &edit);
+    if (!goOn) {
       whole = false;
       break;
     }
   }
   if (session.Changed()) {
     // Replace keeps the change one step of the control's own undo.
-    Replace(0, GetLastPosition(), wxString::FromUTF8(session.Text()));
-  }
-  if (whole)
+    edit.Replace(0, edit.GetLastPosition(), wxString::FromUTF8(session.Text()));
+  } else if (whole) {
     platform::ShowMessageBox("The spelling check is complete.", platform::MessageButtons::Ok,
-                             platform::MessageIcon::Information, "Spell Check", this);
-  SetFocus();
+                             platform::MessageIcon::Information, "Spell Check", &edit);
+  }
+  edit.SetFocus();
   return true;
 }

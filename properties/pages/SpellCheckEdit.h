@@ -1,9 +1,12 @@
 #pragma once
 // The spell-checking text edit of the property pages (captions, label texts, tooltips, the
 // multi-line text dialog): CheckSpelling walks the misspelled words of the text with the
-// designer's spell checker, asking for each what to do, and puts the corrected text back.
+// designer's spell checker, asking for each what to do, and puts the corrected text back. While
+// the author types, the words the checker reports are underlined (the preference "Check spelling
+// as you type").
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/textctrl.h>
@@ -31,6 +34,8 @@ class CSpellCheckSession {
   bool Answer(const SSpellAnswer& answer);
   const std::string& Text() const { return m_text; }
   bool Changed() const { return m_changed; }
+  // Why the last Add could not be kept in the custom dictionary; taking it clears it.
+  std::string TakeAddError() { return std::exchange(m_addError, {}); }
 
  private:
   std::string m_text;
@@ -40,6 +45,7 @@ class CSpellCheckSession {
   std::string m_word;
   std::vector<std::string> m_ignored;
   bool m_changed = false;
+  std::string m_addError;
 };
 
 class CSpellCheckEdit : public wxTextCtrl {
@@ -51,12 +57,27 @@ class CSpellCheckEdit : public wxTextCtrl {
   CSpellCheckEdit(wxWindow* parent, wxWindowID id, const wxString& value = wxEmptyString,
                   long style = 0);
 
-  // Checks the whole text; the edit takes the corrections as one change. False when no
+  // Checks the whole text; the edit takes the corrections as one change. "The spelling check
+  // is complete." only when the check ran to its end without changing the text. False when no
   // dictionary could be opened (the author is told).
   bool CheckSpelling();
+  // The same check on any edit (the argument grid's text editor uses it).
+  static bool CheckSpellingOf(wxTextCtrl& edit);
+
+  // The words underlined now, as byte ranges of the UTF-8 text.
+  const std::vector<std::pair<std::size_t, std::size_t>>& GetMarkedWords() const {
+    return m_marked;
+  }
 
   // Asks about one word; the default is the spelling dialog. Tests replace it.
   static Asker s_ask;
   // The checker used (the designer's shared one unless a test sets another).
   static platform::spell::SpellChecker* (*s_speller)();
+
+ private:
+  void BindHandlers();
+  // Marks the reported words anew (nothing while checking as you type is off).
+  void MarkReportedWords();
+
+  std::vector<std::pair<std::size_t, std::size_t>> m_marked;
 };

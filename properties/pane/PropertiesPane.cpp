@@ -17,6 +17,7 @@
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
+#include "objects/FontManager.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXEvent.h"
 #include "platform/framework/Prompt.h"
@@ -254,8 +255,12 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
       data.SetInitialFont(FontOf(item->First().LogFont, ppi));
       data.EnableEffects(true);
       wxFontDialog dlg(parent, data);
-      if (dlg.ShowModal() != wxID_OK) return false;
-      const SLogFont chosen = LogFontOf(dlg.GetFontData().GetChosenFont(), ppi);
+      SLogFont chosen;
+      do {
+        if (dlg.ShowModal() != wxID_OK) return false;
+        chosen = LogFontOf(dlg.GetFontData().GetChosenFont(), ppi);
+      } while (!AcceptChosenFont(chosen.lfFaceName,
+                                 FontStyleName(chosen.lfWeight, chosen.lfItalic != 0), parent));
       for (CPGItemData& record : item->Records) {
         // Keep what the dialog does not choose (character set, quality, angle).
         SLogFont f = record.LogFont;

@@ -6,29 +6,39 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "foundation/RasterImage.h"
 
 wxDEFINE_EVENT(KW_EVT_PLAYER_COMPLETE, wxCommandEvent);
 wxDEFINE_EVENT(KW_EVT_PLAYER_ERROR, wxCommandEvent);
+wxDEFINE_EVENT(KW_EVT_PLAYER_OPENED, wxCommandEvent);
 
 namespace {
 
 wxDEFINE_EVENT(KW_EVT_PLAYER_FRAME, wxThreadEvent);
 wxDEFINE_EVENT(KW_EVT_PLAYER_BUS, wxThreadEvent);
 
-enum BusKind { kBusEnd = 1, kBusError = 2 };
+enum BusKind { kBusEnd = 1, kBusError = 2, kBusPrerolled = 3 };
+constexpr int kOpenTimerId = 7;
 
 bool InitGStreamer() {
   static const bool ok = gst_init_check(nullptr, nullptr, nullptr);
   return ok;
 }
 
-uint32_t CodeOfError(const GError* err) {
+// missing: the decoders GStreamer said it lacks (1 video, 2 audio).
+uint32_t CodeOfError(const GError* err, int missing) {
   if (!err) return CDShowPlayerWnd::kErrUnknown;
+  const bool noDecoder =
+      (err->domain == GST_STREAM_ERROR && err->code == GST_STREAM_ERROR_CODEC_NOT_FOUND) ||
+      (err->domain == GST_CORE_ERROR && err->code == GST_CORE_ERROR_MISSING_PLUGIN);
+  if (noDecoder && (missing & 1)) return CDShowPlayerWnd::kVideoNotRendered;
+  if (noDecoder && (missing & 2)) return CDShowPlayerWnd::kAudioNotRendered;
   if (err->domain == GST_RESOURCE_ERROR) {
     switch (err->code) {
       case GST_RESOURCE_ERROR_NOT_FOUND:
@@ -87,18 +97,45 @@ struct PlayerCallbacks {
     StoreFrame(static_cast<CDShowPlayerWnd*>(data), gst_app_sink_pull_preroll(sink));
     return GST_FLOW_OK;
   }
+  // 1 for a missing video decoder, 2 for audio, 0 for other messages.
+  static int MissingDecoder(GstMessage* msg) {
+    const GstStructure* s = gst_message_get_structure(msg);
+    if (!s || !gst_structure_has_name(s, "missing-plugin")) return 0;
+    const GValue* detail = gst_structure_get_value(s, "detail");
+    if (!detail || !GST_VALUE_HOLDS_CAPS(detail)) return 0;
+    const GstCaps* caps = gst_value_get_caps(detail);
+    if (!caps || gst_caps_get_size(caps) == 0) return 0;
+    const char* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    if (g_str_has_prefix(name, "video/") || g_str_has_prefix(name, "image/")) return 1;
+    return g_str_has_prefix(name, "audio/") ? 2 : 0;
+  }
   static GstBusSyncReply OnBus(GstBus*, GstMessage* msg, gpointer data) {
     auto* self = static_cast<CDShowPlayerWnd*>(data);
     int kind = 0;
     uint32_t code = 0;
-    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
+    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ELEMENT) {
+      if (const int missing = MissingDecoder(msg)) {
+        std::lock_guard<std::mutex> lock(self->m_frameLock);
+        self->m_nMissing |= missing;
+      }
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE) {
+      // Only the pipeline's own: the first frame of every output is ready.
+      if (GST_MESSAGE_SRC(msg) == GST_OBJECT(self->m_pPipeline)) {
+        kind = kBusPrerolled;
+        std::lock_guard<std::mutex> lock(self->m_frameLock);
+        self->m_bPrerolled = true;
+      }
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
       kind = kBusEnd;
       std::lock_guard<std::mutex> lock(self->m_frameLock);
       self->m_bEndSeen = true;
     } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
       GError* err = nullptr;
       gst_message_parse_error(msg, &err, nullptr);
-      code = CodeOfError(err);
+      {
+        std::lock_guard<std::mutex> lock(self->m_frameLock);
+        code = CodeOfError(err, self->m_nMissing);
+      }
       if (err) g_error_free(err);
       // An output that cannot be opened (no sound device) is told apart from a bad file.
       const bool output = GST_MESSAGE_SRC(msg) &&
@@ -123,11 +160,13 @@ struct PlayerCallbacks {
 
 CDShowPlayerWnd::CDShowPlayerWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                  const wxSize& size, const wxString& name)
-    : wxWindow(parent, id, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name) {
+    : wxWindow(parent, id, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name),
+      m_openTimer(this, kOpenTimerId) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CDShowPlayerWnd::OnPaint, this);
   Bind(KW_EVT_PLAYER_FRAME, &CDShowPlayerWnd::OnFrame, this);
   Bind(KW_EVT_PLAYER_BUS, &CDShowPlayerWnd::OnBusEvent, this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollOpen(true); }, kOpenTimerId);
 }
 
 CDShowPlayerWnd::~CDShowPlayerWnd() {
@@ -148,6 +187,9 @@ std::string CDShowPlayerWnd::ErrorText(uint32_t code) {
       {kErrNoAudioHardware,
        "Cannot play back the audio stream: no audio hardware is available, or the hardware is "
        "not responding."},
+      {kStateIntermediate, "The state transition is not complete."},
+      {kVideoNotRendered, "Cannot play back the video stream: could not find a suitable renderer."},
+      {kAudioNotRendered, "Cannot play back the audio stream: could not find a suitable renderer."},
   };
   auto it = kTexts.find(code);
   return wxString::Format("%s (0x%2x)", it != kTexts.end() ? it->second : "Unknown Error.", code)
@@ -176,6 +218,10 @@ bool CDShowPlayerWnd::BuildPipeline(const std::string& uri, bool silentAudio) {
   if (silentAudio) g_object_set(audio, "sync", TRUE, nullptr);
   // A plain property: the path is never parsed as a pipeline description.
   g_object_set(m_pPipeline, "uri", uri.c_str(), "video-sink", video, "audio-sink", audio, nullptr);
+  if (!m_strVideoFilter.empty())
+    if (GstElement* filter =
+            gst_parse_bin_from_description(m_strVideoFilter.c_str(), TRUE, nullptr))
+      g_object_set(m_pPipeline, "video-filter", filter, nullptr);
   GstBus* bus = gst_element_get_bus(m_pPipeline);
   gst_bus_set_sync_handler(bus, &PlayerCallbacks::OnBus, this, nullptr);
   gst_object_unref(bus);
@@ -183,34 +229,7 @@ bool CDShowPlayerWnd::BuildPipeline(const std::string& uri, bool silentAudio) {
   return true;
 }
 
-bool CDShowPlayerWnd::WaitForState(int timeoutMs) {
-  // In short slices: an error, or an end before any picture (a cut file), ends the wait early.
-  GstStateChangeReturn rc = GST_STATE_CHANGE_ASYNC;
-  uint32_t code = 0;
-  bool ended = false;
-  for (int waited = 0; waited < timeoutMs && rc == GST_STATE_CHANGE_ASYNC && !code && !ended;
-       waited += 20) {
-    GstState current = GST_STATE_NULL, pending = GST_STATE_NULL;
-    rc = gst_element_get_state(m_pPipeline, &current, &pending, 20 * GST_MSECOND);
-    std::lock_guard<std::mutex> lock(m_frameLock);
-    code = m_nPendingError;
-    ended = m_bEndSeen;
-  }
-  if (!code && (rc == GST_STATE_CHANGE_SUCCESS || rc == GST_STATE_CHANGE_NO_PREROLL)) return true;
-  // A failed change may return before its element has posted the reason.
-  for (int waited = 0; rc == GST_STATE_CHANGE_FAILURE && !code && waited < 1000; waited += 10) {
-    g_usleep(10000);
-    std::lock_guard<std::mutex> lock(m_frameLock);
-    code = m_nPendingError;
-  }
-  SetError(code                           ? code
-           : ended                        ? kErrInvalidFormat
-           : rc == GST_STATE_CHANGE_ASYNC ? kErrTimeout
-                                          : kErrWrongState);
-  return false;
-}
-
-bool CDShowPlayerWnd::OpenFile(const std::string& path) {
+bool CDShowPlayerWnd::StartOpen(const std::string& path) {
   Close();
   m_strLastError.clear();
   if (!InitGStreamer()) {
@@ -226,33 +245,72 @@ bool CDShowPlayerWnd::OpenFile(const std::string& path) {
     SetError(kErrNotFound);
     return false;
   }
-  const std::string location = uri;
+  m_strUri = uri;
   g_free(uri);
-  bool opened = false;
-  // Without a sound device the file still plays, silently.
-  for (bool silent : {false, true}) {
-    if (!BuildPipeline(location, silent)) return false;
-    gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
-    const bool started = WaitForState(5000);
-    if (started) {
-      opened = true;
-      break;
-    }
-    bool output = false;
-    {
-      std::lock_guard<std::mutex> lock(m_frameLock);
-      output = m_bOutputError;
-    }
-    const std::string error = m_strLastError;
-    Close();
-    m_strLastError = error;
-    if (!output) break;
+  m_bSilentTry = false;
+  return StartPipeline();
+}
+
+bool CDShowPlayerWnd::StartPipeline() {
+  if (!BuildPipeline(m_strUri, m_bSilentTry)) return false;
+  m_nOpenState = kOpening;
+  m_bStateFailed = false;
+  // GStreamer's threads read the file and make the first frame; the bus tells when it is there.
+  const GstStateChangeReturn rc = gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
+  if (rc == GST_STATE_CHANGE_SUCCESS || rc == GST_STATE_CHANGE_NO_PREROLL) {
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    m_bPrerolled = true;
   }
-  if (!opened) return false;
-  gint videoStreams = 0;
-  g_object_get(m_pPipeline, "n-video", &videoStreams, nullptr);
+  // A failed change may come back before its element has posted the reason.
+  m_bStateFailed = rc == GST_STATE_CHANGE_FAILURE;
+  if (m_bNotifyOpen) {
+    m_openTimer.StartOnce(m_bStateFailed ? std::min(1000, m_nOpenTimeoutMs) : m_nOpenTimeoutMs);
+    if (rc != GST_STATE_CHANGE_ASYNC && rc != GST_STATE_CHANGE_FAILURE)
+      CallAfter([this] { PollOpen(false); });
+  }
+  return true;
+}
+
+void CDShowPlayerWnd::PollOpen(bool timedOut) {
+  if (m_nOpenState != kOpening) return;
+  uint32_t code = 0;
+  bool output = false, ended = false, prerolled = false;
   {
     std::lock_guard<std::mutex> lock(m_frameLock);
+    code = m_nPendingError;
+    output = m_bOutputError;
+    ended = m_bEndSeen;
+    prerolled = m_bPrerolled;
+  }
+  if (code) {
+    // Without a sound device the file still plays, silently.
+    if (output && !m_bSilentTry) {
+      const bool notify = m_bNotifyOpen, play = m_bPlayWhenOpen;
+      Close();
+      m_bSilentTry = true;
+      m_bNotifyOpen = notify;
+      m_bPlayWhenOpen = play;
+      if (!StartPipeline()) FailOpen(code);
+      return;
+    }
+    FailOpen(code);
+  } else if (prerolled) {
+    FinishOpen();
+  } else if (ended) {
+    FailOpen(kErrInvalidFormat);  // an end before any picture: a cut file
+  } else if (timedOut) {
+    FailOpen(m_bStateFailed ? kErrWrongState : kStateIntermediate);
+  }
+}
+
+void CDShowPlayerWnd::FinishOpen() {
+  m_openTimer.Stop();
+  gint videoStreams = 0;
+  g_object_get(m_pPipeline, "n-video", &videoStreams, nullptr);
+  int missing = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    missing = m_nMissing;
     GstVideoInfo info;
     if (videoStreams > 0 && m_pFrame &&
         gst_video_info_from_caps(&info, gst_sample_get_caps(m_pFrame))) {
@@ -260,6 +318,11 @@ bool CDShowPlayerWnd::OpenFile(const std::string& path) {
       m_nVideoWidth = GST_VIDEO_INFO_WIDTH(&info);
       m_nVideoHeight = GST_VIDEO_INFO_HEIGHT(&info);
     }
+  }
+  if (!m_bHasVideo) {
+    // Sound alone leaves the video window nothing to own.
+    FailOpen(videoStreams > 0 || (missing & 1) ? kVideoNotRendered : kErrNoInterface);
+    return;
   }
   GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
   if (gst_element_query(m_pPipeline, query)) {
@@ -269,13 +332,67 @@ bool CDShowPlayerWnd::OpenFile(const std::string& path) {
   }
   gst_query_unref(query);
   m_nState = 0;
+  m_nOpenState = kOpen;
   ApplyVolume();
   Refresh(false);
+  const bool play = std::exchange(m_bPlayWhenOpen, false);
+  if (std::exchange(m_bNotifyOpen, false)) {
+    wxCommandEvent done(KW_EVT_PLAYER_OPENED, GetId());
+    done.SetEventObject(this);
+    done.SetInt(1);
+    if (GetParent()) GetParent()->GetEventHandler()->ProcessEvent(done);
+  }
+  if (play && m_nOpenState == kOpen) Play();
+}
+
+void CDShowPlayerWnd::FailOpen(uint32_t code) {
+  const bool notify = m_bNotifyOpen;
+  Close();
+  SetError(code);
+  if (!notify) return;
+  wxCommandEvent failed(KW_EVT_PLAYER_OPENED, GetId());
+  failed.SetEventObject(this);
+  failed.SetInt(0);
+  failed.SetString(wxString::FromUTF8(m_strLastError));
+  if (GetParent()) GetParent()->GetEventHandler()->ProcessEvent(failed);
+}
+
+bool CDShowPlayerWnd::BeginOpen(const std::string& path) {
+  if (!StartOpen(path)) return false;
+  m_bNotifyOpen = true;
+  m_openTimer.StartOnce(m_bStateFailed ? std::min(1000, m_nOpenTimeoutMs) : m_nOpenTimeoutMs);
+  bool prerolled = false;
+  {
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    prerolled = m_bPrerolled;
+  }
+  if (prerolled) CallAfter([this] { PollOpen(false); });
   return true;
+}
+
+bool CDShowPlayerWnd::OpenFile(const std::string& path) {
+  if (!StartOpen(path)) return false;
+  // The caller needs the first frame now: wait for it, a slice at a time, so that an error or an
+  // end ends the wait early.
+  const gint64 deadline = g_get_monotonic_time() + gint64(m_nOpenTimeoutMs) * 1000;
+  gint64 failDeadline = m_bStateFailed ? g_get_monotonic_time() + 1000 * 1000 : deadline;
+  while (m_nOpenState == kOpening) {
+    const bool failedBefore = m_bStateFailed;
+    gst_element_get_state(m_pPipeline, nullptr, nullptr, 20 * GST_MSECOND);
+    const gint64 now = g_get_monotonic_time();
+    PollOpen(now >= std::min(deadline, failDeadline));
+    if (m_nOpenState == kOpening && m_bStateFailed && !failedBefore)
+      failDeadline = now + 1000 * 1000;  // the silent try failed at once
+  }
+  return m_nOpenState == kOpen;
 }
 
 void CDShowPlayerWnd::Close() {
   ++m_nGeneration;
+  m_openTimer.Stop();
+  m_nOpenState = kClosed;
+  m_bNotifyOpen = false;
+  m_bPlayWhenOpen = false;
   if (m_pPipeline) {
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
     GstBus* bus = gst_element_get_bus(m_pPipeline);
@@ -291,6 +408,8 @@ void CDShowPlayerWnd::Close() {
     m_nPendingError = 0;
     m_bOutputError = false;
     m_bEndSeen = false;
+    m_bPrerolled = false;
+    m_nMissing = 0;
   }
   m_nState = 0;
   m_bHasVideo = false;
@@ -300,6 +419,10 @@ void CDShowPlayerWnd::Close() {
 }
 
 bool CDShowPlayerWnd::Play() {
+  if (m_nOpenState == kOpening) {
+    m_bPlayWhenOpen = true;
+    return true;
+  }
   if (!m_pPipeline || m_nState == 2) return true;
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     SetError(kErrWrongState);
@@ -310,6 +433,10 @@ bool CDShowPlayerWnd::Play() {
 }
 
 bool CDShowPlayerWnd::Pause() {
+  if (m_nOpenState == kOpening) {
+    m_bPlayWhenOpen = false;
+    return true;
+  }
   if (!m_pPipeline) return false;
   if (m_nState == 1) return true;
   if (gst_element_set_state(m_pPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -321,6 +448,10 @@ bool CDShowPlayerWnd::Pause() {
 }
 
 bool CDShowPlayerWnd::Stop(bool) {
+  if (m_nOpenState == kOpening) {
+    m_bPlayWhenOpen = false;
+    return true;
+  }
   if (!m_pPipeline) return false;
   if (m_nState == 0) return true;
   if (gst_element_set_state(m_pPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -426,6 +557,10 @@ void CDShowPlayerWnd::OnFrame(wxThreadEvent&) {
 
 void CDShowPlayerWnd::OnBusEvent(wxThreadEvent& event) {
   if (event.GetPayload<int>() != m_nGeneration || !m_pPipeline) return;
+  if (m_nOpenState == kOpening) {
+    PollOpen(false);
+    return;
+  }
   if (event.GetInt() == kBusEnd) {
     Stop(false);
     SetPosition(0);

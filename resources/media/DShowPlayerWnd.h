@@ -1,9 +1,11 @@
 #pragma once
 // A child window that plays one media file through a GStreamer playbin and paints its video.
 // Frames arrive from GStreamer's threads into a one-frame slot and are painted on the UI thread;
-// the end of the stream and errors arrive as events on the UI thread. A file without a video
-// stream opens and plays (sound only; the window then stays black).
+// the end of the stream, errors and the end of an open arrive as events on the UI thread. A file
+// without a video stream is refused: the window has no picture to show. BeginOpen opens without
+// holding the UI thread; OpenFile waits for the first frame (design-time still frames).
 #include <wx/event.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <cstdint>
@@ -18,6 +20,9 @@ typedef struct _GstSample GstSample;
 wxDECLARE_EVENT(KW_EVT_PLAYER_COMPLETE, wxCommandEvent);
 // Sent to the parent when playback fails; the event's string is the error text.
 wxDECLARE_EVENT(KW_EVT_PLAYER_ERROR, wxCommandEvent);
+// Sent to the parent when an open begun with BeginOpen ends: Int 1 opened, 0 failed (the
+// string is then the error text).
+wxDECLARE_EVENT(KW_EVT_PLAYER_OPENED, wxCommandEvent);
 
 class CDShowPlayerWnd : public wxWindow {
  public:
@@ -32,6 +37,10 @@ class CDShowPlayerWnd : public wxWindow {
     kErrUnknownFileType = 0x80040240,  // not a media file
     kErrUnsupportedStream = 0x80040265,
     kErrNoAudioHardware = 0x80040256,
+    kErrNoInterface = 0x80004002,       // a file without video: no video window to own
+    kStateIntermediate = 0x00040237,    // the first frame did not come in time
+    kVideoNotRendered = 0x00040257,     // no decoder for the video stream
+    kAudioNotRendered = 0x00040258,     // no decoder for the sound of a file without video
   };
   static constexpr int kMinVolume = -10000;
   static constexpr int kMaxVolume = 0;
@@ -41,11 +50,19 @@ class CDShowPlayerWnd : public wxWindow {
   ~CDShowPlayerWnd() override;
 
   // Closes what is open, then opens the file and waits until its first frame is ready
-  // (paused, shown as stopped). False with the last error set.
+  // (paused, shown as stopped), at most the open timeout. False with the last error set.
   bool OpenFile(const std::string& path);
+  // Closes what is open and starts opening the file; the outcome comes as KW_EVT_PLAYER_OPENED.
+  // False at once, with the last error set, for a file that cannot be read at all.
+  bool BeginOpen(const std::string& path);
+  bool IsOpening() const { return m_nOpenState == kOpening; }
   void Close();
-  bool IsOpen() const { return m_pPipeline != nullptr; }
-  // True at once when nothing is open or it already plays.
+  bool IsOpen() const { return m_nOpenState == kOpen; }
+  // How long an open waits for the first frame (5 seconds).
+  void SetOpenTimeout(int milliseconds) { m_nOpenTimeoutMs = milliseconds; }
+  // Tests: a filter description put before the video output (GStreamer's "video-filter").
+  void SetVideoFilterForTest(const std::string& description) { m_strVideoFilter = description; }
+  // True at once when nothing is open or it already plays; while opening, it plays once open.
   bool Play();
   // False when nothing is open.
   bool Pause();
@@ -73,9 +90,15 @@ class CDShowPlayerWnd : public wxWindow {
 
  private:
   friend struct PlayerCallbacks;
+  enum OpenState { kClosed, kOpening, kOpen };
   bool BuildPipeline(const std::string& uri, bool silentAudio);
   void SetError(uint32_t code) { m_strLastError = ErrorText(code); }
-  bool WaitForState(int timeoutMs);
+  bool StartOpen(const std::string& path);
+  bool StartPipeline();
+  // Looks at what GStreamer said of the open so far and ends it when it can.
+  void PollOpen(bool timedOut);
+  void FinishOpen();
+  void FailOpen(uint32_t code);
   void OnFrame(wxThreadEvent& event);
   void OnBusEvent(wxThreadEvent& event);
   void OnPaint(wxPaintEvent& event);
@@ -89,6 +112,15 @@ class CDShowPlayerWnd : public wxWindow {
   bool m_bCanSeek = false;
   int m_nVideoWidth = 100;
   int m_nVideoHeight = 100;
+  OpenState m_nOpenState = kClosed;
+  bool m_bNotifyOpen = false;    // the open was begun with BeginOpen
+  bool m_bSilentTry = false;     // opened again with a silent audio output
+  bool m_bStateFailed = false;   // the change to paused failed at once
+  bool m_bPlayWhenOpen = false;
+  std::string m_strUri;
+  std::string m_strVideoFilter;
+  int m_nOpenTimeoutMs = 5000;
+  wxTimer m_openTimer;
   // The latest frame (RGB), written by GStreamer's threads.
   mutable std::mutex m_frameLock;
   GstSample* m_pFrame = nullptr;
@@ -98,6 +130,8 @@ class CDShowPlayerWnd : public wxWindow {
   uint32_t m_nPendingError = 0;
   bool m_bOutputError = false;
   bool m_bEndSeen = false;
+  bool m_bPrerolled = false;
+  int m_nMissing = 0;  // decoders GStreamer lacks: 1 video, 2 audio
   // Counts opens, so that events of a closed file are dropped.
   int m_nGeneration = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "document/DesignDoc.h"
 #include "document/ProjectResourceManager.h"
+#include "foundation/ComponentInfo.h"
 #include "foundation/FlashMovieInfo.h"
 #include "foundation/OffscreenDC.h"
 #include "objects/ButtonPreviewWnd.h"
@@ -92,6 +93,9 @@ void CResPreviewView::CreateChildren() {
     m_pVideo = nullptr;
     failed("Failed to create Video Preview control.");
   }
+  // A Flash control is made only over a player newer than 6; this platform has no control to
+  // host one, so a player that reports itself cannot be used either.
+  if (CComponentInfo().IsFlashPlayerNewerThan("6.0.0.0")) failed("Failed to create Flash control.");
   m_pImage = new CImagePreviewCtrl(this, 8284, "Preview");
   m_pImage->Hide();
   m_pButton = new CButtonPreviewWnd(this, 9887);

@@ -62,6 +62,7 @@ bool CVideoWnd::Create(wxWindow* parent, wxWindowID id, const wxString& name, bo
   Bind(wxEVT_SCROLL_THUMBTRACK, &CVideoWnd::OnScroll, this, kSliderId);
   Bind(wxEVT_MENU, &CVideoWnd::OnCommand, this, kCmdPlay, kCmdStop);
   Bind(KW_EVT_PLAYER_COMPLETE, &CVideoWnd::OnPlayerComplete, this);
+  Bind(KW_EVT_PLAYER_OPENED, &CVideoWnd::OnPlayerOpened, this);
   Bind(KW_EVT_PLAYER_ERROR, [this](wxCommandEvent& e) {
     m_strError = e.GetString().ToStdString(wxConvUTF8);
     Refresh(false);
@@ -115,24 +116,34 @@ bool CVideoWnd::LoadMovie(const std::string& path) {
   m_bLoadFailed = false;
   m_strError.clear();
   m_pPlayer->SetVolume(m_nVolume);
-  if (m_pPlayer->OpenFile(path)) {
-    if (m_bShowSlider) {
-      m_pSlider->SetRange(0, int(m_pPlayer->GetDuration() * 1000.0));
-      m_pSlider->SetPageSize(1);
-    }
-    m_pSlider->SetValue(0);
-    m_pPlayer->GetVideoSize(m_nVideoWidth, m_nVideoHeight);
-    UpdateLayout();
-    Refresh(false);
-    return true;
+  // The player opens in the background; OnPlayerOpened takes the outcome.
+  if (m_pPlayer->BeginOpen(path)) return true;
+  LoadFailed(m_pPlayer->GetLastError());
+  return false;
+}
+
+void CVideoWnd::OnPlayerOpened(wxCommandEvent& event) {
+  if (!event.GetInt()) {
+    LoadFailed(event.GetString().ToStdString(wxConvUTF8));
+    return;
   }
+  if (m_bShowSlider) {
+    m_pSlider->SetRange(0, int(m_pPlayer->GetDuration() * 1000.0));
+    m_pSlider->SetPageSize(1);
+  }
+  m_pSlider->SetValue(0);
+  m_pPlayer->GetVideoSize(m_nVideoWidth, m_nVideoHeight);
+  UpdateLayout();
+  Refresh(false);
+}
+
+void CVideoWnd::LoadFailed(const std::string& error) {
   m_bLoadFailed = true;
-  m_strError = "Failed to load movie:\r\n" + m_pPlayer->GetLastError();
+  m_strError = "Failed to load movie:\r\n" + error;
   UpdateLayout();
   Refresh(false);
   platform::ShowMessageBox(m_strError, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
                            "Video Load Error", this);
-  return false;
 }
 
 bool CVideoWnd::Play() { return m_pPlayer && m_pPlayer->Play(); }

@@ -53,6 +53,8 @@ class CVideoWnd : public wxWindow {
   // The skin's file for a skin name; the document's transport skins when unset.
   std::string (*m_pSkinFileFor)(const std::string& name) = nullptr;
 
+  // Design mode: reads the size and one still frame at once. Otherwise the player opens the
+  // movie in the background and a failure is shown when it comes; false for one known at once.
   bool LoadMovie(const std::string& path);
   bool Play();
   bool Pause();
@@ -104,6 +106,8 @@ class CVideoWnd : public wxWindow {
   void OnScroll(wxScrollEvent& event);
   void OnCommand(wxCommandEvent& event);
   void OnPlayerComplete(wxCommandEvent& event);
+  void OnPlayerOpened(wxCommandEvent& event);
+  void LoadFailed(const std::string& error);
   void DrawButton(wxDC& dc, int index, const wxRect& rect) const;
   void DrawPlaceholder(wxDC& dc, const wxRect& rect) const;
   void PaintLook(wxDC& dc, const wxRect& rect, bool withSlider);

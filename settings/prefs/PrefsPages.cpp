@@ -1,5 +1,6 @@
 #include "settings/prefs/PrefsPages.h"
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -18,6 +19,8 @@
 #include <algorithm>
 
 #include "document/AppPreferences.h"
+#include "foundation/ComponentInfo.h"
+#include "platform/framework/Prompt.h"
 #include "resources/ShellFolderDialog.h"
 #include "settings/prefs/PreferencesDlg.h"
 
@@ -263,6 +266,7 @@ void CPrefsTablePage::UpdateEnabling() {
     for (wxWindow* w : c.labels) w->Enable(on);
     for (wxRadioButton* r : c.radios) r->Enable(on);
   }
+  UpdateExtraEnabling();
 }
 
 bool CPrefsTablePage::TakeValues(std::string& message) {
@@ -410,6 +414,47 @@ bool CPrefsFileAssocPage::ValidatePage(std::string& message) {
 void CPrefsFileAssocPage::OnOK() {
   m_prefs.MediaEditors.Associations = std::move(m_parsed.Associations);
   m_parsed.Clear();
+}
+
+// ---- Updates ----
+
+std::function<bool(wxWindow*)>& ConnectionSettingsOpener() {
+  static std::function<bool(wxWindow*)> opener = [](wxWindow* parent) {
+    return CInternetOptionsUtil::ShowInternetOptions(parent);
+  };
+  return opener;
+}
+
+CPrefsUpdatesPage::CPrefsUpdatesPage(CAppPreferences& prefs)
+    : CPrefsTablePage(
+          prefs, "PREFERENCES_UPDATES",
+          {Check("Check for updates periodically", Field(&P::UpdateEnabled)),
+           Number("Every:", Field(&P::Frequency), 1, 99, false, "days", 0),
+           Check("Check without showing the update window", Field(&P::HideInterface), 0)}) {}
+
+void CPrefsUpdatesPage::AddExtraControls(wxWindow* panel, wxSizer* sizer) {
+  auto* button = new wxButton(panel, IDC_CONNECTION, "Connection Settings...");
+  // The desktop theme's network picture, where the theme has one.
+  const wxBitmap picture =
+      wxArtProvider::GetBitmap("network-workgroup", wxART_BUTTON, wxSize(16, 16));
+  if (picture.IsOk()) {
+    button->SetBitmap(picture);
+    button->SetBitmapMargins(6, 0);
+  }
+  button->SetToolTip("Configure connection settings");
+  button->Bind(wxEVT_BUTTON, [panel](wxCommandEvent&) {
+    auto& open = ConnectionSettingsOpener();
+    if (open && open(panel)) return;
+    platform::ShowMessageBox("This desktop has no network connection settings to open.",
+                             platform::MessageButtons::Ok, platform::MessageIcon::Information,
+                             "Connection Settings", panel);
+  });
+  m_pConnection = button;
+  sizer->Add(button, 0, wxTOP, 6);
+}
+
+void CPrefsUpdatesPage::UpdateExtraEnabling() {
+  if (m_pConnection) m_pConnection->Enable(ShownValue(0) != 0);
 }
 
 // ---- Spell checker ----
@@ -627,11 +672,7 @@ CPreferencesPages::CPreferencesPages(CAppPreferences& p) {
   m_pages.push_back(Table(p, "PREFERENCES_STARTUP",
                           {Radio("When the designer starts", Field(&P::StartupOption),
                                  {{"Show the Welcome screen", 0}, {"Open the last project", 1}})}));
-  m_pages.push_back(
-      Table(p, "PREFERENCES_UPDATES",
-            {Check("Check for updates periodically", Field(&P::UpdateEnabled)),
-             Number("Every:", Field(&P::Frequency), 1, 99, false, "days", 0),
-             Check("Check without showing the update window", Field(&P::HideInterface), 0)}));
+  m_pages.push_back(std::make_unique<CPrefsUpdatesPage>(p));
 }
 
 void CPreferencesPages::Register(CPreferencesDlg& dlg) {

@@ -1,8 +1,8 @@
 #pragma once
 // The seventeen pages of the Preferences dialog over a staged copy of the preferences, and the
 // run of the dialog from the frame. Most pages are one table of rows (check box, number field
-// with its spin, colour, list, radio group); the Folders, File Associations and Spell Checker
-// pages add controls of their own.
+// with its spin, colour, list, radio group); the Folders, File Associations, Spell Checker and
+// Updates pages add controls of their own.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +62,8 @@ class CPrefsTablePage : public CSAPrefsSubDlg {
   // Controls below the table; the sizer is the page's.
   virtual void AddExtraControls(wxWindow* panel, wxSizer* sizer) {}
   void UpdateEnabling();
+  // After UpdateEnabling: controls of the page's own follow the rows.
+  virtual void UpdateExtraEnabling() {}
   int ShownValue(size_t row) const;
 
   CAppPreferences& m_prefs;
@@ -126,6 +128,25 @@ class CPrefsSpellCheckerPage : public CPrefsTablePage {
   wxTextCtrl* m_pCustom = nullptr;
   wxEditableListBox* m_pList = nullptr;
 };
+
+class CPrefsUpdatesPage : public CPrefsTablePage {
+ public:
+  enum : int { IDC_CONNECTION = 1575 };
+  explicit CPrefsUpdatesPage(CAppPreferences& prefs);
+  wxWindow* GetConnectionButton() const { return m_pConnection; }
+
+ protected:
+  void AddExtraControls(wxWindow* panel, wxSizer* sizer) override;
+  void UpdateExtraEnabling() override;
+
+ private:
+  wxWindow* m_pConnection = nullptr;
+};
+
+// Opens the desktop's connection settings for the Updates page's button over its parent; true
+// when they opened. The shell installs the update launcher's; the default asks the desktop
+// directly.
+std::function<bool(wxWindow* parent)>& ConnectionSettingsOpener();
 
 // The pages in the order of the tree, made over one staged preferences object.
 class CPreferencesPages {

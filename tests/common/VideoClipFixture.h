@@ -36,8 +36,9 @@ inline bool MakeTestClip(const std::string& path, int width = 64, int height = 4
   GstElement* pipeline = gst_pipeline_new(nullptr);
   if (!src || !filter || !encode || !mux || !sink || !pipeline) return false;
   g_object_set(src, "num-buffers", frames, "pattern", 4 /* red */, nullptr);
+  // GST_TYPE_FRACTION names a variable of the library, which the program's calls do not reach.
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height",
-                                      G_TYPE_INT, height, "framerate", GST_TYPE_FRACTION, 10, 1,
+                                      G_TYPE_INT, height, "framerate", gst_fraction_get_type(), 10, 1,
                                       nullptr);
   g_object_set(filter, "caps", caps, nullptr);
   gst_caps_unref(caps);

@@ -101,7 +101,6 @@ TEST_F(FileVersions, ProductAndFileVersionTexts) {
 
   EXPECT_EQ(GetProductVersionString(dir + "/missing.dll"), "");
   EXPECT_EQ(GetFileVersionString(dir + "/missing.dll"), "");
-  EXPECT_FALSE(CInternetOptionsUtil::ShowInternetOptions(nullptr));
 }
 
 TEST(MissingControlsDlg, ListsWhatIsOlderThanRequired) {

@@ -214,6 +214,66 @@ TEST_F(DocumentOpener, ExecutablesAreNeverRun) {
   EXPECT_TRUE(launched.empty());
 }
 
+// The desktop's network settings: the programs found on PATH, in the running desktop's order.
+TEST_F(DocumentOpener, NetworkSettingsOpenTheFirstSettingsProgramOnThePath) {
+  const char* oldPath = std::getenv("PATH");
+  const char* oldDesktop = std::getenv("XDG_CURRENT_DESKTOP");
+  const std::string savedPath = oldPath ? oldPath : "", savedDesktop = oldDesktop ? oldDesktop : "";
+  const std::string bin = dir.path + "/bin";
+  fs::create_directories(bin);
+  auto program = [&](const std::string& name, bool executable) {
+    std::ofstream(bin + "/" + name) << "#!/bin/sh\n";
+    if (executable) fs::permissions(bin + "/" + name, fs::perms::owner_exec, fs::perm_options::add);
+    return bin + "/" + name;
+  };
+  struct Case {
+    const char* desktop;
+    std::vector<std::string> installed;  // executable programs; "-name": present, not executable
+    std::vector<std::vector<std::string>> launched;
+    std::vector<int> exitCodes;
+    bool opened;
+  };
+  const std::string g = bin + "/gnome-control-center", k = bin + "/systemsettings",
+                    n = bin + "/nm-connection-editor";
+  const Case cases[] = {
+      {"GNOME", {"gnome-control-center", "systemsettings"}, {{g, "network"}}, {0}, true},
+      {"KDE",
+       {"gnome-control-center", "systemsettings"},
+       {{k, "kcm_networkmanagement"}},
+       {0},
+       true},
+      {"ubuntu:GNOME", {"nm-connection-editor"}, {{n}}, {0}, true},
+      // A program that fails at once gives way to the next.
+      {"GNOME",
+       {"gnome-control-center", "nm-connection-editor"},
+       {{g, "network"}, {n}},
+       {1, 0},
+       true},
+      {"", {"-nm-connection-editor"}, {}, {}, false},
+      {"", {}, {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.desktop) + " " + std::to_string(c.installed.size()));
+    fs::remove_all(bin);
+    fs::create_directories(bin);
+    for (const std::string& name : c.installed)
+      program(name[0] == '-' ? name.substr(1) : name, name[0] != '-');
+    setenv("PATH", ("relative/bin:" + bin).c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+    launched.clear();
+    size_t next = 0;
+    platform::shell::SetLauncher([&](const std::vector<std::string>& argv) {
+      launched.push_back(argv);
+      return next < c.exitCodes.size() ? c.exitCodes[next++] : -1;
+    });
+    EXPECT_EQ(platform::shell::OpenNetworkSettings(), c.opened);
+    EXPECT_EQ(launched, c.launched);
+  }
+  setenv("PATH", savedPath.c_str(), 1);
+  if (oldDesktop) setenv("XDG_CURRENT_DESKTOP", savedDesktop.c_str(), 1);
+  else unsetenv("XDG_CURRENT_DESKTOP");
+}
+
 TEST(ShellErrorTexts, Table) {
   EXPECT_EQ(CShellDocumentOpener::ErrorText(0), CShellDocumentOpener::ErrorText(8));
   EXPECT_EQ(CShellDocumentOpener::ErrorText(2), "The specified file was not found.");

@@ -67,4 +67,69 @@ TEST(V4Actions, ArgumentTextCannotCloseTheComment) {
   EXPECT_NE(block.find("] ]os.remove(\"f\")--[ ["), std::string::npos);
 }
 
+// Every code of the old action set names its action as the old files wrote it; the codes
+// between and around the two ranges name nothing.
+TEST(V4Actions, EveryCodeHasItsOldName) {
+  const std::pair<int, const char*> names[] = {
+      {1, "Page.Jump"}, {2, "Application.Exit"}, {3, "Window.Minimize"}, {4, "Window.Restore"},
+      {5, "Dialog.MessageBox"}, {6, "Variable.SetValue"}, {7, "File.Open"}, {8, "File.Execute"},
+      {9, "Registry.CreateKey"}, {10, "Registry.DeleteKey"}, {11, "Shortcut.Create"},
+      {12, "Shortcut.Remove"}, {13, "File.GetDefaultViewer"}, {14, "File.GetInformation"},
+      {15, "Internet.DownloadWebFile"}, {16, "Page.HideObject"}, {17, "Page.ShowObject"},
+      {18, "File.Search"}, {19, "INIFile.DeleteSection"}, {20, "INIFile.SetValue"},
+      {21, "String.Find"}, {22, "String.Left"}, {23, "String.Right"}, {24, "String.Mid"},
+      {25, "File.Copy"}, {26, "File.Delete"}, {27, "File.Move"}, {28, "Folder.Create"},
+      {29, "Folder.Remove"}, {30, "File.Rename"}, {31, "TextFile.Read"}, {32, "TextFile.Write"},
+      {33, "AVIObject.Play"}, {34, "AVIObject.Pause"}, {35, "AVIObject.Stop"},
+      {36, "AVIObject.Seek"}, {37, "FlashObject.Play"}, {38, "FlashObject.Stop"},
+      {39, "FlashObject.Seek"}, {40, "FlashObject.GetVariable"}, {41, "FlashObject.SetVariable"},
+      {42, "WebBrowserObject.NavigateTo"}, {43, "WebBrowserObject.Back"},
+      {44, "WebBrowserObject.Forward"}, {45, "WebBrowserObject.Refresh"},
+      {46, "WebBrowserObject.Print"}, {47, "MediaPlayerObject.Play"},
+      {48, "MediaPlayerObject.Pause"}, {49, "MediaPlayerObject.Stop"},
+      {50, "MediaPlayerObject.Seek"}, {51, "Application.Sleep"}, {52, "Dialog.TimedMessage"},
+      {53, "Window.BringToFront"}, {54, "Dialog.FileBrowse"}, {55, "TextFile.CountLines"},
+      {56, "TextFile.DeleteLines"}, {57, "TextFile.FindLine"}, {58, "TextFile.GetLine"},
+      {59, "TextFile.InsertLine"}, {60, "String.Replace"}, {61, "String.Insert"},
+      {62, "String.ParsePath"}, {63, "String.CountDelimitedString"},
+      {64, "String.GetDelimitedString"}, {65, "Variable.SetRandomValue"},
+      {66, "Variable.FormatNumber"}, {67, "Internet.CheckConnection"}, {68, "Font.Register"},
+      {69, "Registry.DeleteValue"}, {70, "Registry.DoesKeyExist"}, {71, "Registry.GetSubKeyNames"},
+      {72, "Registry.GetValueData"}, {73, "Registry.GetValueNames"}, {74, "Registry.SetValue"},
+      {75, "TextObject.SetText"}, {76, "TextObject.GetText"}, {77, "EditFieldObject.SetText"},
+      {78, "EditFieldObject.GetText"}, {79, "AVIObject.IsVisible"},
+      {80, "EditFieldObject.IsVisible"}, {81, "TextObject.IsVisible"},
+      {82, "FlashObject.IsVisible"}, {83, "HotspotObject.IsVisible"},
+      {84, "MediaPlayerObject.IsVisible"}, {85, "ImageObject.IsVisible"},
+      {86, "TextBoxObject.IsVisible"}, {87, "WebBroswerObject.IsVisible"}, {88, "AVIObject.Load"},
+      {89, "FlashObject.Load"}, {90, "MediaPlayerObject.Load"}, {91, "Dialog.FolderBrowse"},
+      {92, "Page.HideAllObjects"}, {93, "Page.ShowAllObjects"}, {94, "TextBoxObject.GetText"},
+      {95, "TextBoxObject.SetText"}, {96, "AVIObject.GetProperty"},
+      {97, "MediaPlayerObject.GetProperty"}, {98, "FlashObject.GetProperty"},
+      {99, "WebBrowserObject.GetProperty"}, {100, "INIFile.GetValue"}, {101, "INIFile.DeleteValue"},
+      {102, "INIFile.GetSectionNames"}, {103, "INIFile.GetValueNames"}, {104, "Page.Reload"},
+      {105, "MP3.Load"}, {106, "MP3.Play"}, {107, "MP3.Pause"}, {108, "MP3.Stop"},
+      {109, "MP3.Seek"}, {110, "MP3.GetProperty"}, {111, "GlobalList.Add"},
+      {112, "GlobalList.GetItem"}, {113, "GlobalList.SetPosition"}, {114, "GlobalList.Find"},
+      {115, "GlobalList.Remove"}, {116, "GlobalList.GetProperty"}, {117, "ListBoxObject.GetItem"},
+      {118, "ListBoxObject.Add"}, {119, "ListBoxObject.AddFiles"}, {120, "ListBoxObject.Remove"},
+      {121, "ListBoxObject.GetItemsData"}, {122, "ListBoxObject.Select"},
+      {123, "ListBoxObject.GetProperty"}, {124, "ListBoxObject.IsVisible"},
+      {125, "Page.RefreshObjects"}, {126, "ListBoxObject.GetSelected"}, {127, "Window.Find"},
+      {128, "Window.Move"}, {129, "Window.GetTitles"}, {130, "Window.Close"},
+      {131, "ZipFile.Extract"}, {132, "MP3.SetRepeat"}, {133, "System.GetDriveInformation"},
+      {134, "Dialog.GetProxySettings"}, {135, "Dialog.Busy"}, {136, "Dialog.GetInformation"},
+      {137, "File.SetAttributes"}, {138, "MediaPlayerObject.SetFullScreen"},
+      {139, "System.GetDateTime"}, {140, "System.GetInformation"}, {141, "WAV.Play"},
+      {142, "WAV.Stop"}, {143, "File.CallDLLFunction"}, {144, "Internet.SubmitToWeb"},
+      {145, "String.GetLength"}, {146, "ImageObject.GetText"}, {147, "ImageObject.SetText"},
+      {200, "IF "}, {201, "END IF"}, {202, "//"}, {203, "\r\n"}, {204, "WHILE "},
+      {205, "END WHILE"}, {206, "ELSE"}, {207, "RETURN"}, {208, "LABEL"}, {209, "GOTO"},
+  };
+  for (const auto& [code, name] : names)
+    EXPECT_EQ(CV4ActionConverter::GetActionName(code), name) << code;
+  for (int code : {-1, 0, 148, 199, 210, 1000})
+    EXPECT_EQ(CV4ActionConverter::GetActionName(code), "") << code;
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 // Spell checking over Hunspell with main and custom dictionaries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <tuple>
 
 #include "platform/spell/SpellChecker.h"
 
@@ -119,6 +122,116 @@ TEST_F(SpellCheckerTest, SettingsOpenWhatOpensAndKeepTheUsersActiveWordList) {
   std::ifstream added(P("new-words.txt"));
   std::string word;
   EXPECT_TRUE(std::getline(added, word) && word == "jumpp");
+}
+
+}  // namespace
+
+namespace {
+
+// What each option changes in the reports and the corrections, on one small dictionary.
+TEST_F(SpellCheckerTest, OptionsDecideWhatIsReportedAndSuggested) {
+  Write("words.txt", "wrodl\n");
+  struct Case {
+    const char* text;
+    bool capitalize, twoCaps;
+    std::vector<std::pair<std::string, Problem>> reported;
+  };
+  const Case cases[] = {
+      {"hello world. jump", false, false, {}},
+      {"hello world. jump! page? Hello", true, false,
+       {{"hello", Problem::NotCapitalized}, {"jump", Problem::NotCapitalized},
+        {"page", Problem::NotCapitalized}}},
+      // Quotes before the first word of a sentence; a word inside a sentence is left alone.
+      {"Hello. \"jump\" (page) world", true, false, {{"jump", Problem::NotCapitalized}}},
+      {"HEllo world", false, true, {{"HEllo", Problem::TwoInitialCaps}}},
+      // Two capitals and nothing small after them is no such word; unknown words stay misspelled.
+      {"JUMP wrold", false, true, {{"wrold", Problem::Misspelled}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Settings settings;
+    settings.dictionaries = {P("tiny.dic")};
+    settings.options.ignoreUppercase = false;
+    settings.options.capitalizeSentences = c.capitalize;
+    settings.options.correctTwoInitialCaps = c.twoCaps;
+    auto s = OpenSpellChecker(settings);
+    ASSERT_TRUE(s);
+    const std::string text = c.text;
+    std::vector<std::pair<std::string, Problem>> reported;
+    for (const Range& r : s->FindMisspellings(text))
+      reported.emplace_back(text.substr(r.offset, r.length), r.problem);
+    EXPECT_EQ(reported, c.reported);
+  }
+
+  // Corrections: the capitals first where they are what is wrong.
+  Settings settings;
+  settings.dictionaries = {P("tiny.dic")};
+  settings.customDictionaries = {P("words.txt")};
+  settings.options.capitalizeSentences = true;
+  settings.options.correctTwoInitialCaps = true;
+  auto s = OpenSpellChecker(settings);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->Suggest("hello"), (std::vector<std::string>{"Hello"}));
+  ASSERT_FALSE(s->Suggest("HEllo").empty());
+  EXPECT_EQ(s->Suggest("HEllo").front(), "Hello");
+  // The user's own words are offered unless only the main dictionaries may suggest.
+  auto has = [](const std::vector<std::string>& list, const char* word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+  };
+  EXPECT_TRUE(has(s->Suggest("wrold"), "wrodl"));
+  EXPECT_TRUE(has(s->Suggest("wrold"), "world"));
+  settings.options.suggestFromMainOnly = true;
+  s = OpenSpellChecker(settings);
+  s->AddWord("wrolds");
+  EXPECT_FALSE(has(s->Suggest("wrold"), "wrodl"));
+  EXPECT_FALSE(has(s->Suggest("wrold"), "wrolds"));
+  EXPECT_TRUE(has(s->Suggest("wrold"), "world"));
+}
+
+TEST_F(SpellCheckerTest, EachDictionaryThatFailsIsReportedWithItsText) {
+  Settings settings;
+  settings.dictionaries = {P("none.dic"), P("broken.dic"), P("tiny.dic"), P("other.dic")};
+  settings.customDictionaries = {P("gone.txt")};
+  std::vector<std::tuple<std::string, int, bool>> reports;
+  auto s = OpenSpellChecker(settings, [&](const std::string& path, int result, bool custom) {
+    reports.emplace_back(path, result, custom);
+  });
+  ASSERT_TRUE(s);
+  EXPECT_EQ(reports, (std::vector<std::tuple<std::string, int, bool>>{
+                         {P("none.dic"), FileMissing, false},
+                         {P("broken.dic"), NotADictionary, false},
+                         {P("other.dic"), Incompatible, false},
+                         {P("gone.txt"), FileMissing, true}}));
+  const std::tuple<int, bool, const char*> texts[] = {
+      {FileMissing, false, "Specified dictionary file does not exist."},
+      {NotADictionary, false, "Specified dictionary file is not a valid LEX dictionary."},
+      {FileMissing, true, "Specified custom dictionary file does not exist."},
+      {NotADictionary, true, "Specified custom dictionary file is not a valid LEX dictionary."},
+      {Incompatible, true,
+       "Language tables of the already opened dictionaries and the dictionary that is to be "
+       "opened are not compatible."},
+      {Ok, false, ""},
+  };
+  for (const auto& [result, custom, text] : texts)
+    EXPECT_EQ(DictionaryErrorText(result, custom), text) << result << custom;
+}
+
+TEST_F(SpellCheckerTest, AddingToAReadOnlyWordListFailsWithItsReason) {
+  const std::string list = Write("locked.txt", "first\n");
+  fs::permissions(list, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  SpellChecker s;
+  ASSERT_EQ(s.OpenDictionary(P("tiny.dic")), Ok);
+  s.SetActiveCustomDictionaryPath(list);
+  EXPECT_FALSE(s.AddWord("kivra"));
+  EXPECT_FALSE(s.GetLastError().empty());
+  EXPECT_TRUE(s.Check("kivra")) << "still accepted for the session";
+  std::ifstream in(list);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "first\n");
+  // A writable list takes the word and clears the reason.
+  s.SetActiveCustomDictionaryPath(P("open.txt"));
+  EXPECT_TRUE(s.AddWord("kivra"));
+  EXPECT_TRUE(s.GetLastError().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -116,13 +117,33 @@ TEST(ActionLibraryLoad, DamagedFilesAreSkippedAndNamedWhileTheOthersLoad) {
   EXPECT_FALSE(library.Load(folder.Path()));
   ASSERT_EQ(library.GetTemplates().size(), 1u);
   EXPECT_EQ(library.GetTemplates()[0]->Name, "B.X");
-  ASSERT_EQ(library.GetLoadErrors().size(), 2u);
-  EXPECT_EQ(library.GetLoadErrors()[0].rfind("_at_A.xml: ", 0), 0u);
-  EXPECT_EQ(library.GetLoadErrors()[1].rfind("_at_C.xml: ", 0), 0u);
+  std::vector<std::string> errors = library.GetLoadErrors();
+  ASSERT_EQ(errors.size(), 2u);
+  std::sort(errors.begin(), errors.end());  // named in the folder's order
+  EXPECT_EQ(errors[0].rfind("_at_A.xml: ", 0), 0u);
+  EXPECT_EQ(errors[1].rfind("_at_C.xml: ", 0), 0u);
 
   // Loading again replaces the list.
   EXPECT_FALSE(library.Load(folder.Path() + "/missing"));
   EXPECT_TRUE(library.GetTemplates().empty());
+}
+
+TEST(ActionLibraryLoad, FilesComeInTheFolderListingsOrderAndTheFirstOfTwoNamesWins) {
+  ActionFolder folder("order");
+  const char* names[] = {"_at_Zeta.xml", "_at_Alpha.xml", "_at_Mid.xml", "_at_Beta.xml",
+                         "_at_Omega.xml", "_at_Gamma.xml", "_at_Kappa.xml", "_at_Delta.xml"};
+  for (const char* name : names)
+    folder.Write(name, Templates("<Action><Name>Same.Name</Name><Description>" +
+                                 std::string(name) + "</Description></Action>"));
+  std::vector<std::string> listed;
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    listed.push_back(entry.path().filename().string());
+  CActionLibrary library;
+  ASSERT_TRUE(library.Load(folder.Path()));
+  std::vector<std::string> read;
+  for (const auto& t : library.GetTemplates()) read.push_back(t->Description);
+  EXPECT_EQ(read, listed);
+  EXPECT_EQ(library.FindTemplate("Same.Name"), library.GetTemplates().front().get());
 }
 
 // Serves plug-in XML as the document would; counts nothing, just hands the texts out.
@@ -204,9 +225,10 @@ TEST(ActionArgumentChecks, ValuesAreJudgedByDataTypeAndConstraints) {
       {"number", "0,10", "1e9", nullptr},
       {"number", "*,10", "-500", nullptr},
       {"number", "5,*", "4.99", "Number must be greater than 5.000000."},
-      // The upper bound keeps its fraction.
-      {"number", "0,2.5", "2.4", nullptr},
-      {"number", "0,2.5", "2.6", "Number must be less than 2.500000."},
+      // The upper bound is read as a whole number, the lower one keeps its fraction.
+      {"number", "0,2.5", "2", nullptr},
+      {"number", "0,2.5", "2.4", "Number must be less than 2.000000."},
+      {"number", "0.5,*", "0.4", "Number must be greater than 0.500000."},
       {"number", "10", "3", "Invalid constraint specified."},
       {"combo", "0,1", "whatever is typed", nullptr},
       {"objectname", "button", "", nullptr},

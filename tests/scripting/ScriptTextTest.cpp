@@ -117,6 +117,35 @@ TEST(InsertCodeTemplate, InsertsAboveOrWrapsTheSelectedLines) {
   }
 }
 
+TEST(InsertCodeTemplate, EdgesOfTheScript) {
+  struct Case {
+    const char* name;
+    const char* script;
+    CCodeTemplate t;
+    int start, end;
+    bool selection;
+    const char* expected;
+  } cases[] = {
+      {"wrapping the last line, which has no line break", "a = 1\r\nb = 2",
+       Template(true, "for i=1,2 do", "end"), 1, 1, true, "a = 1\r\nfor i=1,2 do\r\nb = 2\r\nend"},
+      {"two-line top on the last line", "a = 1\r\nb = 2", Template(false, "x()\r\ny()"), 1, 1,
+       false, "a = 1\r\nx()\r\ny()\r\nb = 2"},
+      {"two-line bottom", "a = 1\r\nb = 2", Template(true, "do", "end\r\n-- done"), 0, 0, true,
+       "do\r\na = 1\r\nend\r\n-- done\r\nb = 2"},
+      {"empty script, wrapping", "", Template(true, "do", "end"), 0, 0, false, "do\r\nend\r\n"},
+      {"empty script, wrapping a selection", "", Template(true, "do", "end"), 0, 0, true,
+       "do\r\n\r\nend"},
+      {"empty script, plain", "", Template(false, "x()"), 0, 0, false, "x()\r\n"},
+      {"lines broken by LF alone", "a = 1\nb = 2\nc = 3", Template(true, "do", "end"), 1, 1, true,
+       "a = 1\ndo\r\nb = 2\r\nend\nc = 3"},
+  };
+  for (const Case& c : cases) {
+    CStringCodeText text(c.script);
+    InsertCodeTemplate(text, c.t, c.start, c.end, c.selection);
+    EXPECT_EQ(text.Text(), c.expected) << c.name;
+  }
+}
+
 class CodeTemplateListTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& xml) {

@@ -1,6 +1,7 @@
 // The Preferences dialog and its pages over a staged copy of the preferences: what the pages
 // show, what they take back, and what OK refuses.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
@@ -176,6 +177,48 @@ TEST_F(PreferencesDlgTest, ControlsFollowTheirSwitches) {
   ASSERT_TRUE(dlg->TryOK());
   EXPECT_EQ(staged.TargetMediaType, 7);
   EXPECT_EQ(staged.CustomTargetSize, "321") << "the number is written back unchanged";
+}
+
+TEST_F(PreferencesDlgTest, UpdatesConnectionButtonOpensTheDesktopsSettingsOrSaysThereAreNone) {
+  KW_REQUIRE_DISPLAY();
+  staged.UpdateEnabled = 0;
+  std::vector<wxWindow*> parents;
+  bool opens = true;
+  auto saved = ConnectionSettingsOpener();
+  ConnectionSettingsOpener() = [&](wxWindow* parent) {
+    parents.push_back(parent);
+    return opens;
+  };
+  Open(Pages::kUpdates);
+  Table(Pages::kUpdates);
+  auto& updates = pages->PageAs<CPrefsUpdatesPage>(Pages::kUpdates);
+  auto* button = static_cast<wxButton*>(updates.GetConnectionButton());
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetId(), 1575);
+  EXPECT_EQ(button->GetToolTipText(), "Configure connection settings");
+  EXPECT_FALSE(button->IsEnabled()) << "only while the update check is on";
+  auto* check = static_cast<wxCheckBox*>(updates.GetControl(0));
+  check->SetValue(true);
+  wxCommandEvent ticked(wxEVT_CHECKBOX, check->GetId());
+  ticked.SetEventObject(check);
+  check->GetEventHandler()->ProcessEvent(ticked);
+  ASSERT_TRUE(button->IsEnabled());
+
+  wxCommandEvent pressed(wxEVT_BUTTON, button->GetId());
+  pressed.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(pressed);
+  ASSERT_EQ(parents.size(), 1u);
+  EXPECT_EQ(parents[0], button->GetParent());
+  EXPECT_TRUE(prompt.messages.empty());
+  opens = false;  // a desktop without network settings
+  button->GetEventHandler()->ProcessEvent(pressed);
+  EXPECT_EQ(parents.size(), 2u);
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, "This desktop has no network connection settings to open.");
+  // Nothing is stored by the button.
+  ASSERT_TRUE(dlg->TryOK());
+  EXPECT_EQ(staged.UpdateEnabled, 1);
+  ConnectionSettingsOpener() = saved;
 }
 
 TEST_F(PreferencesDlgTest, FoldersAreCheckedInOrderAndMadeOnlyWhenOkSucceeds) {

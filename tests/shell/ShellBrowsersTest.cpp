@@ -51,6 +51,28 @@ TEST_F(ShellBrowsersInFrame, MyComputerShowsTheComputerAndProjectFilesTheProject
   EXPECT_FALSE(files->CanGoUp());
 }
 
+// The browsers cost a start nothing while their panes stay closed; opening one makes it, and
+// the Project Files list then starts in the project's folder opened before it existed.
+TEST_F(ShellBrowsersInFrame, ClosedBrowserPanesAreMadeWhenTheyFirstOpen) {
+  KW_REQUIRE_DISPLAY();
+  ASSERT_TRUE(shell.Start({project}));
+  CMainFrame* frame = shell.GetFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return shell.GetDocument()->GetPathName() == project; }));
+  for (int id : {pane::kSystemBrowser, pane::kGallery, pane::kProjectBrowser,
+                 pane::kResourcePreview}) {
+    ASSERT_FALSE(frame->IsPaneShown(id)) << id;
+    EXPECT_FALSE(frame->GetPaneSlot(id)->HasContent()) << id;
+  }
+  CPaneSlot* files = frame->GetPaneSlot(pane::kProjectBrowser);
+  frame->Router().Dispatch(cmd::kPaneProjectBrowserToggle);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return files->HasContent(); }));
+  auto* list = dynamic_cast<CResShellListCtrl*>(files->GetContent());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetStartFolder(), frame->GetProjectBaseFolder());
+  EXPECT_FALSE(frame->GetPaneSlot(pane::kSystemBrowser)->HasContent());
+}
+
 TEST_F(ShellBrowsersInFrame, ThePreviewPaneShowsTheSelectionOnceItIsOpen) {
   KW_REQUIRE_DISPLAY();
   ASSERT_TRUE(shell.Start({project}));

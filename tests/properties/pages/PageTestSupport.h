@@ -40,9 +40,13 @@ class CScriptedPageServices : public CPropertyPageServices {
     return m_base + "/" + relativePath.substr(slash == std::string::npos ? 0 : slash + 1);
   }
   void ShowHelpTopic(const std::string& topic) override { topics.push_back(topic); }
-  bool ChooseFont(wxWindow*, CQXFont& font) override {
-    if (!fontChoice) return false;
-    ApplyFontChoice(font, *fontChoice, fontAntiAlias);
+  // Each run of the font dialog takes the next choice; none left: Cancel.
+  bool RunFontDialog(wxWindow*, SLogFont& logFont, bool& antiAlias) override {
+    fontDialogOpenedOn.push_back(logFont.lfFaceName);
+    if (fontChoices.empty()) return false;
+    logFont = fontChoices.front();
+    fontChoices.pop_front();
+    antiAlias = fontAntiAlias;
     return true;
   }
 
@@ -51,7 +55,8 @@ class CScriptedPageServices : public CPropertyPageServices {
   std::vector<std::string> askedTypes, added, topics;
   // Per ask, whether the picker was to hide its Gallery tab.
   std::vector<bool> galleryHidden;
-  const SLogFont* fontChoice = nullptr;
+  std::deque<SLogFont> fontChoices;
+  std::vector<std::string> fontDialogOpenedOn;
   bool fontAntiAlias = true;
 
  private:

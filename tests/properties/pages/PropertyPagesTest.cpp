@@ -195,19 +195,37 @@ TEST_F(PropertyPages, LabelTurnsAtOnceAndCancelTurnsItBack) {
 
 TEST_F(PropertyPages, FontButtonWritesTheChoiceAtOnceWithItsAntiAlias) {
   CKivraTextObject label;
+  // A face without a font file is refused and the dialog opens again on it.
+  SLogFont missing;
+  missing.lfFaceName = "No Such Face Anywhere";
+  missing.lfHeight = -12;
   SLogFont chosen;
-  chosen.lfFaceName = "Serif";
+  chosen.lfFaceName = "DejaVu Serif";
   chosen.lfHeight = -30;
   chosen.lfWeight = 700;
-  scope->services.fontChoice = &chosen;
+  scope->services.fontChoices = {missing, chosen};
   scope->services.fontAntiAlias = false;
   SPageFixture<CObPropLabelSettings> f(label);
   Click(f.page, CObPropLabelSettings::IDC_FONT);
-  EXPECT_EQ(label.Font.FontName, "Serif");
+  EXPECT_EQ(scope->services.fontDialogOpenedOn,
+            (std::vector<std::string>{"Arial", "No Such Face Anywhere"}));
+  ASSERT_EQ(scope->prompt.messages.size(), 1u);
+  EXPECT_EQ(scope->prompt.messages[0].caption, "Invalid Font");
+  EXPECT_EQ(scope->prompt.messages[0].text,
+            "The font you have selected is either not a TrueType Font(TTF) or is registered in a "
+            "non-standard manner:\nNo Such Face Anywhere");
+  EXPECT_EQ(scope->prompt.messages[0].icon, platform::MessageIcon::Warning);
+  EXPECT_EQ(label.Font.FontName, "DejaVu Serif");
   EXPECT_EQ(label.Font.AntiAlias, 0);
   f.dlg->Discard();
   EXPECT_EQ(label.Font.FontName, "Arial");
   EXPECT_EQ(label.Font.AntiAlias, 1);
+  // Cancelling after a refusal leaves the font as it was.
+  scope->services.fontChoices = {missing};
+  SPageFixture<CObPropLabelSettings> again(label);
+  Click(again.page, CObPropLabelSettings::IDC_FONT);
+  EXPECT_EQ(scope->prompt.messages.size(), 2u);
+  EXPECT_EQ(label.Font.FontName, "Arial");
 }
 
 TEST_F(PropertyPages, ImagePageRefusesOpacityOutOfRangeAndStoresTheRest) {
@@ -461,6 +479,13 @@ TEST_F(PropertyPages, EditBoxMenuAndInsertsFollowTheControl) {
   edit->SetEditable(true);
   ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_CLEAR));
   EXPECT_TRUE(edit->GetValue().empty());
+  // Select All keeps the whole text selected.
+  edit->SetValue("abc");
+  edit->SetSelection(1, 1);
+  ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_SELECTALL));
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 3L));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <chrono>
+
 #include "foundation/RasterImage.h"
 #include "resources/media/DShowPlayerWnd.h"
 #include "tests/resources/media/MediaFixture.h"
@@ -16,6 +18,10 @@ TEST(PlayerTexts, FailureCodesReadAsTheirTextWithTheCode) {
       {0x80040240, "The media type of this file is not recognized. (0x80040240)"},
       {0x80040216, "An object or name was not found. (0x80040216)"},
       {0x8004022F, "The file format is invalid. (0x8004022f)"},
+      {0x80004002, "Unknown Error. (0x80004002)"},
+      {0x00040237, "The state transition is not complete. (0x40237)"},
+      {0x00040257,
+       "Cannot play back the video stream: could not find a suitable renderer. (0x40257)"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(CDShowPlayerWnd::ErrorText(code), text);
 }
@@ -105,22 +111,67 @@ TEST_F(Player, PlayingToTheEndRewindsAndTellsOnce) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Player, SoundOnlyFilesPlayWithoutAPicture) {
+TEST_F(Player, SoundAloneIsRefusedForWantOfAPicture) {
   KW_REQUIRE_DISPLAY();
   const std::string clip = Path("tone.wav");
   if (!kwtest::MakeAudioOnlyClip(clip)) GTEST_SKIP() << "GStreamer cannot make the clip";
   CDShowPlayerWnd* player = MakePlayer();
-  ASSERT_TRUE(player->OpenFile(clip)) << player->GetLastError();
+  EXPECT_FALSE(player->OpenFile(clip));
+  EXPECT_EQ(player->GetLastError(), "Unknown Error. (0x80004002)");
+  EXPECT_FALSE(player->IsOpen());
   EXPECT_FALSE(player->HasVideo());
-  EXPECT_GT(player->GetDuration(), 0.05);
-  int w = 0, h = 0;
-  player->GetVideoSize(w, h);
-  EXPECT_EQ(w, 100);
+  EXPECT_EQ(player->GetDuration(), 0);
   CRasterImage frame;
   EXPECT_FALSE(player->CaptureFrame(frame));
-  EXPECT_TRUE(frame.IsEmpty());
-  ASSERT_TRUE(player->Play());
+  // Opened in the background, the refusal comes as the open's outcome.
+  std::vector<std::pair<int, wxString>> outcomes;
+  Frame()->Bind(KW_EVT_PLAYER_OPENED,
+                [&](wxCommandEvent& e) { outcomes.emplace_back(e.GetInt(), e.GetString()); });
+  ASSERT_TRUE(player->BeginOpen(clip));
+  ASSERT_TRUE(WaitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes[0], std::make_pair(0, wxString("Unknown Error. (0x80004002)")));
+  EXPECT_FALSE(player->IsOpen());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Player, AnOpenInTheBackgroundLeavesTheWindowFreeUntilItEnds) {
+  KW_REQUIRE_DISPLAY();
+  const std::string clip = Path("open.avi");
+  if (!kwtest::MakeTestClip(clip, 32, 24, 10)) GTEST_SKIP() << "GStreamer cannot make the clip";
+  CDShowPlayerWnd* player = MakePlayer();
+  std::vector<std::pair<int, wxString>> outcomes;
+  Frame()->Bind(KW_EVT_PLAYER_OPENED,
+                [&](wxCommandEvent& e) { outcomes.emplace_back(e.GetInt(), e.GetString()); });
+  // A good file: opened, and a play asked for meanwhile starts once it is.
+  ASSERT_TRUE(player->BeginOpen(clip));
+  EXPECT_TRUE(player->Play());
+  ASSERT_TRUE(WaitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes[0], std::make_pair(1, wxString()));
+  EXPECT_TRUE(player->IsOpen());
+  EXPECT_EQ(player->GetState(), 2);
   EXPECT_TRUE(WaitFor([&] { return completions == 1; }));
+
+  // A file whose first frame never comes: the call returns at once, the window keeps handling
+  // its events, and the open ends by its time-out.
+  outcomes.clear();
+  player->SetVideoFilterForTest("valve drop=true");
+  player->SetOpenTimeout(1500);
+  const auto begun = std::chrono::steady_clock::now();
+  ASSERT_TRUE(player->BeginOpen(clip));
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(player->IsOpening());
+  bool handled = false;
+  player->CallAfter([&] { handled = player->IsOpening(); });
+  EXPECT_TRUE(WaitFor([&] { return handled; }));
+  ASSERT_TRUE(WaitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes[0],
+            std::make_pair(0, wxString("The state transition is not complete. (0x40237)")));
+  EXPECT_FALSE(player->IsOpening());
+  EXPECT_FALSE(player->IsOpen());
+  // Waiting for the frame is bounded by the same time-out.
+  EXPECT_FALSE(player->OpenFile(clip));
+  EXPECT_EQ(player->GetLastError(), "The state transition is not complete. (0x40237)");
+  EXPECT_EQ(outcomes.size(), 1u);
 }
 
 TEST_F(Player, FilesThatCannotPlayFailWithTheirText) {

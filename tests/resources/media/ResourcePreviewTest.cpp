@@ -6,8 +6,12 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <optional>
 
+#include "foundation/ComponentInfo.h"
 #include "foundation/CustomSliderCtrl.h"
 #include "objects/ButtonPreviewWnd.h"
 #include "platform/framework/Prompt.h"
@@ -164,6 +168,37 @@ TEST_F(Preview, PicturesAreFittedAboveTheStripAndCentred) {
   EXPECT_FALSE(ctrl->IsLoaded());
 }
 
+TEST_F(Preview, AFlashControlIsTriedOnlyOverAPlayerNewerThanSix) {
+  KW_REQUIRE_DISPLAY();
+  // Without a player nothing is tried; one of exactly 6.0.0.0 is not newer; a newer one has no
+  // control to host it here.
+  const std::pair<std::optional<std::array<uint16_t, 4>>, size_t> cases[] = {
+      {std::nullopt, 0},
+      {std::array<uint16_t, 4>{6, 0, 0, 0}, 0},
+      {std::array<uint16_t, 4>{7, 0, 0, 1}, 1}};
+  for (const auto& [flash, boxes] : cases) {
+    SCOPED_TRACE(boxes);
+    prompt.messages.clear();
+    CComponentInfo::SetVersionSource([flash = flash](int component, uint16_t v[4]) {
+      if (component != CComponentInfo::kFlashPlayer || !flash) return false;
+      std::copy(flash->begin(), flash->end(), v);
+      return true;
+    });
+    CResPreviewView* view = MakeView();
+    CComponentInfo::SetVersionSource(nullptr);
+    ASSERT_EQ(prompt.messages.size(), boxes);
+    if (boxes) {
+      EXPECT_EQ(prompt.messages[0].text, "Failed to create Flash control.");
+    }
+    Write("movie.swf",
+          std::string("FWS\x06\x30\x00\x00\x00\x78\x00\x05\x5f\x00\x00\x0f\xa0\x00\x00\x18\x01\x00",
+                      21));
+    view->SetPreviewFile(Path("movie.swf"));
+    EXPECT_EQ(view->GetKind(), CResPreviewView::kKindFlashMissing);
+    view->Destroy();
+  }
+}
+
 // The preview reads the file's bytes as a file: a TGA without its footer (as most tools write
 // them) is known by its extension, and a WMF shows, rendered at the fitted size.
 TEST_F(Preview, FooterlessTgaAndMetafilesShow) {
@@ -209,6 +244,8 @@ TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
   ASSERT_EQ(view->GetKind(), CResPreviewView::kKindVideo);
   CVideoWnd* video = view->GetVideoWnd();
   ASSERT_TRUE(video->IsShown());
+  // The movie opens in the background.
+  ASSERT_TRUE(WaitFor([&] { return video->GetPlayer()->IsOpen() || video->HasLoadFailed(); }));
   EXPECT_FALSE(video->HasLoadFailed()) << video->GetErrorText();
   EXPECT_NEAR(video->GetDuration(), 3.0, 0.05);
   const VideoWndLayout layout = video->GetLayout();
@@ -231,7 +268,7 @@ TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
   // A damaged movie says so in the box and keeps the video area empty.
   Write("broken.avi", std::string(2048, '\x11'));
   view->SetPreviewFile(Path("broken.avi"));
-  EXPECT_TRUE(video->HasLoadFailed());
+  EXPECT_TRUE(WaitFor([&] { return video->HasLoadFailed(); }));
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].caption, "Video Load Error");
   EXPECT_EQ(prompt.messages[0].text,
@@ -240,7 +277,17 @@ TEST_F(Preview, VideoPlaysWithItsBarAndStopsForTheNextKind) {
   // The next good movie is shown again.
   view->SetPreviewFile(clip);
   EXPECT_FALSE(video->HasLoadFailed());
+  EXPECT_TRUE(WaitFor([&] { return video->GetPlayer()->IsOpen(); }));
   EXPECT_TRUE(video->GetPlayer()->IsShown());
+  EXPECT_EQ(prompt.messages.size(), 1u);
+
+  // A sound file given as a movie has no picture for the window: refused with its text.
+  if (kwtest::MakeAudioOnlyClip(Path("tone.avi"))) {
+    view->SetPreviewFile(Path("tone.avi"));
+    ASSERT_TRUE(WaitFor([&] { return video->HasLoadFailed(); }));
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_EQ(prompt.messages[1].text, "Failed to load movie:\r\nUnknown Error. (0x80004002)");
+  }
 }
 
 TEST_F(Preview, DesignModeCapturesOneStillFrameExceptForWindowsMedia) {

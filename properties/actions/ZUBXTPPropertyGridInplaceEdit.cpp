@@ -1,0 +1,411 @@
+#include "properties/actions/ZUBXTPPropertyGridInplaceEdit.h"
+
+#include <algorithm>
+
+#include <wx/combo.h>
+#include <wx/menu.h>
+#include <wx/propgrid/editors.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+
+#include "document/DesignDoc.h"
+#include "foundation/FileEntry.h"
+#include "foundation/ScriptString.h"
+#include "platform/profile/Profile.h"
+#include "platform/spell/SpellChecker.h"
+#include "properties/actions/ActionArgGrid.h"
+#include "properties/pages/KWS50Edit.h"
+#include "properties/pages/PageServices.h"
+#include "properties/pages/SmallValueDlgs.h"
+#include "properties/pages/SpellCheckEdit.h"
+
+wxDEFINE_EVENT(KW_EVT_GRID_ITEM_VALUE, wxCommandEvent);
+
+namespace {
+
+constexpr char kProfileSection[] = "Prefs";
+constexpr char kLastFolderEntry[] = "LastQXBrowseFolder";
+// The folder chooser's name for the project's root folder.
+constexpr char kRootFolder[] = "_SourceFolder";
+
+std::string Decorate(const std::string& path, bool quote, bool prefix) {
+  std::string p = path;
+  const bool root = p == kRootFolder;
+  if (root) p.clear();
+  if (prefix) {
+    while (!p.empty() && (p.front() == '\\' || p.front() == '/')) p.erase(0, 1);
+    // The root itself is the variable alone: "_SourceFolder..\"\\\"" would name a folder below it.
+    if (root) return kRootFolder;
+    p = "\\" + p;
+  }
+  if (quote) p = "\"" + EscapeScriptString(p) + "\"";
+  if (prefix) p = std::string(kRootFolder) + ".." + p;
+  return p;
+}
+
+// The grid's three editors, each giving the item's own editor the text box it makes.
+template <class Base>
+class CZUBEditor : public Base {
+ public:
+  explicit CZUBEditor(const char* name) : m_name(name) {}
+  wxString GetName() const override { return m_name; }
+  wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
+                                const wxSize& size) const override {
+    wxPGWindowList list = Base::CreateControls(grid, property, pos, size);
+    auto* item = dynamic_cast<CZUBXTPPropertyGridItem*>(property);
+    wxWindow* primary = list.GetPrimary();
+    wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(primary);
+    if (auto* combo = dynamic_cast<wxComboCtrl*>(primary)) text = combo->GetTextCtrl();
+    if (!item || !item->UseOwnEditor || !text) return list;
+    // A value only the button sets takes no typing.
+    if (!item->IsEditable()) text->SetEditable(false);
+    item->PrepareEditor().Attach(text);
+    return list;
+  }
+
+ private:
+  wxString m_name;
+};
+
+const wxPGEditor* Registered(wxPGEditor* editor) {
+  return wxPropertyGrid::RegisterEditorClass(editor);
+}
+
+const wxPGEditor* TextEditor() {
+  static const wxPGEditor* e = Registered(new CZUBEditor<wxPGTextCtrlEditor>("ZUBTextCtrl"));
+  return e;
+}
+const wxPGEditor* ButtonEditor() {
+  static const wxPGEditor* e =
+      Registered(new CZUBEditor<wxPGTextCtrlAndButtonEditor>("ZUBTextCtrlAndButton"));
+  return e;
+}
+const wxPGEditor* ComboEditor() {
+  static const wxPGEditor* e = Registered(new CZUBEditor<wxPGComboBoxEditor>("ZUBComboBox"));
+  return e;
+}
+
+}  // namespace
+
+// ---- CZUBXTPPropertyGridInplaceEdit ----
+
+CZUBXTPPropertyGridInplaceEdit::~CZUBXTPPropertyGridInplaceEdit() { Detach(); }
+
+void CZUBXTPPropertyGridInplaceEdit::Detach() {
+  if (wxTextCtrl* edit = m_pEdit.get()) {
+    edit->Unbind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
+    edit->Unbind(wxEVT_KEY_DOWN, &CZUBXTPPropertyGridInplaceEdit::OnKeyDown, this);
+    edit->Unbind(wxEVT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnMenu, this);
+  }
+  m_pEdit = nullptr;
+}
+
+void CZUBXTPPropertyGridInplaceEdit::Attach(wxTextCtrl* edit) {
+  Detach();
+  m_pEdit = edit;
+  if (!edit) return;
+  edit->Bind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
+  edit->Bind(wxEVT_KEY_DOWN, &CZUBXTPPropertyGridInplaceEdit::OnKeyDown, this);
+  edit->Bind(wxEVT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnMenu, this);
+  if (!SpellReady) {
+    SpellReady = true;
+    // Without a dictionary the spelling command is left out of the menu.
+    if (SpellCheckEnabled) {
+      platform::spell::SpellChecker* speller =
+          CSpellCheckEdit::s_speller ? CSpellCheckEdit::s_speller() : nullptr;
+      SpellCheckEnabled = speller && speller->IsReady();
+    }
+  }
+}
+
+std::string CZUBXTPPropertyGridInplaceEdit::DecoratePath(const std::string& relativePath) const {
+  return Decorate(relativePath, QuoteAsScript, SourceFolderPrefix);
+}
+
+std::string CZUBXTPPropertyGridInplaceEdit::GetLastBrowseFolder() {
+  return platform::profile::GetString(kProfileSection, kLastFolderEntry, "");
+}
+
+std::unique_ptr<wxMenu> CZUBXTPPropertyGridInplaceEdit::BuildContextMenu() const {
+  auto menu = std::make_unique<wxMenu>();
+  wxTextCtrl* edit = m_pEdit.get();
+  if (!edit) return menu;
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  const bool readOnly = !edit->IsEditable();
+  const SEditMenuState s = EditMenuStateFor(readOnly, edit->CanUndo(), from, to,
+                                            edit->GetLastPosition(), edit->CanPaste());
+  auto add = [](wxMenu& m, int id, const char* caption, bool enabled) {
+    m.Append(PageMenuItemId(id), caption)->Enable(enabled);
+  };
+  add(*menu, ID_EDIT_UNDO, "&Undo", s.undo);
+  menu->AppendSeparator();
+  add(*menu, ID_EDIT_CUT, "Cu&t\tCtrl+X", s.cut);
+  add(*menu, ID_EDIT_COPY, "&Copy\tCtrl+C", s.copy);
+  add(*menu, ID_EDIT_PASTE, "&Paste\tCtrl+V", s.paste);
+  add(*menu, ID_EDIT_DELETE, "&Delete", s.del);
+  menu->AppendSeparator();
+  add(*menu, ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", s.selectAll);
+  // Text that cannot be typed cannot take an insertion either: its button is the way.
+  if (InsertVariableEnabled || InsertFileEnabled || InsertFolderEnabled) {
+    menu->AppendSeparator();
+    auto* insert = new wxMenu;
+    if (InsertVariableEnabled) add(*insert, ID_INSERT_VARIABLE, "&Variable...\tCtrl+B", !readOnly);
+    if (InsertFileEnabled) add(*insert, ID_INSERT_FILE_PATH, "&File Path...\tCtrl+I", !readOnly);
+    if (InsertFolderEnabled)
+      add(*insert, ID_INSERT_FOLDER_PATH, "F&older Path...\tCtrl+D", !readOnly);
+    if (InsertFileRefEnabled) add(*insert, ID_INSERT_FILE_REFERENCE, "File &Reference", false);
+    menu->AppendSubMenu(insert, "&Insert");
+  }
+  if (SpellCheckEnabled) {
+    menu->AppendSeparator();
+    add(*menu, ID_SPELL_CHECK, "&Spell Check", true);
+  }
+  return menu;
+}
+
+bool CZUBXTPPropertyGridInplaceEdit::RunCommand(int id) {
+  wxTextCtrl* edit = m_pEdit.get();
+  if (!edit) return false;
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  const bool readOnly = !edit->IsEditable();
+  const SEditMenuState s = EditMenuStateFor(readOnly, edit->CanUndo(), from, to,
+                                            edit->GetLastPosition(), edit->CanPaste());
+  switch (id) {
+    case ID_EDIT_UNDO:
+      if (!s.undo) return false;
+      edit->Undo();
+      return true;
+    case ID_EDIT_CUT:
+      if (!s.cut) return false;
+      edit->Cut();
+      return true;
+    case ID_EDIT_COPY:
+      if (!s.copy) return false;
+      edit->Copy();
+      return true;
+    case ID_EDIT_PASTE:
+      if (!s.paste) return false;
+      edit->Paste();
+      return true;
+    case ID_EDIT_DELETE:
+      if (!s.del) return false;
+      edit->Remove(from, to);
+      return true;
+    case ID_EDIT_SELECT_ALL:
+      // A one-line box shows its end by itself; ShowPosition there would drop the selection.
+      edit->SelectAll();
+      if (edit->IsMultiLine()) edit->ShowPosition(edit->GetLastPosition());
+      return true;
+    case ID_INSERT_VARIABLE:
+      return InsertVariableEnabled && !readOnly && InsertVariable();
+    case ID_INSERT_FILE_PATH:
+      return InsertFileEnabled && !readOnly && InsertFilePath();
+    case ID_INSERT_FOLDER_PATH:
+      return InsertFolderEnabled && !readOnly && InsertFolderPath();
+    case ID_SPELL_CHECK:
+      return SpellCheckEnabled && SpellCheck();
+    default:
+      return false;
+  }
+}
+
+void CZUBXTPPropertyGridInplaceEdit::OnContextMenu(wxContextMenuEvent& event) {
+  wxTextCtrl* edit = m_pEdit.get();
+  if (!edit) return;
+  std::unique_ptr<wxMenu> menu = BuildContextMenu();
+  wxPoint at = event.GetPosition();
+  at = at == wxDefaultPosition ? wxDefaultPosition : edit->ScreenToClient(at);
+  edit->PopupMenu(menu.get(), at);
+}
+
+void CZUBXTPPropertyGridInplaceEdit::OnKeyDown(wxKeyEvent& event) {
+  if (event.GetModifiers() != wxMOD_CONTROL) {
+    event.Skip();
+    return;
+  }
+  int command = 0;
+  switch (event.GetKeyCode()) {
+    case 'A': command = ID_EDIT_SELECT_ALL; break;
+    case 'B': command = InsertVariableEnabled ? ID_INSERT_VARIABLE : 0; break;
+    case 'C': command = ID_EDIT_COPY; break;
+    case 'D': command = InsertFolderEnabled ? ID_INSERT_FOLDER_PATH : 0; break;
+    case 'I': command = InsertFileEnabled ? ID_INSERT_FILE_PATH : 0; break;
+    case 'V': command = ID_EDIT_PASTE; break;
+    case 'X': command = ID_EDIT_CUT; break;
+    default: break;
+  }
+  if (!command) {
+    event.Skip();
+    return;
+  }
+  RunCommand(command);
+}
+
+void CZUBXTPPropertyGridInplaceEdit::OnMenu(wxCommandEvent& event) {
+  if (!RunCommand(PageCommandOfMenuItem(event.GetId()))) event.Skip();
+}
+
+void CZUBXTPPropertyGridInplaceEdit::Restore(long from, long to) {
+  wxTextCtrl* edit = m_pEdit.get();
+  if (!edit) return;
+  edit->Show();
+  edit->SetFocus();
+  edit->SetSelection(from, to);
+  if (edit->IsMultiLine()) edit->ShowPosition(to);
+}
+
+void CZUBXTPPropertyGridInplaceEdit::ReplaceSelection(const std::string& text) {
+  // WriteText replaces the selection as one edit of the control.
+  if (wxTextCtrl* edit = m_pEdit.get()) edit->WriteText(wxString::FromUTF8(text));
+}
+
+bool CZUBXTPPropertyGridInplaceEdit::InsertVariable() {
+  wxTextCtrl* edit = m_pEdit.get();
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  if (Variables.empty() && g_pDesignDoc) {
+    std::vector<std::string> names;
+    g_pDesignDoc->GetGlobalVariableNames(&names);
+    for (const std::string& n : names)
+      if (std::find(Variables.begin(), Variables.end(), n) == Variables.end())
+        Variables.push_back(n);
+  }
+  CInsertValueDlg dlg(edit);
+  dlg.m_strTitle = "Insert Variable";
+  dlg.m_pValues = &Variables;
+  const bool chosen = dlg.ShowModal() == wxID_OK;
+  Restore(from, to);
+  if (!chosen || !m_pEdit) return false;
+  ReplaceSelection(dlg.m_strValue);
+  return true;
+}
+
+bool CZUBXTPPropertyGridInplaceEdit::InsertFilePath() {
+  wxTextCtrl* edit = m_pEdit.get();
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  std::string relative, chosen;
+  // A failed copy into the project has shown its reason; the text stays as it was.
+  const bool added = BrowseProjectFile(edit, ResourceType == "All" ? std::string() : ResourceType,
+                                       "", relative, &chosen);
+  Restore(from, to);
+  if (!added || !m_pEdit) return false;
+  ReplaceSelection(DecoratePath(relative));
+  CFileEntry entry;
+  entry.CreateFromPath(chosen, 0);
+  if (const std::string folder = entry.GetFileFolder(); !folder.empty())
+    platform::profile::WriteString(kProfileSection, kLastFolderEntry, folder);
+  return true;
+}
+
+bool CZUBXTPPropertyGridInplaceEdit::InsertFolderPath() {
+  wxTextCtrl* edit = m_pEdit.get();
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  std::string folder;
+  auto& choose = ActionGridHooks().chooseFolder;
+  const bool chosen = choose && choose(edit, folder);
+  Restore(from, to);
+  if (!chosen || !m_pEdit) return false;
+  ReplaceSelection(DecoratePath(folder));
+  return true;
+}
+
+bool CZUBXTPPropertyGridInplaceEdit::SpellCheck() {
+  wxTextCtrl* edit = m_pEdit.get();
+  const bool ran = CSpellCheckEdit::CheckSpellingOf(*edit);
+  if (!m_pEdit) return ran;
+  edit->Show();
+  edit->SetFocus();
+  edit->SetInsertionPoint(0);
+  if (edit->IsMultiLine()) edit->ShowPosition(0);
+  return ran;
+}
+
+// ---- CZUBXTPPropertyGridItem ----
+
+CZUBXTPPropertyGridItem::CZUBXTPPropertyGridItem(const wxString& caption, const wxString& value,
+                                                 bool typing)
+    : CPGButtonTextProperty(caption, value, typing, nullptr),
+      Editor(std::make_unique<CZUBXTPPropertyGridInplaceEdit>()) {
+  Reset();
+}
+
+CZUBXTPPropertyGridItem::~CZUBXTPPropertyGridItem() { Reset(); }
+
+void CZUBXTPPropertyGridItem::Reset() {
+  BrowseKind = kBrowseToolkit;
+  ResourceType.clear();
+  UseOwnEditor = true;
+  QuoteAsScript = false;
+  NotifyGridOnChange = false;
+  SourceFolderPrefix = false;
+}
+
+void CZUBXTPPropertyGridItem::SetChoiceList(const std::vector<std::string>& choices) {
+  wxPGChoices list;
+  for (const std::string& c : choices) list.Add(wxString::FromUTF8(c));
+  // New choices reset a text property to its default (empty) value: keep the one it has.
+  const wxVariant value = GetValue();
+  SetChoices(list);
+  SetValue(value);
+}
+
+const wxPGEditor* CZUBXTPPropertyGridItem::DoGetEditorClass() const {
+  if (GetChoices().IsOk() && GetChoices().GetCount() > 0)
+    return UseOwnEditor ? ComboEditor() : wxPGEditor_ComboBox;
+  if (m_bButton) return UseOwnEditor ? ButtonEditor() : wxPGEditor_TextCtrlAndButton;
+  return UseOwnEditor ? TextEditor() : wxPGEditor_TextCtrl;
+}
+
+CZUBXTPPropertyGridInplaceEdit& CZUBXTPPropertyGridItem::PrepareEditor() {
+  Editor->QuoteAsScript = QuoteAsScript;
+  Editor->SourceFolderPrefix = SourceFolderPrefix;
+  Editor->ResourceType = ResourceType;
+  Editor->InsertFileRefEnabled = false;
+  // A folder item offers no file path.
+  Editor->InsertFileEnabled = BrowseKind != kBrowseFolder;
+  return *Editor;
+}
+
+void CZUBXTPPropertyGridItem::OnSetValue() {
+  CPGButtonTextProperty::OnSetValue();
+  if (!NotifyGridOnChange) return;
+  NotifyGridOnChange = false;
+  wxPropertyGrid* grid = GetGrid();
+  if (!grid) return;
+  wxString text = GetValueAsString();
+  if (text.StartsWith("\"")) text.Remove(0, 1);
+  if (text.EndsWith("\"")) text.RemoveLast();
+  wxCommandEvent event(KW_EVT_GRID_ITEM_VALUE, grid->GetId());
+  event.SetEventObject(grid);
+  event.SetString(text);
+  event.SetInt(0);
+  grid->GetEventHandler()->ProcessEvent(event);
+}
+
+bool CZUBXTPPropertyGridItem::DisplayEditorDialog(wxPropertyGrid* grid, wxVariant& value) {
+  switch (BrowseKind) {
+    case kBrowseFile: {
+      std::string relative;
+      auto& choose = ActionGridHooks().chooseFile;
+      if (!choose || !choose(grid, ResourceType, relative)) return false;
+      value = wxString::FromUTF8(Decorate(relative, QuoteAsScript, SourceFolderPrefix));
+      return true;
+    }
+    case kBrowseFolder: {
+      std::string folder;
+      auto& choose = ActionGridHooks().chooseFolder;
+      if (!choose || !choose(grid, folder)) return false;
+      value = wxString::FromUTF8(Decorate(folder, QuoteAsScript, SourceFolderPrefix));
+      return true;
+    }
+    case kBrowseNotify:
+      NotifyGridOnChange = true;
+      return false;
+    default:
+      return false;
+  }
+}
