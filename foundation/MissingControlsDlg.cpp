@@ -80,13 +80,27 @@ CMissingControlsDlg::CMissingControlsDlg(wxWindow* parent)
   m_check = new wxCheckBox(this, IDC_DONT_SHOW, "Do not show this message again");
   top->Add(m_check, 0, wxALL, FromDIP(10));
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, wxID_OK, "Continue"), 0, wxRIGHT, FromDIP(8));
+  auto* proceed = new wxButton(this, wxID_OK, "Continue");
+  // Enter presses Continue from anywhere in the dialog, the list included.
+  proceed->SetDefault();
+  buttons->Add(proceed, 0, wxRIGHT, FromDIP(8));
   buttons->Add(new wxButton(this, IDC_HELP_BUTTON, "Help"), 0);
   top->Add(buttons, 0, wxALIGN_CENTER | wxBOTTOM, FromDIP(10));
   SetSizerAndFit(top);
   SetMinSize(GetSize());
 
   m_list->Bind(wxEVT_LISTBOX_DCLICK, &CMissingControlsDlg::OnDoubleClick, this);
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const int key = e.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() &&
+        !dynamic_cast<wxButton*>(FindFocus())) {
+      wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+      press.SetEventObject(FindWindow(wxID_OK));
+      ProcessWindowEvent(press);
+      return;
+    }
+    e.Skip();
+  });
   Bind(wxEVT_BUTTON, &CMissingControlsDlg::OnButton, this, wxID_OK);
 }
 

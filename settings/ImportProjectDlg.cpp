@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/Paths.h"
@@ -32,6 +33,23 @@ std::string SameFolderKey(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string TypedFolderPath(const std::string& typed) {
+  std::string path = typed;
+  const auto first = path.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  path = path.substr(first, path.find_last_not_of(" \t") - first + 1);
+  // "~" is the home folder, as in the file dialogs.
+  if (path == "~" || path.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    path = std::string(home) + path.substr(1);
+  }
+  path = StoredToNativePath(path);
+  if (path.empty() || path.front() != '/') return {};
+  const std::string trimmed = RemoveTrailingSeparators(path);
+  return trimmed.empty() ? "/" : trimmed;
+}
 
 ImportTargetCheck CheckImportTarget(const SImportTarget& target, std::string& folder) {
   folder.clear();
@@ -95,8 +113,9 @@ CImportProjectDlg::CImportProjectDlg(wxWindow* parent, const std::string& projec
   grid->Add(m_pName, 1, wxEXPAND);
   grid->AddSpacer(0);
   grid->Add(new wxStaticText(this, wxID_ANY, "&Location:"), 0, wxALIGN_CENTER_VERTICAL);
+  // Typed or pasted, or filled by the Browse button beside it.
   m_pLocation = new wxTextCtrl(this, IDC_LOCATION, wxEmptyString, wxDefaultPosition,
-                               wxSize(340, -1), wxTE_READONLY);
+                               wxSize(340, -1));
   grid->Add(m_pLocation, 1, wxEXPAND);
   auto* browse =
       new wxBitmapButton(this, IDC_FOLDER_BUTTON,
@@ -107,6 +126,9 @@ CImportProjectDlg::CImportProjectDlg(wxWindow* parent, const std::string& projec
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM,
            10);
   SetSizerAndFit(top);
+  // The box holds the folder from the start; ShowModal shows it again for a caller that set
+  // another one meanwhile.
+  ShowLocation();
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseForFolder(); }, IDC_FOLDER_BUTTON);
   Bind(wxEVT_BUTTON, &CImportProjectDlg::OnOK, this, wxID_OK);
@@ -128,13 +150,53 @@ int CImportProjectDlg::ShowModal() {
 }
 
 void CImportProjectDlg::BrowseForFolder() {
+  // The picker starts where the box points, typed or not.
+  if (!TakeLocation()) return;
   CShellFolderDialog picker("Select Folder", m_strParentFolder, this, 0x51);
   if (picker.DoModal() != CShellFolderDialog::IDOK) return;
   m_strParentFolder = RemoveTrailingSeparators(picker.GetChosenFolder());
   ShowLocation();
 }
 
+bool CImportProjectDlg::TakeLocation() {
+  std::string typed = m_pLocation->GetValue().ToStdString(wxConvUTF8);
+  const std::string location = TypedFolderPath(typed);
+  if (location.empty()) {
+    platform::ShowMessageBox("Enter the folder the project goes into, or choose it with the "
+                             "button beside the box.",
+                             MessageButtons::Ok, MessageIcon::Warning, "Notice", this);
+    m_pLocation->SetFocus();
+    return false;
+  }
+  m_strParentFolder = location;
+  return true;
+}
+
 bool CImportProjectDlg::Accept() {
+  if (!TakeLocation()) return false;
+  std::error_code missing;
+  if (!fs::is_directory(m_strParentFolder, missing)) {
+    if (fs::exists(fs::symlink_status(m_strParentFolder, missing))) {
+      platform::ShowMessageBox("\"" + m_strParentFolder + "\" is a file, not a folder.",
+                               MessageButtons::Ok, MessageIcon::Warning, "Notice", this);
+      m_pLocation->SetFocus();
+      return false;
+    }
+    if (platform::ShowMessageBox("The folder \"" + m_strParentFolder +
+                                     "\" does not exist.\r\n\r\nDo you want to create it?",
+                                 MessageButtons::YesNo, MessageIcon::Question, "Create Folder",
+                                 this) != MessageAnswer::Yes) {
+      m_pLocation->SetFocus();
+      return false;
+    }
+    if (!fs::create_directories(m_strParentFolder, missing) && missing) {
+      platform::ShowMessageBox("Failed to create the folder \"" + m_strParentFolder +
+                                   "\": " + missing.message(),
+                               MessageButtons::Ok, MessageIcon::Warning, "Operation Failed", this);
+      m_pLocation->SetFocus();
+      return false;
+    }
+  }
   m_strProjectName = m_pName->GetValue().ToStdString(wxConvUTF8);
   SImportTarget target{m_strProjectName, m_strParentFolder, m_strSourceLocation, m_bSaveAs != 0};
   std::string folder;

@@ -32,6 +32,10 @@ struct SImportTarget {
   bool saveAs = false;
 };
 
+// The folder a typed location names: blanks trimmed, "~" the home folder, trailing separators
+// removed; empty for nothing typed or a path that is not absolute.
+std::string TypedFolderPath(const std::string& typed);
+
 // The checks of OK without the questions; folder receives the native target folder.
 ImportTargetCheck CheckImportTarget(const SImportTarget& target, std::string& folder);
 // The message for a refusal (empty for Ok and Exists).
@@ -58,6 +62,9 @@ class CImportProjectDlg : public wxDialog {
  private:
   void OnOK(wxCommandEvent&);
   void ShowLocation();
+  // Takes the typed location as the parent folder; false (after its message) when it is empty
+  // or not absolute.
+  bool TakeLocation();
 
   wxTextCtrl* m_pName = nullptr;
   wxTextCtrl* m_pLocation = nullptr;

@@ -4,6 +4,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -50,8 +51,13 @@ CNewProjectDlg::CNewProjectDlg(wxWindow* parent, const std::string& installFolde
   m_pCreate = new CImageHoverButton(this, IDC_CREATE, wxPoint(384, 90), wxSize(170, 27));
   m_pName = new wxTextCtrl(this, IDC_NAME, wxEmptyString, wxPoint(205, 90), wxSize(173, 27),
                            wxTE_PROCESS_ENTER);
-  m_pList = new wxListCtrl(this, IDC_LIST, wxPoint(27, 131), wxSize(522, 293),
+  // The list leaves the foot of its light frame to the folder line.
+  m_pList = new wxListCtrl(this, IDC_LIST, wxPoint(27, 131), wxSize(522, 272),
                            wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE | wxBORDER_SUNKEN);
+  // Where the project goes, under the list; the projects folder itself is a preference.
+  m_pFolder = new wxStaticText(this, IDC_FOLDER, wxEmptyString, wxPoint(29, 406), wxSize(518, -1),
+                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+  m_pFolder->SetToolTip("The projects folder is set in Preferences, on the Folders page.");
   // GTK gives a window without caption or border the size its sizer asks for; the controls
   // themselves are placed at fixed points.
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -65,6 +71,10 @@ CNewProjectDlg::CNewProjectDlg(wxWindow* parent, const std::string& installFolde
     if (Accept()) Finish(kCreate);
   });
   m_pExit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(kCancel); });
+  m_pName->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    e.Skip();
+    ShowFolder();
+  });
   m_pName->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
     if (Accept()) Finish(kCreate);
   });
@@ -166,6 +176,21 @@ void CNewProjectDlg::Prepare() {
   bold.SetPointSize(12);
   m_pName->SetFont(bold);
   m_pName->ChangeValue(wxString::FromUTF8(m_strProjectName));
+  ShowFolder();
+}
+
+std::string CNewProjectDlg::FolderForName(const std::string& name) const {
+  std::string folder;
+  if (ProjectFolderBelow(m_strProjectBaseFolder, name, folder)) return folder;
+  const std::string base = RemoveTrailingSeparators(StoredToNativePath(m_strProjectBaseFolder));
+  return base.empty() ? std::string() : base + "/";
+}
+
+void CNewProjectDlg::ShowFolder() {
+  if (!m_pFolder) return;
+  const std::string folder = FolderForName(m_pName->GetValue().ToStdString(wxConvUTF8));
+  m_pFolder->SetLabelText(folder.empty() ? wxString()
+                                     : "Saved in: " + wxString::FromUTF8(folder));
 }
 
 void CNewProjectDlg::FillTemplateList(const std::string& category) {

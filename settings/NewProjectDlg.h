@@ -14,11 +14,19 @@
 class CImageHoverButton;
 class wxListCtrl;
 class wxSizerItem;
+class wxStaticText;
 class wxTextCtrl;
 
 class CNewProjectDlg : public wxDialog {
  public:
-  enum { IDD = 1321, IDC_NAME = 1226, IDC_EXIT = 1171, IDC_CREATE = 1018, IDC_LIST = 1436 };
+  enum {
+    IDD = 1321,
+    IDC_NAME = 1226,
+    IDC_EXIT = 1171,
+    IDC_CREATE = 1018,
+    IDC_LIST = 1436,
+    IDC_FOLDER = 1437,
+  };
   enum { kCreate = 1, kCancel = 2 };
 
   // installFolder holds Templates/; new projects go below projectBaseFolder.
@@ -42,12 +50,17 @@ class CNewProjectDlg : public wxDialog {
   bool Accept();
   wxListCtrl* GetList() const { return m_pList; }
   wxTextCtrl* GetNameEdit() const { return m_pName; }
+  // The line under the list that names the folder the project will be written to.
+  wxStaticText* GetFolderLine() const { return m_pFolder; }
+  // That folder for the name as typed: the projects folder and the name.
+  std::string FolderForName(const std::string& name) const;
   const CProjectTemplateList& GetTemplates() const { return m_templates; }
   // Loads the skin pictures; false (after one message) at the first that fails.
   bool LoadSkinImages();
 
  private:
   void FillTemplateList(const std::string& category);
+  void ShowFolder();
   void Finish(int result);
   bool LoadArchiveImage(const std::string& member, CRasterImage& target);
 
@@ -58,6 +71,7 @@ class CNewProjectDlg : public wxDialog {
   CImageHoverButton* m_pExit = nullptr;
   wxTextCtrl* m_pName = nullptr;
   wxListCtrl* m_pList = nullptr;
+  wxStaticText* m_pFolder = nullptr;
   wxSizerItem* m_pSizeItem = nullptr;
   bool m_bBusy = false;
   bool m_bPrepared = false;

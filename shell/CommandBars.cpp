@@ -1,5 +1,6 @@
 #include "shell/CommandBars.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -12,6 +13,7 @@
 
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
+#include "shell/CommandArt.h"
 #include "shell/CommandIds.h"
 #include "shell/WaitingCommands.h"
 
@@ -159,6 +161,9 @@ void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
         wxMenuItem* item = new wxMenuItem(menu, ToWxId(n.id), wxString::FromUTF8(label),
                                           e ? wxString::FromUTF8(e->help) : wxString(),
                                           KindOf(e));
+        // The toolbar's picture beside the item (check items show their check mark instead).
+        if (KindOf(e) == wxITEM_NORMAL)
+          if (wxBitmap picture = CommandBitmap(n.id, 16); picture.IsOk()) item->SetBitmap(picture);
         menu->Append(item);
         break;
       }
@@ -174,10 +179,9 @@ void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
         break;
       }
       case CMenuNode::kRecentFiles:
-        if (recentFiles) {
-          recentFiles->UseMenu(menu);
-          recentFiles->AddFilesToMenu(menu);
-        }
+        // Filled by FillRecentFiles when the menu is built and each time it opens: the
+        // toolkit's own list appends its entries at the end of the menu, below Exit.
+        if (recentFiles) FillRecentFiles(menu, *recentFiles);
         break;
       case CMenuNode::kPlugins:
         for (const auto& p : GetPluginMenuEntries()) {
@@ -202,6 +206,47 @@ void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
         break;
     }
   }
+}
+
+namespace {
+
+bool IsRecentFileItem(const wxMenuItem* item) {
+  const int first = ToWxId(cmd::kFileMru1);
+  return item && item->GetId() >= first && item->GetId() < first + 10;
+}
+
+// One separator at most between two items, none at the end.
+void DropDoubleSeparators(wxMenu* menu) {
+  for (size_t i = menu->GetMenuItemCount(); i-- > 0;) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (!item->IsSeparator()) continue;
+    const bool last = i + 1 == menu->GetMenuItemCount();
+    const bool before = i > 0 && menu->FindItemByPosition(i - 1)->IsSeparator();
+    if (last || before || i == 0) menu->Destroy(item);
+  }
+}
+
+}  // namespace
+
+void FillRecentFiles(wxMenu* menu, const wxFileHistory& recentFiles) {
+  for (size_t i = menu->GetMenuItemCount(); i-- > 0;)
+    if (IsRecentFileItem(menu->FindItemByPosition(i))) menu->Destroy(menu->FindItemByPosition(i));
+  DropDoubleSeparators(menu);
+  // Above Exit (the last item, when the menu has it), behind a separator of their own.
+  size_t at = menu->GetMenuItemCount();
+  const int exit = ToWxId(cmd::kAppExit);
+  if (at > 0 && menu->FindItemByPosition(at - 1)->GetId() == exit) --at;
+  const size_t count = std::min<size_t>(recentFiles.GetCount(), 10);
+  if (count == 0) return;
+  if (at > 0 && !menu->FindItemByPosition(at - 1)->IsSeparator()) menu->InsertSeparator(at++);
+  for (size_t i = 0; i < count; ++i) {
+    const wxString path = recentFiles.GetHistoryFile(i);
+    wxString name = path.AfterLast('/');
+    name.Replace("&", "&&");
+    menu->Insert(at++, ToWxId(cmd::kFileMru1) + int(i), wxString::Format("&%zu %s", i + 1, name),
+                 path);
+  }
+  if (at < menu->GetMenuItemCount()) menu->InsertSeparator(at);
 }
 
 wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles) {

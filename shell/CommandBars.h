@@ -78,6 +78,9 @@ void SetPluginMenuEntries(std::vector<CPluginMenuEntry> entries);
 const std::vector<CPluginMenuEntry>& GetPluginMenuEntries();
 
 wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles);
+// Puts the recent projects into the File menu again: numbered by their names (the full path is
+// the item's help), above Exit and between separators.
+void FillRecentFiles(wxMenu* fileMenu, const wxFileHistory& recentFiles);
 // Fills menu from a menu tree: the plug-in place with the plug-in entries, the layouts place
 // with the built-in layouts and the save and remove commands.
 void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,

@@ -11,6 +11,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/shell/Shell.h"
+#include "scripting/KivraActionCatalogue.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/UpdateCheckLauncher.h"
@@ -41,20 +42,44 @@ bool StartProgram(const std::vector<std::string>& argv) {
   return wxExecute(args.data(), wxEXEC_ASYNC) > 0;
 }
 
-bool OpenUrl(const std::string& url) {
+void Say(wxWindow* parent, const std::string& text, MessageIcon icon = MessageIcon::Warning) {
+  platform::ShowMessageBox(text, MessageButtons::Ok, icon, "Kivra Workshop", parent);
+}
+
+// Why the desktop did not show a page: one sentence for the author.
+std::string WhyNotOpened(platform::shell::OpenStatus status, const std::string& what) {
+  using platform::shell::OpenStatus;
+  switch (status) {
+    case OpenStatus::Opened: return {};
+    case OpenStatus::NoProgram:
+      return what + " could not be opened: no web browser is set up on this computer "
+                    "(xdg-open is missing or finds none).";
+    case OpenStatus::NotFound: return what + " could not be opened: it was not found.";
+    case OpenStatus::NoAccess: return what + " could not be opened: it may not be read.";
+    default: return what + " could not be opened: the web browser did not start.";
+  }
+}
+
+bool OpenUrl(const std::string& url, wxWindow* parent) {
   if (HelpCommandHooks().openUrl) return HelpCommandHooks().openUrl(url);
-  return platform::shell::OpenUrl(url) == platform::shell::OpenStatus::Opened;
+  const std::string why = WhyNotOpened(platform::shell::OpenUrl(url), "The web page " + url);
+  if (why.empty()) return true;
+  Say(parent, why);
+  return false;
 }
 
-std::string ProgramFile(const CDesignDoc& doc, const std::string& relative) {
-  const std::string path = doc.GetProgramFolder() + "/" + relative;
-  const std::string found = FindExistingPathNoCase(path);
-  return found.empty() ? path : found;
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+// The topics the Help menu opens have their pages in the installation; an installation that
+// lost one is told so instead of doing nothing.
+void ShowMenuTopic(CDesignDoc& doc, wxWindow* parent, const std::string& topic) {
+  if (CKivraActionCatalogue* catalogue = GetActionCatalogue(doc)) {
+    const std::string page = HelpPageOfTopic(catalogue->HelpMap(), topic);
+    if (page.empty()) {
+      Say(parent, "The help page of this command (topic " + topic +
+                      ") is missing from the Help folder of the installation.");
+      return;
+    }
+  }
+  doc.EditorHooks().ShowHelpTopic(topic);
 }
 
 }  // namespace
@@ -84,54 +109,74 @@ std::string WebPageOfCommand(int id) {
   return {};
 }
 
+std::string HelpPageOfTopic(const CHelpTopicMap& map, const std::string& topic) {
+  for (const CHelpTopic& t : map.GetTopics()) {
+    if (t.ID != topic) continue;
+    std::string relative = t.Path;
+    while (!relative.empty() && IsPathSeparator(relative.front())) relative.erase(0, 1);
+    std::string native;
+    if (map.GetHelpFolder().empty() || !ResolveConfinedPath(map.GetHelpFolder(), relative, native))
+      return {};
+    native = FindExistingPathNoCase(native);
+    std::error_code ec;
+    return !native.empty() && std::filesystem::is_regular_file(native, ec) ? native : std::string();
+  }
+  return {};
+}
+
+bool ShowHelpPage(const std::string& nativePath, wxWindow* parent) {
+  if (HelpCommandHooks().openPage) return HelpCommandHooks().openPage(nativePath);
+  const std::string why =
+      WhyNotOpened(platform::shell::OpenDocument(nativePath), "The help page " + nativePath);
+  if (why.empty()) return true;
+  Say(parent, why);
+  return false;
+}
+
 CHelpCommandHooks& HelpCommandHooks() {
   static CHelpCommandHooks hooks;
   return hooks;
 }
 
 void InstallHelpCommands(CMainFrame& frame, CDesignDoc& doc) {
+  // Every help page, from the Help menu or a dialog's Help button, opens in the browser or
+  // says why it cannot.
+  if (CKivraActionCatalogue* catalogue = GetActionCatalogue(doc))
+    catalogue->HelpMap().SetViewer([](const std::string& path) {
+      wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+      return ShowHelpPage(path, wxGetActiveWindow() ? wxGetActiveWindow() : top);
+    });
   CCommandRouter& r = frame.Router();
-  auto topic = [&doc](const std::string& name) { doc.EditorHooks().ShowHelpTopic(name); };
+  auto topic = [&doc, &frame](const std::string& name) { ShowMenuTopic(doc, &frame, name); };
   r.SetHandler(cmd::kHelpContext, [&doc, topic](int) {
     const CKivraBaseObject* primary = doc.GetPrimarySelectedObject(-1);
     topic(OverviewTopicOfKind(primary ? primary->Type : -1, primary != nullptr));
   });
   r.SetHandler(cmd::kNewFeatures, [topic](int) { topic("HELP_WHATS_NEW"); });
   r.SetHandler(cmd::kOrderingInfo, [topic](int) { topic("ORDERING_INFORMATION"); });
+  // The guides are help pages of this installation, not documents beside it.
+  r.SetHandler(cmd::kUsersGuide, [topic](int) { topic("USERS_GUIDE"); });
+  r.SetHandler(cmd::kScriptingGuide, [topic](int) { topic("SCRIPTING_GUIDE"); });
   r.SetHandler(cmd::kTutorials, [&frame](int) {
     platform::ShowMessageBox("Help Tutorials Not Implemented Yet", MessageButtons::Ok,
                              MessageIcon::Information, "", &frame);
   });
-  const std::pair<int, std::pair<const char*, const char*>> guides[] = {
-      {cmd::kUsersGuide, {"Docs/User Guide.pdf", "Kivra Workshop 6.0 User's Guide"}},
-      {cmd::kScriptingGuide, {"Docs/KWS50 Scripting.pdf", "Kivra Workshop 6.0 Scripting Guide"}}};
-  for (const auto& [id, guide] : guides)
-    r.SetHandler(id, [&doc, &frame, file = guide.first, kind = guide.second](int) {
-      CShellDocumentOpener().Open(ProgramFile(doc, file), kind, &frame, true);
-    });
   for (int id : {cmd::kHomePage, cmd::kOrderOnline, cmd::kSupportOptions, cmd::kSupportRequest,
                  cmd::kUserForum, cmd::kMorePlugins, cmd::kRelatedProduct1, cmd::kRelatedProduct2,
                  cmd::kRelatedProduct3})
-    r.SetHandler(id, [](int command) { OpenUrl(WebPageOfCommand(command)); });
-  r.SetHandler(cmd::kCheckUpdates, [&doc, &frame](int) {
-    // The configured update program where there is one; the installation's otherwise.
-    std::string program = CUpdateCheckLauncher::ConfiguredProgram();
-    if (program.empty()) program = ProgramFile(doc, "Update.exe");
-    if (!FileExists(program)) {
-      platform::ShowMessageBox("Error: Could not locate Update.exe file.", MessageButtons::Ok,
-                               MessageIcon::Error, "", &frame);
+    r.SetHandler(id, [&frame](int command) { OpenUrl(WebPageOfCommand(command), &frame); });
+  r.SetHandler(cmd::kCheckUpdates, [&frame](int) {
+    // A program the administrator configured runs; the designer itself has none.
+    const std::string program = CUpdateCheckLauncher::ConfiguredProgram();
+    if (program.empty()) {
+      Say(&frame, kNoUpdatesMessage, MessageIcon::Information);
       return;
     }
-    StartProgram({program});
+    if (!StartProgram({program}))
+      Say(&frame, "The update program \"" + program + "\" could not be started.");
   });
-  r.SetHandler(cmd::kButtonTool, [&doc, &frame](int) {
-    const std::string program = ProgramFile(doc, "Tools/ButtonMaker");
-    if (!FileExists(program)) {
-      platform::ShowMessageBox("The Button Maker tool is not installed correctly.",
-                               MessageButtons::Ok, MessageIcon::Warning, "Notice", &frame);
-      return;
-    }
-    StartProgram({program});
+  r.SetHandler(cmd::kButtonTool, [&frame](int) {
+    Say(&frame, kNoButtonMakerMessage, MessageIcon::Information);
   });
   r.SetHandler(cmd::kPluginManager, [&frame](int) {
     platform::ShowMessageBox("This feature has not been implemented.", MessageButtons::Ok,

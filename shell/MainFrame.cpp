@@ -1,11 +1,14 @@
 #include "shell/MainFrame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <set>
 
 #include <wx/artprov.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/aui/auibar.h>
 #include <wx/display.h>
 #include <wx/filehistory.h>
@@ -20,6 +23,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "properties/pane/PropertiesPane.h"
+#include "shell/CommandArt.h"
 #include "shell/CommandIds.h"
 #include "shell/DesignView.h"
 #include "shell/GalleryPane.h"
@@ -79,6 +83,11 @@ bool IsToolbarPaneText(const std::string& text) {
   return sided;
 }
 
+// The widest text each pane shows, in pane order: the size pane, the mouse position, the
+// object's position and its size.
+const char* const kWidestStatusTexts[] = {"99999 MB", "-99999, -99999", "-99999, -99999",
+                                          "99999x99999"};
+
 struct StatusPaneDef {
   int id;
   const char* tooltip;
@@ -92,7 +101,7 @@ const StatusPaneDef kStatusPanes[] = {
     {cmd::kStatusObjectSize, "Object dimensions", 0x8A5BB0, "wh"},
 };
 
-// A short glyph for a command without a stock picture: the initials of its label.
+// A short glyph for a command without a picture of its own: the initials of its label.
 std::string GlyphText(const CCommandEntry& e) {
   std::string out;
   bool start = true;
@@ -105,27 +114,26 @@ std::string GlyphText(const CCommandEntry& e) {
 }
 
 wxBitmap CommandIcon(int id, int size) {
-  static const std::map<int, wxArtID> kStock = {
-      {cmd::kFileNew, wxART_NEW},       {cmd::kFileOpen, wxART_FILE_OPEN},
-      {cmd::kFileSave, wxART_FILE_SAVE}, {cmd::kCut, wxART_CUT},
-      {cmd::kCopy, wxART_COPY},         {cmd::kPaste, wxART_PASTE},
-      {cmd::kUndo, wxART_UNDO},         {cmd::kRedo, wxART_REDO},
-      {cmd::kHelpContext, wxART_HELP},  {cmd::kRemovePage, wxART_DELETE},
-      {cmd::kAddPage, wxART_ADD_BOOKMARK}, {cmd::kPreview, wxART_GO_FORWARD},
-  };
-  if (auto it = kStock.find(id); it != kStock.end()) {
-    wxBitmap bmp = wxArtProvider::GetBitmap(it->second, wxART_TOOLBAR, wxSize(size, size));
-    if (bmp.IsOk()) return bmp;
-  }
+  wxBitmap bmp = CommandBitmap(id, size);
+  if (bmp.IsOk()) return bmp;
   const CCommandEntry* e = FindCommand(id);
-  unsigned colour = 0x5A6E8C;
-  if (e && e->owner == CmdOwner::kEditing) colour = 0x3F7FBF;
-  if (e && e->owner == CmdOwner::kProject) colour = 0x7A5CA8;
-  if (e && e->owner == CmdOwner::kBuild) colour = 0x3C8D5A;
-  return MakeGlyphIcon(size, colour, e ? GlyphText(*e) : "");
+  return MakeGlyphIcon(size, 0x5A6E8C, e ? GlyphText(*e) : "");
 }
 
 }  // namespace
+
+std::array<int, 5> StatusPaneWidths(const wxWindow& statusBar) {
+  std::array<int, 5> widths{-1, 75, 75, 75, 75};
+  wxClientDC dc(const_cast<wxWindow*>(&statusBar));
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  for (size_t i = 0; i < std::size(kWidestStatusTexts); ++i) {
+    // The icon, the gap before the text, the text and the field's own border.
+    const int needed = CStatusTextPane::TextPosition(16).x +
+                       dc.GetTextExtent(kWidestStatusTexts[i]).x + 8;
+    widths[i + 1] = std::max(widths[i + 1], needed);
+  }
+  return widths;
+}
 
 CPaneSlot::CPaneSlot(wxWindow* parent, wxWindowID id, const wxString& name)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
@@ -192,6 +200,7 @@ const std::vector<CMainFrame::PaneInfo>& CMainFrame::Panes() {
 CMainFrame::CMainFrame(wxFileHistory* recentFiles)
     : wxFrame(nullptr, wxID_ANY, "Kivra Workshop 6.0", wxDefaultPosition, wxSize(989, 655)),
       m_pRecentFiles(recentFiles),
+      m_strBaseTitle("Kivra Workshop 6.0"),
       m_autoSaveTimer(this, kAutoSaveTimerId) {
   g_pMainFrame = this;
   SetShellServices(this);
@@ -217,8 +226,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
                              platform::MessageIcon::Error, "Error", this);
     return false;
   }
-  const int widths[] = {-1, 75, 75, 75, 75};
-  status->SetStatusWidths(5, widths);
+  status->SetStatusWidths(5, StatusPaneWidths(*status).data());
   for (const auto& def : kStatusPanes) {
     auto* p = new CStatusTextPane(status, def.id, def.tooltip);
     p->SetIcon(MakeGlyphIcon(16, def.colour, def.glyph));
@@ -278,6 +286,12 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   });
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, kFirstWxCommandId, kLastWxCommandId);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+    e.Skip();
+    wxMenuBar* bar = GetMenuBar();
+    if (m_pRecentFiles && bar && bar->GetMenuCount() > 0 && e.GetMenu() == bar->GetMenu(0))
+      FillRecentFiles(e.GetMenu(), *m_pRecentFiles);
+  });
   Bind(wxEVT_IDLE, &CMainFrame::OnIdleEvent, this);
   Bind(KW_EVT_FOLDER_CHANGED, &CMainFrame::OnFolderChanged, this);
   Bind(KW_EVT_PROJECT_SIZE, &CMainFrame::OnProjectSize, this);
@@ -557,8 +571,36 @@ void CMainFrame::UpdateStatusPanes() {
 }
 
 void CMainFrame::OnIdleEvent(wxIdleEvent& event) {
+  // A window that is not on the screen (the list of a pane hidden before it was ever shown)
+  // must not keep the keyboard: the toolkit swallows every key sent there, the menus' Alt+letter
+  // and F10 included.
+  if (wxWindow* focus = FindFocus();
+      focus && wxGetTopLevelParent(focus) == this && !focus->IsShownOnScreen()) {
+    FocusDesignView(this, false);
+    if (FindFocus() == focus) SetFocus();
+  }
   UpdateStatusPanes();
+  const bool modified = GatherCommandState().modified;
+  if (modified != m_bTitleModified) {
+    m_bTitleModified = modified;
+    ShowTitle();
+  }
   event.Skip();
+}
+
+void CMainFrame::SetTitle(const wxString& title) {
+  m_strBaseTitle = title;
+  ShowTitle();
+}
+
+wxString CMainFrame::TitleText(const wxString& title, bool modified) {
+  // The mark GTK programs put before the name of a document with unsaved changes.
+  return modified ? "*" + title : title;
+}
+
+void CMainFrame::ShowTitle() {
+  const wxString shown = TitleText(m_strBaseTitle, m_bTitleModified);
+  if (GetTitle() != shown) wxFrame::SetTitle(shown);
 }
 
 void CMainFrame::ShowPageTabs() {

@@ -3,6 +3,7 @@
 // panes, the status bar with its text panes, the page tab bar above the design view, the two
 // project threads and the autosave timer. The panes hold no model data: their owners fill
 // the pane slots and the frame asks them to refresh.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,6 +110,11 @@ class CMainFrame : public wxFrame, public IShellServices {
   CCommandState GatherCommandState() const;
   // Rebuilds the status text panes from the hooks (the frame does it when idle).
   void UpdateStatusPanes();
+  // The title as given; the window shows it with the unsaved-changes mark while the project
+  // is modified (checked when idle).
+  void SetTitle(const wxString& title) override;
+  const wxString& GetBaseTitle() const { return m_strBaseTitle; }
+  static wxString TitleText(const wxString& title, bool modified);
 
   // Page tabs.
   void ShowPageTabs();
@@ -179,6 +185,7 @@ class CMainFrame : public wxFrame, public IShellServices {
   void OnAutoSaveTimer(wxTimerEvent& event);
   void TogglePane(int paneId);
   void PlaceStatusPanes();
+  void ShowTitle();
 
   wxAuiManager m_aui;
   CCommandRouter m_router;
@@ -186,6 +193,8 @@ class CMainFrame : public wxFrame, public IShellServices {
   CShellPreferences m_prefs;
   CThemeSelection m_theme;
   wxFileHistory* m_pRecentFiles;
+  wxString m_strBaseTitle;
+  bool m_bTitleModified = false;
   std::map<int, CPaneSlot*> m_slots;
   CProjectSizeMeter* m_pSizeMeter = nullptr;
   wxPanel* m_pCentre = nullptr;
@@ -205,6 +214,10 @@ class CMainFrame : public wxFrame, public IShellServices {
   bool m_bClosing = false;
   bool m_bRefreshingPanes = false;
 };
+
+// The widths of the status bar's fields: the message, then the four text panes, each wide
+// enough for the longest text it shows in the bar's font.
+std::array<int, 5> StatusPaneWidths(const wxWindow& statusBar);
 
 // The one main frame, set by its constructor and cleared by its destructor.
 extern CMainFrame* g_pMainFrame;

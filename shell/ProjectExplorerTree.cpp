@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <wx/imaglist.h>
 #include <wx/utils.h>
@@ -9,7 +10,9 @@
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
 #include "objects/KivraBaseObject.h"
+#include "objects/DesignObjectType.h"
 #include "scripting/AutorunAction.h"
+#include "shell/CommandArt.h"
 #include "shell/StatusTextPane.h"
 
 namespace {
@@ -70,13 +73,17 @@ void CKWSProjectExplorerTree::InitImageList() {
   images->Add(MakeGlyphIcon(16, 0xB0B0B0, "e"));   // event without script
   images->Add(MakeGlyphIcon(16, 0xC27A2C, "e"));   // event with script
   // In image order: button, label, paragraph, image, video, Flash, web, hotspot, input, list
-  // box, combo box, progress, tree, plug-in.
-  static const char* const kKindGlyphs[] = {"Bt", "Lb", "Pa", "Im", "Vi", "Fl", "We",
-                                            "Hs", "In", "LB", "CB", "Pr", "Tr", "PI"};
-  for (const char* glyph : kKindGlyphs) images->Add(MakeGlyphIcon(16, 0x3F7FBF, glyph));
+  // box, combo box, progress, tree, plug-in; the same pictures as the Object menu and toolbar,
+  // greyed for a hidden object.
+  static const int kKinds[] = {DOT_BUTTON, DOT_LABEL,   DOT_PARAGRAPH, DOT_IMAGE, DOT_VIDEO,
+                               DOT_FLASH,  DOT_WEB,     DOT_HOTSPOT,   DOT_INPUT, DOT_LISTBOX,
+                               DOT_COMBOBOX, DOT_PROGRESS, DOT_TREE,   DOT_PLUGIN};
+  std::vector<wxBitmap> kinds;
+  for (int kind : kKinds) kinds.push_back(ObjectKindBitmap(kind, 16));
+  for (const wxBitmap& picture : kinds) images->Add(picture);
   images->Add(MakeGlyphIcon(16, 0xC0A020, "Q"));  // quick action set
   images->Add(MakeGlyphIcon(16, 0xB8B8B8, "Q"));  // quick action "None"
-  for (const char* glyph : kKindGlyphs) images->Add(MakeGlyphIcon(16, 0xC8C8C8, glyph));
+  for (const wxBitmap& picture : kinds) images->Add(picture.ConvertToDisabled());
   AssignImageList(images);
   Rebuild();
 }

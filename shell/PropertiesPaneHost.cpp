@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <wx/propgrid/propgrid.h>
+
 #include "document/DesignDoc.h"
 #include "document/DesignPageAdapter.h"
 #include "objects/DesignObjectHelper.h"
@@ -17,10 +19,20 @@
 #include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
 
+#ifdef KW_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
+
 void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
   CPaneSlot* slot = frame.GetPaneSlot(pane::kProperties);
   if (!slot) return;
   auto* pane = new CPropertiesPane(slot, doc);
+#ifdef KW_HAVE_GTK3
+  // GTK's overlay scroll bar comes up over the right end of the rows, where a number's arrows
+  // sit, and takes their clicks: the bar keeps a strip of its own instead.
+  if (GTK_IS_SCROLLED_WINDOW(pane->Grid()->GetHandle()))
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(pane->Grid()->GetHandle()), FALSE);
+#endif
   pane->Hooks().chooseFile = [](wxWindow* parent, const std::string& type,
                                 const std::string& subfolder, std::string& path) {
     return EditCommandHooks().ChooseResourceFile(parent, type, subfolder, path);

@@ -1,6 +1,7 @@
 #include "shell/ScriptExplorer.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
@@ -26,6 +27,9 @@ constexpr const char* kPrompt = "Select an event to edit.";
 constexpr const char* kPlacement = "ScriptExplorer";
 constexpr const char* kSplitters = "Splitters";
 constexpr const char* kRowKey = "ScriptEditor";
+// Whether the lower pane shows: the window opens with one tree and one editor unless the
+// author asked for the second.
+constexpr const char* kSecondPaneKey = "SecondEditor";
 constexpr const char* kPaneKeys[] = {"ScriptExplorerScriptEmbeddedTop",
                                      "ScriptExplorerScriptEmbeddedBottom"};
 
@@ -160,9 +164,12 @@ CScriptExplorerDlg::CScriptExplorerDlg(wxWindow* parent, CDesignDoc& doc)
   m_pSplitter->CreateStatic(this, 2, 1, wxID_ANY, wxDefaultPosition, wxSize(880, 560));
   m_pSplitter->SetWindowStyleFlag(m_pSplitter->GetWindowStyleFlag() | wxBORDER_SUNKEN);
 
+  m_pSecond = new wxCheckBox(this, kSecondPaneId, "&Second editor");
+  m_pSecond->SetToolTip("Show a second tree and editor below the first, to see two scripts at once");
   auto* close = new wxButton(this, wxID_OK, "Close");
   auto* help = new wxButton(this, kHelpId, "Help");
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(m_pSecond, 0, wxALIGN_CENTER_VERTICAL);
   buttons->AddStretchSpacer();
   buttons->Add(close, 0, wxRIGHT, 6);
   buttons->Add(help, 0);
@@ -174,6 +181,13 @@ CScriptExplorerDlg::CScriptExplorerDlg(wxWindow* parent, CDesignDoc& doc)
 
   BuildPanes();
   RestoreDialogPlacement(*this, kPlacement);
+  // Bound after the splitter's own size handler, so this one runs first.
+  m_pSplitter->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    if (!IsSecondPaneShown()) m_pSplitter->SetRowHeight(0, m_pSplitter->GetClientSize().y);
+    e.Skip();
+  });
+  ShowSecondPane(platform::profile::GetInt(kPlacement, kSecondPaneKey, 0) != 0);
+  m_pSecond->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { ShowSecondPane(e.IsChecked()); });
 
   close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseExplorer(wxID_OK); });
   help->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); });
@@ -193,6 +207,28 @@ CScriptExplorerDlg::~CScriptExplorerDlg() {
     if (CKWSProjectExplorerTree* tree = GetPaneTree(pane)) tree->GetHooks() = {};
 }
 
+bool CScriptExplorerDlg::IsSecondPaneShown() const {
+  const CSplitScriptEmbeddedDlg* lower = GetPane(2);
+  return lower && lower->IsShown();
+}
+
+void CScriptExplorerDlg::ShowSecondPane(bool show) {
+  CSplitScriptEmbeddedDlg* lower = GetPane(2);
+  if (!lower || !m_pSplitter) return;
+  if (m_pSecond->GetValue() != show) m_pSecond->SetValue(show);
+  if (!show && lower->IsShown()) {
+    // What the upper row had while both showed comes back with the second editor.
+    m_nUpperHeight = m_pSplitter->GetRowHeight(0);
+    SaveEditor(2);
+  }
+  lower->Show(show);
+  const int height = m_pSplitter->GetClientSize().y;
+  const int upper = m_nUpperHeight > 0 ? m_nUpperHeight : height / 2;
+  m_pSplitter->SetRowHeight(0, show ? std::min(upper, std::max(60, height - 60)) : height);
+  m_pSplitter->RecalcLayout();
+  m_pSplitter->Refresh();
+}
+
 void CScriptExplorerDlg::OnPanePrepare(wxCommandEvent& event) {
   if (auto* pane =
           wxDynamicCast(static_cast<wxWindow*>(event.GetClientData()), CSplitScriptEmbeddedDlg))
@@ -202,6 +238,7 @@ void CScriptExplorerDlg::OnPanePrepare(wxCommandEvent& event) {
 void CScriptExplorerDlg::BuildPanes() {
   const wxSize frame = m_pSplitter->GetSize();
   const int top = int(platform::profile::GetInt(kSplitters, kRowKey, frame.y / 2));
+  m_nUpperHeight = top;
   for (int pane = 1; pane <= 2; ++pane) {
     m_nCreatingPane = pane;
     const int height = pane == 1 ? top : std::max(frame.y - top, 60);
@@ -356,8 +393,12 @@ void CScriptExplorerDlg::CloseExplorer(int result) {
     m_bClosed = true;
     SaveEditor(1);
     SaveEditor(2);
+    // The split is kept as it was last seen with both panes.
     if (m_pSplitter)
-      platform::profile::RememberInt(kSplitters, kRowKey, m_pSplitter->GetRowHeight(0));
+      platform::profile::RememberInt(kSplitters, kRowKey,
+                                     IsSecondPaneShown() ? m_pSplitter->GetRowHeight(0)
+                                                         : m_nUpperHeight);
+    platform::profile::RememberInt(kPlacement, kSecondPaneKey, IsSecondPaneShown() ? 1 : 0);
     SaveDialogPlacement(*this, kPlacement);
   }
   EndDialog(result);

@@ -1,10 +1,12 @@
 #pragma once
 // The script explorer: a modal window with two stacked panes, each a project tree beside a
 // script editor, in which the author edits the scripts of every event of the project and the
-// global functions without opening pages or objects. Selecting an event opens it in that
-// pane's editor; the text goes back into the event when another event is opened in the pane
-// and when the window closes, whichever way it is closed. The command records one undo step
-// for everything the window changed (none when nothing changed).
+// global functions without opening pages or objects. The lower pane shows only while the
+// "Second editor" box is checked (kept in the profile); otherwise the upper one fills the
+// window. Selecting an event opens it in that pane's editor; the text goes back into the event
+// when another event is opened in the pane and when the window closes, whichever way it is
+// closed. The command records one undo step for everything the window changed (none when
+// nothing changed).
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/treectrl.h>
@@ -20,6 +22,7 @@ class CMainFrame;
 class CQXCodeEditorWnd;
 class CQXEvent;
 class CScriptEditorEmbedded;
+class wxCheckBox;
 class wxMenu;
 class wxStaticText;
 
@@ -84,6 +87,7 @@ class CScriptExplorerDlg : public wxDialog {
   static constexpr int kHelpId = 1051;
   static constexpr int kCollapseCommand = 33302;
   static constexpr int kExpandCommand = 33303;
+  static constexpr int kSecondPaneId = 1870;
 
   CScriptExplorerDlg(wxWindow* parent, CDesignDoc& doc);
   ~CScriptExplorerDlg() override;
@@ -106,6 +110,10 @@ class CScriptExplorerDlg : public wxDialog {
   // Writes both editors back, keeps the split and the placement, and ends the dialog.
   void CloseExplorer(int result);
 
+  // Shows or hides the lower pane (its text is written back first when it goes).
+  void ShowSecondPane(bool show);
+  bool IsSecondPaneShown() const;
+
   // Whether any script of the project was changed while the window was open.
   bool ChangedScripts() const { return m_bChanged; }
 
@@ -121,6 +129,8 @@ class CScriptExplorerDlg : public wxDialog {
 
   CDesignDoc& m_doc;
   CDialogSplitterWnd* m_pSplitter = nullptr;
+  wxCheckBox* m_pSecond = nullptr;
+  int m_nUpperHeight = 0;
   int m_nCreatingPane = 0;
   wxTreeItemId m_currentItem[2];
   bool m_bChanged = false;

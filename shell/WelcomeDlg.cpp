@@ -107,7 +107,24 @@ int CWelcomeDlg::ShowModal() {
   }
   Arrange();
   ShowKeyboardButton();
-  return wxDialog::ShowModal();
+  // The window manager may place the main window only once it is on the screen, after the
+  // Welcome window took its place from it: the Welcome window follows.
+  wxWindow* owner = GetParent();
+  if (owner) {
+    owner->Bind(wxEVT_MOVE, &CWelcomeDlg::OnOwnerMoved, this);
+    owner->Bind(wxEVT_SIZE, &CWelcomeDlg::OnOwnerMoved, this);
+  }
+  const int result = wxDialog::ShowModal();
+  if (owner) {
+    owner->Unbind(wxEVT_MOVE, &CWelcomeDlg::OnOwnerMoved, this);
+    owner->Unbind(wxEVT_SIZE, &CWelcomeDlg::OnOwnerMoved, this);
+  }
+  return result;
+}
+
+void CWelcomeDlg::OnOwnerMoved(wxEvent& e) {
+  e.Skip();
+  if (IsShown()) Place();
 }
 
 void CWelcomeDlg::Arrange() {
@@ -116,15 +133,15 @@ void CWelcomeDlg::Arrange() {
     Fit();
   }
   for (int i = 0; i < 4; ++i) m_buttons[i]->SetSize(19, 81 + 54 * i, 464, 42);
+  Place();
+}
+
+void CWelcomeDlg::Place() {
   const wxSize size = GetSize();
   wxWindow* owner = GetParent();
   wxPoint place;
   if (owner && owner->IsShown()) {
-    // Over the main window, offset from its top-left corner by half the dialog's size.
-    const wxPoint at = owner->GetPosition();
-    place = {at.x + size.x / 2, at.y + size.y / 2};
-    if (place.x < 0) place.x = at.x;
-    if (place.y < 0) place.y = at.y;
+    place = CentredOn(owner->IsTopLevel() ? owner->GetRect() : owner->GetScreenRect(), size);
   } else {
     CentreOnScreen();
     place = GetPosition();
@@ -135,6 +152,10 @@ void CWelcomeDlg::Arrange() {
   place.x = std::max(screen.x, std::min(place.x, screen.GetRight() + 1 - size.x));
   place.y = std::max(screen.y, std::min(place.y, screen.GetBottom() + 1 - size.y));
   Move(place);
+}
+
+wxPoint CWelcomeDlg::CentredOn(const wxRect& owner, const wxSize& size) {
+  return {owner.x + (owner.width - size.x) / 2, owner.y + (owner.height - size.y) / 2};
 }
 
 bool CWelcomeDlg::LoadImages() {

@@ -1,8 +1,8 @@
 #pragma once
 // The picture-only start screen shown when the designer starts without a project: Create,
-// Open, Restore (the most recent project) and Exit. Escape or closing the window ends it with
-// the action still Create. Tab and the arrow keys move between the buttons (the current one
-// shows its hover picture); Enter and Space press it.
+// Open, Restore (the most recent project) and Exit, centred on the main window. Escape or
+// closing the window ends it with the action still Create. Tab and the arrow keys move between
+// the buttons (the current one shows its hover picture); Enter and Space press it.
 #include <string>
 
 #include <wx/dialog.h>
@@ -38,10 +38,16 @@ class CWelcomeDlg : public wxDialog {
   const CRasterImage& GetBackground() const { return m_background; }
   // The archive's password: the setting "IntroArchivePassword" (section "Settings").
   static std::string ArchivePassword();
+  // Where a window of that size lies centred on the owner's rectangle (before it is kept on
+  // the screen).
+  static wxPoint CentredOn(const wxRect& owner, const wxSize& size);
 
  private:
   void Choose(int action);
   void Arrange();
+  // Centred on the owner, wholly on the screen.
+  void Place();
+  void OnOwnerMoved(wxEvent& e);
   void OnCharHook(wxKeyEvent& event);
   // Moves the keyboard's button by step (+1, -1) over the enabled buttons, wrapping.
   void MoveKeyboardButton(int step);

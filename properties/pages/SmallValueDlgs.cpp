@@ -33,7 +33,10 @@ void BindHelp(wxDialog* dlg, const std::string& topic) {
 
 wxSizer* OkCancelHelp(wxDialog* dlg, bool help) {
   auto* row = new wxStdDialogButtonSizer;
-  row->AddButton(new wxButton(dlg, wxID_OK));
+  auto* ok = new wxButton(dlg, wxID_OK);
+  // Enter in the dialog's fields presses OK.
+  ok->SetDefault();
+  row->AddButton(ok);
   row->AddButton(new wxButton(dlg, wxID_CANCEL));
   if (help) row->AddButton(new wxButton(dlg, wxID_HELP));
   row->Realize();

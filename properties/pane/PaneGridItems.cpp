@@ -2,7 +2,11 @@
 
 #include <wx/dc.h>
 #include <wx/menu.h>
+#include <wx/dcbuffer.h>
 #include <wx/propgrid/editors.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
 
 #include "foundation/ScriptString.h"
 #include "properties/PgItemData.h"
@@ -73,4 +77,96 @@ wxMenu* CPGFileProperty::CreateContextMenu() const {
   auto* menu = new wxMenu;
   menu->Append(kClearTextId, "Clear Text");
   return menu;
+}
+
+namespace {
+
+// The two arrows beside a number's text. Each press is one step: no repeat runs on after the
+// button is let go, whatever happens to the row meanwhile.
+class CNumberSpinArrows : public wxWindow {
+ public:
+  CNumberSpinArrows(wxWindow* parent, const wxPoint& pos, const wxSize& size, wxTextCtrl* text,
+                    wxVariant minimum, wxVariant maximum)
+      : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+        m_text(text), m_min(std::move(minimum)), m_max(std::move(maximum)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+    // No tool tip: GTK puts it just below the pointer, over the lower arrow.
+    Bind(wxEVT_PAINT, &CNumberSpinArrows::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CNumberSpinArrows::OnPress, this);
+    // The toolkit sends a quick second click as a double click only, which steps once more.
+    Bind(wxEVT_LEFT_DCLICK, &CNumberSpinArrows::OnPress, this);
+  }
+
+ private:
+  void OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    const int half = size.y / 2;
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc.Clear();
+    wxRendererNative& renderer = wxRendererNative::Get();
+    renderer.DrawPushButton(this, dc, wxRect(0, 0, size.x, half), 0);
+    renderer.DrawPushButton(this, dc, wxRect(0, half, size.x, size.y - half), 0);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)));
+    const int cx = size.x / 2, w = std::max(2, size.x / 4);
+    const wxPoint up[] = {{cx - w, half - 3}, {cx + w + 1, half - 3}, {cx, half - 3 - w}};
+    const wxPoint down[] = {{cx - w, half + 3}, {cx + w + 1, half + 3}, {cx, half + 3 + w}};
+    dc.DrawPolygon(3, up);
+    dc.DrawPolygon(3, down);
+  }
+
+  void OnPress(wxMouseEvent& e) {
+    if (!m_text) return;
+    // A press that came both ways is one step.
+    if (e.GetTimestamp() != 0 && e.GetTimestamp() == m_lastPress) return;
+    m_lastPress = e.GetTimestamp();
+    const int step = e.GetY() < GetClientSize().y / 2 ? 1 : -1;
+    // As if typed: the pane applies the text and commits it with the row.
+    m_text->SetValue(wxString::Format("%ld", SteppedNumber(m_text->GetValue(), step, m_min, m_max)));
+    m_text->SetInsertionPointEnd();
+    m_text->SetFocus();
+  }
+
+  wxTextCtrl* m_text;
+  wxVariant m_min, m_max;
+  long m_lastPress = 0;
+};
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CPGNumberSpinEditor, wxPGTextCtrlEditor);
+
+wxPGEditor* CPGNumberSpinEditor::Get() {
+  static wxPGEditor* editor = wxPropertyGrid::RegisterEditorClass(new CPGNumberSpinEditor);
+  return editor;
+}
+
+wxPGWindowList CPGNumberSpinEditor::CreateControls(wxPropertyGrid* grid, wxPGProperty* property,
+                                                   const wxPoint& pos, const wxSize& size) const {
+  const wxSize textSize(std::max(10, size.x - kSpinGap), size.y);
+  wxPGWindowList windows = wxPGTextCtrlEditor::CreateControls(grid, property, pos, textSize);
+  auto* text = dynamic_cast<wxTextCtrl*>(windows.GetPrimary());
+  if (!text) return windows;
+  auto* arrows = new CNumberSpinArrows(
+      grid->GetPanel(), wxPoint(pos.x + size.x - kSpinWidth, pos.y),
+      wxSize(kSpinWidth, std::max(4, size.y - 1)), text, property->GetAttribute(wxPG_ATTR_MIN),
+      property->GetAttribute(wxPG_ATTR_MAX));
+  windows.SetSecondary(arrows);
+  return windows;
+}
+
+long SteppedNumber(const wxString& text, int step, const wxVariant& minimum,
+                   const wxVariant& maximum) {
+  long value = 0;
+  if (!wxString(text).Trim(true).Trim(false).ToLong(&value)) value = 0;
+  long next = value + step;
+  if (!minimum.IsNull() && next < minimum.GetLong()) next = minimum.GetLong();
+  if (!maximum.IsNull() && next > maximum.GetLong()) next = maximum.GetLong();
+  return next;
+}
+
+wxString LabelTipText(const wxString& label, int textWidth, int room) {
+  return textWidth > room ? label : wxString();
 }

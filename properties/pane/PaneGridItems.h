@@ -1,12 +1,13 @@
 #pragma once
 // The grid items of the property pane that draw their value their own way or open an editor
-// from a button: a text with a "..." button whose press runs an action, and the colour swatch
-// item built on it.
+// from a button: a text with a "..." button whose press runs an action, the colour swatch item
+// built on it, and the number editor with its narrow spin arrows.
 #include <functional>
 #include <string>
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
+#include <wx/propgrid/editors.h>
 
 #include "objects/DesignObjectType.h"
 
@@ -60,3 +61,29 @@ class CPGFileProperty : public CPGButtonTextProperty {
   std::string ResourceType;
   std::string Subfolder;
 };
+
+// The editor of number rows: the text narrowed by kSpinGap pixels on the right, where small up
+// and down arrows of kSpinWidth pixels sit. A click on an arrow steps the number once (within
+// the row's "Min" and "Max") as if it had been typed; a click on the text never reaches them.
+class CPGNumberSpinEditor : public wxPGTextCtrlEditor {
+  wxDECLARE_DYNAMIC_CLASS(CPGNumberSpinEditor);
+
+ public:
+  static constexpr int kSpinWidth = 15;
+  static constexpr int kSpinGap = 17;
+  // The editor, registered with the grids once.
+  static wxPGEditor* Get();
+
+  wxString GetName() const override { return "KivraNumberSpin"; }
+  wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
+                                const wxSize& size) const override;
+};
+
+// The number a spin arrow makes of the text: the text's number (0 when it is none) plus step,
+// kept within minimum and maximum when the row has them.
+long SteppedNumber(const wxString& text, int step, const wxVariant& minimum,
+                   const wxVariant& maximum);
+
+// The tip of a row's name: the whole name when the column cuts it off (textWidth wider than
+// the room left of the splitter), else empty.
+wxString LabelTipText(const wxString& label, int textWidth, int room);

@@ -12,6 +12,7 @@
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
@@ -110,10 +111,22 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent, CDesignDoc& doc)
   m_grid->Bind(wxEVT_PG_SELECTED, &CPropertiesPane::OnSelected, this);
   m_grid->Bind(wxEVT_TEXT, &CPropertiesPane::OnEditorText, this);
   m_grid->Bind(wxEVT_PG_RIGHT_CLICK, &CPropertiesPane::OnRightClick, this);
+  m_grid->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    e.Skip();
+    // After the grid's own handling, which sets or clears its tip as the pointer changes rows.
+    const wxPoint at = e.GetPosition();
+    CallAfter([this, at] { UpdateLabelTip(at); });
+  });
   Bind(wxEVT_CHAR_HOOK, &CPropertiesPane::OnCharHook, this);
 }
 
-CPropertiesPane::~CPropertiesPane() { m_grid->Unbind(wxEVT_TEXT, &CPropertiesPane::OnEditorText, this); }
+CPropertiesPane::~CPropertiesPane() {
+  // The grid goes after this pane's members and commits an edit still open as it goes: what it
+  // sends then must not reach them (the typed value is in the owners already).
+  m_grid->Unbind(wxEVT_TEXT, &CPropertiesPane::OnEditorText, this);
+  m_grid->Unbind(wxEVT_PG_CHANGED, &CPropertiesPane::OnChanged, this);
+  m_grid->Unbind(wxEVT_PG_SELECTED, &CPropertiesPane::OnSelected, this);
+}
 
 SPaneItem* CPropertiesPane::ItemOf(const wxPGProperty* property) {
   int c = 0, i = 0;
@@ -167,6 +180,28 @@ void CPropertiesPane::Rebuild() {
   m_grid->Thaw();
 }
 
+wxString CPropertiesPane::LabelTipAt(const wxPoint& point) const {
+  // The grid adds its scrolling itself.
+  const wxPropertyGridHitTestResult hit = m_grid->HitTest(point);
+  const wxPGProperty* p = hit.GetProperty();
+  if (!p || p->IsCategory() || hit.GetColumn() != 0) return {};
+  // The name starts right of the margin, one indent further per level below a category.
+  const int indent = m_grid->GetMarginWidth();
+  const int left = indent + std::max(0, int(p->GetDepth()) - 1) * indent + 4;
+  return LabelTipText(p->GetLabel(), m_grid->GetTextExtent(p->GetLabel()).x,
+                      m_grid->GetSplitterPosition() - left);
+}
+
+void CPropertiesPane::UpdateLabelTip(const wxPoint& point) {
+  const wxString tip = LabelTipAt(point);
+  const wxToolTip* shown = m_grid->GetToolTip();
+  const wxString showing = shown ? shown->GetTip() : wxString();
+  if (!tip.empty() && showing != tip) m_grid->SetToolTip(tip);
+  // A name's tip goes when the pointer leaves the name; a tip the grid put up stays.
+  else if (tip.empty() && !m_labelTip.empty() && showing == m_labelTip) m_grid->UnsetToolTip();
+  m_labelTip = tip;
+}
+
 void CPropertiesPane::RefreshValues(const wxPGProperty* skip) {
   for (wxPropertyGridIterator it = m_grid->GetIterator(); !it.AtEnd(); ++it) {
     wxPGProperty* p = *it;
@@ -200,7 +235,7 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
     }
   } else if (type == "number") {
     p = new wxIntProperty(label);
-    p->SetEditor(wxPGEditor_SpinCtrl);
+    p->SetEditor(CPGNumberSpinEditor::Get());
     if (hasDef && def.Kind() == EDefinitionKind::kRange) {
       p->SetAttribute(wxPG_ATTR_MIN, long(def.Minimum()));
       p->SetAttribute(wxPG_ATTR_MAX, long(def.Maximum()));

@@ -69,6 +69,9 @@ class CPropertiesPane : public wxPanel {
   // test can answer.
   std::function<bool(wxWindow* parent, wxColour& colour)> chooseColour;
   wxPropertyGrid* Grid() const { return m_grid; }
+  // The whole name of the row under a grid (client) point when its column cuts it off ("Transparen..."),
+  // shown as the grid's tool tip while the pointer is there; empty elsewhere.
+  wxString LabelTipAt(const wxPoint& point) const;
   const CPaneModel& Model() const { return m_model; }
   CPropertyApplier& Applier() { return m_applier; }
 
@@ -77,6 +80,7 @@ class CPropertiesPane : public wxPanel {
     int Category = -1, Item = -1;
   };
   void Rebuild();
+  void UpdateLabelTip(const wxPoint& point);
   void RefreshValues(const wxPGProperty* skip);
   wxPGProperty* CreateProperty(const SPaneItem& item);
   void ShowValue(wxPGProperty* property, const SPaneItem& item);
@@ -111,6 +115,7 @@ class CPropertiesPane : public wxPanel {
   CPropertyApplier m_applier;
   SPropertyPaneHooks m_hooks;
   wxPropertyGrid* m_grid = nullptr;
+  wxString m_labelTip;
   CPaneModel m_model;
   int m_pageIndex = -1;
   int m_notifyDisabled = 0;

@@ -2,12 +2,17 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "document/DesignDoc.h"
@@ -94,8 +99,12 @@ bool CSelectFileDlg::Initialize() {
   if (project && project->GetBaseFolder().empty()) project = nullptr;
   if (gallery && gallery->GetBaseFolder().empty()) gallery = nullptr;
 
-  const std::string computerFolder =
-      platform::profile::GetString(kSelFileComputerSection, type, "");
+  // The type's own folder, else wherever the author last looked, else home: never the bare
+  // Computer root, from which every file is several double-clicks away.
+  const std::string computerFolder = SelectFileSystemStart(
+      platform::profile::GetString(kSelFileComputerSection, type, ""),
+      platform::profile::GetString(kSelFileLastFolderSection, kSelFileLastFolderEntry, ""),
+      wxGetHomeDir().ToStdString(wxConvUTF8));
   std::string galleryTypeFolder, galleryFolder;
   if (gallery) {
     m_strGalleryBase = gallery->GetBaseFolder();
@@ -162,6 +171,16 @@ bool CSelectFileDlg::Initialize() {
     m_pPreview->SetMinSize(ConvertDialogToPixels(wxSize(142, 150)));
     body->Add(m_pPreview, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 3);
   }
+  // The path box: shows the selected file; a typed or pasted path opens its folder or chooses
+  // its file.
+  auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
+  pathRow->Add(new wxStaticText(this, wxID_ANY, "&Path:"), 0,
+               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  m_pPath = new wxTextCtrl(this, IDC_PATH, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                           wxTE_PROCESS_ENTER);
+  m_pPath->SetToolTip("Type or paste the path of a file to choose it, or of a folder to show it");
+  pathRow->Add(m_pPath, 1, wxALIGN_CENTER_VERTICAL);
+  m_pPath->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { TakeTypedPath(); });
   auto* buttons = new wxStdDialogButtonSizer;
   auto* ok = new wxButton(this, wxID_OK);
   ok->SetDefault();
@@ -170,12 +189,14 @@ bool CSelectFileDlg::Initialize() {
   buttons->Realize();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(body, 1, wxEXPAND);
+  sizer->Add(pathRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   sizer->Add(new wxStaticLine(this), 0, wxEXPAND);
   sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
   SetSizer(sizer);
   SetSize(ConvertDialogToPixels(wxSize(376, 182)) + wxSize(0, 60));
   SetMinSize(ConvertDialogToPixels(wxSize(250, 120)));
   RestoreDialogPlacement(*this, kSelFilePlacement);
+  KeepOnScreen();
   Layout();
 
   m_bInitialized = true;
@@ -188,6 +209,8 @@ bool CSelectFileDlg::Initialize() {
 
 int CSelectFileDlg::ShowModal() {
   if (!Initialize()) return wxID_CANCEL;
+  // Placed again as it opens: the owner may have moved since the dialog was made.
+  KeepOnScreen();
   return wxDialog::ShowModal();
 }
 
@@ -244,6 +267,7 @@ void CSelectFileDlg::SelectFirstFile() {
 void CSelectFileDlg::OnFileSelected(const std::string& path) {
   m_selectedPaths.clear();
   if (!path.empty()) m_selectedPaths.push_back(path);
+  ShowPathInBox(path);
   if (m_pPreview && PreviewHooks().show && path != m_strLastPreviewed)
     PreviewHooks().show(m_pPreview, path);
   m_strLastPreviewed = path;
@@ -258,7 +282,74 @@ void CSelectFileDlg::ChooseFile(const std::string& path) {
 }
 
 void CSelectFileDlg::OnOk(wxCommandEvent&) {
+  // A path typed into the box wins over the lists' selection.
+  if (m_pPath && m_pPath->GetValue() != wxString::FromUTF8(m_strShownPath)) {
+    TakeTypedPath();
+    return;
+  }
   if (Accept()) EndModal(wxID_OK);
+}
+
+void CSelectFileDlg::ShowPathInBox(const std::string& path) {
+  m_strShownPath = path;
+  if (m_pPath) m_pPath->ChangeValue(wxString::FromUTF8(path));
+}
+
+void CSelectFileDlg::ShowFolder(const std::string& folder) {
+  const int system = FindTab(SelectFileTab::System);
+  if (system < 0) return;
+  if (m_pTabs->GetSelection() != system) m_pTabs->SetSelection(size_t(system));
+  m_pComputerPane->GetList()->SetFolder(folder);
+  OnFileSelected("");
+  RefreshTitle();
+}
+
+bool CSelectFileDlg::TakeTypedPath() {
+  const CSelFileShellListCtrl* list = GetActiveList();
+  std::string path;
+  switch (ResolveTypedPath(m_pPath->GetValue().ToStdString(wxConvUTF8),
+                           list ? list->GetFolderPath() : std::string(), &path)) {
+    case TypedPathKind::Empty:
+      ShowPathInBox("");
+      if (!Accept()) return false;
+      if (IsModal()) EndModal(wxID_OK);
+      return true;
+    case TypedPathKind::Folder:
+      ShowFolder(path);
+      m_pPath->SetFocus();
+      return false;
+    case TypedPathKind::Missing:
+      platform::ShowMessageBox("There is no file or folder \"" + path + "\".",
+                               platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                               "Notice", this);
+      m_pPath->SetFocus();
+      return false;
+    case TypedPathKind::File:
+      break;
+  }
+  SaveFolders();
+  m_selectedPaths = {path};
+  if (m_pPreview && PreviewHooks().show) PreviewHooks().show(m_pPreview, "");
+  m_strLastPreviewed.clear();
+  if (IsModal()) EndModal(wxID_OK);
+  else SetReturnCode(wxID_OK);
+  return true;
+}
+
+void CSelectFileDlg::KeepOnScreen() {
+  // The stored placement gives the size only: the dialog always opens centred on the window of
+  // its owner (a pane inside it, often, whose own place the toolkit may not know yet), and wholly
+  // on that window's screen.
+  wxWindow* owner = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
+  const int display = wxDisplay::GetFromWindow(owner ? owner : this);
+  const wxRect screen =
+      wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+  wxSize size = GetSize();
+  size.DecTo(screen.GetSize());
+  wxRect r = wxRect(size).CentreIn(owner && owner->IsShown() ? owner->GetRect() : screen);
+  r.x = std::max(screen.x, std::min(r.x, screen.GetRight() + 1 - r.width));
+  r.y = std::max(screen.y, std::min(r.y, screen.GetBottom() + 1 - r.height));
+  SetSize(r);
 }
 
 void CSelectFileDlg::SaveFolders() {
@@ -298,6 +389,12 @@ void CSelectFileDlg::SaveState() {
   m_bStateSaved = true;
   m_titleTimer.Stop();
   SaveDialogPlacement(*this, kSelFilePlacement);
+  // Wherever the author looked last, OK or not, is where the next picker of any type starts.
+  if (m_pComputerPane) {
+    const std::string folder = m_pComputerPane->GetList()->GetFolderPath();
+    if (!folder.empty())
+      platform::profile::RememberString(kSelFileLastFolderSection, kSelFileLastFolderEntry, folder);
+  }
   if (m_pTabs && m_pTabs->GetSelection() != wxNOT_FOUND)
     platform::profile::RememberInt(kSelFileLastTabSection, m_strResourceType,
                                    m_pTabs->GetSelection());

@@ -3,7 +3,8 @@
 // gallery sub-folder, extra patterns, several files, no Gallery tab), runs the dialog and,
 // after OK, brings each chosen file into the project through the project's resource manager
 // (AddChosenFileToResources). The dialog lists the gallery, the computer and the project on
-// tabs and previews the selected file beside them; it returns full paths and copies nothing.
+// tabs and previews the selected file beside them; a path box under them shows the selected
+// file and takes a typed path. It returns full paths and copies nothing.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class CProjectResourceManager;
 class CSelFileShellPane;
 class wxNotebook;
 class wxBookCtrlEvent;
+class wxTextCtrl;
 
 // The preview beside the tabs: the resource preview, or what a test installs. show() with an
 // empty path clears the preview and stops what it plays. Without a factory the place stays
@@ -34,6 +36,7 @@ class CSelectFileDlg : public wxDialog, public ISelectFileOwner {
     IDD = 158,
     IDC_TAB = 1020,
     IDC_PREVIEW = 8286,
+    IDC_PATH = 1022,
     kProjectListId = 107,
     kGalleryListId = 108,
     kComputerPaneId = 109,
@@ -70,6 +73,11 @@ class CSelectFileDlg : public wxDialog, public ISelectFileOwner {
   // Selects the first file of the active tab's list and previews it.
   void SelectFirstFile();
   void RefreshTitle();
+  // The path box's text: a file is chosen (the dialog closes with OK), a folder is shown on the
+  // System tab, a path that names nothing is refused with a message. True when chosen.
+  bool TakeTypedPath();
+  // Shows a folder on the System tab.
+  void ShowFolder(const std::string& folder);
 
   // The windows, for tests and the caller's focus.
   wxNotebook* GetTabs() const { return m_pTabs; }
@@ -78,6 +86,7 @@ class CSelectFileDlg : public wxDialog, public ISelectFileOwner {
   CSelFileShellListCtrl* GetList(SelectFileTab kind) const;
   CSelFileShellListCtrl* GetActiveList() const;
   wxWindow* GetPreview() const { return m_pPreview; }
+  wxTextCtrl* GetPathBox() const { return m_pPath; }
   const std::string& GetLastPreviewed() const { return m_strLastPreviewed; }
 
   // ISelectFileOwner
@@ -88,12 +97,16 @@ class CSelectFileDlg : public wxDialog, public ISelectFileOwner {
   void OnTabChanged(wxBookCtrlEvent& event);
   void OnOk(wxCommandEvent& event);
   void SaveFolders();
+  void ShowPathInBox(const std::string& path);
+  void KeepOnScreen();
   void SaveState();
   CProjectResourceManager* ProjectResources() const;
   CProjectResourceManager* GalleryResources() const;
 
   wxNotebook* m_pTabs = nullptr;
   wxWindow* m_pPreview = nullptr;
+  wxTextCtrl* m_pPath = nullptr;
+  std::string m_strShownPath;
   CSelFileShellListCtrl* m_pProjectList = nullptr;
   CSelFileShellListCtrl* m_pGalleryList = nullptr;
   CSelFileShellPane* m_pComputerPane = nullptr;

@@ -1,5 +1,6 @@
 #include "resources/pickers/SelectFileModel.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -74,4 +75,32 @@ std::string JoinSelectedPaths(const std::vector<std::string>& paths) {
   }
   while (!joined.empty() && joined.back() == '|') joined.pop_back();
   return joined;
+}
+
+TypedPathKind ResolveTypedPath(const std::string& typed, const std::string& listFolder,
+                               std::string* path) {
+  path->clear();
+  const auto first = typed.find_first_not_of(" \t");
+  if (first == std::string::npos) return TypedPathKind::Empty;
+  std::string text = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+  if (text == "~" || text.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    text = std::string(home ? home : "") + text.substr(1);
+  }
+  std::filesystem::path p(text);
+  if (p.is_relative()) p = std::filesystem::path(listFolder.empty() ? "/" : listFolder) / p;
+  *path = p.lexically_normal().string();
+  while (path->size() > 1 && path->back() == '/') path->pop_back();
+  std::error_code ec;
+  if (std::filesystem::is_directory(*path, ec)) return TypedPathKind::Folder;
+  if (std::filesystem::exists(*path, ec)) return TypedPathKind::File;
+  return TypedPathKind::Missing;
+}
+
+std::string SelectFileSystemStart(const std::string& typeFolder, const std::string& lastFolder,
+                                  const std::string& home) {
+  std::error_code ec;
+  for (const std::string* folder : {&typeFolder, &lastFolder, &home})
+    if (!folder->empty() && std::filesystem::is_directory(*folder, ec)) return *folder;
+  return {};
 }

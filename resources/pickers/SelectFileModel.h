@@ -39,6 +39,19 @@ enum class SelectFileCheck { Accepted, NothingSelected, TooMany };
 // What OK makes of the selected rows' paths: folders on disk are no files and are left out.
 SelectFileCheck CheckSelectedFiles(const std::vector<std::string>& selected, bool multiple,
                                    std::vector<std::string>* files);
+// What the path box holds: a folder to show, a file to choose, or a path that names nothing.
+// A relative path is taken from the folder the list shows; "~" is the home folder.
+enum class TypedPathKind { Empty, Folder, File, Missing };
+TypedPathKind ResolveTypedPath(const std::string& typed, const std::string& listFolder,
+                               std::string* path);
+
+// The System tab's start folder: the one kept for the resource type, else the last folder any
+// Select File dialog showed, else the home folder; folders that are gone are passed over.
+std::string SelectFileSystemStart(const std::string& typeFolder, const std::string& lastFolder,
+                                  const std::string& home);
+inline constexpr const char* kSelFileLastFolderSection = "SelFileDialog\\MyComputer";
+inline constexpr const char* kSelFileLastFolderEntry = "LastFolder";
+
 // The joined result text: the paths with "|" between them, no bar at the end. A file name may
 // hold a bar, so callers take the list; the text is for those that only show it.
 std::string JoinSelectedPaths(const std::vector<std::string>& paths);

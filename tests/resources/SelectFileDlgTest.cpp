@@ -1,9 +1,14 @@
 // The Select File dialog over a small gallery and project, without its modal loop: the test
 // opens it with Initialize and Show and presses OK through Accept.
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "platform/profile/Profile.h"
+#include "resources/pickers/SelectFileModel.h"
 #include "resources/pickers/SelectFileDlg.h"
 #include "resources/pickers/ShellFolderPane.h"
 #include "tests/resources/PickerFixture.h"
@@ -56,7 +61,8 @@ TEST_F(SelectFile, OpensAtTheCallersFoldersWithTheTypesPatternsAndTitles) {
   auto* computerList = d.GetList(SelectFileTab::System);
   ASSERT_TRUE(WaitShows(galleryList, gallery + "/Images/Elements"));
   ASSERT_TRUE(WaitShows(projectList, cdRoot + "/Kivra/Images"));
-  ASSERT_TRUE(WaitShows(computerList, ""));
+  // Nothing kept yet: the computer's tab starts at home, not at the bare Computer root.
+  ASSERT_TRUE(WaitShows(computerList, wxGetHomeDir().ToStdString()));
   EXPECT_EQ(d.GetTabs()->GetPageCount(), 3u);
   EXPECT_EQ(d.GetTabs()->GetSelection(), 0);
   EXPECT_EQ(d.GetTitle(), "Select File - Gallery/Images/Elements");
@@ -76,7 +82,7 @@ TEST_F(SelectFile, OpensAtTheCallersFoldersWithTheTypesPatternsAndTitles) {
   d.GetTabs()->SetSelection(size_t(d.FindTab(SelectFileTab::Project)));
   EXPECT_EQ(d.GetTitle(), "Select File - CD_ROOT/Kivra/Images");
   d.GetTabs()->SetSelection(size_t(d.FindTab(SelectFileTab::System)));
-  EXPECT_EQ(d.GetTitle(), "Select File");
+  EXPECT_EQ(d.GetTitle(), "Select File - " + wxGetHomeDir());
 }
 
 TEST_F(SelectFile, OkRefusesNothingOrTooManyButSavesTheFoldersFirst) {
@@ -201,6 +207,95 @@ TEST_F(SelectFile, ComputerPaneFolderBoxFollowsTheListAndTakesItElsewhere) {
   ASSERT_TRUE(WaitShows(list, ""));
   pane->UpFolder();  // nothing above the Computer root
   EXPECT_EQ(list->GetFolderPath(), "");
+}
+
+TEST_F(SelectFile, ThePathBoxShowsTheSelectedFileAndTakesATypedFileOrFolder) {
+  CSelectFileDlg& d = Open("Images");
+  auto* galleryList = d.GetList(SelectFileTab::Gallery);
+  ASSERT_TRUE(WaitShows(galleryList, gallery + "/Images"));
+  wxTextCtrl* box = d.GetPathBox();
+  ASSERT_NE(box, nullptr);
+  galleryList->SelectRow(Row(galleryList, "photo.jpg"));
+  EXPECT_EQ(box->GetValue(), gallery + "/Images/photo.jpg");
+
+  // A folder opens on the computer's tab, a missing path is refused, a file is chosen.
+  Write(outside / "sub/inner.png", "png");
+  box->ChangeValue(wxString::FromUTF8(outside / "sub/"));
+  EXPECT_FALSE(d.TakeTypedPath());
+  EXPECT_EQ(d.GetTabs()->GetSelection(), d.FindTab(SelectFileTab::System));
+  ASSERT_TRUE(WaitShows(d.GetList(SelectFileTab::System), outside / "sub"));
+  box->ChangeValue("nothing-here.png");
+  EXPECT_FALSE(d.TakeTypedPath());
+  ASSERT_FALSE(answers.messages.empty());
+  EXPECT_EQ(answers.messages.back().text,
+            "There is no file or folder \"" + (outside / "sub/nothing-here.png") + "\".");
+  EXPECT_EQ(d.GetReturnCode(), 0);
+  box->ChangeValue("inner.png");  // relative to the folder on show
+  EXPECT_TRUE(d.TakeTypedPath());
+  EXPECT_EQ(d.GetReturnCode(), wxID_OK);
+  EXPECT_EQ(d.GetSelectedPaths(), std::vector<std::string>{outside / "sub/inner.png"});
+}
+
+TEST_F(SelectFile, TheLastFolderLookedAtIsWhereTheNextPickerOfAnyTypeStarts) {
+  Write(outside / "music/song.ogg", "ogg");
+  {
+    CSelectFileDlg& d = Open("Images");
+    d.GetTabs()->SetSelection(size_t(d.FindTab(SelectFileTab::System)));
+    d.GetList(SelectFileTab::System)->SetFolder(outside / "music");
+    ASSERT_TRUE(WaitShows(d.GetList(SelectFileTab::System), outside / "music"));
+    Close();  // closed without OK: still remembered
+  }
+  {
+    CSelectFileDlg& d = Open("Audio");
+    ASSERT_TRUE(WaitShows(d.GetList(SelectFileTab::System), outside / "music"));
+    Close();
+  }
+  // A type's own kept folder comes first; a folder that is gone is passed over.
+  platform::profile::WriteString(kSelFileComputerSection, "Videos", outside.Path());
+  CSelectFileDlg& d = Open("Videos");
+  ASSERT_TRUE(WaitShows(d.GetList(SelectFileTab::System), outside.Path()));
+  Close();
+  std::filesystem::remove_all(outside / "music");
+  platform::profile::WriteString(kSelFileLastFolderSection, kSelFileLastFolderEntry,
+                                 outside / "music");
+  CSelectFileDlg& again = Open("Audio");
+  ASSERT_TRUE(WaitShows(again.GetList(SelectFileTab::System), wxGetHomeDir().ToStdString()));
+}
+
+// The designer opens it from a pane inside its window (the property pane's file button): it is
+// centred on that window where the window manager put it, not on the pane nor the screen's corner.
+TEST_F(SelectFile, OpensCentredOnTheWindowOfItsOwnerWhereverItWasLastPlaced) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(300, 200), wxSize(900, 700));
+  auto* pane = new wxPanel(frame, wxID_ANY, wxPoint(0, 400), wxSize(200, 250));
+  frame->Show();
+  // Settled: placed by the window manager, if there is one.
+  auto settled = [](wxWindow* w) {
+    wxRect last;
+    return kwtest::WaitFor([&] {
+      const wxRect now = w->GetRect();
+      const bool same = w->IsShownOnScreen() && now == last;
+      last = now;
+      return same;
+    });
+  };
+  ASSERT_TRUE(settled(frame));
+  platform::profile::WriteString(kSelFilePlacement, "WindowPlacement", "0,0,640,420,0");
+  dlg = new CSelectFileDlg(pane);
+  dlg->m_strResourceType = "Images";
+  dlg->m_pProjectResources = &projectResources;
+  dlg->m_pGalleryResources = &galleryResources;
+  wxRect owner, own;
+  wxTheApp->CallAfter([&] {
+    if (settled(dlg)) owner = frame->GetRect(), own = dlg->GetRect();
+    dlg->EndModal(wxID_CANCEL);
+  });
+  dlg->ShowModal();
+  EXPECT_EQ(own.GetSize(), wxSize(640, 420));
+  EXPECT_NEAR(own.x + own.width / 2, owner.x + owner.width / 2, 30);
+  EXPECT_NEAR(own.y + own.height / 2, owner.y + owner.height / 2, 30);
+  dlg->Destroy();
+  dlg = nullptr;
+  frame->Destroy();
 }
 
 TEST_F(SelectFile, ChosenFileEntersTheProjectOnlyThroughTheResourceManager) {

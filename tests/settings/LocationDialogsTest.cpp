@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +69,23 @@ TEST(ImportTarget, RefusalsInTheOrderOkChecksThem) {
   std::string folder;
   CheckImportTarget({"Fresh", base.Path() + "///", "", false}, folder);
   EXPECT_EQ(folder, base / "Fresh");
+}
+
+TEST(ImportTarget, ATypedLocationIsTrimmedAndMustBeAbsolute) {
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const struct {
+    const char* typed;
+    std::string folder;
+  } cases[] = {
+      {"  /srv/projects/  ", "/srv/projects"},
+      {"/srv/My Projects", "/srv/My Projects"},
+      {"/", "/"},
+      {"~/Work", home.empty() ? "" : home + "/Work"},
+      {"projects", ""},
+      {"   ", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TypedFolderPath(c.typed), c.folder) << "'" << c.typed << "'";
 }
 
 TEST(TemplateCategories, CommaSeparatedPiecesAreTrimmedAndEmptyOnesDropped) {
@@ -161,6 +180,46 @@ TEST_F(LocationDialogs, TemplateNameMustBeGivenWithoutReservedCharacters) {
   dlg.Destroy();
 }
 
+// Save As: the typed location is the one used; a missing folder is made once the author agrees.
+TEST_F(LocationDialogs, ATypedLocationIsUsedAndAMissingFolderIsMadeOnlyWhenAgreed) {
+  KW_REQUIRE_DISPLAY();
+  fs::create_directories(base / "Demo");
+  CImportProjectDlg dlg(nullptr, base.Path());
+  dlg.m_bSaveAs = 1;
+  dlg.m_strProjectName = "Demo";
+  dlg.m_strSourceLocation = base / "Demo";
+  dlg.m_strParentFolder = base.Path();
+  dlg.Show();
+  static_cast<wxTextCtrl*>(dlg.FindWindow(CImportProjectDlg::IDC_NAME))->ChangeValue("Demo");
+  auto* location = static_cast<wxTextCtrl*>(dlg.FindWindow(CImportProjectDlg::IDC_LOCATION));
+  ASSERT_NE(location, nullptr);
+  EXPECT_TRUE(location->IsEditable());
+  const std::string elsewhere = base / "Elsewhere/Inner";
+  location->ChangeValue(wxString::FromUTF8(elsewhere + "/"));
+  prompt.answers = {MessageAnswer::No};
+  EXPECT_FALSE(dlg.Accept());
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].caption, "Create Folder");
+  EXPECT_FALSE(fs::exists(elsewhere));
+  prompt.answers = {MessageAnswer::Yes};
+  EXPECT_TRUE(dlg.Accept());
+  EXPECT_TRUE(fs::is_directory(elsewhere));
+  EXPECT_EQ(dlg.m_strParentFolder, elsewhere);
+  EXPECT_EQ(dlg.m_strProjectName, "Demo");
+
+  // What cannot be a folder is refused with its reason, and the dialog stays.
+  Write(base / "a-file", "x");
+  for (const std::string& typed : {std::string("relative/place"), std::string(base / "a-file"),
+                                   std::string("  ")}) {
+    prompt.messages.clear();
+    location->ChangeValue(wxString::FromUTF8(typed));
+    EXPECT_FALSE(dlg.Accept()) << typed;
+    ASSERT_EQ(prompt.messages.size(), 1u) << typed;
+    EXPECT_EQ(prompt.messages[0].caption, "Notice") << typed;
+  }
+  dlg.Destroy();
+}
+
 // The New Project dialog on a Templates folder of its own.
 class NewProjectDialog : public LocationDialogs {
  protected:
@@ -223,6 +282,24 @@ TEST_F(NewProjectDialog, AcceptChecksNameThenTemplateAndOnlyMarksAnExistingProje
   EXPECT_TRUE(dlg.m_bReplaceExisting);
   // Nothing is deleted by the dialog: the manager swaps once the new project exists.
   EXPECT_TRUE(fs::exists(projects / "Demo/Demo.kw6"));
+  dlg.Destroy();
+}
+
+TEST_F(NewProjectDialog, TheFolderLineFollowsTheTypedName) {
+  KW_REQUIRE_DISPLAY();
+  AddTemplate("a.kwt", "Blank Project");
+  CNewProjectDlg dlg(nullptr, install.Path(), projects.Path());
+  dlg.m_strProjectName = "My Project";
+  dlg.Prepare();
+  wxStaticText* line = dlg.GetFolderLine();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetLabel(), "Saved in: " + (projects / "My Project"));
+  // Typed, not set: the line follows each keystroke's text event.
+  dlg.GetNameEdit()->SetValue("Tour");
+  EXPECT_EQ(line->GetLabel(), "Saved in: " + (projects / "Tour"));
+  // A name that is not yet a folder name shows the projects folder alone.
+  dlg.GetNameEdit()->SetValue("");
+  EXPECT_EQ(line->GetLabel(), "Saved in: " + projects.Path() + "/");
   dlg.Destroy();
 }
 

@@ -3,11 +3,16 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+
+#include <memory>
 
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
 #include "shell/WaitingCommands.h"
+#include "tests/common/GuiTest.h"
 
 namespace {
 
@@ -329,6 +334,39 @@ TEST(CommandTable, AcceleratorLookup) {
   EXPECT_EQ(entry.GetKeyCode(), WXK_PAGEDOWN);
   EXPECT_TRUE(CAcceleratorLookup::MatchesKeyState(WXK_PAGEDOWN, wxACCEL_CTRL, entry));
   EXPECT_FALSE(CAcceleratorLookup::FindCommandAccelerator(cmd::kInvertSelection, entry));
+}
+
+// The File menu's recent projects sit in one block just above Exit, each time the menu opens.
+TEST(CommandBars, RecentProjectsSitAboveExitAndNowhereElse) {
+  KW_REQUIRE_DISPLAY();
+  wxFileHistory history(10, ToWxId(cmd::kFileMru1));
+  // The shape of the menu from Revert on: "-" a separator, "R:name" a recent project.
+  auto tail = [](wxMenu* menu) {
+    std::string shape;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      const int id = FromWxId(item->GetId());
+      if (item->IsSeparator()) shape += "- ";
+      else if (id >= cmd::kFileMru1 && id < cmd::kFileMru1 + 10)
+        shape += "R:" + item->GetItemLabelText().ToStdString() + " ";
+      else if (id == cmd::kAppExit) shape += "Exit";
+      else shape.clear();
+    }
+    return shape;
+  };
+  history.AddFileToHistory("/p/Two/Two.kw6");
+  history.AddFileToHistory("/p/One & Co/One & Co.kw6");
+  std::unique_ptr<wxMenuBar> bar(BuildMenuBar(&history));
+  wxMenu* file = bar->GetMenu(0);
+  EXPECT_EQ(tail(file), "- R:1 One & Co.kw6 R:2 Two.kw6 - Exit");
+  history.AddFileToHistory("/p/Three/Three.kw6");
+  FillRecentFiles(file, history);
+  EXPECT_EQ(tail(file), "- R:1 Three.kw6 R:2 One & Co.kw6 R:3 Two.kw6 - Exit");
+  wxMenuItem* first = file->FindItem(ToWxId(cmd::kFileMru1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetHelp(), "/p/Three/Three.kw6");
+  while (history.GetCount() > 0) history.RemoveFileFromHistory(0);
+  FillRecentFiles(file, history);
+  EXPECT_EQ(tail(file), "- Exit");
 }
 
 }  // namespace

@@ -115,8 +115,10 @@ class UiFrameKeys : public kwtest::TempConfigHome {
     ResetKeyBindings();
     TempConfigHome::TearDown();
   }
+  // Under a window manager the keys go to the active window: the frame is active first.
   void Focus(wxWindow* w) {
     frame->Raise();
+    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsActive(); }));
     w->SetFocus();
     ASSERT_TRUE(kwtest::WaitFor([&] { return w->HasFocus(); }));
   }
@@ -189,6 +191,51 @@ TEST_F(UiFrameKeys, AChangedShortcutWorksAtOnceAndTheMenuShowsIt) {
   sim.Char('k', wxMOD_CONTROL | wxMOD_SHIFT);
   ASSERT_TRUE(kwtest::WaitFor([&] { return selectAlls >= 1; }));
   EXPECT_EQ(selectAlls, 1);
+}
+
+// Every menu opens from the keyboard with the frame active: Alt and its underlined letter, and
+// F10 for the first one, as in any GTK program.
+TEST_F(UiFrameKeys, EveryMenuOpensByItsLetterAndF10OpensTheFirst) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  wxMenu* opened = nullptr;
+  bool open = false;
+  frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+    e.Skip();
+    if (e.IsPopup()) return;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+      if (e.GetMenu() == bar->GetMenu(i)) opened = e.GetMenu(), open = true;
+  });
+  frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
+    e.Skip();
+    if (e.GetMenu() == opened) open = false;
+  });
+  auto closeMenu = [&] {
+    sim.Char(WXK_ESCAPE);
+    return kwtest::WaitFor([&] { return !open; });
+  };
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+    const wxString label = bar->GetMenuLabel(i);
+    SCOPED_TRACE(label.ToStdString());
+    const int amp = label.Find('&');
+    ASSERT_NE(amp, wxNOT_FOUND);
+    Focus(list);
+    opened = nullptr;
+    sim.Char(wxTolower(label[size_t(amp) + 1]), wxMOD_ALT);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return opened != nullptr; }));
+    EXPECT_EQ(opened, bar->GetMenu(i));
+    ASSERT_TRUE(closeMenu());
+  }
+  // From an edit box too: the menus' keys are the frame's, not the box's.
+  for (wxWindow* where : {static_cast<wxWindow*>(list), static_cast<wxWindow*>(text)}) {
+    Focus(where);
+    opened = nullptr;
+    sim.Char(WXK_F10);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return opened != nullptr; }));
+    EXPECT_EQ(opened, bar->GetMenu(0));
+    ASSERT_TRUE(closeMenu());
+  }
+  EXPECT_EQ(selectAlls + deletes + saves + selectNexts, 0);
 }
 
 }  // namespace

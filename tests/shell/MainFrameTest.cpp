@@ -239,6 +239,37 @@ TEST_F(MainFrame, StatusPanesShowSizeAndSelection) {
   EXPECT_EQ(frame->GetStatusPane(cmd::kStatusSize)->GetText(), "0 MB");
 }
 
+TEST_F(MainFrame, TheTitleMarksUnsavedChangesAndNoStatusPaneCutsItsText) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  bool modified = false;
+  frame->GetHooks().fillCommandState = [&](CCommandState& s) { s.modified = modified; };
+  frame->SetTitle("Demo - Kivra Workshop 6.0");
+  EXPECT_EQ(frame->GetTitle(), "Demo - Kivra Workshop 6.0");
+  modified = true;
+  EXPECT_TRUE(kwtest::WaitFor([&] { return frame->GetTitle() == "*Demo - Kivra Workshop 6.0"; }));
+  // A new title while changes are unsaved keeps the mark; saving takes it away.
+  frame->SetTitle("Tour - Kivra Workshop 6.0");
+  EXPECT_EQ(frame->GetTitle(), "*Tour - Kivra Workshop 6.0");
+  EXPECT_EQ(frame->GetBaseTitle(), "Tour - Kivra Workshop 6.0");
+  modified = false;
+  EXPECT_TRUE(kwtest::WaitFor([&] { return frame->GetTitle() == "Tour - Kivra Workshop 6.0"; }));
+
+  // The widest texts the panes show fit beside their icons.
+  frame->GetHooks().primaryObjectRect = [](int& l, int& t, int& w, int& h) {
+    l = -12345, t = -23456, w = 12345, h = 23456;
+    return true;
+  };
+  frame->UpdateStatusPanes();
+  for (int id : {cmd::kStatusObjectPosition, cmd::kStatusObjectSize, cmd::kStatusSize}) {
+    CStatusTextPane* pane = frame->GetStatusPane(id);
+    ASSERT_NE(pane, nullptr) << id;
+    const int needed = CStatusTextPane::TextPosition(16).x + pane->GetTextExtent(pane->GetText()).x;
+    EXPECT_LE(needed, pane->GetClientSize().x) << id << " " << pane->GetText();
+  }
+  EXPECT_EQ(frame->GetStatusPane(cmd::kStatusObjectPosition)->GetText(), "-12345, -23456");
+}
+
 TEST_F(MainFrame, PageTabsFollowThePagesAndReportClicks) {
   KW_REQUIRE_DISPLAY();
   Open();

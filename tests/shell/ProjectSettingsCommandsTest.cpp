@@ -5,6 +5,7 @@
 
 #include <wx/bookctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,29 @@ TEST_F(UiProjectSettingsCommands, EachSheetOpensFromItsCommandAndStoresOnlyOnOk)
     EXPECT_TRUE(s.changed()) << s.title;
     EXPECT_EQ(Doc().GetUndoList().size(), before + 1) << s.title;
   }
+}
+
+// The sheet opens with the keyboard in the window title: typing replaces it, and a space does not
+// press OK.
+TEST_F(UiProjectSettingsCommands, TypingLandsInTheWindowTitle) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  shoot = false;
+  wxUIActionSimulator sim;
+  bool focused = false;
+  std::string typed;
+  Run(*frame, cmd::kProjectSettings, true, [&](CQXResizePropSheet& sheet) {
+    auto* page = dynamic_cast<CProjPropWindow*>(sheet.GetBookCtrl()->GetPage(0));
+    focused = kwtest::WaitFor([&] { return page->m_title->HasFocus(); });
+    if (!focused) return;
+    sim.Text("Typed here");
+    kwtest::WaitFor([&] { return page->m_title->GetValue() == "Typed here"; });
+    typed = page->m_title->GetValue().ToStdString();
+  });
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(typed, "Typed here");
+  EXPECT_EQ(Doc().m_projectInfo.WindowTitle, "Typed here");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // their own slots. The window and its tree dialog are saved as
 // out/tests/artifacts/script_explorer.png and script_explorer_tree.png for review.
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/uiaction.h>
 
 #include <functional>
@@ -174,6 +175,7 @@ TEST_F(UiScriptExplorer, EnterInATreeOpensTheItemAndEachTreeRemembersItsOwnState
   ASSERT_TRUE(frame);
   PageEvent(1, "On Close")->Script = "-- closing";
   RunExplorer(*frame, [&](CScriptExplorerDlg& dlg) {
+    dlg.ShowSecondPane(true);
     CKWSProjectExplorerTree& lower = *dlg.GetPaneTree(2);
     const wxTreeItemId item = PageEventItem(lower, "Second", "On Close");
     ASSERT_TRUE(item.IsOk());
@@ -208,6 +210,46 @@ TEST_F(UiScriptExplorer, EnterInATreeOpensTheItemAndEachTreeRemembersItsOwnState
     EXPECT_EQ(dlg.GetPaneEditor(1)->GetEvent()->Name, "Global Functions");
     CKWSProjectExplorerTree& upper = *dlg.GetPaneTree(1);
     EXPECT_TRUE(upper.IsExpanded(upper.FindPageItem("Main")));
+    dlg.Close();
+  });
+}
+
+// One tree and one editor fill the window; the second pair shows only while asked for, and
+// that choice is kept for the next time.
+TEST_F(UiScriptExplorer, OneTreeAndEditorUntilTheSecondEditorIsAskedFor) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  bool upperShown = false;
+  RunExplorer(*frame, [&](CScriptExplorerDlg& dlg) {
+    auto* box = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CScriptExplorerDlg::kSecondPaneId));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->GetValue());
+    EXPECT_FALSE(dlg.IsSecondPaneShown());
+    EXPECT_TRUE(dlg.GetPaneTree(1)->IsShownOnScreen());
+    EXPECT_FALSE(dlg.GetPaneTree(2)->IsShownOnScreen());
+    // The one editor takes the height the second would have had.
+    EXPECT_GT(dlg.GetPaneTree(1)->GetScreenRect().height, dlg.GetClientSize().y / 2);
+    Save(dlg.GetScreenRect(), "script_explorer_one_pane.png");
+    box->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, CScriptExplorerDlg::kSecondPaneId);
+    click.SetEventObject(box);
+    click.SetInt(1);
+    box->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(kwtest::WaitFor([&] { return dlg.GetPaneTree(2)->IsShownOnScreen(); }));
+    upperShown = dlg.GetPaneTree(1)->IsShownOnScreen();
+    dlg.Close();
+  });
+  EXPECT_TRUE(upperShown);
+  RunExplorer(*frame, [&](CScriptExplorerDlg& dlg) {
+    EXPECT_TRUE(dlg.IsSecondPaneShown());
+    EXPECT_TRUE(dlg.GetPaneTree(2)->IsShownOnScreen());
+    dlg.ShowSecondPane(false);
+    EXPECT_TRUE(kwtest::WaitFor([&] { return !dlg.GetPaneTree(2)->IsShownOnScreen(); }));
+    dlg.Close();
+  });
+  RunExplorer(*frame, [&](CScriptExplorerDlg& dlg) {
+    EXPECT_FALSE(dlg.IsSecondPaneShown());
     dlg.Close();
   });
 }

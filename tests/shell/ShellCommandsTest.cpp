@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -32,12 +33,15 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/zip/Zip.h"
+#include "scripting/HelpTopicMap.h"
+#include "scripting/KivraActionCatalogue.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
 #include "shell/Choosers.h"
 #include "shell/DesignView.h"
 #include "shell/DragDropAssistant.h"
+#include "shell/HelpCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/PageDialogs.h"
 #include "shell/ProjectCommands.h"
@@ -199,6 +203,93 @@ TEST_F(ShellCommandsFrame, EveryCommandIsConnectedOrWaits) {
         EXPECT_FALSE(router.IsPending(id)) << "neither connected nor waiting";
     }
   }
+}
+
+// No command of the Help and Tools menus is silent: each opens a help page, a web page or a
+// dialog, starts a program, or says in a message why it cannot.
+TEST_F(ShellCommandsFrame, EveryHelpAndToolsCommandOpensSomethingOrSaysWhyNot) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = StartWithProject();
+  ASSERT_NE(frame, nullptr);
+  std::vector<std::string> opened;
+  HelpCommandHooks().openPage = [&](const std::string& path) {
+    opened.push_back("page " + fs::path(path).lexically_relative(KW_APP_DIR).generic_string());
+    return true;
+  };
+  HelpCommandHooks().openUrl = [&](const std::string& url) {
+    opened.push_back("url " + url);
+    return true;
+  };
+  HelpCommandHooks().startProgram = [&](const std::vector<std::string>& argv) {
+    opened.push_back("program " + argv.at(0));
+    return true;
+  };
+  // Each dialog a command opens is closed again at once.
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dlg = dynamic_cast<wxDialog*>(w); dlg && dlg->IsModal() && dlg->IsShown()) {
+        opened.push_back("dialog " + dlg->GetTitle().ToStdString(wxConvUTF8));
+        dlg->EndModal(wxID_CANCEL);
+        return;
+      }
+  });
+  closer.Start(50);
+
+  std::vector<int> ids;
+  for (const CMenuDef& menu : MainMenuDef())
+    if (menu.title == "&Help" || menu.title == "&Tools")
+      CollectMenuIds(menu.items, ids);
+  ASSERT_GT(ids.size(), 15u);
+  std::map<int, std::string> answers;
+  for (int id : ids) {
+    const CCommandEntry* entry = FindCommand(id);
+    ASSERT_NE(entry, nullptr) << id;
+    SCOPED_TRACE(entry->label);
+    // A greyed command says why by being greyed (Edit Source Media wants a media object).
+    if (!frame->IsCommandEnabled(id)) continue;
+    opened.clear();
+    prompt.messages.clear();
+    wxCommandEvent command(wxEVT_MENU, ToWxId(id));
+    command.SetEventObject(frame);
+    frame->ProcessWindowEvent(command);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return !opened.empty() || !prompt.messages.empty(); }));
+    answers[id] = opened.empty() ? "message " + prompt.messages.back().text : opened.back();
+  }
+  closer.Stop();
+  HelpCommandHooks() = {};
+
+  EXPECT_EQ(answers[cmd::kUsersGuide], "page Help/Users_Guide/index.htm");
+  EXPECT_EQ(answers[cmd::kNewFeatures], "page Help/Dialogs/help_whats_new.htm");
+  EXPECT_EQ(answers[cmd::kOrderingInfo], "page Help/Dialogs/ordering_information.htm");
+  // With nothing selected, Help opens the action reference.
+  EXPECT_EQ(answers[cmd::kHelpContext], "page Help/Program_Reference/index.htm");
+  EXPECT_EQ(answers[cmd::kOrderOnline], "url " + WebPageOfCommand(cmd::kOrderOnline));
+  EXPECT_EQ(answers[cmd::kCheckUpdates], std::string("message ") + kNoUpdatesMessage);
+  EXPECT_EQ(answers[cmd::kButtonTool], std::string("message ") + kNoButtonMakerMessage);
+  EXPECT_EQ(answers[cmd::kScriptExplorer], "dialog Script Explorer");
+  EXPECT_EQ(answers[cmd::kOptimizeResources], "dialog Optimize Resources");
+}
+
+TEST_F(ShellCommandsFrame, AHelpTopicWhosePageIsMissingSaysSo) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = StartWithProject();
+  ASSERT_NE(frame, nullptr);
+  int opened = 0;
+  HelpCommandHooks().openPage = [&](const std::string&) { return ++opened, true; };
+  // An installation without its guide: the map still names the page.
+  CHelpTopicMap& map = GetActionCatalogue(Doc())->HelpMap();
+  const std::string folder = Dir() + "/Help";
+  fs::create_directories(folder + "/Dialogs");
+  std::ofstream(folder + "/Dialogs/help_whats_new.htm") << "<html>new</html>";
+  ASSERT_TRUE(map.Load(std::string(KW_APP_DIR) + "/Data/_help_map.xml", "", folder));
+  frame->Router().Dispatch(cmd::kUsersGuide);
+  frame->Router().Dispatch(cmd::kNewFeatures);
+  HelpCommandHooks() = {};
+  EXPECT_EQ(opened, 1);
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_NE(prompt.messages[0].text.find("topic USERS_GUIDE"), std::string::npos)
+      << prompt.messages[0].text;
 }
 
 TEST_F(ShellCommandsFrame, SaveAsCopiesTheFolderAndOpensTheCopyWithItsChanges) {

@@ -10,6 +10,7 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -273,6 +274,75 @@ TEST_F(UiPropertiesPane, TypingMovesTheObjectAtOnceAndOneUndoStepTakesTheRunBack
   wxUIActionSimulator().Char(WXK_ESCAPE);
   EXPECT_TRUE(kwtest::WaitFor([&] { return Object("Play")->Top == 40; }));
   EXPECT_EQ(Doc().GetUndoList().size(), before);
+}
+
+// A click anywhere in the text of a number being edited stays in the text (a spin control's
+// buttons used to lie over its right end: Top became 249 instead of the 200 typed); the arrows
+// beside it step the number once per click, also in a pane that scrolls (the toolkit's scroll
+// bar used to come up over them and take the clicks).
+TEST_F(UiPropertiesPane, AClickInANumberBeingEditedStaysInItsTextAndTheArrowsStepOnce) {
+  KW_REQUIRE_DISPLAY();
+  CPropertiesPane* pane = StartOnPlay();
+  ASSERT_NE(pane, nullptr);
+  wxTextCtrl* editor = Edit(*pane, "Top");
+  ASSERT_NE(editor, nullptr);
+  Type("200");
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Object("Play")->Top == 200; }));
+  const wxRect text = editor->GetScreenRect();
+  for (int y : {text.y + 3, text.y + text.height / 2, text.GetBottom() - 3})
+    ClickAt(wxPoint(text.GetRight() - 3, y));
+  ClickAt(wxPoint(text.x + text.width / 2, text.y + text.height / 2));
+  // The clicks have been handled once the text has the keyboard again.
+  ASSERT_TRUE(kwtest::WaitFor([&] { return editor->HasFocus(); }));
+  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+  EXPECT_EQ(Object("Play")->Top, 200);
+  EXPECT_EQ(editor->GetValue(), "200");
+
+  wxWindow* arrows = pane->Grid()->GetEditorControlSecondary();
+  ASSERT_NE(arrows, nullptr);
+  const wxRect beside = arrows->GetScreenRect();
+  EXPECT_GT(beside.x, text.GetRight());
+  ClickAt(wxPoint(beside.x + beside.width / 2, beside.y + 2));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Object("Play")->Top == 201; })) << Object("Play")->Top;
+  ClickAt(wxPoint(beside.x + beside.width / 2, beside.GetBottom() - 2));
+  ClickAt(wxPoint(beside.x + beside.width / 2, beside.GetBottom() - 2));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Object("Play")->Top == 199; })) << Object("Play")->Top;
+  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+  EXPECT_EQ(Object("Play")->Top, 199);
+  Shoot(pane->GetScreenRect(), "properties_pane_number.png");
+}
+
+// A name the column cuts off shows whole as the tip under the pointer; a name that fits has
+// none.
+TEST_F(UiPropertiesPane, ACutOffNameShowsWhollyAsItsTip) {
+  KW_REQUIRE_DISPLAY();
+  CPropertiesPane* pane = StartOnPlay();
+  ASSERT_NE(pane, nullptr);
+  wxPropertyGrid* grid = pane->Grid();
+  grid->SetSplitterPosition(60);
+  auto pointOn = [&](wxPGProperty* row) {
+    const wxRect r = grid->GetPropertyRect(row, row);
+    return grid->CalcScrolledPosition(wxPoint(grid->GetMarginWidth() + 20, r.y + r.height / 2));
+  };
+  wxPGProperty* cut = nullptr;
+  wxPGProperty* whole = Row(*pane, "Left");
+  ASSERT_NE(whole, nullptr);
+  for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
+    if (!(*it)->IsCategory() && grid->GetTextExtent((*it)->GetLabel()).x > 80) {
+      cut = *it;
+      break;
+    }
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(pane->LabelTipAt(pointOn(cut)), cut->GetLabel());
+  EXPECT_EQ(pane->LabelTipAt(pointOn(whole)), "");
+  // As the pointer sees it.
+  wxUIActionSimulator sim;
+  grid->EnsureVisible(cut);
+  const wxPoint target = grid->ClientToScreen(pointOn(cut));
+  sim.MouseMove(target);
+  EXPECT_TRUE(kwtest::WaitFor([&] {
+    return grid->GetToolTip() && grid->GetToolTip()->GetTip() == cut->GetLabel();
+  }));
 }
 
 TEST_F(UiPropertiesPane, ATypedValueIsKeptWhenAnotherObjectIsClickedAndATakenNameIsRefused) {

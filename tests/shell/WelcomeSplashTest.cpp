@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -134,6 +135,41 @@ TEST_F(WelcomeDialog, KeysAndButtonsChoose) {
     EXPECT_EQ(dlg.GetButton(2)->GetState(), CImageHoverStates::kDisabled);
     dlg.Destroy();
   }
+}
+
+// Centred on the main window, also when the window manager places that window only after the
+// Welcome window came up.
+TEST_F(WelcomeDialog, OpensCentredOnTheMainWindowAndFollowsItsPlacing) {
+  KW_REQUIRE_DISPLAY();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Kivra Workshop 6.0", wxPoint(320, 180),
+                            wxSize(1000, 700));
+  frame->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+  CWelcomeDlg dlg(frame);
+  dlg.m_strArchivePath = MakeArchive("quabrix");
+  auto offCentre = [&] {
+    const wxRect owner = frame->GetRect(), shown = dlg.GetRect();
+    return wxPoint(shown.x + shown.width / 2 - (owner.x + owner.width / 2),
+                   shown.y + shown.height / 2 - (owner.y + owner.height / 2));
+  };
+  auto centred = [&] {
+    const wxPoint d = offCentre();
+    return std::abs(d.x) <= 2 && std::abs(d.y) <= 2;
+  };
+  bool first = false, followed = false;
+  wxPoint missed;
+  dlg.CallAfter([&] {
+    first = kwtest::WaitFor(centred);
+    frame->Move(frame->GetPosition() + wxPoint(140, 90));
+    followed = kwtest::WaitFor([&] { return centred() && frame->GetPosition() != wxPoint(); });
+    missed = offCentre();
+    dlg.EndModal(wxID_CANCEL);
+  });
+  dlg.ShowModal();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(followed) << missed.x << "," << missed.y;
+  dlg.Destroy();
+  frame->Destroy();
 }
 
 TEST(SplashWindow, PictureFromTheDataFolderAndClickRules) {

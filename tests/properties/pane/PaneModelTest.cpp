@@ -213,5 +213,23 @@ TEST(PaneFileItemTest, StoredPathsAreDecoratedAsScriptExpressionsOnlyWhenAsked) 
   EXPECT_EQ(std::unique_ptr<wxMenu>(item.CreateContextMenu()), nullptr);
 }
 
+// A spin arrow steps the number in the text once, and never past the row's limits.
+TEST(NumberSpin, ArrowsStepOnceWithinTheRowsLimits) {
+  const wxVariant none, zero(long(0)), ten(long(10));
+  const struct {
+    const char* text;
+    int step;
+    const wxVariant& minimum;
+    const wxVariant& maximum;
+    long stepped;
+  } cases[] = {
+      {"200", 1, none, none, 201},  {" 5 ", -1, zero, ten, 4}, {"0", -1, zero, ten, 0},
+      {"10", 1, zero, ten, 10},     {"-3", -1, none, none, -4}, {"abc", 1, none, none, 1},
+      {"", -1, zero, ten, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SteppedNumber(c.text, c.step, c.minimum, c.maximum), c.stepped) << "'" << c.text << "'";
+}
+
 }  // namespace
 }  // namespace kwtest

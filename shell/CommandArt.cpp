@@ -1,0 +1,573 @@
+#include "shell/CommandArt.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <wx/artprov.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
+
+#include "shell/CommandIds.h"
+
+#ifdef KW_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
+
+namespace {
+
+// Drawing happens on a 24 by 24 grid, scaled to the size asked for.
+using Draw = std::function<void(wxGraphicsContext& gc)>;
+
+const wxColour kInk(46, 52, 64), kPaper(255, 255, 255), kPaperEdge(120, 128, 140),
+    kBlue(53, 132, 228), kDarkBlue(26, 95, 180), kGreen(46, 160, 67), kRed(204, 51, 51),
+    kOrange(230, 120, 20), kYellow(246, 200, 40), kGrey(150, 156, 166), kLight(222, 226, 232),
+    kViolet(130, 80, 170);
+
+wxGraphicsPath Path(wxGraphicsContext& gc, std::initializer_list<wxPoint2DDouble> points,
+                    bool close = true) {
+  wxGraphicsPath p = gc.CreatePath();
+  bool first = true;
+  for (const auto& pt : points) {
+    if (first) p.MoveToPoint(pt);
+    else p.AddLineToPoint(pt);
+    first = false;
+  }
+  if (close) p.CloseSubpath();
+  return p;
+}
+
+void Fill(wxGraphicsContext& gc, const wxColour& fill, const wxColour& edge, double width = 1) {
+  gc.SetBrush(wxBrush(fill));
+  gc.SetPen(edge.IsOk() ? wxPen(edge, 1) : *wxTRANSPARENT_PEN);
+  if (edge.IsOk()) {
+    wxGraphicsPenInfo info(edge, width);
+    gc.SetPen(gc.CreatePen(info));
+  }
+}
+
+void Box(wxGraphicsContext& gc, double x, double y, double w, double h, const wxColour& fill,
+         const wxColour& edge = wxNullColour, double radius = 0) {
+  Fill(gc, fill, edge);
+  if (radius > 0) gc.DrawRoundedRectangle(x, y, w, h, radius);
+  else gc.DrawRectangle(x, y, w, h);
+}
+
+void Line(wxGraphicsContext& gc, double x1, double y1, double x2, double y2, const wxColour& c,
+          double width = 1.5) {
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(c, width).Cap(wxCAP_BUTT)));
+  gc.StrokeLine(x1, y1, x2, y2);
+}
+
+void Disc(wxGraphicsContext& gc, double cx, double cy, double r, const wxColour& fill,
+          const wxColour& edge = wxNullColour) {
+  Fill(gc, fill, edge);
+  gc.DrawEllipse(cx - r, cy - r, 2 * r, 2 * r);
+}
+
+// A sheet of paper with a folded corner: the page glyphs.
+void Page(wxGraphicsContext& gc, double x = 4, double y = 2, double w = 14, double h = 19) {
+  Fill(gc, kPaper, kPaperEdge);
+  gc.DrawPath(Path(gc, {{x, y}, {x + w - 4, y}, {x + w, y + 4}, {x + w, y + h}, {x, y + h}}));
+  Fill(gc, kLight, kPaperEdge);
+  gc.DrawPath(Path(gc, {{x + w - 4, y}, {x + w - 4, y + 4}, {x + w, y + 4}}));
+}
+
+void Plus(wxGraphicsContext& gc, double cx, double cy, const wxColour& c) {
+  Disc(gc, cx, cy, 5.5, c, c.ChangeLightness(70));
+  Line(gc, cx - 3, cy, cx + 3, cy, kPaper, 2);
+  Line(gc, cx, cy - 3, cx, cy + 3, kPaper, 2);
+}
+
+void Minus(wxGraphicsContext& gc, double cx, double cy, const wxColour& c) {
+  Disc(gc, cx, cy, 5.5, c, c.ChangeLightness(70));
+  Line(gc, cx - 3, cy, cx + 3, cy, kPaper, 2);
+}
+
+void Label(wxGraphicsContext& gc, const wxString& text, double x, double y, double height,
+           const wxColour& c, bool bold = true) {
+  wxFont font(wxFontInfo(wxSize(0, int(height))).Family(wxFONTFAMILY_SWISS).Bold(bold));
+  gc.SetFont(font, c);
+  gc.DrawText(text, x, y);
+}
+
+// A downward or upward pointing triangle.
+void Arrow(wxGraphicsContext& gc, double cx, double cy, double half, bool down, const wxColour& c) {
+  Fill(gc, c, wxNullColour);
+  const double d = down ? half * 0.6 : -half * 0.6;
+  gc.FillPath(Path(gc, {{cx - half, cy - d}, {cx + half, cy - d}, {cx, cy + d}}));
+}
+
+// Object kinds.
+void ButtonGlyph(wxGraphicsContext& gc) {
+  Fill(gc, kBlue, kDarkBlue);
+  gc.SetBrush(gc.CreateLinearGradientBrush(0, 6, 0, 18, kBlue.ChangeLightness(130), kDarkBlue));
+  gc.DrawRoundedRectangle(2, 6.5, 20, 11, 3);
+  Line(gc, 8, 12, 16, 12, kPaper, 2);
+}
+void LabelGlyph(wxGraphicsContext& gc) {
+  Label(gc, "A", 4, 1, 21, kInk);
+  Line(gc, 3, 21.5, 21, 21.5, kBlue, 1.5);
+}
+void ParagraphGlyph(wxGraphicsContext& gc) {
+  Box(gc, 2.5, 3.5, 19, 17, kPaper, kPaperEdge);
+  for (int i = 0; i < 4; ++i) Line(gc, 5, 7.5 + i * 3.2, i == 3 ? 13 : 19, 7.5 + i * 3.2, kInk, 1.3);
+}
+void ImageGlyph(wxGraphicsContext& gc) {
+  Box(gc, 2.5, 4.5, 19, 15, wxColour(150, 200, 245), kPaperEdge);
+  Disc(gc, 16, 9, 2.2, kYellow);
+  Fill(gc, kGreen, wxNullColour);
+  gc.FillPath(Path(gc, {{3, 19}, {9, 11}, {13, 16}, {15.5, 13.5}, {21, 19}}));
+}
+void VideoGlyph(wxGraphicsContext& gc) {
+  Box(gc, 2, 4, 20, 16, kInk, wxNullColour, 1.5);
+  for (int i = 0; i < 5; ++i) {
+    Box(gc, 3.5 + i * 3.8, 5.2, 2, 1.8, kPaper);
+    Box(gc, 3.5 + i * 3.8, 17, 2, 1.8, kPaper);
+  }
+  Fill(gc, kPaper, wxNullColour);
+  gc.FillPath(Path(gc, {{10, 8.5}, {15.5, 12}, {10, 15.5}}));
+}
+void FlashGlyph(wxGraphicsContext& gc) {
+  Box(gc, 2.5, 2.5, 19, 19, kRed, kRed.ChangeLightness(70), 4);
+  Fill(gc, kPaper, wxNullColour);
+  gc.FillPath(Path(gc, {{13.5, 4.5}, {7, 13.5}, {11.5, 13.5}, {9.5, 19.5}, {17, 10}, {12.5, 10}}));
+}
+void WebGlyph(wxGraphicsContext& gc) {
+  Disc(gc, 12, 12, 9.5, wxColour(90, 160, 230), kDarkBlue);
+  gc.SetBrush(*wxTRANSPARENT_BRUSH);
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kPaper, 1.2)));
+  gc.DrawEllipse(8, 2.5, 8, 19);
+  gc.StrokeLine(12, 2.5, 12, 21.5);
+  gc.StrokeLine(2.5, 12, 21.5, 12);
+  gc.StrokeLine(4, 7.5, 20, 7.5);
+  gc.StrokeLine(4, 16.5, 20, 16.5);
+}
+void HotspotGlyph(wxGraphicsContext& gc) {
+  gc.SetBrush(wxBrush(wxColour(53, 132, 228, 50)));
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kDarkBlue, 1.3).Style(wxPENSTYLE_SHORT_DASH)));
+  gc.DrawRectangle(2.5, 2.5, 16, 14);
+  // The pointer that clicks it.
+  Fill(gc, kPaper, kInk, 1.2);
+  gc.DrawPath(Path(gc, {{11, 9}, {11, 22}, {14, 19}, {16.5, 23.5}, {18.5, 22.5}, {16, 18},
+                        {20, 18}}));
+}
+void InputGlyph(wxGraphicsContext& gc) {
+  Box(gc, 1.5, 6.5, 21, 11, kPaper, kPaperEdge, 1.5);
+  Label(gc, "ab", 3.5, 7, 9, kInk, false);
+  Line(gc, 15.5, 8.5, 15.5, 15.5, kDarkBlue, 1.4);
+  Line(gc, 14, 8.5, 17, 8.5, kDarkBlue, 1);
+  Line(gc, 14, 15.5, 17, 15.5, kDarkBlue, 1);
+}
+void ListBoxGlyph(wxGraphicsContext& gc) {
+  Box(gc, 2.5, 2.5, 19, 19, kPaper, kPaperEdge);
+  Box(gc, 17, 3, 4, 18, kLight);
+  Box(gc, 17.5, 5, 3, 6, kGrey);
+  Box(gc, 3.5, 8.5, 13, 4, kBlue);
+  for (double y : {5.5, 10.5, 15.5, 18.5})
+    Line(gc, 5, y, 14, y, y == 10.5 ? kPaper : kInk, 1.3);
+}
+void ComboBoxGlyph(wxGraphicsContext& gc) {
+  Box(gc, 1.5, 6.5, 21, 11, kPaper, kPaperEdge, 1.5);
+  Box(gc, 15, 7, 7, 10, kLight);
+  Line(gc, 4, 12, 12, 12, kInk, 1.3);
+  Arrow(gc, 18.5, 12, 2.5, true, kInk);
+}
+void ProgressGlyph(wxGraphicsContext& gc) {
+  Box(gc, 1.5, 8.5, 21, 7, kPaper, kPaperEdge, 2);
+  gc.SetBrush(gc.CreateLinearGradientBrush(0, 9, 0, 15, kGreen.ChangeLightness(140), kGreen));
+  gc.SetPen(*wxTRANSPARENT_PEN);
+  gc.DrawRoundedRectangle(2.5, 9.5, 12, 5, 1.5);
+}
+void TreeGlyph(wxGraphicsContext& gc) {
+  Line(gc, 6, 6, 6, 19, kGrey, 1.2);
+  Line(gc, 6, 12.5, 12, 12.5, kGrey, 1.2);
+  Line(gc, 6, 19, 12, 19, kGrey, 1.2);
+  Box(gc, 2.5, 2.5, 7, 7, kOrange, kOrange.ChangeLightness(70), 1);
+  Box(gc, 11.5, 9.5, 6, 6, kBlue, kDarkBlue, 1);
+  Box(gc, 11.5, 16, 6, 6, kBlue, kDarkBlue, 1);
+}
+void PluginGlyph(wxGraphicsContext& gc) {
+  // A puzzle piece: a square with a knob on top and on the right.
+  wxGraphicsPath p = gc.CreatePath();
+  p.MoveToPoint(3, 7);
+  p.AddLineToPoint(9, 7);
+  p.AddArc(12, 5.5, 3, M_PI * 0.8, M_PI * 2.2, true);
+  p.AddLineToPoint(18, 7);
+  p.AddLineToPoint(18, 11);
+  p.AddArc(19.5, 14, 3, M_PI * 1.3, M_PI * 2.7, true);
+  p.AddLineToPoint(18, 21);
+  p.AddLineToPoint(3, 21);
+  p.CloseSubpath();
+  Fill(gc, kViolet, kViolet.ChangeLightness(65));
+  gc.DrawPath(p);
+}
+
+// The designer's own commands.
+void AddPageGlyph(wxGraphicsContext& gc) {
+  Page(gc);
+  Plus(gc, 17, 17, kGreen);
+}
+void RemovePageGlyph(wxGraphicsContext& gc) {
+  Page(gc);
+  Minus(gc, 17, 17, kRed);
+}
+void PagePropertiesGlyph(wxGraphicsContext& gc) {
+  Page(gc);
+  // A pencil across the page.
+  Fill(gc, kYellow, kOrange.ChangeLightness(70));
+  gc.DrawPath(Path(gc, {{12, 20}, {21, 11}, {23, 13}, {14, 22}}));
+  Fill(gc, kInk, wxNullColour);
+  gc.FillPath(Path(gc, {{12, 20}, {14, 22}, {11, 23}}));
+}
+void PublishGlyph(wxGraphicsContext& gc) {
+  gc.SetBrush(gc.CreateLinearGradientBrush(3, 3, 21, 21, wxColour(230, 232, 240),
+                                           wxColour(160, 170, 200)));
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kPaperEdge, 1)));
+  gc.DrawEllipse(2, 2, 20, 20);
+  Disc(gc, 12, 12, 3.5, kPaper, kPaperEdge);
+  gc.SetBrush(*wxTRANSPARENT_BRUSH);
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(255, 255, 255, 200), 1.5)));
+  gc.DrawEllipse(5.5, 5.5, 13, 13);
+}
+void PreviewPageGlyph(wxGraphicsContext& gc) {
+  Page(gc, 2, 2, 14, 19);
+  Fill(gc, kGreen, kGreen.ChangeLightness(70));
+  gc.DrawPath(Path(gc, {{12, 11}, {22, 16.5}, {12, 22}}));
+}
+
+// Alignment: a guide line and two bars placed against it.
+enum class Edge { Left, CentreH, Right, Top, CentreV, Bottom };
+void AlignGlyph(wxGraphicsContext& gc, Edge edge) {
+  const bool vertical = edge == Edge::Left || edge == Edge::CentreH || edge == Edge::Right;
+  const double long_ = 16, short_ = 9;
+  auto bar = [&](double along, double length, const wxColour& c) {
+    double start = 4;
+    if (edge == Edge::CentreH || edge == Edge::CentreV) start = 12 - length / 2;
+    if (edge == Edge::Right || edge == Edge::Bottom) start = 20 - length;
+    if (vertical) Box(gc, start, along, length, 5, c, c.ChangeLightness(70));
+    else Box(gc, along, start, 5, length, c, c.ChangeLightness(70));
+  };
+  bar(5, long_, kBlue);
+  bar(14, short_, kOrange);
+  const double at = edge == Edge::Left || edge == Edge::Top       ? 3
+                    : edge == Edge::Right || edge == Edge::Bottom ? 21
+                                                                  : 12;
+  if (vertical) Line(gc, at, 2, at, 22, kInk, 1.4);
+  else Line(gc, 2, at, 22, at, kInk, 1.4);
+}
+void SpaceGlyph(wxGraphicsContext& gc, bool across) {
+  for (int i = 0; i < 3; ++i) {
+    const wxColour c = i == 1 ? kOrange : kBlue;
+    if (across) Box(gc, 2.5 + i * 7.5, 6, 4, 12, c, c.ChangeLightness(70));
+    else Box(gc, 6, 2.5 + i * 7.5, 12, 4, c, c.ChangeLightness(70));
+  }
+  if (across) {
+    Line(gc, 7, 21, 9.5, 21, kInk, 1.2);
+    Line(gc, 14.5, 21, 17, 21, kInk, 1.2);
+  } else {
+    Line(gc, 21, 7, 21, 9.5, kInk, 1.2);
+    Line(gc, 21, 14.5, 21, 17, kInk, 1.2);
+  }
+}
+// Z order: two overlapping squares, the moved one drawn as it ends up, and an arrow the way it
+// went; a bar at the arrow's head for all the way.
+void OrderGlyph(wxGraphicsContext& gc, bool front, bool allTheWay) {
+  const wxColour moved = kOrange, other = kGrey;
+  auto back = [&] { Box(gc, 2.5, 2.5, 12, 12, other, other.ChangeLightness(70)); };
+  auto mine = [&] { Box(gc, 9.5, 9.5, 12, 12, moved, moved.ChangeLightness(70)); };
+  if (front) back(), mine();
+  else mine(), back();
+  Arrow(gc, 18.5, 5.5, 3, !front, kInk);
+  if (allTheWay) Line(gc, 15.5, front ? 2.5 : 8.5, 21.5, front ? 2.5 : 8.5, kInk, 1.5);
+}
+void SameSizeGlyph(wxGraphicsContext& gc, bool width, bool height) {
+  Box(gc, 2.5, 2.5, width ? 19 : 9, height ? 19 : 9, kLight, kPaperEdge);
+  Box(gc, 5.5, 5.5, width ? 16 : 7, height ? 16 : 7, kBlue, kDarkBlue);
+  if (width) Line(gc, 7, 13.5, 20, 13.5, kPaper, 1.6);
+  if (height) Line(gc, 13.5, 7, 13.5, 20, kPaper, 1.6);
+}
+void ResetSizeGlyph(wxGraphicsContext& gc) {
+  Box(gc, 5.5, 5.5, 13, 13, kBlue, kDarkBlue);
+  // A circular arrow: back to the natural size.
+  gc.SetBrush(*wxTRANSPARENT_BRUSH);
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kPaper, 1.6)));
+  wxGraphicsPath p = gc.CreatePath();
+  p.AddArc(12, 12, 4, M_PI * 0.25, M_PI * 1.75, true);
+  gc.StrokePath(p);
+  Fill(gc, kPaper, wxNullColour);
+  gc.FillPath(Path(gc, {{14, 6.5}, {17.5, 8.5}, {14, 11}}));
+}
+void ToPageGlyph(wxGraphicsContext& gc) {
+  Page(gc, 3, 2, 18, 20);
+  Box(gc, 8.5, 9, 7, 7, kOrange, kOrange.ChangeLightness(70));
+  Line(gc, 12, 5, 12, 8, kInk, 1);
+  Line(gc, 12, 17, 12, 20, kInk, 1);
+}
+void WindowGlyph(wxGraphicsContext& gc, bool menuBar) {
+  Box(gc, 1.5, 3.5, 21, 17, kPaper, kPaperEdge, 1.5);
+  Box(gc, 2, 4, 20, 4, kDarkBlue);
+  Disc(gc, 19.5, 6, 1, kPaper);
+  if (menuBar) {
+    Box(gc, 2, 8, 20, 3.5, kLight);
+    for (double x : {3.5, 8.5, 13.5}) Line(gc, x, 9.8, x + 3, 9.8, kInk, 1.4);
+    Box(gc, 8, 11.5, 7, 7, kPaper, kPaperEdge);
+    Line(gc, 9, 13.5, 14, 13.5, kInk, 1);
+    Line(gc, 9, 16, 14, 16, kInk, 1);
+  } else {
+    Box(gc, 4, 10.5, 7, 7.5, kLight);
+    Box(gc, 13, 10.5, 7, 3, kBlue);
+  }
+}
+void SpeakerGlyph(wxGraphicsContext& gc) {
+  Fill(gc, kInk, wxNullColour);
+  gc.FillPath(Path(gc, {{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}}));
+  gc.SetBrush(*wxTRANSPARENT_BRUSH);
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kBlue, 1.6)));
+  for (double r : {4.0, 7.5}) {
+    wxGraphicsPath p = gc.CreatePath();
+    p.AddArc(12, 12, r, -M_PI / 3, M_PI / 3, true);
+    gc.StrokePath(p);
+  }
+}
+void ClapperGlyph(wxGraphicsContext& gc) {
+  Box(gc, 2.5, 9.5, 19, 12, kInk, wxNullColour, 1);
+  Fill(gc, kPaper, kInk);
+  gc.DrawPath(Path(gc, {{2.5, 8.5}, {20, 3}, {21, 6.5}, {3.5, 12}}));
+  for (int i = 0; i < 3; ++i) Line(gc, 6.5 + i * 5, 7.3 - i * 1.5, 8.3 + i * 5, 10.3 - i * 1.5, kInk, 1.4);
+  Fill(gc, kYellow, wxNullColour);
+  gc.FillPath(Path(gc, {{10, 13}, {15, 15.5}, {10, 18}}));
+}
+void PackageGlyph(wxGraphicsContext& gc) {
+  Fill(gc, wxColour(214, 170, 110), wxColour(150, 110, 60));
+  gc.DrawPath(Path(gc, {{3, 8}, {12, 4}, {21, 8}, {21, 18}, {12, 22}, {3, 18}}));
+  Line(gc, 3, 8, 12, 12, wxColour(150, 110, 60), 1);
+  Line(gc, 21, 8, 12, 12, wxColour(150, 110, 60), 1);
+  Line(gc, 12, 12, 12, 22, wxColour(150, 110, 60), 1);
+  Disc(gc, 18, 17, 4.5, kGreen, kGreen.ChangeLightness(70));
+  gc.SetBrush(*wxTRANSPARENT_BRUSH);
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kPaper, 1.5)));
+  gc.StrokePath(Path(gc, {{15.8, 17}, {17.5, 18.8}, {20.3, 15.2}}, false));
+}
+void FunctionGlyph(wxGraphicsContext& gc) {
+  Box(gc, 2.5, 2.5, 19, 19, wxColour(250, 246, 228), kPaperEdge, 2);
+  Label(gc, "f(x)", 3.5, 5, 11, kViolet);
+}
+void PlugGlyph(wxGraphicsContext& gc) {
+  Line(gc, 9, 3, 9, 8, kGrey, 2);
+  Line(gc, 15, 3, 15, 8, kGrey, 2);
+  Box(gc, 5.5, 7.5, 13, 8, kInk, wxNullColour, 2);
+  Fill(gc, kInk, wxNullColour);
+  gc.FillPath(Path(gc, {{8, 15}, {16, 15}, {13.5, 19}, {10.5, 19}}));
+  Line(gc, 12, 19, 12, 22.5, kOrange, 2);
+}
+void FileLayoutGlyph(wxGraphicsContext& gc) {
+  auto folder = [&](double x, double y, double w) {
+    Fill(gc, kYellow, kOrange.ChangeLightness(80));
+    gc.DrawPath(Path(gc, {{x, y}, {x + w * 0.4, y}, {x + w * 0.5, y + 1.5}, {x + w, y + 1.5},
+                          {x + w, y + 6.5}, {x, y + 6.5}}));
+  };
+  folder(2, 2.5, 11);
+  Line(gc, 5, 9, 5, 19.5, kGrey, 1.2);
+  Line(gc, 5, 13.5, 9, 13.5, kGrey, 1.2);
+  Line(gc, 5, 19.5, 9, 19.5, kGrey, 1.2);
+  folder(9.5, 10.5, 11);
+  Box(gc, 9.5, 17, 7, 5.5, kPaper, kPaperEdge);
+}
+
+const std::map<std::string, Draw>& DrawnArt() {
+  static const std::map<std::string, Draw> art = {
+      {"kivra-object-button", ButtonGlyph},
+      {"kivra-object-label", LabelGlyph},
+      {"kivra-object-paragraph", ParagraphGlyph},
+      {"kivra-object-image", ImageGlyph},
+      {"kivra-object-flash", FlashGlyph},
+      {"kivra-object-video", VideoGlyph},
+      {"kivra-object-web", WebGlyph},
+      {"kivra-object-input", InputGlyph},
+      {"kivra-object-hotspot", HotspotGlyph},
+      {"kivra-object-listbox", ListBoxGlyph},
+      {"kivra-object-combobox", ComboBoxGlyph},
+      {"kivra-object-progress", ProgressGlyph},
+      {"kivra-object-tree", TreeGlyph},
+      {"kivra-object-plugin", PluginGlyph},
+      {"kivra-page-add", AddPageGlyph},
+      {"kivra-page-remove", RemovePageGlyph},
+      {"kivra-page-properties", PagePropertiesGlyph},
+      {"kivra-page-preview", PreviewPageGlyph},
+      {"kivra-publish", PublishGlyph},
+      {"kivra-align-left", [](wxGraphicsContext& gc) { AlignGlyph(gc, Edge::Left); }},
+      {"kivra-align-centre", [](wxGraphicsContext& gc) { AlignGlyph(gc, Edge::CentreH); }},
+      {"kivra-align-right", [](wxGraphicsContext& gc) { AlignGlyph(gc, Edge::Right); }},
+      {"kivra-align-top", [](wxGraphicsContext& gc) { AlignGlyph(gc, Edge::Top); }},
+      {"kivra-align-middle", [](wxGraphicsContext& gc) { AlignGlyph(gc, Edge::CentreV); }},
+      {"kivra-align-bottom", [](wxGraphicsContext& gc) { AlignGlyph(gc, Edge::Bottom); }},
+      {"kivra-space-across", [](wxGraphicsContext& gc) { SpaceGlyph(gc, true); }},
+      {"kivra-space-down", [](wxGraphicsContext& gc) { SpaceGlyph(gc, false); }},
+      {"kivra-order-front", [](wxGraphicsContext& gc) { OrderGlyph(gc, true, true); }},
+      {"kivra-order-forward", [](wxGraphicsContext& gc) { OrderGlyph(gc, true, false); }},
+      {"kivra-order-backward", [](wxGraphicsContext& gc) { OrderGlyph(gc, false, false); }},
+      {"kivra-order-back", [](wxGraphicsContext& gc) { OrderGlyph(gc, false, true); }},
+      {"kivra-same-width", [](wxGraphicsContext& gc) { SameSizeGlyph(gc, true, false); }},
+      {"kivra-same-height", [](wxGraphicsContext& gc) { SameSizeGlyph(gc, false, true); }},
+      {"kivra-same-size", [](wxGraphicsContext& gc) { SameSizeGlyph(gc, true, true); }},
+      {"kivra-reset-size", ResetSizeGlyph},
+      {"kivra-to-page", ToPageGlyph},
+      {"kivra-project-settings", [](wxGraphicsContext& gc) { WindowGlyph(gc, false); }},
+      {"kivra-menu-bar", [](wxGraphicsContext& gc) { WindowGlyph(gc, true); }},
+      {"kivra-audio", SpeakerGlyph},
+      {"kivra-startup-movie", ClapperGlyph},
+      {"kivra-dependencies", PackageGlyph},
+      {"kivra-global-functions", FunctionGlyph},
+      {"kivra-action-plugins", PlugGlyph},
+      {"kivra-file-layout", FileLayoutGlyph},
+  };
+  return art;
+}
+
+wxBitmap Render(const Draw& draw, int size) {
+  wxImage image(size, size);
+  image.InitAlpha();
+  std::fill_n(image.GetAlpha(), size_t(size) * size, 0);
+  {
+    std::unique_ptr<wxGraphicsContext> gc(
+        wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromImage(image));
+    if (!gc) return {};
+    gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+    gc->Scale(size / 24.0, size / 24.0);
+    draw(*gc);
+  }
+  return wxBitmap(image);
+}
+
+class CKivraArtProvider : public wxArtProvider {
+ protected:
+  wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient&, const wxSize& size) override {
+    const auto& art = DrawnArt();
+    auto it = art.find(id.ToStdString());
+    if (it == art.end()) return wxNullBitmap;
+    const int side = size.IsFullySpecified() ? std::min(size.x, size.y) : 16;
+    return Render(it->second, side);
+  }
+};
+
+// Commands and their pictures: a theme icon name, or one of the drawn ids above.
+const std::map<int, const char*>& CommandArt() {
+  static const std::map<int, const char*> art = {
+      {cmd::kFileNew, "document-new"},
+      {cmd::kFileOpen, "document-open"},
+      {cmd::kFileSave, "document-save"},
+      {cmd::kSaveAs, "document-save-as"},
+      {cmd::kRevert, "document-revert"},
+      {cmd::kAppExit, "application-exit"},
+      {cmd::kCut, "edit-cut"},
+      {cmd::kCopy, "edit-copy"},
+      {cmd::kPaste, "edit-paste"},
+      {cmd::kDelete, "edit-delete"},
+      {cmd::kSelectAll, "edit-select-all"},
+      {cmd::kUndo, "edit-undo"},
+      {cmd::kRedo, "edit-redo"},
+      {cmd::kProperties, "document-properties"},
+      {cmd::kInsertButton, "kivra-object-button"},
+      {cmd::kInsertLabel, "kivra-object-label"},
+      {cmd::kInsertParagraph, "kivra-object-paragraph"},
+      {cmd::kInsertImage, "kivra-object-image"},
+      {cmd::kInsertVideo, "kivra-object-video"},
+      {cmd::kInsertFlash, "kivra-object-flash"},
+      {cmd::kInsertWeb, "kivra-object-web"},
+      {cmd::kInsertHotspot, "kivra-object-hotspot"},
+      {cmd::kInsertInput, "kivra-object-input"},
+      {cmd::kInsertListBox, "kivra-object-listbox"},
+      {cmd::kInsertComboBox, "kivra-object-combobox"},
+      {cmd::kInsertProgress, "kivra-object-progress"},
+      {cmd::kInsertTree, "kivra-object-tree"},
+      {cmd::kAddPage, "kivra-page-add"},
+      {cmd::kRemovePage, "kivra-page-remove"},
+      {cmd::kPageProperties, "kivra-page-properties"},
+      {cmd::kPagePreview, "kivra-page-preview"},
+      {cmd::kPreview, "media-playback-start"},
+      {cmd::kPublish, "kivra-publish"},
+      {cmd::kHelpContext, "help-browser"},
+      {cmd::kUsersGuide, "help-contents"},
+      {cmd::kAppAbout, "help-about"},
+      {cmd::kPreferences, "preferences-system"},
+      {cmd::kNextPage, "go-next"},
+      {cmd::kPreviousPage, "go-previous"},
+      {cmd::kGoToPage, "go-jump"},
+      {cmd::kRefreshPage, "view-refresh"},
+      {cmd::kHomePage, "go-home"},
+      {cmd::kAlignLeft, "kivra-align-left"},
+      {cmd::kAlignCentreH, "kivra-align-centre"},
+      {cmd::kAlignRight, "kivra-align-right"},
+      {cmd::kAlignTop, "kivra-align-top"},
+      {cmd::kAlignCentreV, "kivra-align-middle"},
+      {cmd::kAlignBottom, "kivra-align-bottom"},
+      {cmd::kSpaceEvenlyH, "kivra-space-across"},
+      {cmd::kSpaceEvenlyV, "kivra-space-down"},
+      {cmd::kBringToFront, "kivra-order-front"},
+      {cmd::kBringForward, "kivra-order-forward"},
+      {cmd::kSendBackward, "kivra-order-backward"},
+      {cmd::kSendToBack, "kivra-order-back"},
+      {cmd::kSameWidth, "kivra-same-width"},
+      {cmd::kSameHeight, "kivra-same-height"},
+      {cmd::kSameSize, "kivra-same-size"},
+      {cmd::kResetSize, "kivra-reset-size"},
+      {cmd::kToPage, "kivra-to-page"},
+      {cmd::kProjectSettings, "kivra-project-settings"},
+      {cmd::kMenuBarEditor, "kivra-menu-bar"},
+      {cmd::kAudioSettings, "kivra-audio"},
+      {cmd::kStartupMovie, "kivra-startup-movie"},
+      {cmd::kDependencies, "kivra-dependencies"},
+      {cmd::kProjectActions, "system-run"},
+      {cmd::kGlobalFunctions, "kivra-global-functions"},
+      {cmd::kActionPlugins, "kivra-action-plugins"},
+      {cmd::kFileLayout, "kivra-file-layout"},
+  };
+  return art;
+}
+
+}  // namespace
+
+void InstallCommandArt() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  wxArtProvider::Push(new CKivraArtProvider);
+#ifdef KW_HAVE_GTK3
+  // GTK 3 leaves the pictures out of menus unless told otherwise.
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
+#endif
+}
+
+std::string CommandArtId(int commandId) {
+  auto it = CommandArt().find(commandId);
+  return it == CommandArt().end() ? std::string() : it->second;
+}
+
+wxBitmap CommandBitmap(int commandId, int size) {
+  InstallCommandArt();
+  const std::string id = CommandArtId(commandId);
+  if (id.empty()) return {};
+  wxBitmap bitmap = wxArtProvider::GetBitmap(id, wxART_TOOLBAR, wxSize(size, size));
+  if (bitmap.IsOk() && (bitmap.GetWidth() != size || bitmap.GetHeight() != size)) {
+    wxImage image = bitmap.ConvertToImage();
+    bitmap = wxBitmap(image.Rescale(size, size, wxIMAGE_QUALITY_HIGH));
+  }
+  return bitmap;
+}
+
+wxBitmap ObjectKindBitmap(int kind, int size) {
+  static const std::map<int, int> kInsertOfKind = {
+      {0, cmd::kInsertButton},    {1, cmd::kInsertLabel},     {2, cmd::kInsertParagraph},
+      {3, cmd::kInsertImage},     {4, cmd::kInsertFlash},     {5, cmd::kInsertVideo},
+      {6, cmd::kInsertWeb},       {7, cmd::kInsertInput},     {8, cmd::kInsertHotspot},
+      {9, cmd::kInsertListBox},   {10, cmd::kInsertComboBox}, {11, cmd::kInsertProgress},
+      {12, cmd::kInsertTree}};
+  InstallCommandArt();
+  if (kind == 40) return wxArtProvider::GetBitmap("kivra-object-plugin", wxART_TOOLBAR,
+                                                  wxSize(size, size));
+  auto it = kInsertOfKind.find(kind);
+  return it == kInsertOfKind.end() ? wxBitmap() : CommandBitmap(it->second, size);
+}
