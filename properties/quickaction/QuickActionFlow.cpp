@@ -57,12 +57,13 @@ CQuickActionEntry::CQuickActionEntry(int32_t kind)
 
 std::unique_ptr<CAutorunActionBase> CQuickActionEntry::CloneAction() const {
   std::unique_ptr<CAutorunActionBase> copy = CreateAutorunAction(m_nKind);
-  if (copy && m_pAction) copy->CopyFrom(*m_pAction);
+  // Both are of this entry's kind, the one case CopyFrom never refuses.
+  if (copy && m_pAction) (void)copy->CopyFrom(*m_pAction);
   return copy;
 }
 
 void CQuickActionEntry::CopyFromAction(const CAutorunActionBase& action) {
-  if (m_pAction && action.Type == m_nKind) m_pAction->CopyFrom(action);
+  if (m_pAction && action.Type == m_nKind) (void)m_pAction->CopyFrom(action);  // same kind
 }
 
 // ---- The flow ----
