@@ -251,13 +251,13 @@ TEST_F(SelectFile, TheLastFolderLookedAtIsWhereTheNextPickerOfAnyTypeStarts) {
     Close();
   }
   // A type's own kept folder comes first; a folder that is gone is passed over.
-  platform::profile::WriteString(kSelFileComputerSection, "Videos", outside.Path());
+  EXPECT_TRUE(platform::profile::WriteString(kSelFileComputerSection, "Videos", outside.Path()));
   CSelectFileDlg& d = Open("Videos");
   ASSERT_TRUE(WaitShows(d.GetList(SelectFileTab::System), outside.Path()));
   Close();
   std::filesystem::remove_all(outside / "music");
-  platform::profile::WriteString(kSelFileLastFolderSection, kSelFileLastFolderEntry,
-                                 outside / "music");
+  EXPECT_TRUE(platform::profile::WriteString(kSelFileLastFolderSection, kSelFileLastFolderEntry,
+                                             outside / "music"));
   CSelectFileDlg& again = Open("Audio");
   ASSERT_TRUE(WaitShows(again.GetList(SelectFileTab::System), wxGetHomeDir().ToStdString()));
 }
@@ -279,7 +279,8 @@ TEST_F(SelectFile, OpensCentredOnTheWindowOfItsOwnerWhereverItWasLastPlaced) {
     });
   };
   ASSERT_TRUE(settled(frame));
-  platform::profile::WriteString(kSelFilePlacement, "WindowPlacement", "0,0,640,420,0");
+  EXPECT_TRUE(
+      platform::profile::WriteString(kSelFilePlacement, "WindowPlacement", "0,0,640,420,0"));
   dlg = new CSelectFileDlg(pane);
   dlg->m_strResourceType = "Images";
   dlg->m_pProjectResources = &projectResources;
