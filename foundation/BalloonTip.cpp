@@ -723,9 +723,9 @@ void CBalloonTip::OnLeftUp(const wxPoint& pt) {
                      link.rfind("mailto:", 0) == 0;
     // A failed open is not reported.
     if (web)
-      platform::shell::OpenUrl(link);
+      (void)platform::shell::OpenUrl(link);
     else
-      platform::shell::OpenDocument(link);
+      (void)platform::shell::OpenDocument(link);
     Dismiss();
   }
 }

@@ -146,7 +146,7 @@ void CMissingControlsDlg::OpenDownload(int itemValue) {
   const auto& table = Components();
   if (itemValue < 0 || itemValue >= static_cast<int>(table.size())) return;
   const std::string url = table[itemValue].downloadUrl;
-  if (!url.empty()) platform::shell::OpenUrl(url);  // a failure to open is not reported
+  if (!url.empty()) (void)platform::shell::OpenUrl(url);  // a failure to open is not reported
 }
 
 void CMissingControlsDlg::OnDoubleClick(wxCommandEvent&) {

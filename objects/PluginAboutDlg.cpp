@@ -10,6 +10,7 @@
 
 #include "objects/PluginHost.h"
 #include "objects/PluginIcons.h"
+#include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/shell/Shell.h"
 
@@ -102,5 +103,10 @@ void CPluginAboutDlg::OnPluginHelp(wxCommandEvent&) {
 }
 
 void CPluginAboutDlg::OnFindMorePlugins(wxCommandEvent&) {
-  platform::shell::OpenUrl(GetFindMorePluginsUrl());
+  const std::string url = GetFindMorePluginsUrl();
+  const std::string why =
+      platform::shell::WhyNotOpened(platform::shell::OpenUrl(url), "The web page " + url);
+  if (!why.empty())
+    platform::ShowMessageBox(why, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                             "Kivra Workshop", this);
 }

@@ -1,11 +1,13 @@
 #include "scripting/ActionsReportDlg.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "foundation/ShellHelpers.h"
 #include "foundation/TextFile.h"
 #include "platform/framework/Prompt.h"
 #include "platform/shell/Shell.h"
@@ -18,7 +20,9 @@ std::string DefaultOutputPath() {
   return (temp.empty() ? std::string("/tmp") : temp) + "/Actions.txt";
 }
 
-void OpenWithDesktop(const std::string& path) { platform::shell::OpenDocument(path); }
+void OpenWithDesktop(const std::string& path) {
+  CShellDocumentOpener().Open(path, "report", wxTheApp ? wxTheApp->GetTopWindow() : nullptr, true);
+}
 
 }  // namespace
 

@@ -46,19 +46,7 @@ void Say(wxWindow* parent, const std::string& text, MessageIcon icon = MessageIc
   platform::ShowMessageBox(text, MessageButtons::Ok, icon, "Kivra Workshop", parent);
 }
 
-// Why the desktop did not show a page: one sentence for the author.
-std::string WhyNotOpened(platform::shell::OpenStatus status, const std::string& what) {
-  using platform::shell::OpenStatus;
-  switch (status) {
-    case OpenStatus::Opened: return {};
-    case OpenStatus::NoProgram:
-      return what + " could not be opened: no web browser is set up on this computer "
-                    "(xdg-open is missing or finds none).";
-    case OpenStatus::NotFound: return what + " could not be opened: it was not found.";
-    case OpenStatus::NoAccess: return what + " could not be opened: it may not be read.";
-    default: return what + " could not be opened: the web browser did not start.";
-  }
-}
+using platform::shell::WhyNotOpened;
 
 bool OpenUrl(const std::string& url, wxWindow* parent) {
   if (HelpCommandHooks().openUrl) return HelpCommandHooks().openUrl(url);

@@ -185,6 +185,18 @@ OpenStatus OpenUrl(const std::string& url) {
   return FromXdgOpen(Launch({"xdg-open", url}));
 }
 
+std::string WhyNotOpened(OpenStatus status, const std::string& what) {
+  switch (status) {
+    case OpenStatus::Opened: return {};
+    case OpenStatus::NoProgram:
+      return what + " could not be opened: no web browser is set up on this computer "
+                    "(xdg-open is missing or finds none).";
+    case OpenStatus::NotFound: return what + " could not be opened: it was not found.";
+    case OpenStatus::NoAccess: return what + " could not be opened: it may not be read.";
+    default: return what + " could not be opened: the web browser did not start.";
+  }
+}
+
 bool OpenNetworkSettings() {
   struct Program {
     const char* desktop;  // the XDG_CURRENT_DESKTOP name that puts it first; null: any

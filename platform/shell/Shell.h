@@ -39,9 +39,12 @@ void SetLauncher(Launcher launcher);  // empty restores the real one
 // Opens a document with the program the desktop associates with it ("xdg-open" with the
 // absolute path as its one argument). Executable files and desktop entries are refused, so that
 // opening a document never runs a program.
-OpenStatus OpenDocument(const std::string& path);
+[[nodiscard]] OpenStatus OpenDocument(const std::string& path);
 // Opens a web address (http, https or mailto) in the user's browser.
-OpenStatus OpenUrl(const std::string& url);
+[[nodiscard]] OpenStatus OpenUrl(const std::string& url);
+// Why the desktop did not open `what` (a web page, a help page): one sentence for the author;
+// empty when it opened.
+std::string WhyNotOpened(OpenStatus status, const std::string& what);
 
 // Opens the desktop's network connection settings: the first settings program found on PATH
 // (the running desktop's own first: GNOME's and its relatives' network panel, KDE's network

@@ -16,6 +16,7 @@
 #include "document/DesignDoc.h"
 #include "foundation/ResizePropSheet.h"
 #include "objects/PluginAboutDlg.h"
+#include "platform/framework/Prompt.h"
 #include "platform/shell/Shell.h"
 
 namespace {
@@ -121,7 +122,14 @@ CActionPluginsDlg::CActionPluginsDlg(wxWindow* parent, std::vector<SActionPlugin
       wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAbout(); }, IDC_ABOUT);
   Bind(
       wxEVT_BUTTON,
-      [](wxCommandEvent&) { platform::shell::OpenUrl(CPluginAboutDlg::GetFindMorePluginsUrl()); },
+      [this](wxCommandEvent&) {
+        const std::string url = CPluginAboutDlg::GetFindMorePluginsUrl();
+        const std::string why =
+            platform::shell::WhyNotOpened(platform::shell::OpenUrl(url), "The web page " + url);
+        if (!why.empty())
+          platform::ShowMessageBox(why, platform::MessageButtons::Ok,
+                                   platform::MessageIcon::Warning, "Kivra Workshop", this);
+      },
       IDC_FIND_MORE);
   Bind(
       wxEVT_BUTTON,
