@@ -61,7 +61,8 @@ void BM_DataStream(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     std::vector<uint8_t> out;
-    kwbuild::WriteDataStream(header, p.settings, p.slots, kPages, out, nullptr, nullptr);
+    if (!kwbuild::WriteDataStream(header, p.settings, p.slots, kPages, out, nullptr, nullptr))
+      state.SkipWithError("data stream failed");
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
   kwbuild::SDataStreamHeader header;
   std::vector<uint8_t> out;
   const auto t0 = std::chrono::steady_clock::now();
-  kwbuild::WriteDataStream(header, p.settings, p.slots, kPages, out, nullptr, nullptr);
+  if (!kwbuild::WriteDataStream(header, p.settings, p.slots, kPages, out, nullptr, nullptr))
+    std::printf("data stream failed\n");
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("data stream of %d pages: %.3f s (%.1f MB); goal 1 s; ratio %.3f\n", kPages, s,
               double(out.size()) / 1e6, s / 1.0);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -73,9 +74,10 @@ struct SPage {
           << Png(800, 600, i);
     {
       platform::zip::Writer w;
-      w.Open((dir / "face.btn").string());
       const std::string face = Png(240, 80, 5);
-      w.AddBuffer("face.png", face.data(), face.size(), 6, "");
+      using platform::zip::kOk;
+      bool made = w.Open((dir / "face.btn").string()) == kOk &&
+                  w.AddBuffer("face.png", face.data(), face.size(), 6, "") == kOk;
       std::string manifest = "<QX_Button><Up>";
       for (const char* s : {"Normal", "Highlight", "Disabled"})
         manifest += std::string("<") + s + "><Image>face.png</Image></" + s + ">";
@@ -83,8 +85,10 @@ struct SPage {
       for (const char* s : {"Normal", "Highlight", "Disabled"})
         manifest += std::string("<") + s + "><Image>face.png</Image></" + s + ">";
       manifest += "</Down></QX_Button>";
-      w.AddBuffer("_manifest.xml", manifest.data(), manifest.size(), 6, "");
-      w.Commit();
+      made = made &&
+             w.AddBuffer("_manifest.xml", manifest.data(), manifest.size(), 6, "") == kOk &&
+             w.Commit() == kOk;
+      if (!made) std::fprintf(stderr, "the button file was not written\n");
     }
     for (int i = 0; i < 200; ++i) {
       std::unique_ptr<CKivraBaseObject> o;

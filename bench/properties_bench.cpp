@@ -141,7 +141,7 @@ void BM_BuildItems_ReferenceObjectXml(benchmark::State& state) {
     for (CKivraBaseObject* object : objects) {
       CXmlDocument xml;
       xml.AddElement("Owner");
-      object->WriteXml(xml);
+      if (!object->WriteXml(xml)) state.SkipWithError("object not written");
       benchmark::DoNotOptimize(xml.DocText().data());
     }
   }

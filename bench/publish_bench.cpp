@@ -113,7 +113,8 @@ void IsoOurs(benchmark::State& state) {
     auto writer = platform::CreateDiscWriter({}, false);
     writer->Initialize();
     writer->SetExcludedNames(ScratchNames());
-    writer->AddFiles("\\", (Work() / "root" / "*.*").string());
+    if (!writer->AddFiles("\\", (Work() / "root" / "*.*").string()))
+      state.SkipWithError("files not added");
     if (!writer->WriteIsoImage(image.string())) state.SkipWithError("ISO image failed");
   }
   fs::remove(image);

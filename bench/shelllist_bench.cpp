@@ -80,7 +80,7 @@ BENCHMARK(BM_ReferenceFilesystemListing)->Unit(benchmark::kMillisecond)->UseReal
 
 void FillList(benchmark::State& state, int view) {
   const std::string& folder = Folder();
-  platform::profile::WriteInt("LastViewMode", "ShellListCtrl", view);
+  platform::profile::RememberInt("LastViewMode", "ShellListCtrl", view);
   auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(640, 480));
   auto* list = new CShellListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(640, 480));
   frame->Show();
