@@ -89,16 +89,11 @@ const fs::path& Work() {
 
 // The designer's own files, which the engine leaves out of every target as these do.
 const std::string& ScratchNames() {
-  static const std::string names = std::string(safereplace::kTemporaryPatterns) + " " + kProjectLockPattern;
+  static const std::string names = PublishScratchNames();
   return names;
 }
 const std::string& ScratchExclusions() {
-  static const std::string list = [] {
-    std::string l, mask;
-    std::istringstream masks(ScratchNames());
-    while (masks >> mask) l += (l.empty() ? "" : " ") + mask + " \\" + mask + "\\*";
-    return l;
-  }();
+  static const std::string list = PublishScratchExclusions();
   return list;
 }
 

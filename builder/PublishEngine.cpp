@@ -102,30 +102,9 @@ std::string Normalised(const std::string& path) {
 
 using safereplace::ReasonForError;
 
-// The designer's own files that may lie in the root, in any folder: the temporaries of a
-// replace (a crashed build or save leaves them) and a project's lock. No target carries them.
-std::string ScratchNames() {
-  return std::string(safereplace::kTemporaryPatterns) + " " + kProjectLockPattern;
-}
-
-// The same as the zip job's exclusions: by file name, and every path below a folder so named.
-std::string ScratchExclusions() {
-  std::string list;
-  const std::string names = ScratchNames();
-  for (std::size_t at = 0; at < names.size();) {
-    const std::size_t end = std::min(names.find(' ', at), names.size());
-    if (end > at) {
-      const std::string mask = names.substr(at, end - at);
-      list += (list.empty() ? "" : " ") + mask + " \\" + mask + "\\*";
-    }
-    at = end + 1;
-  }
-  return list;
-}
-
-// Whether any part of a stored path ("a\\b") is one of ScratchNames.
+// Whether any part of a stored path ("a\\b") is one of the scratch names.
 bool HasScratchPart(const std::string& stored) {
-  const std::string names = ScratchNames();
+  static const std::string names = PublishScratchNames();
   for (std::size_t at = 0; at <= stored.size();) {
     const std::size_t end = std::min(stored.find('\\', at), stored.size());
     if (MatchAnyFileMask(stored.substr(at, end - at), names)) return true;
@@ -158,6 +137,24 @@ class CPublishCopyJob : public CFileCopyJob {
 };
 
 }  // namespace
+
+std::string PublishScratchNames() {
+  return std::string(safereplace::kTemporaryPatterns) + " " + kProjectLockPattern;
+}
+
+std::string PublishScratchExclusions() {
+  std::string list;
+  const std::string names = PublishScratchNames();
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = std::min(names.find(' ', at), names.size());
+    if (end > at) {
+      const std::string mask = names.substr(at, end - at);
+      list += (list.empty() ? "" : " ") + mask + " \\" + mask + "\\*";
+    }
+    at = end + 1;
+  }
+  return list;
+}
 
 std::string GetSfxPassword() {
   return platform::profile::GetString("Settings", "SfxPassword", "Tq2Wx7Kp_91m6_8zn45");
@@ -273,9 +270,9 @@ void CPublishEngine::GoToFinishPage() {
 
 bool CPublishEngine::LayoutRoot() {
   const std::string root = Root();
-  m_strLayoutError = FindUnlistableLink(root, ScratchNames());
+  m_strLayoutError = FindUnlistableLink(root, PublishScratchNames());
   if (!m_strLayoutError.empty()) return false;
-  m_pWriter->SetExcludedNames(ScratchNames());
+  m_pWriter->SetExcludedNames(PublishScratchNames());
   if (!m_pWriter->AddFiles("\\", root + "/*.*")) {
     m_strLayoutError = m_pWriter->GetLastError();
     return false;
@@ -410,7 +407,7 @@ int CPublishEngine::CopyFiles(const std::string& source, const std::string& dest
   job.m_bOverwrite = 1;
   job.m_bContinueOnError = 1;
   job.m_bIncludeHiddenSystem = 1;
-  job.m_fileArray.m_strExcludedNames = ScratchNames();
+  job.m_fileArray.m_strExcludedNames = PublishScratchNames();
   job.m_bStampTime = m_bTimeStampFiles;
   job.m_pAbortFlag = &m_bCopyCancelled;
   job.m_pProgress = m_view.GetProgressGauge();
@@ -640,7 +637,7 @@ void CPublishEngine::PublishToFolder() {
     m_bSucceeded = 1;
     return GoToFinishPage();
   }
-  if (const std::string link = FindUnlistableLink(root, ScratchNames()); !link.empty()) {
+  if (const std::string link = FindUnlistableLink(root, PublishScratchNames()); !link.empty()) {
     Fail("Build Failed", "The build process did not complete.", link);
     return GoToFinishPage();
   }
@@ -710,7 +707,7 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
     Fail("Build Failed", "Failed to generate project.", "");
     return false;
   }
-  if (const std::string link = FindUnlistableLink(Root(), ScratchNames()); !link.empty()) {
+  if (const std::string link = FindUnlistableLink(Root(), PublishScratchNames()); !link.empty()) {
     Fail("Build Failed", "An error occured while creating the inital zip file.", link);
     return false;
   }
@@ -721,7 +718,7 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
   job.SetRecurse(1);
   job.SetPathOption(1);
   job.SetCompressionLevel(5);
-  job.SetExclusionList(ScratchExclusions());
+  job.SetExclusionList(PublishScratchExclusions());
   if (m_bEncrypt) job.SetPassword(1, GetSfxPassword());
   m_view.SetProgressRange(100);
   m_view.SetProgressPos(0);

@@ -58,6 +58,11 @@ std::string FormatElapsedTime(long seconds);
 // and the session close (reaches 100 after 90 s, 120 s on a DVD, and stays).
 int EraseAnimationPos(long seconds, bool dvd);
 int ClosingAnimationPos(long seconds, bool dvd);
+// The designer's own files that may lie in the root, in any folder, as masks: the temporaries
+// of a replace (a crashed build or save leaves them) and a project's lock. No target carries
+// them. The exclusions are the same for the zip job: by name, and every path below such a folder.
+std::string PublishScratchNames();
+std::string PublishScratchExclusions();
 // Whether a folder is the root, compared as normalised paths (either separator, trailing
 // separators, "." and "..", links, and without regard to case).
 bool IsSameFolder(const std::string& a, const std::string& b);

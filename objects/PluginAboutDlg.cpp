@@ -102,11 +102,13 @@ void CPluginAboutDlg::OnPluginHelp(wxCommandEvent&) {
     m_actionPluginHelp();
 }
 
-void CPluginAboutDlg::OnFindMorePlugins(wxCommandEvent&) {
+void CPluginAboutDlg::OpenFindMorePlugins(wxWindow* parent) {
   const std::string url = GetFindMorePluginsUrl();
   const std::string why =
       platform::shell::WhyNotOpened(platform::shell::OpenUrl(url), "The web page " + url);
   if (!why.empty())
     platform::ShowMessageBox(why, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
-                             "Kivra Workshop", this);
+                             "Kivra Workshop", parent);
 }
+
+void CPluginAboutDlg::OnFindMorePlugins(wxCommandEvent&) { OpenFindMorePlugins(this); }

@@ -31,6 +31,8 @@ class CPluginAboutDlg : public wxDialog {
                                    const std::string& version);
   // The profile value (section "Settings") with the address of the maker's plug-in page.
   static std::string GetFindMorePluginsUrl();
+  // Opens that page in the browser, or says to `parent` why it could not.
+  static void OpenFindMorePlugins(wxWindow* parent);
 
   bool TransferDataToWindow() override;
   bool TransferDataFromWindow() override;

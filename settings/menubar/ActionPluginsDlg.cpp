@@ -16,8 +16,6 @@
 #include "document/DesignDoc.h"
 #include "foundation/ResizePropSheet.h"
 #include "objects/PluginAboutDlg.h"
-#include "platform/framework/Prompt.h"
-#include "platform/shell/Shell.h"
 
 namespace {
 
@@ -122,14 +120,7 @@ CActionPluginsDlg::CActionPluginsDlg(wxWindow* parent, std::vector<SActionPlugin
       wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAbout(); }, IDC_ABOUT);
   Bind(
       wxEVT_BUTTON,
-      [this](wxCommandEvent&) {
-        const std::string url = CPluginAboutDlg::GetFindMorePluginsUrl();
-        const std::string why =
-            platform::shell::WhyNotOpened(platform::shell::OpenUrl(url), "The web page " + url);
-        if (!why.empty())
-          platform::ShowMessageBox(why, platform::MessageButtons::Ok,
-                                   platform::MessageIcon::Warning, "Kivra Workshop", this);
-      },
+      [this](wxCommandEvent&) { CPluginAboutDlg::OpenFindMorePlugins(this); },
       IDC_FIND_MORE);
   Bind(
       wxEVT_BUTTON,
