@@ -1,6 +1,5 @@
 #include "document/AppPreferences.h"
 
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -10,7 +9,6 @@
 #include "document/DocumentServices.h"
 #include "document/ModelXml.h"
 #include "foundation/Paths.h"
-#include "foundation/SafeReplace.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
@@ -305,17 +303,8 @@ bool CAppPreferences::Save(std::string* reason) const {
     return false;
   }
 
-  const std::string path = GetPreferencesFilePath();
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  if (!doc.SaveToFile(temp, reason)) return false;
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    if (reason) *reason = safereplace::ReasonForError(ec.value());
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  // Written beside the old file and renamed over it.
+  return doc.SaveToFile(GetPreferencesFilePath(), reason);
 }
 
 void CAppPreferences::SaveAndReport() const {

@@ -9,6 +9,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include "objects/DesignObjectType.h"
 #include "shell/CommandIds.h"
 
 #ifdef KW_HAVE_GTK3
@@ -560,13 +561,15 @@ wxBitmap CommandBitmap(int commandId, int size) {
 
 wxBitmap ObjectKindBitmap(int kind, int size) {
   static const std::map<int, int> kInsertOfKind = {
-      {0, cmd::kInsertButton},    {1, cmd::kInsertLabel},     {2, cmd::kInsertParagraph},
-      {3, cmd::kInsertImage},     {4, cmd::kInsertFlash},     {5, cmd::kInsertVideo},
-      {6, cmd::kInsertWeb},       {7, cmd::kInsertInput},     {8, cmd::kInsertHotspot},
-      {9, cmd::kInsertListBox},   {10, cmd::kInsertComboBox}, {11, cmd::kInsertProgress},
-      {12, cmd::kInsertTree}};
+      {DOT_BUTTON, cmd::kInsertButton},     {DOT_LABEL, cmd::kInsertLabel},
+      {DOT_PARAGRAPH, cmd::kInsertParagraph}, {DOT_IMAGE, cmd::kInsertImage},
+      {DOT_FLASH, cmd::kInsertFlash},       {DOT_VIDEO, cmd::kInsertVideo},
+      {DOT_WEB, cmd::kInsertWeb},           {DOT_INPUT, cmd::kInsertInput},
+      {DOT_HOTSPOT, cmd::kInsertHotspot},   {DOT_LISTBOX, cmd::kInsertListBox},
+      {DOT_COMBOBOX, cmd::kInsertComboBox}, {DOT_PROGRESS, cmd::kInsertProgress},
+      {DOT_TREE, cmd::kInsertTree}};
   InstallCommandArt();
-  if (kind == 40) return wxArtProvider::GetBitmap("kivra-object-plugin", wxART_TOOLBAR,
+  if (kind == DOT_PLUGIN) return wxArtProvider::GetBitmap("kivra-object-plugin", wxART_TOOLBAR,
                                                   wxSize(size, size));
   auto it = kInsertOfKind.find(kind);
   return it == kInsertOfKind.end() ? wxBitmap() : CommandBitmap(it->second, size);

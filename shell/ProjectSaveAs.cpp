@@ -54,10 +54,4 @@ std::optional<SNewProjectTarget> ChooseNewProjectTarget(wxWindow* parent,
   return SNewProjectTarget{*file, false};
 }
 
-std::optional<std::string> ChooseNewProjectFile(wxWindow* parent, const std::string& title) {
-  std::optional<SNewProjectTarget> target = ChooseNewProjectTarget(parent, title);
-  if (!target) return std::nullopt;
-  return target->projectFile;
-}
-
 void SetProjectFileChooser(ProjectFileChooser chooser) { Chooser() = std::move(chooser); }

@@ -13,8 +13,6 @@ class wxWindow;
 using ProjectFileChooser =
     std::function<std::optional<std::string>(wxWindow* parent, const std::string& title)>;
 
-std::optional<std::string> ChooseNewProjectFile(wxWindow* parent, const std::string& title);
-
 // The chosen project file, and whether its folder is the project's own (named in the project
 // location dialog: a folder there of that name is replaced by the new project as a whole).
 struct SNewProjectTarget {

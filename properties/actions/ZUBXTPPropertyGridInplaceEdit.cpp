@@ -10,7 +10,6 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/FileEntry.h"
-#include "foundation/ScriptString.h"
 #include "platform/profile/Profile.h"
 #include "platform/spell/SpellChecker.h"
 #include "properties/actions/ActionArgGrid.h"
@@ -18,6 +17,7 @@
 #include "properties/pages/PageServices.h"
 #include "properties/pages/SmallValueDlgs.h"
 #include "properties/pages/SpellCheckEdit.h"
+#include "scripting/ZUBAction.h"
 
 wxDEFINE_EVENT(KW_EVT_GRID_ITEM_VALUE, wxCommandEvent);
 
@@ -38,7 +38,7 @@ std::string Decorate(const std::string& path, bool quote, bool prefix) {
     if (root) return kRootFolder;
     p = "\\" + p;
   }
-  if (quote) p = "\"" + EscapeScriptString(p) + "\"";
+  if (quote) p = CZUBAction::MakeStringArgument(p);
   if (prefix) p = std::string(kRootFolder) + ".." + p;
   return p;
 }
