@@ -18,6 +18,7 @@
 #include "foundation/BuildLog.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
+#include "tests/shell/ScreenGrab.h"
 
 namespace fs = std::filesystem;
 
@@ -244,6 +245,7 @@ TEST_F(DiscWriterHostTest, WriteSpeedDialogListsTheSpeedsAndGivesTheChosenOne) {
     WhenSpeedDialogOpens([&](CWriteSpeedDlg& open) {
       shown = Entries(*open.GetSpeedList());
       selected = open.GetSpeedList()->GetSelection();
+      if (c.highest == 7056) kwtest::SaveScreenArtifact(open.GetScreenRect(), "write_speed.png");
       open.GetSpeedList()->SetSelection(c.choose);
       Press(open, wxID_OK);
     });
