@@ -10,6 +10,8 @@
 #include <utility>
 
 #include <wx/dc.h>
+#include <wx/dcscreen.h>
+#include <wx/font.h>
 #include <wx/graphics.h>
 #include <wx/math.h>
 #include <wx/thread.h>
@@ -563,6 +565,44 @@ int32_t FitFont(STextFont& font, STextRect& rect, std::string_view text, wxDC& d
 
 }  // namespace
 
+wxFont FontOfPixelHeight(const wxFontInfo& info) {
+  const int pixels = info.GetPixelSize().y;
+  if (!info.IsUsingSizeInPixels() || pixels <= 0 || info.GetPixelSize().x != 0)
+    return wxFont(info);
+  wxFontInfo points;
+  points.Family(info.GetFamily())
+      .FaceName(info.GetFaceName())
+      .Weight(info.GetNumericWeight())
+      .Style(info.GetStyle())
+      .AntiAliased(info.IsAntiAliased())
+      .Underlined(info.IsUnderlined())
+      .Strikethrough(info.IsStrikethrough())
+      .Encoding(info.GetEncoding());
+  wxFont font(points);
+  if (!font.IsOk()) return wxFont(info);
+  wxScreenDC dc;
+  auto fits = [&](int size) {
+    font.SetPointSize(size);
+    dc.SetFont(font);
+    return dc.GetCharHeight() <= pixels;
+  };
+  // A character is about 1.15 em high and an em 4/3 pixel a point: the guess is seldom off by
+  // more than one. The heights grow with the size, so the first fitting size below a size
+  // that does not fit is the answer.
+  constexpr int kLargest = 2000;
+  int size = std::clamp(int(pixels * 0.65), 1, kLargest);
+  if (fits(size)) {
+    while (size < kLargest && fits(size + 1)) ++size;
+  } else {
+    do --size;
+    while (size >= 1 && !fits(size));
+    // Not even the smallest size fits: the toolkit's own search decides what that gives.
+    if (size < 1) return wxFont(info);
+  }
+  font.SetPointSize(size);
+  return font;
+}
+
 wxFont CreateTextFont(const STextFont& font) {
   // Pages redraw the same few fonts over and over; making a toolkit font is not cheap.
   using Key = std::tuple<int32_t, int32_t, bool, bool, bool, bool, std::string>;
@@ -578,7 +618,7 @@ wxFont CreateTextFont(const STextFont& font) {
       .Underlined(font.Underline)
       .Strikethrough(font.StrikeOut)
       .AntiAliased(font.AntiAlias);
-  wxFont created(info);
+  wxFont created = FontOfPixelHeight(info);
   created.SetNumericWeight(font.Weight > 0 ? std::clamp(font.Weight, 1, 1000)
                                            : int(wxFONTWEIGHT_NORMAL));
   cache.emplace(key, created);

@@ -64,6 +64,12 @@ struct STextFont {
 // The toolkit font for a description (heights of either sign become pixel sizes; 0 is 16).
 wxFont CreateTextFont(const STextFont& font);
 
+// The font wxFont(info) makes for a font info given in pixels: the largest whole point size
+// whose character height on the screen fits the pixel height. The toolkit finds it by halving
+// and doubling from its default size, measuring each; this starts from the size the height
+// suggests and measures two or three. An info in points is simply made.
+wxFont FontOfPixelHeight(const wxFontInfo& info);
+
 // The width of text and the line height of the selected font, as the old text-extent call
 // gives them (tabs are not expanded).
 wxSize GetTextExtentPoint(wxDC& dc, std::string_view text);

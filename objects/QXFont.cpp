@@ -6,6 +6,7 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+#include "foundation/TextDraw.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
@@ -74,7 +75,7 @@ bool CQXFont::CreateGdiFont(wxFont* font) const {
       .Underlined(Underline != 0)
       .Strikethrough(StrikeOut != 0)
       .AntiAliased(AntiAlias != 0);
-  wxFont created(info);
+  wxFont created = FontOfPixelHeight(info);
   created.SetNumericWeight(Weight > 0 ? Weight : wxFONTWEIGHT_NORMAL);
   *font = created;
   return font->IsOk();

@@ -4,11 +4,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <wx/artprov.h>
+#include <wx/aui/auibar.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include "foundation/TextDraw.h"
 #include "objects/DesignObjectType.h"
 #include "shell/CommandIds.h"
 
@@ -88,8 +92,13 @@ void Minus(wxGraphicsContext& gc, double cx, double cy, const wxColour& c) {
 
 void Label(wxGraphicsContext& gc, const wxString& text, double x, double y, double height,
            const wxColour& c, bool bold = true) {
-  wxFont font(wxFontInfo(wxSize(0, int(height))).Family(wxFONTFAMILY_SWISS).Bold(bold));
-  gc.SetFont(font, c);
+  // A font of a pixel height is found by measuring text at several point sizes: made once.
+  static std::map<std::pair<int, bool>, wxFont> fonts;
+  auto [it, made] = fonts.try_emplace({int(height), bold});
+  if (made)
+    it->second = FontOfPixelHeight(
+        wxFontInfo(wxSize(0, int(height))).Family(wxFONTFAMILY_SWISS).Bold(bold));
+  gc.SetFont(it->second, c);
   gc.DrawText(text, x, y);
 }
 
@@ -442,6 +451,64 @@ wxBitmap Render(const Draw& draw, int size) {
   return wxBitmap(image);
 }
 
+class CDrawnWhenShown : public wxBitmapBundleImpl {
+ public:
+  CDrawnWhenShown(int size, std::function<wxBitmap(int)> draw)
+      : m_size(size), m_draw(std::move(draw)) {}
+  wxSize GetDefaultSize() const override { return {m_size, m_size}; }
+  wxSize GetPreferredBitmapSizeAtScale(double scale) const override {
+    return DoGetPreferredSize(scale);
+  }
+  wxBitmap GetBitmap(const wxSize& size) override {
+    for (const wxBitmap& b : m_drawn)
+      if (b.GetSize() == size) return b;
+    wxBitmap b = m_draw(std::min(size.x, size.y));
+    if (!b.IsOk()) {
+      wxImage blank(size);
+      blank.InitAlpha();
+      std::fill_n(blank.GetAlpha(), size_t(size.x) * size.y, 0);
+      b = wxBitmap(blank);
+    } else if (b.GetSize() != size) {
+      wxImage image = b.ConvertToImage();
+      b = wxBitmap(image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+    }
+    m_drawn.push_back(b);
+    return b;
+  }
+
+ protected:
+  // Drawn for the normal resolution; a larger scale draws anew at the larger size.
+  double GetNextAvailableScale(size_t& i) const override { return i++ == 0 ? 1.0 : 0.0; }
+
+ private:
+  const int m_size;
+  const std::function<wxBitmap(int)> m_draw;
+  std::vector<wxBitmap> m_drawn;
+};
+
+class CToolbarArt : public wxAuiDefaultToolBarArt {
+ public:
+  wxAuiToolBarArt* Clone() override { return new CToolbarArt; }
+  wxSize GetToolSize(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item) override {
+    const wxBitmapBundle& picture = item.GetBitmapBundle();
+    // At another scale the picture's size there is the toolkit's to work out.
+    if (!picture.IsOk() || (wnd && wnd->GetDPIScaleFactor() != 1.0))
+      return wxAuiDefaultToolBarArt::GetToolSize(dc, wnd, item);
+    wxAuiToolBarItem measured(item);
+    measured.SetBitmap(StandIn(picture.GetDefaultSize()));
+    return wxAuiDefaultToolBarArt::GetToolSize(dc, wnd, measured);
+  }
+
+ private:
+  // A picture of the size, never drawn: only its size is read.
+  static const wxBitmapBundle& StandIn(const wxSize& size) {
+    static std::map<std::pair<int, int>, wxBitmapBundle> standIns;
+    wxBitmapBundle& b = standIns[{size.x, size.y}];
+    if (!b.IsOk()) b = wxBitmapBundle::FromBitmap(wxBitmap(size, 32));
+    return b;
+  }
+};
+
 class CKivraArtProvider : public wxArtProvider {
  protected:
   wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient&, const wxSize& size) override {
@@ -557,6 +624,17 @@ wxBitmap CommandBitmap(int commandId, int size) {
     bitmap = wxBitmap(image.Rescale(size, size, wxIMAGE_QUALITY_HIGH));
   }
   return bitmap;
+}
+
+wxBitmapBundle DrawnWhenShown(int size, std::function<wxBitmap(int side)> draw) {
+  return wxBitmapBundle::FromImpl(new CDrawnWhenShown(size, std::move(draw)));
+}
+
+wxAuiToolBarArt* NewToolbarArt() { return new CToolbarArt; }
+
+wxBitmapBundle CommandBitmapWhenShown(int commandId, int size) {
+  if (CommandArtId(commandId).empty()) return {};
+  return DrawnWhenShown(size, [commandId](int side) { return CommandBitmap(commandId, side); });
 }
 
 wxBitmap ObjectKindBitmap(int kind, int size) {

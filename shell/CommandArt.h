@@ -4,9 +4,13 @@
 // theme's picture of that name (Debian's adwaita-icon-theme); the designer's own commands and
 // the object kinds are drawn here. Both come through wxArtProvider: the art ids "kivra-..."
 // are served by the provider that InstallCommandArt pushes.
+#include <functional>
 #include <string>
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
+
+class wxAuiToolBarArt;
 
 // Pushes the designer's art provider; once per program (later calls do nothing).
 void InstallCommandArt();
@@ -14,6 +18,17 @@ void InstallCommandArt();
 // The picture of a command at size x size pixels; a null bitmap for a command without one.
 // A theme picture that is missing is drawn instead.
 wxBitmap CommandBitmap(int commandId, int size);
+// A picture that is drawn only when the toolkit first asks for it at a size (a toolbar or menu
+// that shows it), then kept: the frame's toolbars and menus hold these, so that no picture is
+// drawn before the frame's first paint unless that paint shows it. The size is the picture's
+// at the normal resolution; draw is called with the side the toolkit asks for, and a null
+// result stands as a transparent picture.
+wxBitmapBundle DrawnWhenShown(int size, std::function<wxBitmap(int side)> draw);
+// CommandBitmap as such a picture; a null bundle for a command without one.
+wxBitmapBundle CommandBitmapWhenShown(int commandId, int size);
+// The toolbars' look, the toolkit's own, except that a tool is measured by its picture's size
+// without drawing the picture (the toolkit draws it to measure it). The caller owns it.
+wxAuiToolBarArt* NewToolbarArt();
 // The picture of an object kind (DesignObjectType; 40 is a plug-in); null for another code.
 wxBitmap ObjectKindBitmap(int kind, int size);
 

@@ -147,10 +147,19 @@ wxItemKind KindOf(const CCommandEntry* e) {
   return e && IsCheckRule(e->rule) ? wxITEM_CHECK : wxITEM_NORMAL;
 }
 
+constexpr int kMenuPictureSize = 16;
+
+// The stand-in of a menu picture not given yet: one blank picture for all items.
+const wxBitmapBundle& PendingMenuPicture() {
+  static const wxBitmapBundle pending =
+      DrawnWhenShown(kMenuPictureSize, [](int) { return wxBitmap(); });
+  return pending;
+}
+
 }  // namespace
 
 void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
-                     wxFileHistory* recentFiles) {
+                     wxFileHistory* recentFiles, bool picturesNow) {
   for (const auto& n : items) {
     switch (n.kind) {
       case CMenuNode::kItem: {
@@ -161,9 +170,11 @@ void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
         wxMenuItem* item = new wxMenuItem(menu, ToWxId(n.id), wxString::FromUTF8(label),
                                           e ? wxString::FromUTF8(e->help) : wxString(),
                                           KindOf(e));
-        // The toolbar's picture beside the item (check items show their check mark instead).
-        if (KindOf(e) == wxITEM_NORMAL)
-          if (wxBitmap picture = CommandBitmap(n.id, 16); picture.IsOk()) item->SetBitmap(picture);
+        // The toolbar's picture beside the item (check items show their check mark instead),
+        // drawn when the menu first opens.
+        if (KindOf(e) == wxITEM_NORMAL && !CommandArtId(n.id).empty())
+          item->SetBitmap(picturesNow ? CommandBitmapWhenShown(n.id, kMenuPictureSize)
+                                      : PendingMenuPicture());
         menu->Append(item);
         break;
       }
@@ -174,7 +185,7 @@ void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
         break;
       case CMenuNode::kSubmenu: {
         auto* sub = new wxMenu;
-        AppendMenuItems(sub, n.children, recentFiles);
+        AppendMenuItems(sub, n.children, recentFiles, picturesNow);
         menu->AppendSubMenu(sub, wxString::FromUTF8(n.label));
         break;
       }
@@ -199,7 +210,7 @@ void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
           layouts[i].kind = ids[i] ? CMenuNode::kItem : CMenuNode::kSeparator;
           layouts[i].id = ids[i];
         }
-        AppendMenuItems(menu, layouts, nullptr);
+        AppendMenuItems(menu, layouts, nullptr, picturesNow);
         break;
       }
       case CMenuNode::kToolbars:
@@ -253,10 +264,25 @@ wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles) {
   auto* bar = new wxMenuBar;
   for (const auto& def : MainMenuDef()) {
     auto* menu = new wxMenu;
-    AppendMenuItems(menu, def.items, recentFiles);
+    AppendMenuItems(menu, def.items, recentFiles, false);
     bar->Append(menu, wxString::FromUTF8(def.title));
   }
   return bar;
+}
+
+void GiveMenuPictures(wxMenu& menu, wxWindow& window) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (wxMenu* sub = item->GetSubMenu()) {
+      GiveMenuPictures(*sub, window);
+      continue;
+    }
+    if (!item->GetBitmapBundle().IsSameAs(PendingMenuPicture())) continue;
+    item->SetBitmap(CommandBitmapWhenShown(FromWxId(item->GetId()), kMenuPictureSize));
+#ifdef __WXGTK__
+    // The toolkit's item took its picture when it was made: it is told of the new one.
+    item->SetupBitmaps(&window);
+#endif
+  }
 }
 
 wxMenu* BuildContextMenu(int position) {

@@ -77,14 +77,20 @@ struct CPluginMenuEntry {
 void SetPluginMenuEntries(std::vector<CPluginMenuEntry> entries);
 const std::vector<CPluginMenuEntry>& GetPluginMenuEntries();
 
+// The menus of the bar get their pictures when they first open (GiveMenuPictures): the toolkit
+// would draw every picture of every menu when the frame first shows. Until then each item that
+// has one holds a blank picture of the same size, so that opening changes no menu's layout.
 wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles);
+// Gives menu and its submenus the pictures their items were built without; window is the one
+// whose menu bar holds it.
+void GiveMenuPictures(wxMenu& menu, wxWindow& window);
 // Puts the recent projects into the File menu again: numbered by their names (the full path is
 // the item's help), above Exit and between separators.
 void FillRecentFiles(wxMenu* fileMenu, const wxFileHistory& recentFiles);
 // Fills menu from a menu tree: the plug-in place with the plug-in entries, the layouts place
 // with the built-in layouts and the save and remove commands.
 void AppendMenuItems(wxMenu* menu, const std::vector<CMenuNode>& items,
-                     wxFileHistory* recentFiles);
+                     wxFileHistory* recentFiles, bool picturesNow = true);
 wxMenu* BuildContextMenu(int position);
 
 // The command a key chord (wx key code, wxACCEL_* modifiers) runs; 0 when none has it.

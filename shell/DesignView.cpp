@@ -191,9 +191,10 @@ void CDesignView::ResetView() {
     g_pDesignDoc->m_pageOriginX = origin.x;
     g_pDesignDoc->m_pageOriginY = origin.y;
   }
-  Refresh(false);
-  Update();
+  // The frame's next paint shows it: a paint forced here would draw the whole frame before the
+  // open has filled the other panes, and again once it has.
   UpdateScrollSizes();
+  Refresh(false);
 }
 
 void CDesignView::SetupTracker(CObjectTracker& tracker, const CKivraBaseObject& object) const {

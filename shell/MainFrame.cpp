@@ -113,11 +113,14 @@ std::string GlyphText(const CCommandEntry& e) {
   return out;
 }
 
-wxBitmap CommandIcon(int id, int size) {
-  wxBitmap bmp = CommandBitmap(id, size);
-  if (bmp.IsOk()) return bmp;
-  const CCommandEntry* e = FindCommand(id);
-  return MakeGlyphIcon(size, 0x5A6E8C, e ? GlyphText(*e) : "");
+// Drawn when its toolbar first paints, so that the hidden toolbars draw none at start.
+wxBitmapBundle CommandIcon(int id, int size) {
+  return DrawnWhenShown(size, [id](int side) {
+    wxBitmap bmp = CommandBitmap(id, side);
+    if (bmp.IsOk()) return bmp;
+    const CCommandEntry* e = FindCommand(id);
+    return MakeGlyphIcon(side, 0x5A6E8C, e ? GlyphText(*e) : "");
+  });
 }
 
 }  // namespace
@@ -288,6 +291,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
     e.Skip();
+    if (wxMenu* menu = e.GetMenu()) GiveMenuPictures(*menu, *this);
     wxMenuBar* bar = GetMenuBar();
     if (m_pRecentFiles && bar && bar->GetMenuCount() > 0 && e.GetMenu() == bar->GetMenu(0))
       FillRecentFiles(e.GetMenu(), *m_pRecentFiles);
@@ -311,6 +315,7 @@ bool CMainFrame::CreateToolbars() {
     const int size = def.resource <= 374 ? 24 : 16;
     auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    bar->SetArtProvider(NewToolbarArt());
     bar->SetToolBitmapSize(wxSize(size, size));
     for (int id : def.commands) {
       if (id == 0) {

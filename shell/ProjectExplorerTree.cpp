@@ -169,8 +169,9 @@ void CKWSProjectExplorerTree::Rebuild() {
   AppendNodes(rootItem, root.children);
   RestoreStates(rootItem);
   Thaw();
+  // The frame's next paint shows it; a paint forced here would draw the whole frame while a
+  // project opens, before the other panes are filled.
   Refresh();
-  Update();
   m_bUpdating = updating;
   m_bFilling = false;
 }

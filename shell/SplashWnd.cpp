@@ -2,6 +2,7 @@
 
 #include <wx/dcbuffer.h>
 
+#include "foundation/TextDraw.h"
 #include "platform/framework/Version.h"
 #include "shell/InstallFolder.h"
 
@@ -12,7 +13,7 @@ CSplashWnd::CSplashWnd(wxWindow* parent, int aboutMode, const std::string& versi
                wxBORDER_NONE | (aboutMode ? 0 : wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP)),
       m_nAboutMode(aboutMode),
       m_strVersion(versionText),
-      m_font(wxFontInfo(wxSize(0, 13)).FaceName("Verdana")) {
+      m_font(FontOfPixelHeight(wxFontInfo(wxSize(0, 13)).FaceName("Verdana"))) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   const std::string path = DataFile(aboutMode ? "about.jpi" : "splash.jpi");
   if (m_picture.LoadFromFile(path) == 0 && !m_picture.IsEmpty()) {

@@ -1,6 +1,7 @@
 // Formatted text drawing, multi-line measuring and fitting fonts to rectangles.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -385,4 +386,28 @@ TEST(TextDraw, FittingGrowsOneStepPastTheWidth) {
   FitFontToRectWidth(f, r, "Fitting", c.dc, true);
   EXPECT_LT(r.Width(), 150);
   EXPECT_GT(r.Width(), 100);
+}
+
+// The quick search must give every page the font the toolkit's own search gives, or text would
+// change size: compared over the heights pages use, for faces that exist, fall back or are
+// empty, in each style.
+TEST(TextDraw, FontOfPixelHeightIsTheToolkitsOwnFont) {
+  KW_REQUIRE_DISPLAY();
+  std::vector<int> heights;
+  for (int h = 1; h <= 64; ++h) heights.push_back(h);
+  for (int h : {72, 96, 120, 200}) heights.push_back(h);
+  for (const char* face : {"Arial", "DejaVu Sans", "Verdana", "", "No Such Face 123"})
+    for (const bool bold : {false, true})
+      for (const bool italic : {false, true})
+        for (int h : heights) {
+          SCOPED_TRACE(testing::Message() << '"' << face << "\" " << h << (bold ? " bold" : "")
+                                          << (italic ? " italic" : ""));
+          wxFontInfo info(wxSize(0, h));
+          info.FaceName(face).Bold(bold).Italic(italic).Underlined(h % 3 == 0).AntiAliased(h % 2);
+          const wxFont theirs(info);
+          const wxFont ours = FontOfPixelHeight(info);
+          ASSERT_TRUE(ours.IsOk());
+          EXPECT_EQ(ours.GetNativeFontInfoDesc(), theirs.GetNativeFontInfoDesc());
+          EXPECT_EQ(ours.GetUnderlined(), theirs.GetUnderlined());
+        }
 }

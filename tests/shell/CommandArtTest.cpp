@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
+#include <wx/aui/aui.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 
 #include "objects/DesignObjectType.h"
 #include "shell/CommandArt.h"
+#include "shell/CommandBars.h"
+#include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
 #include "tests/common/GuiTest.h"
 #include "tests/shell/ScreenGrab.h"
@@ -104,6 +110,143 @@ TEST(CommandArt, EveryToolbarCommandAndObjectKindHasItsOwnPicture) {
     review.ConvertToImage().SaveFile(
         wxString::FromUTF8(kwtest::ArtifactPath("command-pictures.png")), wxBITMAP_TYPE_PNG);
   }
+}
+
+// A picture the frame holds is drawn once for each size it is asked at, then kept; one that
+// cannot be drawn stands as a transparent picture of its size.
+TEST(CommandArt, DrawnWhenShownDrawsOncePerSize) {
+  KW_REQUIRE_DISPLAY();
+  std::vector<int> asked;
+  wxBitmapBundle picture = DrawnWhenShown(16, [&](int side) {
+    asked.push_back(side);
+    return CommandBitmap(cmd::kAlignLeft, side);
+  });
+  EXPECT_EQ(picture.GetDefaultSize(), wxSize(16, 16));
+  EXPECT_TRUE(asked.empty());
+  const wxBitmap first = picture.GetBitmap(wxSize(16, 16));
+  EXPECT_EQ(Pixels(first), Pixels(CommandBitmap(cmd::kAlignLeft, 16)));
+  EXPECT_EQ(Pixels(picture.GetBitmap(wxSize(16, 16))), Pixels(first));
+  EXPECT_EQ(picture.GetBitmap(wxSize(32, 32)).GetSize(), wxSize(32, 32));
+  EXPECT_EQ(asked, (std::vector<int>{16, 32}));
+
+  wxBitmapBundle none = DrawnWhenShown(24, [](int) { return wxBitmap(); });
+  const wxImage blank = none.GetBitmap(wxSize(24, 24)).ConvertToImage();
+  ASSERT_EQ(blank.GetSize(), wxSize(24, 24));
+  ASSERT_TRUE(blank.HasAlpha());
+  EXPECT_EQ(InkOf(wxBitmap(blank)), 0);
+}
+
+// Only what the first paint shows is drawn for it: a shown toolbar's pictures, not a hidden
+// toolbar's; the hidden toolbar draws its own once it is shown.
+TEST(CommandArt, ToolbarPicturesAreDrawnWhenTheToolbarFirstPaints) {
+  KW_REQUIRE_DISPLAY();
+  std::map<std::string, int> drawn;
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "pictures", wxPoint(40, 40), wxSize(500, 300));
+  wxAuiManager aui(frame);
+  auto toolbar = [&](const std::string& name, bool shown) {
+    auto* tools = new wxAuiToolBar(frame, wxID_ANY);
+    tools->SetArtProvider(NewToolbarArt());
+    tools->SetToolBitmapSize(wxSize(16, 16));
+    tools->AddTool(wxID_ANY, name, DrawnWhenShown(16, [&drawn, name](int side) {
+                     ++drawn[name];
+                     return CommandBitmap(cmd::kAlignLeft, side);
+                   }));
+    tools->Realize();
+    aui.AddPane(tools, wxAuiPaneInfo().Name(name).ToolbarPane().Top().Show(shown));
+    return tools;
+  };
+  wxAuiToolBar* shown = toolbar("shown", true);
+  wxAuiToolBar* hidden = toolbar("hidden", false);
+  aui.AddPane(new wxWindow(frame, wxID_ANY), wxAuiPaneInfo().CenterPane());
+  aui.Update();
+  EXPECT_TRUE(drawn.empty()) << "drawn before anything showed";
+  bool shownPainted = false, hiddenPainted = false;
+  shown->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) { e.Skip(), shownPainted = true; });
+  hidden->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) { e.Skip(), hiddenPainted = true; });
+  frame->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return shownPainted; }));
+  while (wxTheApp->Pending()) wxTheApp->Dispatch();
+  EXPECT_GE(drawn["shown"], 1);
+  EXPECT_EQ(drawn["hidden"], 0);
+  aui.GetPane("hidden").Show();
+  aui.Update();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return hiddenPainted; }));
+  EXPECT_GE(drawn["hidden"], 1);
+  aui.UnInit();
+  frame->Destroy();
+}
+
+// Measured without drawing, a toolbar has the size and the tool places it has with its
+// pictures drawn.
+TEST(CommandArt, ToolbarMeasuredWithoutPicturesKeepsItsLayout) {
+  KW_REQUIRE_DISPLAY();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(40, 40), wxSize(700, 300));
+  const int ids[] = {cmd::kAlignLeft, cmd::kAlignRight, 0, cmd::kSameSize, cmd::kPublish};
+  for (int size : {16, 24}) {
+    SCOPED_TRACE(size);
+    auto build = [&](bool measuredBlind) {
+      auto* tools = new wxAuiToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+      if (measuredBlind) tools->SetArtProvider(NewToolbarArt());
+      tools->SetToolBitmapSize(wxSize(size, size));
+      for (int id : ids) {
+        if (!id) {
+          tools->AddSeparator();
+          continue;
+        }
+        if (measuredBlind)
+          tools->AddTool(id, "tool", CommandBitmapWhenShown(id, size), "tip");
+        else
+          tools->AddTool(id, "tool", CommandBitmap(id, size), "tip");
+      }
+      tools->Realize();
+      return tools;
+    };
+    wxAuiToolBar* drawn = build(false);
+    wxAuiToolBar* blind = build(true);
+    EXPECT_EQ(blind->GetBestSize(), drawn->GetBestSize());
+    for (int id : ids)
+      if (id) EXPECT_EQ(blind->GetToolRect(id), drawn->GetToolRect(id)) << id;
+  }
+  frame->Destroy();
+}
+
+// The menu bar shows with blank pictures where the items have one, so that opening a menu
+// changes no layout; opening it gives it and its submenus their pictures.
+TEST(CommandArt, MenuBarPicturesComeWhenTheMenuOpens) {
+  KW_REQUIRE_DISPLAY();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "menus", wxPoint(40, 40), wxSize(500, 300));
+  frame->SetMenuBar(BuildMenuBar(nullptr));
+  frame->Show();
+  wxMenuBar* bar = frame->GetMenuBar();
+  auto find = [&](int command, wxMenu** in = nullptr) {
+    wxMenuItem* item = bar->FindItem(ToWxId(command), in);
+    EXPECT_NE(item, nullptr) << command;
+    return item;
+  };
+  // A plain item of the File menu and one of the Edit menu's Order submenu.
+  const int commands[] = {cmd::kFileNew, cmd::kBringToFront};
+  for (int id : commands) {
+    wxMenuItem* item = find(id);
+    ASSERT_TRUE(item && item->GetBitmapBundle().IsOk()) << id;
+    EXPECT_EQ(item->GetBitmap().GetSize(), wxSize(16, 16));
+    EXPECT_EQ(InkOf(item->GetBitmap()), 0) << id << " has its picture before its menu opened";
+  }
+  wxMenu* fileMenu = nullptr;
+  find(cmd::kFileNew, &fileMenu);
+  ASSERT_NE(fileMenu, nullptr);
+  GiveMenuPictures(*fileMenu, *frame);
+  EXPECT_EQ(Pixels(find(cmd::kFileNew)->GetBitmap()), Pixels(CommandBitmap(cmd::kFileNew, 16)));
+  EXPECT_EQ(InkOf(find(cmd::kBringToFront)->GetBitmap()), 0) << "another menu got its pictures";
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) GiveMenuPictures(*bar->GetMenu(i), *frame);
+  EXPECT_EQ(Pixels(find(cmd::kBringToFront)->GetBitmap()),
+            Pixels(CommandBitmap(cmd::kBringToFront, 16)));
+  // Items without a picture of their own stay without one; check items show their mark.
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+      if (!item->IsSubMenu() && !item->IsSeparator() && item->GetBitmapBundle().IsOk())
+        EXPECT_GT(InkOf(item->GetBitmap()), 16) << item->GetItemLabelText().ToStdString();
+  frame->Destroy();
 }
 
 }  // namespace
