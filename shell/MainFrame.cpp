@@ -637,7 +637,7 @@ void CMainFrame::HidePageTabs() {
 void CMainFrame::RebuildPageTabs(const std::vector<std::string>& pageNames, int currentPage) {
   if (!m_pPageTabs) return;
   m_pPageTabs->RemoveAllTabs();
-  for (const auto& name : pageNames) m_pPageTabs->AddTab(name);
+  m_pPageTabs->AddTabs(pageNames);
   SelectCurrentPageTab(currentPage);
 }
 

@@ -31,11 +31,17 @@ void CPageTabBar::RemoveAllTabs() {
   Refresh();
 }
 
-void CPageTabBar::AddTab(const std::string& label) {
+void CPageTabBar::AddTab(const std::string& label) { AddTabs({label}); }
+
+void CPageTabBar::AddTabs(const std::vector<std::string>& labels) {
+  if (labels.empty()) return;
+  // One drawing context measures them all: making one per tab costs as much as measuring.
   wxClientDC dc(this);
   dc.SetFont(GetFont());
-  Tab tab{label, dc.GetTextExtent(wxString::FromUTF8(label)).x + kIconSize + 3 * kPadding};
-  m_tabs.push_back(std::move(tab));
+  for (const std::string& label : labels) {
+    const int text = dc.GetTextExtent(wxString::FromUTF8(label)).x;
+    m_tabs.push_back({label, text + kIconSize + 3 * kPadding});
+  }
   if (m_nSelected < 0) m_nSelected = 0;
   Refresh();
 }

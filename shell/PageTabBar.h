@@ -16,6 +16,7 @@ class CPageTabBar : public wxWindow {
 
   void RemoveAllTabs();
   void AddTab(const std::string& label);
+  void AddTabs(const std::vector<std::string>& labels);
   int GetTabCount() const { return static_cast<int>(m_tabs.size()); }
   const std::string& GetTabLabel(int index) const { return m_tabs.at(index).label; }
   void SelectTab(int index);
