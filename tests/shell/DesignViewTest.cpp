@@ -390,6 +390,12 @@ TEST_F(UiDesignView, VideoObjectShowsThePlayerWindowsDesignLookUnderItsHandles) 
   video->CtrlForeColor = 0x00FFFFFF;
   doc->SelectObject(video, -1);
   const uint32_t bar = Rgb(video->CtrlBackColor);
+  // The movie opens in the background: the frame shows once it has.
+  view->Refresh(false);
+  ASSERT_TRUE(kwtest::WaitFor([&] {
+    const IVideoDesignPreview* preview = video->GetPreviewWindow();
+    return preview && !preview->IsLoading();
+  }));
   const bool shown = Shows(298, 248, bar);
   kwtest::SaveScreenArtifact(view->GetScreenRect(), "design_view_video.png");
   SetVideoDesignPreviewFactory(nullptr);
