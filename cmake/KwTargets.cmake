@@ -50,7 +50,7 @@ function(kw_add_test name)
                                          $<${gcc12}:-Wno-stringop-overread>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                        TEST_FILTER "-Ui*"
-                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RESOURCE_GROUPS "displays:1")
   # Suites named Ui... drive the pointer and keyboard of the one shared display: one at a time.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                        TEST_FILTER "Ui*"

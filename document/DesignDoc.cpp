@@ -106,6 +106,9 @@ class CDesignDoc::CObjServicesImpl : public CDesignDocServices {
   std::string GetObjectPluginFolder() override { return m_doc.m_strObjectPluginFolder; }
   CObjectPluginDllList* GetObjectPluginDlls() override { return &m_doc.m_objectPluginDlls; }
   wxPoint GetPageOrigin() override { return {m_doc.m_pageOriginX, m_doc.m_pageOriginY}; }
+  void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    m_doc.Frame().InvalidatePageRect(left, top, right, bottom);
+  }
   int GetLiveFlash() override { return m_doc.m_preferences.LiveFlash; }
   std::string GetSkinFile(const std::string& skinName) override {
     return m_doc.m_scrollbarSkins.GetSkinFile(skinName);

@@ -28,6 +28,9 @@ class CDesignDocServices {
   virtual std::unique_ptr<CPluginInstance> CreatePluginInstance(const std::string& dllFile);
   // Where the current page's top-left corner lies in the design view before scrolling.
   virtual wxPoint GetPageOrigin() { return {0, 0}; }
+  // Repaints a rectangle of page coordinates in the design view (an object whose picture came
+  // later than its drawing).
+  virtual void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {}
   // The preference "LiveFlash" (section "ResourcePreview").
   virtual int GetLiveFlash() { return 1; }
   // The image file of a scroll-bar skin of the project's skin sets, or "".

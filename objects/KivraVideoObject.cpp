@@ -127,6 +127,7 @@ void CKivraVideoObject::ReloadResources() {
   m_WindowMask.Clear();
   m_pPreviewWnd.reset();
   m_previewRect = wxRect();
+  m_strPreviewMovie.clear();
 }
 
 void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
@@ -142,6 +143,8 @@ void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     painter.Set(DOT_VIDEO, &rect, MovieFile);
     painter.Draw(dc);
   };
+  // A preview of an earlier file would show, or later take, that file's frame.
+  if (m_pPreviewWnd && m_strPreviewMovie != MovieFile) ReloadResources();
   if (m_pPreviewWnd) {
     if (m_previewRect != rect) {
       m_previewRect = rect;
@@ -176,10 +179,17 @@ void CKivraVideoObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     m_previewRect = rect;
     if (ApplyWindowMask && !m_WindowMask.m_bValid) BuildWindowMask();
     if (!m_pPreviewWnd->GetSkinName().empty()) LoadTransportSkin();
-    // A movie that does not load is drawn with the reason in its place.
-    (void)m_pPreviewWnd->LoadMovie(full);
+    m_strPreviewMovie = MovieFile;
+    // The view goes on while the movie opens; the placeholder stands until its frame comes. A
+    // movie that does not load is drawn with the reason in its place.
+    (void)m_pPreviewWnd->BeginLoadMovie(full, [this] { OnStillFrameLoaded(); });
   }
   if (dc) PaintPreview(*dc, rect);
+}
+
+void CKivraVideoObject::OnStillFrameLoaded() {
+  // The object may have moved while its movie opened: its rectangle now is what shows it.
+  DesignDoc().InvalidatePageRect(Left, Top, Right, Bottom);
 }
 
 void CKivraVideoObject::PaintPreview(wxDC& dc, const wxRect& rect) {

@@ -23,7 +23,8 @@ class CKivraVideoObject : public CKivraBaseObject {
   void Serialize(platform::Archive& ar) override;
   // At design time the player window's look with a still frame of the movie (the installed
   // preview, see objects/VideoDesignPreview.h), painted at the object's rectangle inside the
-  // border and shaped by the mask when asked; the placeholder when the movie is missing.
+  // border and shaped by the mask when asked; the placeholder when the movie is missing. The
+  // movie opens without holding the view: its rectangle is repainted when the frame is there.
   void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
   // Frees the preview and the mask; the next Draw rebuilds them.
   void ReloadResources() override;
@@ -77,8 +78,11 @@ class CKivraVideoObject : public CKivraBaseObject {
 
  private:
   void PaintPreview(wxDC& dc, const wxRect& rect);
+  void OnStillFrameLoaded();
 
   std::unique_ptr<IVideoDesignPreview> m_pPreviewWnd;
+  // The MovieFile the preview was made for.
+  std::string m_strPreviewMovie;
   wxRect m_previewRect;
   platform::media::MaskRegion m_WindowMask;
 };

@@ -20,7 +20,11 @@ class CStillFramePreview : public IVideoDesignPreview {
     m_wnd.SetSkinName(s.skinName);
   }
 
-  bool LoadMovie(const std::string& fullPath) override { return m_wnd.LoadMovie(fullPath); }
+  // Console tools have no event loop to wait in: the still frame is decoded on the spot.
+  bool BeginLoadMovie(const std::string& fullPath, std::function<void()>) override {
+    return m_wnd.LoadMovie(fullPath);
+  }
+  bool IsLoading() const override { return false; }
   const std::string& GetErrorText() const override { return m_wnd.GetErrorText(); }
   wxSize GetStillFrameSize() const override {
     return {m_wnd.GetStillFrame().width, m_wnd.GetStillFrame().height};

@@ -6,6 +6,7 @@
 #include <wx/gdicmn.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,13 @@ class IVideoDesignPreview {
 
   virtual ~IVideoDesignPreview() = default;
 
-  // Loads the movie once and keeps one still frame of it; a failure is kept and drawn.
-  [[nodiscard]] virtual bool LoadMovie(const std::string& fullPath) = 0;
+  // Starts loading the movie once for one still frame of it; a failure is kept and drawn. An
+  // outcome known at once (a file that cannot be read, a painter that decodes on the spot) is
+  // there on return and `loaded` is not called. Otherwise IsLoading holds, Draw shows the
+  // placeholder, and `loaded` is called on the UI thread when the outcome arrives; destroying the
+  // preview drops an open still running, and `loaded` with it. False for a failure known at once.
+  virtual bool BeginLoadMovie(const std::string& fullPath, std::function<void()> loaded) = 0;
+  virtual bool IsLoading() const = 0;
   virtual const std::string& GetErrorText() const = 0;
   // The still frame's size; 0 by 0 without one.
   virtual wxSize GetStillFrameSize() const = 0;

@@ -18,8 +18,10 @@ struct StillFrame {
 inline constexpr int kMaxFrameSide = 8192;
 
 // The first frame of the movie file. False with an English reason when GStreamer is missing,
-// the file is no movie it can decode or no frame arrives within timeoutMs.
+// the file is no movie it can decode or no frame arrives within timeoutMs: as long as the
+// player's own open waits, since the callers (inserting a movie, its size buttons) hold the
+// window meanwhile.
 bool CaptureStillFrame(const std::string& path, StillFrame& out, std::string& error,
-                       int timeoutMs = 10000);
+                       int timeoutMs = 5000);
 
 }  // namespace platform::media

@@ -33,6 +33,7 @@ CVideoWnd::CVideoWnd() : m_timer(this, kTimerId) {}
 
 CVideoWnd::~CVideoWnd() {
   m_timer.Stop();
+  EndProbe();
   if (m_pPlayer) m_pPlayer->Destroy();
   m_pPlayer = nullptr;
 }
@@ -75,37 +76,78 @@ bool CVideoWnd::Create(wxWindow* parent, wxWindowID id, const wxString& name, bo
   return true;
 }
 
+CDShowPlayerWnd* CVideoWnd::StartProbe(const std::string& path) {
+  EndProbe();
+  m_bLoadFailed = false;
+  m_stillFrame.Free();
+  m_scaledFrame.Free();
+  m_strError.clear();
+  m_strFileName = path;
+  m_pProbeHost = std::make_unique<wxFrame>(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                           wxDefaultSize, wxFRAME_NO_TASKBAR);
+  m_pProbeHost->Bind(KW_EVT_PLAYER_OPENED, &CVideoWnd::OnProbeOpened, this);
+  m_pProbe = new CDShowPlayerWnd(m_pProbeHost.get(), wxID_ANY, wxPoint(-10, -10), wxSize(10, 10));
+  m_pProbe->Hide();
+  m_pProbe->SetVolume(CDShowPlayerWnd::kMinVolume);
+  if (!m_strProbeFilterForTest.empty()) m_pProbe->SetVideoFilterForTest(m_strProbeFilterForTest);
+  return m_pProbe;
+}
+
+void CVideoWnd::TakeProbeResult(bool opened, const std::string& error) {
+  if (opened) {
+    m_pProbe->GetVideoSize(m_nVideoWidth, m_nVideoHeight);
+    // Windows Media files give no frame to capture here either: the placeholder tells so.
+    const std::string& path = m_strFileName;
+    if (path.size() > 4 && !EndsWithNoCase(path, "wmv") && !EndsWithNoCase(path, "asf")) {
+      (void)m_pProbe->Pause();
+      (void)m_pProbe->CaptureFrame(m_stillFrame);
+    }
+  } else {
+    m_bLoadFailed = true;
+    m_strError = "Failed to load movie:\r\n" + error;
+  }
+}
+
+void CVideoWnd::EndProbe() {
+  if (!m_pProbeHost) return;
+  m_onLoaded = nullptr;
+  // The probe may be the caller of this (its open's end is being told): it stops now and goes
+  // with its frame once the event loop is back.
+  m_pProbe->Close();
+  m_pProbeHost->Unbind(KW_EVT_PLAYER_OPENED, &CVideoWnd::OnProbeOpened, this);
+  m_pProbe = nullptr;
+  m_pProbeHost.release()->Destroy();
+}
+
+void CVideoWnd::OnProbeOpened(wxCommandEvent& event) {
+  if (!m_pProbe || event.GetEventObject() != m_pProbe) return;
+  TakeProbeResult(event.GetInt() != 0, event.GetString().ToStdString(wxConvUTF8));
+  const std::function<void()> loaded = std::move(m_onLoaded);
+  EndProbe();
+  if (GetHandle()) Refresh(false);
+  if (loaded) loaded();
+}
+
+bool CVideoWnd::BeginLoadMovie(const std::string& path, std::function<void()> loaded) {
+  if (!m_bDesignMode) return false;
+  CDShowPlayerWnd* probe = StartProbe(path);
+  if (!probe->BeginOpen(path)) {
+    TakeProbeResult(false, probe->GetLastError());
+    EndProbe();
+    if (GetHandle()) Refresh(false);
+    return false;
+  }
+  m_onLoaded = std::move(loaded);
+  if (GetHandle()) Refresh(false);
+  return true;
+}
+
 bool CVideoWnd::LoadMovie(const std::string& path) {
   if (m_bDesignMode) {
-    m_bLoadFailed = false;
-    m_stillFrame.Free();
-    m_scaledFrame.Free();
-    m_strError.clear();
-    m_strFileName = path;
-    // Drawn into another window's DC, this window has no handle to parent the player; a hidden
-    // frame that lives as long as the player does stands in.
-    std::unique_ptr<wxFrame> host;
-    wxWindow* parent = this;
-    if (!GetHandle()) {
-      host = std::make_unique<wxFrame>(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                       wxDefaultSize, wxFRAME_NO_TASKBAR);
-      parent = host.get();
-    }
-    auto* probe = new CDShowPlayerWnd(parent, wxID_ANY, wxPoint(-10, -10), wxSize(10, 10));
-    probe->Hide();
-    probe->SetVolume(CDShowPlayerWnd::kMinVolume);
-    if (probe->OpenFile(path)) {
-      probe->GetVideoSize(m_nVideoWidth, m_nVideoHeight);
-      // Windows Media files give no frame to capture here either: the placeholder tells so.
-      if (path.size() > 4 && !EndsWithNoCase(path, "wmv") && !EndsWithNoCase(path, "asf")) {
-        probe->Pause();
-        probe->CaptureFrame(m_stillFrame);
-      }
-    } else {
-      m_bLoadFailed = true;
-      m_strError = "Failed to load movie:\r\n" + probe->GetLastError();
-    }
-    probe->Destroy();
+    CDShowPlayerWnd* probe = StartProbe(path);
+    const bool opened = probe->OpenFile(path);
+    TakeProbeResult(opened, probe->GetLastError());
+    EndProbe();
     if (GetHandle()) Refresh(false);
     return !m_bLoadFailed;
   }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 
 class CDShowPlayerWnd;
 class CCustomSliderCtrl;
+class wxFrame;
 
 // Where the parts of the window go for a client size; pure arithmetic.
 struct VideoWndLayout {
@@ -56,6 +58,14 @@ class CVideoWnd : public wxWindow {
   // Design mode: reads the size and one still frame at once. Otherwise the player opens the
   // movie in the background and a failure is shown when it comes; false for one known at once.
   [[nodiscard]] bool LoadMovie(const std::string& path);
+  // Design mode: reads the size and one still frame without waiting for them. The placeholder
+  // shows until `loaded` is called, on the UI thread, when they are there or the load failed;
+  // a failure known at once gives false, with the error set, and no call. A new load, or the
+  // window's end, drops a load still running and its call.
+  bool BeginLoadMovie(const std::string& path, std::function<void()> loaded);
+  bool IsLoadingMovie() const { return m_pProbe != nullptr; }
+  // Tests: a filter description put before the still-frame player's video output.
+  std::string m_strProbeFilterForTest;
   bool Play();
   bool Pause();
   void Stop();
@@ -108,6 +118,12 @@ class CVideoWnd : public wxWindow {
   void OnPlayerComplete(wxCommandEvent& event);
   void OnPlayerOpened(wxCommandEvent& event);
   void LoadFailed(const std::string& error);
+  // The short-lived player that reads a design-mode still frame, on a hidden frame of its own
+  // (a design-mode window drawn into another window's DC has no handle to parent it).
+  CDShowPlayerWnd* StartProbe(const std::string& path);
+  void TakeProbeResult(bool opened, const std::string& error);
+  void EndProbe();
+  void OnProbeOpened(wxCommandEvent& event);
   void DrawButton(wxDC& dc, int index, const wxRect& rect) const;
   void DrawPlaceholder(wxDC& dc, const wxRect& rect) const;
   void PaintLook(wxDC& dc, const wxRect& rect, bool withSlider);
@@ -122,6 +138,9 @@ class CVideoWnd : public wxWindow {
   std::string m_strFileName;
   wxTimer m_timer;
   bool m_bSkipNextScroll = false;
+  std::unique_ptr<wxFrame> m_pProbeHost;
+  CDShowPlayerWnd* m_pProbe = nullptr;  // owned by m_pProbeHost
+  std::function<void()> m_onLoaded;
   CRasterImage m_stillFrame;
   CRasterImage m_scaledFrame;
   int m_nVideoWidth = 100;

@@ -25,7 +25,10 @@ class CVideoWndDesignPreview : public IVideoDesignPreview {
     m_wnd.m_pSkinFileFor = &TransportSkinFile;
   }
 
-  bool LoadMovie(const std::string& fullPath) override { return m_wnd.LoadMovie(fullPath); }
+  bool BeginLoadMovie(const std::string& fullPath, std::function<void()> loaded) override {
+    return m_wnd.BeginLoadMovie(fullPath, std::move(loaded));
+  }
+  bool IsLoading() const override { return m_wnd.IsLoadingMovie(); }
   const std::string& GetErrorText() const override { return m_wnd.GetErrorText(); }
   wxSize GetStillFrameSize() const override {
     const CRasterImage& frame = m_wnd.GetStillFrame();
@@ -65,6 +68,11 @@ std::unique_ptr<IVideoDesignPreview> CreateVideoWndDesignPreview(
 
 const CVideoWnd* GetDesignPreviewVideoWnd(const IVideoDesignPreview* preview) {
   const auto* own = dynamic_cast<const CVideoWndDesignPreview*>(preview);
+  return own ? &own->m_wnd : nullptr;
+}
+
+CVideoWnd* GetDesignPreviewVideoWnd(IVideoDesignPreview* preview) {
+  auto* own = dynamic_cast<CVideoWndDesignPreview*>(preview);
   return own ? &own->m_wnd : nullptr;
 }
 

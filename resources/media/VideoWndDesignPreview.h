@@ -1,7 +1,7 @@
 #pragma once
 // The video object's design-time picture drawn by the player window's design mode: a
 // `CVideoWnd` that is never made a window, painting its still frame and control bar into the
-// design view's DC.
+// design view's DC. The still frame is read in the background (`CVideoWnd::BeginLoadMovie`).
 #include <memory>
 
 #include "objects/VideoDesignPreview.h"
@@ -14,5 +14,6 @@ std::unique_ptr<IVideoDesignPreview> CreateVideoWndDesignPreview(
     const IVideoDesignPreview::Settings& settings);
 // The player window behind a preview made by CreateVideoWndDesignPreview, else null.
 const CVideoWnd* GetDesignPreviewVideoWnd(const IVideoDesignPreview* preview);
+CVideoWnd* GetDesignPreviewVideoWnd(IVideoDesignPreview* preview);
 // Makes every video object draw itself through the player window's design mode.
 void InstallVideoWndDesignPreview();

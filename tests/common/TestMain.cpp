@@ -70,12 +70,26 @@ class TestApp : public wxApp {
  public:
   bool OnInit() override { return true; }
 };
+
+// Test programs running side by side get a display each when the runner hands them one
+// (scripts/test). The primary selection, the clipboard and the focus belong to a display: on a
+// shared one, a text box's selection is cleared the moment a test beside it selects text.
+void TakeTheDisplayGiven() {
+  const char* count = std::getenv("CTEST_RESOURCE_GROUP_COUNT");
+  const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+  if (!count || std::atoi(count) < 1 || !given) return;
+  const std::string_view spec(given);  // "id:<display number>,slots:1"
+  if (!spec.starts_with("id:")) return;
+  const std::string number(spec.substr(3, spec.find(',') - 3));
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshConfigPerTest);
   wxSetAssertHandler(FailOnAssert);
+  TakeTheDisplayGiven();
   // GUI tests need a display; without one the headless tests still run.
   bool gui = false;
   if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {

@@ -1,6 +1,7 @@
 #pragma once
-// Small movies made for the test with GStreamer's test sources: red frames, Motion JPEG in an
-// AVI file, and a tone in a WAV file (gstreamer1.0-plugins-base and -good).
+// Small movies made for the test with GStreamer's test sources: frames of one colour (red unless
+// asked), Motion JPEG in an AVI file, and a tone in a WAV file (gstreamer1.0-plugins-base and
+// -good).
 #include <string>
 
 #include <gst/gst.h>
@@ -24,9 +25,12 @@ inline bool RunClipPipeline(GstElement* pipeline, bool linked) {
   return ok;
 }
 
+// videotestsrc's patterns of one colour.
+enum ClipColour { kClipRed = 4, kClipGreen = 5, kClipBlue = 6 };
+
 // Writes `frames` frames of width x height to path; false when GStreamer cannot make them.
 inline bool MakeTestClip(const std::string& path, int width = 64, int height = 48,
-                         int frames = 5) {
+                         int frames = 5, ClipColour colour = kClipRed) {
   if (!gst_init_check(nullptr, nullptr, nullptr)) return false;
   GstElement* src = gst_element_factory_make("videotestsrc", nullptr);
   GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
@@ -35,7 +39,7 @@ inline bool MakeTestClip(const std::string& path, int width = 64, int height = 4
   GstElement* sink = gst_element_factory_make("filesink", nullptr);
   GstElement* pipeline = gst_pipeline_new(nullptr);
   if (!src || !filter || !encode || !mux || !sink || !pipeline) return false;
-  g_object_set(src, "num-buffers", frames, "pattern", 4 /* red */, nullptr);
+  g_object_set(src, "num-buffers", frames, "pattern", int(colour), nullptr);
   // GST_TYPE_FRACTION names a variable of the library, which the program's calls do not reach.
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height",
                                       G_TYPE_INT, height, "framerate", gst_fraction_get_type(), 10, 1,

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,7 +28,11 @@ class CFolderDoc : public CDesignDocServices {
   std::string GetTransportSkinFile(const std::string& name) override {
     return name.empty() ? std::string() : Base + "/vt_" + name + ".png";
   }
+  void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    invalidated.emplace_back(wxPoint(left, top), wxPoint(right - 1, bottom - 1));
+  }
   std::string Base;
+  std::vector<wxRect> invalidated;
 };
 
 class VideoPreview : public ::testing::Test {
@@ -115,13 +121,30 @@ TEST_F(VideoPreview, StillFrameOfTheMovieAboveTheControlBar) {
 namespace {
 
 // Stands in for the player window: keeps what the object handed over and paints one colour.
+// With `later` set a load ends only when the test calls `finish`.
 struct FakePreview : IVideoDesignPreview {
   static inline Settings last;
   static inline std::string loaded;
   static inline std::vector<wxRect> drawn;
   static inline int skinLoads = 0;
-  explicit FakePreview(const Settings& s) : skin(s.skinName), bar(s.controlBar) { last = s; }
-  bool LoadMovie(const std::string& path) override { return loaded = path, true; }
+  static inline int alive = 0;
+  static inline bool later = false;
+  static inline FakePreview* newest = nullptr;
+  explicit FakePreview(const Settings& s) : skin(s.skinName), bar(s.controlBar) {
+    last = s, ++alive, newest = this;
+  }
+  ~FakePreview() override {
+    --alive;
+    if (newest == this) newest = nullptr;
+  }
+  bool BeginLoadMovie(const std::string& path, std::function<void()> done) override {
+    loaded = path;
+    if (later) pending = std::move(done);
+    return true;
+  }
+  bool IsLoading() const override { return bool(pending); }
+  void finish() { std::exchange(pending, nullptr)(); }
+  std::function<void()> pending;
   const std::string& GetErrorText() const override { return none; }
   wxSize GetStillFrameSize() const override { return {0, 0}; }
   bool LoadSkin() override { return ++skinLoads, false; }
@@ -145,6 +168,7 @@ struct FactoryInstalled {
   FactoryInstalled() {
     FakePreview::drawn.clear();
     FakePreview::skinLoads = 0;
+    FakePreview::later = false;
     SetVideoDesignPreviewFactory([](const IVideoDesignPreview::Settings& s) {
       return std::unique_ptr<IVideoDesignPreview>(std::make_unique<FakePreview>(s));
     });
@@ -204,6 +228,45 @@ TEST_F(VideoPreview, AnInstalledPreviewGetsTheSettingsAndDrawsInsideTheBorder) {
   EXPECT_EQ(0, image.GetBlue(10, 50));
   EXPECT_EQ(255, image.GetBlue(11, 50));
   EXPECT_EQ(wxSize(32 + 62 + 4 + 2, 34), video.GetMinimumTrackSize());
+}
+
+// The movie opens while the view goes on: the object's rectangle is repainted where the object
+// lies when the frame comes, and a preview of a file no longer named goes without repainting.
+TEST_F(VideoPreview, AFrameThatComesLaterRepaintsTheObjectWhereItIsThen) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  ASSERT_TRUE(kwtest::MakeTestClip(doc.services.Base + "/other.avi", 32, 24));
+  FactoryInstalled installed;
+  FakePreview::later = true;
+  video.MovieFile = "clip.avi";
+  Paint();
+  FakePreview* first = FakePreview::newest;
+  ASSERT_NE(nullptr, first);
+  EXPECT_TRUE(video.GetPreviewWindow()->IsLoading());
+  EXPECT_EQ(1u, FakePreview::drawn.size()) << "the preview draws its placeholder meanwhile";
+  video.Left += 40, video.Right += 40;
+  Paint();
+  EXPECT_EQ(first, video.GetPreviewWindow());
+  EXPECT_TRUE(doc.services.invalidated.empty());
+  first->finish();
+  ASSERT_EQ(1u, doc.services.invalidated.size());
+  EXPECT_EQ(wxRect(50, 20, 100, 80), doc.services.invalidated[0]);
+
+  // Another file while the first still opens: a new preview for it, the old one gone with its
+  // pending end.
+  video.ReloadResources();
+  Paint();
+  ASSERT_TRUE(FakePreview::newest && FakePreview::newest->IsLoading());
+  video.MovieFile = "other.avi";
+  Paint();
+  EXPECT_EQ(1, FakePreview::alive);
+  EXPECT_EQ(doc.services.Base + "/other.avi", FakePreview::loaded);
+  ASSERT_TRUE(video.GetPreviewWindow()->IsLoading());
+  // Hidden at design time, the object drops the preview and the open with it.
+  video.VisibleAtDesignTime = 0;
+  Paint();
+  EXPECT_EQ(0, FakePreview::alive);
+  EXPECT_EQ(1u, doc.services.invalidated.size());
 }
 
 namespace {

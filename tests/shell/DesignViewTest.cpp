@@ -390,7 +390,15 @@ TEST_F(UiDesignView, VideoObjectShowsThePlayerWindowsDesignLookUnderItsHandles) 
   video->CtrlForeColor = 0x00FFFFFF;
   doc->SelectObject(video, -1);
   const uint32_t bar = Rgb(video->CtrlBackColor);
-  const bool shown = Shows(298, 248, bar);
+  // The movie opens in the background (this view has no frame to be told through): once it
+  // has, the next paint shows the frame.
+  bool refreshed = false;
+  const bool shown = Shows(298, 248, bar) && kwtest::WaitFor([&] {
+    const IVideoDesignPreview* preview = video->GetPreviewWindow();
+    if (!refreshed && preview && !preview->IsLoading()) view->Refresh(false), refreshed = true;
+    const uint32_t frame = PagePixel(180, 120);
+    return (frame >> 16) > 180u && (frame & 0xFFFF) < 0x5050u;
+  });
   kwtest::SaveScreenArtifact(view->GetScreenRect(), "design_view_video.png");
   SetVideoDesignPreviewFactory(nullptr);
   ASSERT_TRUE(shown) << std::hex << PagePixel(298, 248);

@@ -7,6 +7,9 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
 
 #include "objects/DesignDocServices.h"
 #include "objects/KivraVideoObject.h"
@@ -25,7 +28,11 @@ class CFolderServices : public CDesignDocServices {
   std::string GetTransportSkinFile(const std::string& name) override {
     return name.empty() ? std::string() : base + "/vt_" + name + ".png";
   }
+  void InvalidatePageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    invalidated.emplace_back(wxPoint(left, top), wxPoint(right - 1, bottom - 1));
+  }
   std::string base;
+  std::vector<wxRect> invalidated;
 };
 
 wxColour Pixel(const wxImage& image, int x, int y) {
@@ -43,6 +50,15 @@ int DifferingPixels(const wxImage& a, const wxImage& b) {
   for (int y = 0; y < a.GetHeight(); ++y)
     for (int x = 0; x < a.GetWidth(); ++x) n += Pixel(a, x, y) != Pixel(b, x, y);
   return n;
+}
+
+// Design-mode previews whose still-frame player reads through this filter: identity with a
+// sleep makes a slow source of a good clip.
+std::string g_probeFilter;
+std::unique_ptr<IVideoDesignPreview> SlowPreview(const IVideoDesignPreview::Settings& settings) {
+  auto preview = CreateVideoWndDesignPreview(settings);
+  GetDesignPreviewVideoWnd(preview.get())->m_strProbeFilterForTest = g_probeFilter;
+  return preview;
 }
 
 class VideoObjectDrawing : public kwtest::MediaFixture {
@@ -80,6 +96,20 @@ class VideoObjectDrawing : public kwtest::MediaFixture {
     }
     return bitmap.ConvertToImage().GetSubImage(wxRect(kLeft, kTop, kWidth, kHeight));
   }
+  // The object drawn once its movie has opened (or failed to).
+  wxImage LoadedPicture() {
+    ObjectPicture();
+    EXPECT_TRUE(kwtest::WaitFor([this] {
+      return !video.GetPreviewWindow() || !video.GetPreviewWindow()->IsLoading();
+    }));
+    return ObjectPicture();
+  }
+  // Draws another object as the view draws it, into a picture nobody looks at.
+  static void DrawElsewhere(CKivraVideoObject& object) {
+    wxBitmap bitmap(400, 300, 24);
+    wxMemoryDC dc(bitmap);
+    object.Draw(nullptr, &dc, 0, 0);
+  }
   // A design-mode player window made the way the resource preview makes its own, given the
   // object's settings, drawn on its own.
   wxImage WindowPicture(const std::string& movie) {
@@ -114,7 +144,7 @@ TEST_F(VideoObjectDrawing, TheObjectDrawsWhatThePlayerWindowDrawsAndFollowsItsSe
   KW_REQUIRE_DISPLAY();
   if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
   video.MovieFile = "clip.avi";
-  const wxImage base = ObjectPicture();
+  const wxImage base = LoadedPicture();
   ASSERT_NE(nullptr, Wnd()) << "the installed preview is the player window";
   EXPECT_TRUE(Wnd()->GetStillFrame().IsValid());
   EXPECT_EQ(0, DifferingPixels(base, WindowPicture(Path("clip.avi"))));
@@ -157,16 +187,16 @@ TEST_F(VideoObjectDrawing, TheObjectDrawsWhatThePlayerWindowDrawsAndFollowsItsSe
   for (const Case& c : cases) {
     reset();
     c.apply(video);
-    const wxImage picture = ObjectPicture();
+    const wxImage picture = LoadedPicture();
     EXPECT_EQ(0, DifferingPixels(picture, WindowPicture(Path("clip.avi")))) << c.name;
     EXPECT_GT(DifferingPixels(picture, base), 0) << c.name;
   }
   reset();
   video.ShowControls = 0;
-  EXPECT_NE(FromColorRef(video.CtrlForeColor), Pixel(ObjectPicture(), 4 + 8, bar + 12));
+  EXPECT_NE(FromColorRef(video.CtrlForeColor), Pixel(LoadedPicture(), 4 + 8, bar + 12));
   reset();
   video.ButtonMode = 0;
-  const wxImage bare = ObjectPicture();
+  const wxImage bare = LoadedPicture();
   EXPECT_TRUE(IsRed(bare, kWidth / 2, kHeight - 5));
   EXPECT_EQ(wxSize(0, 0), video.GetMinimumTrackSize());
 }
@@ -182,12 +212,21 @@ TEST_F(VideoObjectDrawing, AMissingMovieDrawsThePlaceholderAndADamagedOneThePlay
   // the bar is still drawn under it, and no box is shown at design time.
   Write("junk.avi", "this is no movie at all");
   video.MovieFile = "junk.avi";
-  const wxImage damaged = ObjectPicture();
+  // The notice takes the place of a frame of 100 by 100, the size of a movie without video; it
+  // stands while the movie opens, and stays with the reason once the open has failed.
+  const wxRect notice = CVideoWnd::FitVideo(wxRect(0, 0, kWidth, kHeight - 24), 100, 100, 1);
+  const wxImage opening = ObjectPicture();
   ASSERT_NE(nullptr, Wnd());
+  ASSERT_TRUE(video.GetPreviewWindow()->IsLoading());
+  EXPECT_FALSE(Wnd()->HasLoadFailed());
+  EXPECT_EQ(wxColour(67, 247, 253), Pixel(opening, notice.x, notice.y + 50));
+  ASSERT_TRUE(kwtest::WaitFor([this] { return !video.GetPreviewWindow()->IsLoading(); }));
+  ASSERT_EQ(1u, services.invalidated.size());
+  EXPECT_EQ(wxRect(kLeft, kTop, kWidth, kHeight), services.invalidated[0]);
+  const wxImage damaged = ObjectPicture();
   EXPECT_TRUE(Wnd()->HasLoadFailed());
   EXPECT_EQ(0u, video.GetPreviewWindow()->GetErrorText().rfind("Failed to load movie:\r\n", 0));
-  // The notice takes the place of a frame of 100 by 100, the size of a movie without video.
-  const wxRect notice = CVideoWnd::FitVideo(wxRect(0, 0, kWidth, kHeight - 24), 100, 100, 1);
+  EXPECT_GT(DifferingPixels(damaged, opening), 0) << "the reason is written in the notice";
   EXPECT_EQ(wxColour(67, 247, 253), Pixel(damaged, notice.x, notice.y + 50));
   EXPECT_EQ(wxColour(255, 255, 255), Pixel(damaged, notice.x + 10, notice.GetBottom() - 10));
   EXPECT_EQ(FromColorRef(video.CtrlBackColor), Pixel(damaged, 1, kHeight - 23));
@@ -219,7 +258,7 @@ TEST_F(VideoObjectDrawing, ASkinNamedByTheObjectDrawsTheButtonsAndTheSlidersPict
   video.MovieFile = "clip.avi";
   video.ButtonMode = 2;
   video.SkinFile = "Chrome";
-  const wxImage image = ObjectPicture();
+  const wxImage image = LoadedPicture();
   ASSERT_NE(nullptr, Wnd());
   EXPECT_TRUE(Wnd()->IsSkinLoaded());
   EXPECT_EQ(20, video.GetMinimumTrackSize().y - 12);
@@ -238,6 +277,78 @@ TEST_F(VideoObjectDrawing, ASkinNamedByTheObjectDrawsTheButtonsAndTheSlidersPict
   EXPECT_EQ(nullptr, video.GetPreviewWindow());
   ObjectPicture();
   EXPECT_TRUE(Wnd()->IsSkinLoaded());
+}
+
+// A movie that is slow to give its first frame holds neither the drawing nor the event loop:
+// the placeholder stands, and when the frame is there the object's rectangle is repainted with it.
+TEST_F(VideoObjectDrawing, ASlowOpenLeavesTheViewGoingAndTheFrameComesWithARepaint) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
+  g_probeFilter = "identity sleep-time=1500000";
+  SetVideoDesignPreviewFactory(&SlowPreview);
+  video.MovieFile = "clip.avi";
+  const auto begun = std::chrono::steady_clock::now();
+  const wxImage opening = ObjectPicture();
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(1000));
+  const IVideoDesignPreview* preview = video.GetPreviewWindow();
+  ASSERT_NE(nullptr, preview);
+  ASSERT_TRUE(preview->IsLoading());
+  const wxRect notice = CVideoWnd::FitVideo(wxRect(0, 0, kWidth, kHeight - 24), 100, 100, 1);
+  EXPECT_EQ(wxColour(67, 247, 253), Pixel(opening, notice.x, notice.y + 50));
+  EXPECT_FALSE(IsRed(opening, kWidth / 2, 40));
+  EXPECT_EQ(FromColorRef(video.CtrlBackColor), Pixel(opening, 1, kHeight - 23));
+
+  // The event loop runs and the view may draw again meanwhile, without a second open.
+  bool handled = false;
+  wxTheApp->CallAfter([&] { handled = video.GetPreviewWindow()->IsLoading(); });
+  EXPECT_TRUE(kwtest::WaitFor([&] { return handled; }));
+  ObjectPicture();
+  EXPECT_EQ(preview, video.GetPreviewWindow());
+  EXPECT_TRUE(services.invalidated.empty());
+
+  ASSERT_TRUE(kwtest::WaitFor([&] { return !services.invalidated.empty(); }));
+  EXPECT_EQ(std::vector<wxRect>{wxRect(kLeft, kTop, kWidth, kHeight)}, services.invalidated);
+  EXPECT_FALSE(preview->IsLoading());
+  const wxImage loaded = ObjectPicture();
+  EXPECT_TRUE(IsRed(loaded, kWidth / 2, 40));
+  EXPECT_EQ(0, DifferingPixels(loaded, WindowPicture(Path("clip.avi"))));
+}
+
+// The end of an open comes to no object that was deleted meanwhile, and to no object whose file
+// changed meanwhile: that one shows its new file's frame, repainted once.
+TEST_F(VideoObjectDrawing, ADeletedObjectOrAChangedFileIgnoresTheLateEndOfItsOpen) {
+  KW_REQUIRE_DISPLAY();
+  if (!MakeClip() || !kwtest::MakeTestClip(Path("blue.avi"), 64, 48, 5, kwtest::kClipBlue))
+    GTEST_SKIP() << "GStreamer cannot make the test clips";
+  g_probeFilter = "identity sleep-time=1000000";
+  SetVideoDesignPreviewFactory(&SlowPreview);
+  const auto place = [](CKivraVideoObject& o, int left) {
+    o.Left = left, o.Top = 200, o.Right = left + 100, o.Bottom = 280;
+    o.MovieFile = "clip.avi";
+  };
+  // Opened in this order, the first two would end before the witness does.
+  auto doomed = std::make_unique<CKivraVideoObject>();
+  place(*doomed, 0);
+  DrawElsewhere(*doomed);
+  video.MovieFile = "clip.avi";
+  ObjectPicture();
+  CKivraVideoObject witness;
+  place(witness, 150);
+  DrawElsewhere(witness);
+  ASSERT_TRUE(doomed->GetPreviewWindow()->IsLoading());
+  ASSERT_TRUE(video.GetPreviewWindow()->IsLoading());
+  doomed.reset();
+  video.MovieFile = "blue.avi";
+  ObjectPicture();
+  ASSERT_TRUE(video.GetPreviewWindow()->IsLoading());
+
+  const wxRect witnessRect(150, 200, 100, 80), videoRect(kLeft, kTop, kWidth, kHeight);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return services.invalidated.size() >= 2; }));
+  EXPECT_EQ((std::vector<wxRect>{witnessRect, videoRect}), services.invalidated);
+  const wxImage picture = ObjectPicture();
+  EXPECT_FALSE(IsRed(picture, kWidth / 2, 40));
+  EXPECT_GT(picture.GetBlue(kWidth / 2, 40), 180);
+  EXPECT_LT(picture.GetRed(kWidth / 2, 40), 80);
 }
 
 }  // namespace
