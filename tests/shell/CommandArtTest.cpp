@@ -21,6 +21,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
 #include "tests/common/GuiTest.h"
+#include "tests/shell/PaneTestWindow.h"
 #include "tests/shell/ScreenGrab.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST(CommandArt, ToolbarPicturesAreDrawnWhenTheToolbarFirstPaints) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return hiddenPainted; }));
   EXPECT_GE(drawn["hidden"], 1);
   aui.UnInit();
-  frame->Destroy();
+  kwtest::DestroyNow(frame);
 }
 
 // Measured without drawing, a toolbar has the size and the tool places it has with its
@@ -208,7 +209,7 @@ TEST(CommandArt, ToolbarMeasuredWithoutPicturesKeepsItsLayout) {
     for (int id : ids)
       if (id) EXPECT_EQ(blind->GetToolRect(id), drawn->GetToolRect(id)) << id;
   }
-  frame->Destroy();
+  kwtest::DestroyNow(frame);
 }
 
 // The menu bar shows with blank pictures where the items have one, so that opening a menu
@@ -246,7 +247,7 @@ TEST(CommandArt, MenuBarPicturesComeWhenTheMenuOpens) {
     for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
       if (!item->IsSubMenu() && !item->IsSeparator() && item->GetBitmapBundle().IsOk())
         EXPECT_GT(InkOf(item->GetBitmap()), 16) << item->GetItemLabelText().ToStdString();
-  frame->Destroy();
+  kwtest::DestroyNow(frame);
 }
 
 }  // namespace
