@@ -14,6 +14,7 @@
 #include "shell/MainFrame.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
+#include "tests/shell/MenuBarWatch.h"
 
 namespace {
 
@@ -198,22 +199,9 @@ TEST_F(UiFrameKeys, AChangedShortcutWorksAtOnceAndTheMenuShowsIt) {
 TEST_F(UiFrameKeys, EveryMenuOpensByItsLetterAndF10OpensTheFirst) {
   wxMenuBar* bar = frame->GetMenuBar();
   ASSERT_NE(bar, nullptr);
-  wxMenu* opened = nullptr;
-  bool open = false;
-  frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
-    e.Skip();
-    if (e.IsPopup()) return;
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-      if (e.GetMenu() == bar->GetMenu(i)) opened = e.GetMenu(), open = true;
-  });
-  frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
-    e.Skip();
-    if (e.GetMenu() == opened) open = false;
-  });
-  auto closeMenu = [&] {
-    sim.Char(WXK_ESCAPE);
-    return kwtest::WaitFor([&] { return !open; });
-  };
+  kwtest::SMenuBarWatch watch(frame);
+  wxMenu*& opened = watch.opened;
+  auto closeMenu = [&] { return watch.Close(sim); };
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
     const wxString label = bar->GetMenuLabel(i);
     SCOPED_TRACE(label.ToStdString());

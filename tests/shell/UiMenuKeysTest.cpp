@@ -8,6 +8,7 @@
 
 #include "shell/MainFrame.h"
 #include "tests/common/GuiTest.h"
+#include "tests/shell/MenuBarWatch.h"
 #include "tests/shell/ScreenGrab.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -28,22 +29,10 @@ TEST_F(UiMenuKeys, RightAfterTheStartEveryMenuOpensByItsLetterAndF10) {
   }));
   wxMenuBar* bar = frame->GetMenuBar();
   ASSERT_NE(bar, nullptr);
-  wxMenu* opened = nullptr;
-  bool open = false;
-  frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
-    e.Skip();
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-      if (e.GetMenu() == bar->GetMenu(i)) opened = e.GetMenu(), open = true;
-  });
-  frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
-    e.Skip();
-    if (e.GetMenu() == opened) open = false;
-  });
+  kwtest::SMenuBarWatch watch(frame);
+  wxMenu*& opened = watch.opened;
   wxUIActionSimulator sim;
-  auto closeMenu = [&] {
-    sim.Char(WXK_ESCAPE);
-    return kwtest::WaitFor([&] { return !open; });
-  };
+  auto closeMenu = [&] { return watch.Close(sim); };
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
     const wxString label = bar->GetMenuLabel(i);
     SCOPED_TRACE(label.ToStdString());
