@@ -167,15 +167,19 @@ BENCHMARK(BM_DrawPageResourcesLoaded)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // The design view's frame: the page drawn into an offscreen buffer over the window (here a
 // bitmap of the window's size) and copied onto it, the buffer kept from frame to frame.
-void BM_DrawPageFrameKeptBuffer(benchmark::State& state) {
+struct SKeptBufferFrame {
   SPage& page = Page();
-  wxBitmap window(1600, 1200, 24);
-  wxMemoryDC target(window);
+  wxBitmap window{1600, 1200, 24};
+  wxMemoryDC target{window};
   wxBitmap kept;
-  auto frame = [&] {
+  void operator()() {
     CDibMemDC dc(target, kept);
     page.Draw(dc);
-  };
+  }
+};
+
+void BM_DrawPageFrameKeptBuffer(benchmark::State& state) {
+  SKeptBufferFrame frame;
   frame();
   for (auto _ : state) frame();
 }
@@ -224,14 +228,7 @@ double ThreadCpuMs() {
 
 void BM_DrawPageFrameTail(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  SPage& page = Page();
-  wxBitmap window(1600, 1200, 24);
-  wxMemoryDC target(window);
-  wxBitmap kept;
-  auto frame = [&] {
-    CDibMemDC dc(target, kept);
-    page.Draw(dc);
-  };
+  SKeptBufferFrame frame;
   frame();
   constexpr int kFramesPerRun = 10;
   std::vector<double> wall, cpu;
