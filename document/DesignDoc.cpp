@@ -1,4 +1,5 @@
 #include "document/DesignDoc.h"
+#include "document/ProjectPrefetch.h"
 
 #include <sys/stat.h>
 

@@ -97,6 +97,8 @@ struct SRecoveryCopy {
   std::string time;         // local time it was written, "YYYY-MM-DD HH:MM"
 };
 
+class CProjectPrefetch;
+
 class CDesignDoc {
  public:
   // programFolder: the installation folder (native form); empty for the running program's.
@@ -280,6 +282,9 @@ class CDesignDoc {
   // openedPath is always left empty.
   [[nodiscard]] bool LoadProjectXml(const std::string& path, std::string& openedPath);
   bool ReadProjectXml(CXmlDocument& doc);
+  // Starts reading and parsing the project file at path on a thread, for the next open of it
+  // (the command-line project, while the main window is built).
+  void PrefetchProjectXml(const std::string& path);
   // The code page the project file was read in (textcodec::kUtf8CodePage for UTF-8 and for a
   // new project); saving writes it back in it while it can hold every character.
   int GetFileCodePage() const { return m_nFileCodePage; }
@@ -478,6 +483,7 @@ class CDesignDoc {
   SaveFailure m_lastSaveFailure = SaveFailure::None;
   std::string m_strLastFileError;
   bool m_bExportFailureShown = false;
+  std::unique_ptr<CProjectPrefetch> m_pPrefetch;
   // Where the next open reads the project's content from, when not from its own file.
   std::string m_strContentSource;
   int m_nFileCodePage = 65001;

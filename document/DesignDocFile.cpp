@@ -12,6 +12,7 @@
 #include "document/ImportServices.h"
 #include "document/ModelXml.h"
 #include "document/NewProjectServices.h"
+#include "document/ProjectPrefetch.h"
 #include "foundation/Paths.h"
 #include "foundation/SafeReplace.h"
 #include "foundation/TextCodec.h"
@@ -203,7 +204,6 @@ static std::string LoadFailureReason(const std::string& file, const CXmlDocument
 
 bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath) {
   openedPath.clear();
-  CXmlDocument doc;
   if (Frame().HasMainFrame()) Frame().SetStatusText("Loading document...");
   const auto idle = [this] {
     if (!Frame().IsDeferredOpen()) Frame().ShowIdlePrompt();
@@ -216,7 +216,16 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   };
   const std::string file = FindExistingPathNoCase(path);
   int codePage = textcodec::kUtf8CodePage;
-  if (file.empty() || !textcodec::LoadXmlFile(file, doc, &codePage) || !doc.HasRootElement())
+  std::unique_ptr<CXmlDocument> prefetched;
+  if (m_pPrefetch) {
+    prefetched = m_pPrefetch->Take(file, codePage);
+    m_pPrefetch.reset();
+  }
+  const std::unique_ptr<CXmlDocument> read =
+      prefetched ? nullptr : std::make_unique<CXmlDocument>();
+  CXmlDocument& doc = prefetched ? *prefetched : *read;
+  if (!prefetched &&
+      (file.empty() || !textcodec::LoadXmlFile(file, doc, &codePage) || !doc.HasRootElement()))
     return fail(LoadFailureReason(file, doc));
   std::string id;
   if (!doc.FindElement("DocumentData"))
@@ -236,6 +245,10 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   m_nFileCodePage = codePage;
   Frame().ShowIdlePrompt();
   return true;
+}
+
+void CDesignDoc::PrefetchProjectXml(const std::string& path) {
+  m_pPrefetch = std::make_unique<CProjectPrefetch>(path);
 }
 
 bool CDesignDoc::HasProjectFile() const {

@@ -372,7 +372,7 @@ std::string Utf16LeToUtf8(const unsigned char* bytes, std::size_t unitCount) {
   return out;
 }
 
-bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage) {
+bool ReadXmlFileBytes(const std::string& path, std::string& bytes) {
   // Read in one block sized from the file, so that a large project does not grow its text
   // step by step.
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -380,9 +380,12 @@ bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage) {
   if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize)
     return false;
-  std::string text(static_cast<size_t>(st.st_size), '\0');
-  const size_t read = std::fread(text.data(), 1, text.size(), f.get());
-  if (read != text.size() || std::ferror(f.get())) return false;
+  bytes.assign(static_cast<size_t>(st.st_size), '\0');
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), f.get());
+  return read == bytes.size() && !std::ferror(f.get());
+}
+
+bool LoadXmlBytes(std::string text, CXmlDocument& doc, int* codePage) {
   if (const std::string wide = WideXmlEncoding(text); !wide.empty()) {
     doc.SetDocText(nullptr);
     doc.m_errorText = "Encoding not supported: " + wide;
@@ -391,6 +394,11 @@ bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage) {
   const int had = DecodeFileText(text);
   if (codePage) *codePage = had;
   return doc.SetDocText(std::move(text));
+}
+
+bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage) {
+  std::string text;
+  return ReadXmlFileBytes(path, text) && LoadXmlBytes(std::move(text), doc, codePage);
 }
 
 std::string XmlDeclaredEncoding(std::string_view text) {

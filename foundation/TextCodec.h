@@ -51,6 +51,10 @@ std::string Utf16LeToUtf8(const unsigned char* bytes, std::size_t unitCount);
 // False when the file cannot be read, is larger than CXmlDocument::kMaxTextSize, is in an
 // encoding of 16 or 32 bits, or does not parse (the document's error text says why).
 [[nodiscard]] bool LoadXmlFile(const std::string& path, CXmlDocument& doc, int* codePage = nullptr);
+// The two halves of LoadXmlFile: the file's bytes as they are (false when it cannot be read or
+// is larger than CXmlDocument::kMaxTextSize), and those bytes taken in through the codec.
+[[nodiscard]] bool ReadXmlFileBytes(const std::string& path, std::string& bytes);
+[[nodiscard]] bool LoadXmlBytes(std::string bytes, CXmlDocument& doc, int* codePage = nullptr);
 
 // ---- XML data files: their declaration decides ---------------------------------------------
 

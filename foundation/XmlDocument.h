@@ -247,7 +247,7 @@ class CXmlDocument {
   bool ParseText();
   bool FindTagEnd(int& offset) const;
   bool TagNameIs(int index, int base, std::string_view name, int& length) const;
-  friend bool textcodec::LoadXmlFile(const std::string&, CXmlDocument&, int*);
+  friend bool textcodec::LoadXmlBytes(std::string, CXmlDocument&, int*);
 
   mutable std::string m_text;
   mutable int m_gap = 0;  // offset of the gap

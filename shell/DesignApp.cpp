@@ -17,6 +17,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
+#include <wx/weakref.h>
 
 #include "document/DesignDoc.h"
 #include "document/ScriptRenameServices.h"
@@ -110,6 +111,55 @@ class CModalDialogTracker : public wxModalDialogHook {
  private:
   bool m_bRegistered = false;
 };
+
+// Holds the frame's paint back while the command-line project opens, so that the frame paints
+// once, with its project, instead of empty first and then whole again once the panes fill. The
+// splash, when there is one, stays up meanwhile. The hold ends with the start-up action, or as
+// soon as a dialog or message box comes up, which must not stand over an unpainted frame.
+class CStartupPaintHold : public wxModalDialogHook {
+ public:
+  ~CStartupPaintHold() override { End(); }
+
+  void Hold(wxWindow& frame, wxWindow* splash) {
+    m_frame = &frame;
+    m_splash = splash;
+    frame.Freeze();
+    Register();
+    m_bRegistered = true;
+  }
+  // Lets the frame paint; safe to call again, and after the frame or the splash is gone.
+  void Let() {
+    if (wxWindow* frame = m_frame.get()) frame->Thaw();
+    m_frame = nullptr;
+    if (wxWindow* splash = m_splash.get()) {
+      splash->Hide();
+      splash->Destroy();
+    }
+    m_splash = nullptr;
+  }
+  void End() {
+    Let();
+    if (m_bRegistered) Unregister();
+    m_bRegistered = false;
+  }
+
+ protected:
+  int Enter(wxDialog*) override {
+    Let();
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  wxWeakRef<wxWindow> m_frame;
+  wxWeakRef<wxWindow> m_splash;
+  bool m_bRegistered = false;
+};
+
+CStartupPaintHold& StartupPaintHold() {
+  static CStartupPaintHold hold;
+  return hold;
+}
 
 CModalDialogTracker& ModalDialogs() {
   static CModalDialogTracker tracker;
@@ -237,6 +287,8 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     m_bOpenAtStartup = 1;
   }
 
+  m_warmUp.Start();
+
   // 5. Splash, while the rest starts.
   CSplashWnd* splash = nullptr;
   if (m_bShowSplash) {
@@ -261,6 +313,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   });
   if (m_bCreateDocument) {
     m_pDocument = std::make_unique<CDesignDoc>(InstallFolder());
+    if (m_bOpenAtStartup) m_pDocument->PrefetchProjectXml(m_strStartupPath);
     m_pBridge = std::make_unique<CDocumentBridge>(
         *m_pDocument, [this] { return m_pFrame; },
         CShellAppHooks{[this] { return m_bOpenAtStartup != 0; },
@@ -305,6 +358,10 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   InstallActionEditingHooks();
   InstallMenuBarCommands(*m_pFrame);
   InstallPreferencesCommands(*m_pFrame);
+  if (m_bOpenAtStartup) {
+    StartupPaintHold().Hold(*m_pFrame, splash);
+    splash = nullptr;
+  }
   m_pFrame->ShowFrame();
   m_pFrame->DragAcceptFiles(false);
   if (splash) {
@@ -328,6 +385,8 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
 void CDesignShell::Stop() {
   if (!m_bStarted) return;
   m_bStarted = false;
+  StartupPaintHold().End();
+  m_warmUp.Join();
   RemoveExitSignals();
   ModalDialogs().Stop();
   SaveRecentFiles();
@@ -536,6 +595,9 @@ void CDesignShell::RunNewProjectFlow(int startupFlag) {
 }
 
 void CDesignShell::RunStartupAction(int startupFlag) {
+  struct SEndHold {
+    ~SEndHold() { StartupPaintHold().End(); }
+  } endHold;
   IShellDocument* doc = GetShellDocument();
   // File New: the save question, then the New Project flow; no Welcome screen.
   if (!startupFlag && !m_bOpenAtStartup) {

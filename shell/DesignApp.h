@@ -10,6 +10,8 @@
 
 #include <wx/app.h>
 
+#include "shell/StartupWarmUp.h"
+
 class CDesignDoc;
 namespace platform {
 class IPrompt;
@@ -103,6 +105,7 @@ class CDesignShell {
   bool m_bEndingOnSignal = false;
   std::chrono::steady_clock::time_point m_endDeadline;
   std::unique_ptr<platform::IPrompt> m_pQuietPrompt;
+  CStartupWarmUp m_warmUp;
   platform::IPrompt* m_pPromptBeforeSignal = nullptr;
 };
 

@@ -381,7 +381,7 @@ void CShellFrameServices::UpdateProjectExplorer(int mode) {
 
 void CShellFrameServices::RefreshObjectBrowser() {
   if (CMainFrame* frame = Frame())
-    if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
+    if (CObjectBrowserPane* pane = GetMadeObjectBrowser(*frame)) pane->GetList()->Refill();
 }
 
 void CShellFrameServices::RefreshPageSelector() {
@@ -437,7 +437,7 @@ wxWindow* CShellEditServices::GetMainWindow() { return m_frame ? m_frame() : nul
 
 void CShellEditServices::RefreshObjectBrowser() {
   if (CMainFrame* frame = m_frame ? m_frame() : nullptr)
-    if (CObjectBrowserPane* pane = GetObjectBrowser(*frame)) pane->GetList()->Refill();
+    if (CObjectBrowserPane* pane = GetMadeObjectBrowser(*frame)) pane->GetList()->Refill();
 }
 
 int CShellEditServices::AskDropQuestion(const std::string& text, int& answer,
@@ -515,7 +515,8 @@ void CDocumentBridge::AttachFrame(CMainFrame& frame) {
     if (!IsDocumentPage(m_doc, page)) return;
     if (mode == 1) m_frameServices.InvalidateView(true);
     if (mode == 0 || mode == 1)
-      if (CObjectBrowserPane* pane = GetObjectBrowser(frame)) pane->GetList()->UpdateItemStates();
+      if (CObjectBrowserPane* pane = GetMadeObjectBrowser(frame))
+        pane->GetList()->UpdateItemStates();
     if (mode == 0 || mode == 2) m_frameServices.UpdateProjectExplorer(2);
     RefreshPropertiesPane(frame);
   };

@@ -392,10 +392,19 @@ CObjectBrowserPane* GetObjectBrowser(CMainFrame& frame) {
   return frame.GetPaneContent<CObjectBrowserPane>(pane::kObjectBrowser);
 }
 
+CObjectBrowserPane* GetMadeObjectBrowser(CMainFrame& frame) {
+  CPaneSlot* slot = frame.GetPaneSlot(pane::kObjectBrowser);
+  return slot && slot->HasContent() ? dynamic_cast<CObjectBrowserPane*>(slot->GetContent())
+                                    : nullptr;
+}
+
 void InstallObjectBrowser(CMainFrame& frame, CDesignDoc& doc) {
   CPaneSlot* slot = frame.GetPaneSlot(pane::kObjectBrowser);
   if (!slot) return;
-  auto* pane = new CObjectBrowserPane(slot, doc, &frame);
-  slot->SetContent(pane);
-  pane->GetList()->Refill();
+  // Closed at first, it is made when it opens or is asked for, and fills itself then.
+  slot->SetContentMaker(
+      [&doc, &frame](CPaneSlot& s) -> wxWindow* { return new CObjectBrowserPane(&s, doc, &frame); },
+      [&frame] {
+        if (CObjectBrowserPane* pane = GetMadeObjectBrowser(frame)) pane->GetList()->Refill();
+      });
 }

@@ -100,4 +100,7 @@ class CObjectBrowserPane : public wxPanel {
 };
 
 CObjectBrowserPane* GetObjectBrowser(CMainFrame& frame);
+// The pane only once it is made: what refreshes it leaves one that is not made yet, which fills
+// itself when it is.
+CObjectBrowserPane* GetMadeObjectBrowser(CMainFrame& frame);
 void InstallObjectBrowser(CMainFrame& frame, CDesignDoc& doc);

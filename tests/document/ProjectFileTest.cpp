@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "document/ProjectPrefetch.h"
 #include "foundation/SafeReplace.h"
+#include "foundation/TextCodec.h"
+#include "foundation/XmlDocument.h"
 #include "objects/DesignDocServices.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/QuickAction.h"
@@ -111,6 +114,52 @@ TEST_F(DesignDocTest, UnreadableFileIsReportedAndLeavesUntitled) {
             "Error: couldn't load " + path + "\r\n\r\nThe file does not exist.");
   EXPECT_EQ(doc->GetTitle(), "Untitled");
   EXPECT_FALSE(doc->IsModified());
+}
+
+// A project read ahead (the command-line project, while the window is built) is the open's
+// only while the file holds the very bytes that were read; otherwise the file is read anew.
+TEST_F(DesignDocTest, AProjectReadAheadIsTakenOnlyWhileTheFileHoldsWhatWasRead) {
+  const std::string path = projects / "Ahead.kw6";
+  const std::string other = projects / "Other.kw6";
+  WriteFile(other, ProjectText(kProjectFormatId, 1));
+  // The rewrite keeps the size, and may keep the modification time of the first text.
+  const std::string two = ProjectText(kProjectFormatId, 2);
+  std::string renamed = two;
+  renamed.replace(renamed.find("<Name>P1"), 8, "<Name>Q1");
+  struct Case {
+    const char* what;
+    std::string read, take;
+    bool rewrite;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"unchanged", path, path, false, true},
+      {"rewritten after the read", path, path, true, false},
+      {"another file", path, other, false, false},
+      {"a file that is missing", projects / "missing.kw6", projects / "missing.kw6", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, two);
+    CProjectPrefetch ahead(c.read);
+    ahead.Wait();
+    if (c.rewrite) WriteFile(path, renamed);
+    int codePage = 0;
+    const std::unique_ptr<CXmlDocument> taken = ahead.Take(c.take, codePage);
+    EXPECT_EQ(taken != nullptr, c.taken);
+    if (taken) EXPECT_EQ(codePage, textcodec::kUtf8CodePage);
+    EXPECT_EQ(ahead.Take(c.take, codePage), nullptr);  // once only
+  }
+  // Through the document: whatever the thread has read by then, the open shows the file as it
+  // is, and a read ahead of another file changes nothing.
+  WriteFile(path, two);
+  doc->PrefetchProjectXml(path);
+  WriteFile(path, renamed);
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  EXPECT_EQ(doc->GetPage(1)->Name, "Q1");
+  doc->PrefetchProjectXml(path);
+  ASSERT_TRUE(doc->OnOpenDocument(other));
+  EXPECT_EQ(doc->GetPageCount(), 1);
 }
 
 // A damaged project names the line where reading stopped and what was expected there.

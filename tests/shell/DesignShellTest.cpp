@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/filehistory.h>
 
 #include "platform/framework/Prompt.h"
@@ -9,6 +11,7 @@
 #include "resources/media/VideoWndDesignPreview.h"
 #include "scripting/CodeEditorWnd.h"
 #include "shell/DesignApp.h"
+#include "shell/DesignView.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
@@ -199,6 +202,65 @@ TEST_F(ShellStartup, ProjectOnTheCommandLineOpensAfterTheFrameIsShown) {
   EXPECT_EQ(doc.opened[0], "/projects/demo/demo.kw6");
   EXPECT_FALSE(shell.m_bOpenAtStartup);
   EXPECT_FALSE(welcome);
+}
+
+// The frame's paint waits for the command-line project, and for nothing else: a dialog that
+// comes up meanwhile stands over a painted frame, and an open that fails leaves none held.
+TEST_F(ShellStartup, TheFrameWaitsToPaintOnlyWhileTheCommandLineProjectOpens) {
+  KW_REQUIRE_DISPLAY();
+  struct Case {
+    const char* what;
+    bool opens, asks;
+  };
+  for (const Case c : {Case{"opens", true, false}, Case{"fails", false, false},
+                       Case{"asks a question", true, true}}) {
+    SCOPED_TRACE(c.what);
+    CDesignShell one;
+    one.m_bShowSplash = false;
+    one.m_bCreateDocument = false;
+    one.m_strCrashReportPath = Dir() + "/crash-report.txt";
+    doc.opened.clear();
+    doc.openSucceeds = c.opens;
+    std::optional<bool> heldWhileOpening, heldUnderTheDialog;
+    doc.whileOpening = [&] {
+      heldWhileOpening = one.GetFrame()->IsFrozen();
+      if (!c.asks) return;
+      wxDialog question(one.GetFrame(), wxID_ANY, "Question");
+      question.CallAfter([&] {
+        heldUnderTheDialog = one.GetFrame()->IsFrozen();
+        question.EndModal(wxID_OK);
+      });
+      question.ShowModal();
+    };
+    ASSERT_TRUE(one.Start({"/projects/demo/demo.kw6"}));
+    CMainFrame* frame = one.GetFrame();
+    ASSERT_TRUE(kwtest::WaitFor([&] { return !doc.opened.empty(); }));
+    EXPECT_EQ(heldWhileOpening, std::optional<bool>(true));
+    if (c.asks) EXPECT_EQ(heldUnderTheDialog, std::optional<bool>(false));
+    EXPECT_FALSE(frame->IsFrozen());
+    doc.whileOpening = nullptr;
+    frame->GetHooks().canClose = nullptr;
+    frame->Destroy();
+    ASSERT_TRUE(kwtest::WaitFor([] { return g_pMainFrame == nullptr; }));
+    one.Stop();
+  }
+}
+
+// With the real document: the view's first paint already shows the command-line project.
+class StartupPaint : public kwtest::DemoProjectShellFixture {};
+
+TEST_F(StartupPaint, TheViewsFirstPaintShowsTheProjectOfTheCommandLine) {
+  KW_REQUIRE_DISPLAY();
+  ASSERT_TRUE(shell.Start({project}));
+  ASSERT_NE(g_pDesignView, nullptr);
+  std::optional<std::string> openAtFirstPaint;
+  g_pDesignView->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+    e.Skip();
+    if (!openAtFirstPaint) openAtFirstPaint = Doc().GetPathName();
+  });
+  ASSERT_TRUE(kwtest::WaitFor([&] { return openAtFirstPaint.has_value(); }));
+  EXPECT_EQ(*openAtFirstPaint, project);
+  EXPECT_FALSE(shell.GetFrame()->IsFrozen());
 }
 
 TEST_F(ShellStartup, AutomationOrEmbeddingStartShowsNoWindow) {

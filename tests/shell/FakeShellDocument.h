@@ -1,5 +1,6 @@
 #pragma once
 // A project document for shell tests: pages are names, opening a file records it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class CFakeShellDocument : public IShellDocument {
   }
   bool OpenDocument(const std::string& p) override {
     opened.push_back(p);
+    if (whileOpening) whileOpening();
     if (!openSucceeds) return false;
     path = p;
     modified = false;
@@ -44,6 +46,7 @@ class CFakeShellDocument : public IShellDocument {
   int current = 0;
   int saves = 0, newProjects = 0, autoSaves = 0;
   std::vector<std::string> opened, unpacked;
+  std::function<void()> whileOpening;
 };
 
 // Installs a fake document for one scope.

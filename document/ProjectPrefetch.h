@@ -1,0 +1,35 @@
+#pragma once
+// A project file read and parsed on a thread of its own, started as soon as the command line
+// names it, so that the open finds its text ready once the main window is up. The open takes
+// it only for the same file with the very bytes that were parsed; otherwise it reads the file
+// itself (and says why when it cannot).
+#include <memory>
+#include <string>
+#include <thread>
+
+class CXmlDocument;
+
+class CProjectPrefetch {
+ public:
+  // Starts reading the project at path (a stored or native path, as the open is given it).
+  explicit CProjectPrefetch(const std::string& path);
+  ~CProjectPrefetch();
+  CProjectPrefetch(const CProjectPrefetch&) = delete;
+  CProjectPrefetch& operator=(const CProjectPrefetch&) = delete;
+
+  // Waits until the read is over (Take waits too).
+  void Wait();
+  // The parsed document of the native file `file` with the code page its text was read in,
+  // when this prefetch read that file and the file still holds the bytes it parsed; else null.
+  // A second call gives null.
+  std::unique_ptr<CXmlDocument> Take(const std::string& file, int& codePage);
+
+ private:
+  void Read(const std::string& path);
+
+  std::string m_strFile;
+  std::string m_bytes;
+  std::unique_ptr<CXmlDocument> m_pDoc;
+  int m_nCodePage = 0;
+  std::thread m_thread;
+};
