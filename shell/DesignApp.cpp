@@ -496,6 +496,7 @@ void CDesignShell::LoadRecentFiles() {
 }
 
 void CDesignShell::SaveRecentFiles() const {
+  const platform::profile::CRememberBatch batch;
   for (int i = 0; i < kRecentFileCount; ++i) {
     const std::string path = static_cast<size_t>(i) < m_pRecent->GetCount()
                                  ? m_pRecent->GetHistoryFile(i).ToStdString(wxConvUTF8)

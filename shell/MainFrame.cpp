@@ -826,6 +826,7 @@ void CMainFrame::SaveCommandBarsState() {
 
 void CMainFrame::SaveState() {
   namespace pr = platform::profile;
+  const pr::CRememberBatch batch;
   SaveCommandBarsState();
   // The Customize sheet saved the keys when they changed and said so when that failed.
   (void)SaveKeyBindings();

@@ -52,4 +52,8 @@ void RememberString(const std::string& section, const std::string& entry,
   (void)WriteString(section, entry, value);
 }
 
+CRememberBatch::CRememberBatch() { registry::BeginWriteBatch(); }
+
+CRememberBatch::~CRememberBatch() { (void)registry::EndWriteBatch(); }
+
 }  // namespace platform::profile

@@ -20,4 +20,14 @@ std::string GetString(const std::string& section, const std::string& entry,
 void RememberInt(const std::string& section, const std::string& entry, int value);
 void RememberString(const std::string& section, const std::string& entry, const std::string& value);
 
+// While one lives, remembered values go to the profile's file once, when the last one ends,
+// instead of the file being written again for each value (a window's state as it closes).
+class CRememberBatch {
+ public:
+  CRememberBatch();
+  ~CRememberBatch();
+  CRememberBatch(const CRememberBatch&) = delete;
+  CRememberBatch& operator=(const CRememberBatch&) = delete;
+};
+
 }  // namespace platform::profile

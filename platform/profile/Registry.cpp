@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 
@@ -115,6 +116,9 @@ Location Locate(int hive, const std::string& key) {
 
 std::mutex g_mutex;
 std::map<std::string, std::unique_ptr<wxFileConfig>> g_stores;
+// While a write batch is open, the stores written to, to be written out when it ends.
+int g_batchDepth = 0;
+std::set<std::string> g_unflushed;
 
 wxFileConfig& Store(const std::string& file) {
   auto& slot = g_stores[file];
@@ -406,7 +410,26 @@ bool SetValue(int hive, const std::string& key, const std::string& name, const V
   wxFileConfig& cfg = Store(loc.file);
   if (!cfg.Write(EntryPath(loc, StoredName(name)), Encode(value))) return false;
   if (loc.group != "/") cfg.DeleteEntry(EntryPath(loc, kKeyMarker), false);
+  if (g_batchDepth > 0) {
+    g_unflushed.insert(loc.file);
+    return true;
+  }
   return cfg.Flush();
+}
+
+void BeginWriteBatch() {
+  std::lock_guard lock(g_mutex);
+  ++g_batchDepth;
+}
+
+bool EndWriteBatch() {
+  std::lock_guard lock(g_mutex);
+  if (g_batchDepth == 0 || --g_batchDepth > 0) return true;
+  bool ok = true;
+  for (const std::string& file : g_unflushed)
+    if (auto it = g_stores.find(file); it != g_stores.end()) ok = it->second->Flush() && ok;
+  g_unflushed.clear();
+  return ok;
 }
 
 bool IsWritable(int hive) {

@@ -54,6 +54,11 @@ std::vector<std::string> ValueNames(int hive, const std::string& key);
 std::optional<Value> GetValue(int hive, const std::string& key, const std::string& name);
 // Creates the key when it is missing.
 bool SetValue(int hive, const std::string& key, const std::string& name, const Value& value);
+// Between these, SetValue writes its store's file once, at the end of the outermost batch,
+// instead of at each value (and its result no longer says whether the file took it); false
+// when a file could not be written then.
+void BeginWriteBatch();
+bool EndWriteBatch();
 // Whether writes to the hive's store can succeed (its folder and file are writable).
 bool IsWritable(int hive);
 

@@ -83,6 +83,40 @@ TEST_F(RegistryStore, ProgramKeyIsTheProfileFileWithSectionsAsGroups) {
   EXPECT_FALSE(reg::KeyExists(reg::LocalMachine, "Software"));
 }
 
+// Remembered values written in a batch (nested ones too) reach the file together when the
+// outermost batch ends, and a restart then reads them all.
+TEST_F(RegistryStore, ABatchOfRememberedValuesReachesTheFileWhenItEnds) {
+  namespace pr = platform::profile;
+  const std::string file = Dir() + "/Corvana/Kivra Workshop 6.0/profile.ini";
+  const auto fileText = [&file] {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  ASSERT_TRUE(pr::WriteInt("Placement", "Left", 1));
+  {
+    const pr::CRememberBatch outer;
+    pr::RememberInt("Placement", "Left", 10);
+    {
+      const pr::CRememberBatch inner;
+      pr::RememberString("Recent File List", "File1", "/p/a.kw6");
+    }
+    pr::RememberInt("Placement", "Top", 20);
+    EXPECT_EQ(pr::GetInt("Placement", "Left", 0), 10);  // read back before the file has it
+    EXPECT_EQ(fileText().find("/p/a.kw6"), std::string::npos);
+    EXPECT_EQ(fileText().find("Top="), std::string::npos);
+  }
+  EXPECT_NE(fileText().find("/p/a.kw6"), std::string::npos);
+  Restart();
+  EXPECT_EQ(pr::GetInt("Placement", "Left", 0), 10);
+  EXPECT_EQ(pr::GetInt("Placement", "Top", 0), 20);
+  EXPECT_EQ(pr::GetString("Recent File List", "File1", ""), "/p/a.kw6");
+  // After the batch each write goes to the file again at once.
+  ASSERT_TRUE(pr::WriteInt("Placement", "Width", 640));
+  EXPECT_NE(fileText().find("Width="), std::string::npos);
+}
+
 TEST_F(RegistryStore, EmptyKeysPersistAndKeysWithSubkeysAreNotDeleted) {
   ASSERT_TRUE(reg::CreateKey(reg::ClassesRoot, "A\\B\\C"));
   EXPECT_FALSE(reg::KeyExists(reg::CurrentUser, "A"));
