@@ -1,5 +1,7 @@
 #include "shell/PageTabBar.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <wx/dcbuffer.h>
@@ -35,15 +37,32 @@ void CPageTabBar::AddTab(const std::string& label) { AddTabs({label}); }
 
 void CPageTabBar::AddTabs(const std::vector<std::string>& labels) {
   if (labels.empty()) return;
-  // One drawing context measures them all: making one per tab costs as much as measuring.
-  wxClientDC dc(this);
-  dc.SetFont(GetFont());
-  for (const std::string& label : labels) {
-    const int text = dc.GetTextExtent(wxString::FromUTF8(label)).x;
-    m_tabs.push_back({label, text + kIconSize + 3 * kPadding});
-  }
+  // Measured when first placed: a project of many pages shows only its first few tabs.
+  for (const std::string& label : labels) m_tabs.push_back({label, -1});
   if (m_nSelected < 0) m_nSelected = 0;
   Refresh();
+}
+
+void CPageTabBar::MeasureTabs(int first, int last, int room) const {
+  last = std::min(last, GetTabCount() - 1);
+  std::unique_ptr<wxClientDC> dc;
+  for (int i = std::max(first, 0); i <= last && room >= 0; ++i) {
+    Tab& tab = m_tabs[size_t(i)];
+    if (tab.width < 0) {
+      // One drawing context measures them all: making one per tab costs as much as measuring.
+      if (!dc) {
+        dc = std::make_unique<wxClientDC>(const_cast<CPageTabBar*>(this));
+        dc->SetFont(GetFont());
+      }
+      tab.width = dc->GetTextExtent(wxString::FromUTF8(tab.label)).x + kIconSize + 3 * kPadding;
+    }
+    room -= tab.width;
+  }
+}
+
+int CPageTabBar::TabWidth(int index) const {
+  if (m_tabs[size_t(index)].width < 0) MeasureTabs(index, index, 0);
+  return m_tabs[size_t(index)].width;
 }
 
 void CPageTabBar::SelectTab(int index) {
@@ -58,15 +77,22 @@ void CPageTabBar::SelectTab(int index) {
 }
 
 wxRect CPageTabBar::GetTabRect(int index) const {
+  MeasureTabs(0, index, std::numeric_limits<int>::max());
   int x = 2 - m_nScroll;
-  for (int i = 0; i < index && i < GetTabCount(); ++i) x += m_tabs[i].width;
+  for (int i = 0; i < index && i < GetTabCount(); ++i) x += m_tabs[size_t(i)].width;
   const int height = const_cast<CPageTabBar*>(this)->GetBarHeight();
-  return wxRect(x, 2, index < GetTabCount() ? m_tabs[index].width : 0, height - 2);
+  return wxRect(x, 2, index >= 0 && index < GetTabCount() ? TabWidth(index) : 0, height - 2);
 }
 
 int CPageTabBar::HitTest(const wxPoint& point) const {
-  for (int i = 0; i < GetTabCount(); ++i)
-    if (GetTabRect(i).Contains(point)) return i;
+  const int height = const_cast<CPageTabBar*>(this)->GetBarHeight();
+  int x = 2 - m_nScroll;
+  for (int i = 0; i < GetTabCount(); ++i) {
+    const wxRect r(x, 2, TabWidth(i), height - 2);
+    if (r.Contains(point)) return i;
+    x = r.GetRight() + 1;
+    if (x > point.x) break;
+  }
   return -1;
 }
 
@@ -89,9 +115,14 @@ void CPageTabBar::OnPaint(wxPaintEvent&) {
   const wxColour border = face.ChangeLightness(70);
   dc.SetPen(wxPen(border));
   dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
-  for (int i = 0; i < GetTabCount(); ++i) {
-    const wxRect r = GetTabRect(i);
-    if (r.GetRight() < 0 || r.GetLeft() > size.x) continue;
+  const int height = GetBarHeight();
+  int x = 2 - m_nScroll;
+  for (int i = 0; i < GetTabCount() && x <= size.x; ++i) {
+    // The tabs that come into view are measured together.
+    if (m_tabs[size_t(i)].width < 0) MeasureTabs(i, GetTabCount() - 1, size.x - x);
+    const wxRect r(x, 2, m_tabs[size_t(i)].width, height - 2);
+    x = r.GetRight() + 1;
+    if (r.GetRight() < 0) continue;
     const bool selected = i == m_nSelected;
     dc.SetBrush(wxBrush(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)
                                  : face.ChangeLightness(95)));

@@ -33,14 +33,17 @@ class CPageTabBar : public wxWindow {
  private:
   struct Tab {
     std::string label;
-    int width = 0;
+    int width = -1;  // not measured yet
   };
+  // Measures the tabs from first to last not measured yet, until those measured fill room.
+  void MeasureTabs(int first, int last, int room) const;
+  int TabWidth(int index) const;
   void OnPaint(wxPaintEvent&);
   void OnLeftDown(wxMouseEvent&);
   void OnRightDown(wxMouseEvent&);
   void PostChosen(int index);
 
-  std::vector<Tab> m_tabs;
+  mutable std::vector<Tab> m_tabs;
   int m_nSelected = -1;
   int m_nBarHeight = -1;
   int m_nScroll = 0;

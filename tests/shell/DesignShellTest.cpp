@@ -236,7 +236,9 @@ TEST_F(ShellStartup, TheFrameWaitsToPaintOnlyWhileTheCommandLineProjectOpens) {
     CMainFrame* frame = one.GetFrame();
     ASSERT_TRUE(kwtest::WaitFor([&] { return !doc.opened.empty(); }));
     EXPECT_EQ(heldWhileOpening, std::optional<bool>(true));
-    if (c.asks) EXPECT_EQ(heldUnderTheDialog, std::optional<bool>(false));
+    if (c.asks) {
+      EXPECT_EQ(heldUnderTheDialog, std::optional<bool>(false));
+    }
     EXPECT_FALSE(frame->IsFrozen());
     doc.whileOpening = nullptr;
     frame->GetHooks().canClose = nullptr;

@@ -302,6 +302,26 @@ TEST_F(MainFrame, PageTabsFollowThePagesAndReportClicks) {
   // A click outside every tab changes nothing.
   EXPECT_EQ(tabs->HitTest(wxPoint(tabs->GetClientSize().x - 2, 3)), -1);
 
+  // Many tabs, far more than the bar shows: each lies right after the one before, whichever
+  // is asked for first, and a click finds it once it is scrolled into view.
+  std::vector<std::string> many;
+  for (int i = 0; i < 300; ++i) many.push_back("Page " + std::to_string(i + 1));
+  frame->RebuildPageTabs(many, 0);
+  const wxRect last = tabs->GetTabRect(299);
+  int right = tabs->GetTabRect(0).GetLeft() - 1;
+  for (int i = 0; i < 300; ++i) {
+    const wxRect r = tabs->GetTabRect(i);
+    ASSERT_EQ(r.GetLeft(), right + 1) << i;
+    ASSERT_GT(r.width, 0) << i;
+    right = r.GetRight();
+  }
+  EXPECT_EQ(last.GetRight(), right);
+  tabs->SelectTab(250);
+  const wxRect chosen = tabs->GetTabRect(250);
+  EXPECT_LE(chosen.GetRight(), tabs->GetClientSize().x);
+  EXPECT_EQ(tabs->HitTest(chosen.GetPosition() + wxPoint(3, 3)), 250);
+  frame->RebuildPageTabs({"Home", "Products", "Contact"}, 0);
+
   // The view fills the space again when the bar is hidden.
   const int viewTop = frame->GetViewSlot()->GetPosition().y;
   frame->Router().Dispatch(cmd::kPageTabsToggle);
