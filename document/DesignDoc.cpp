@@ -178,6 +178,13 @@ CDesignDoc::CDesignDoc(std::string programFolder)
   m_buildStreamWord = 0;
 }
 
+void CDesignDoc::PrefetchProjectXml(const std::string& path) {
+  // Only a project file: an archive or an older project is opened another way, and may be large.
+  m_pPrefetch.reset();
+  if (EqualsNoCase(ExtensionOf(path), "kw6"))
+    m_pPrefetch = std::make_unique<CProjectPrefetch>(path);
+}
+
 CDesignDoc::~CDesignDoc() {
   // The frame may already be gone when the document goes last.
   m_pFrame = &m_defaultFrame;

@@ -247,10 +247,6 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   return true;
 }
 
-void CDesignDoc::PrefetchProjectXml(const std::string& path) {
-  m_pPrefetch = std::make_unique<CProjectPrefetch>(path);
-}
-
 bool CDesignDoc::HasProjectFile() const {
   return !m_strPathName.empty() && m_strPathName != "Untitled" &&
          m_strPathName.find_first_of("\\/") != std::string::npos;
