@@ -111,6 +111,27 @@ CClipScope::CClipScope(wxDC& dc, const wxRect& r) : m_cairo(CairoOf(dc)) {
   dc.SetClippingRegion(r);
 }
 
+CClipScope::CClipScope(wxDC& dc, const std::vector<wxRect>& parts) : m_cairo(CairoOf(dc)) {
+  wxRect box;
+  for (const wxRect& r : parts) box = box.IsEmpty() ? r : box.Union(r);
+#ifdef KW_DRAW_WITH_CAIRO
+  if (m_cairo) {
+    wxRect known;
+    dc.GetClippingBox(known);  // as above
+    cairo_t* cr = static_cast<cairo_t*>(m_cairo);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (const wxRect& r : parts) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    OpenClips().emplace_back(&dc, box);
+    return;
+  }
+#endif
+  m_dc = &dc;
+  m_hadClip = dc.GetClippingBox(m_oldClip) && !m_oldClip.IsEmpty();
+  dc.SetClippingRegion(box);
+}
+
 CClipScope::~CClipScope() {
 #ifdef KW_DRAW_WITH_CAIRO
   if (m_cairo) {
@@ -121,4 +142,23 @@ CClipScope::~CClipScope() {
 #endif
   m_dc->DestroyClippingRegion();
   if (m_hadClip) m_dc->SetClippingRegion(m_oldClip);
+}
+
+unsigned long CairoFontOptionsHash(void* cairoContext) {
+#ifdef KW_DRAW_WITH_CAIRO
+  auto* cr = static_cast<cairo_t*>(cairoContext);
+  if (!cr) return 0;
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_surface_get_font_options(cairo_get_target(cr), options);
+  cairo_font_options_t* own = cairo_font_options_create();
+  cairo_get_font_options(cr, own);
+  cairo_font_options_merge(options, own);
+  cairo_font_options_destroy(own);
+  const unsigned long hash = cairo_font_options_hash(options);
+  cairo_font_options_destroy(options);
+  return hash;
+#else
+  (void)cairoContext;
+  return 0;
+#endif
 }

@@ -42,6 +42,9 @@ class CRectFills {
 class CClipScope {
  public:
   CClipScope(wxDC& dc, const wxRect& r);
+  // Clips to the union of the parts (without a cairo context, to the box around them);
+  // GetDrawingClipBox shows the box.
+  CClipScope(wxDC& dc, const std::vector<wxRect>& parts);
   ~CClipScope();
   CClipScope(const CClipScope&) = delete;
   CClipScope& operator=(const CClipScope&) = delete;
@@ -56,3 +59,7 @@ class CClipScope {
 // The dc's clipping box with the clip scopes open on it, in logical coordinates; false (and
 // an empty box) when nothing clips.
 bool GetDrawingClipBox(wxDC& dc, wxRect& box);
+
+// A hash of the font options text is drawn with on a cairo context (cairo_t*): its target's
+// merged with its own, as the toolkit merges them. 0 without cairo.
+unsigned long CairoFontOptionsHash(void* cairoContext);

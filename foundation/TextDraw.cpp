@@ -97,20 +97,13 @@ class CKeptLayouts {
 
  private:
   PangoLayout* Find(cairo_t* cr, wxDC& dc, const wxString& s) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_surface_get_font_options(cairo_get_target(cr), options);
-    cairo_font_options_t* own = cairo_font_options_create();
-    cairo_get_font_options(cr, own);
-    cairo_font_options_merge(options, own);
-    cairo_font_options_destroy(own);
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     const wxFont& font = dc.GetFont();
     const wxScopedCharBuffer text = s.utf8_str();
     // The font, its styles, the font options and the turn, as raw bytes, then the text.
     std::string key = FontKey(dc);
-    const unsigned long optionsHash = cairo_font_options_hash(options);
-    cairo_font_options_destroy(options);
+    const unsigned long optionsHash = CairoFontOptionsHash(cr);
     const double turn[4] = {m.xx, m.yx, m.xy, m.yy};
     key += '\x1f';
     key += font.GetUnderlined() ? '1' : '0';

@@ -95,11 +95,16 @@ bool CKivraButtonObject::ReadXml(CXmlDocument& doc) {
 }
 
 int CKivraButtonObject::LoadButtonFile() {
+  ++m_nLoads;
+  m_kept.Clear();
+  m_strFailedPath.clear();
   if (Filename.empty()) {
     FileLoaded = 0;
     return FileLoaded;
   }
-  FileLoaded = ButtonFile.Load(DesignDoc().GetAbsolutePath(Filename)) ? 1 : 0;
+  const std::string path = DesignDoc().GetAbsolutePath(Filename);
+  FileLoaded = ButtonFile.Load(path) ? 1 : 0;
+  if (!FileLoaded) m_strFailedPath = path;
   return FileLoaded;
 }
 
@@ -108,6 +113,9 @@ void CKivraButtonObject::ReloadResources() {
   FileLoaded = 0;
   m_bitmap = wxBitmap();
   m_pBitmapSource = nullptr;
+  m_strFailedPath.clear();
+  ++m_nLoads;
+  m_kept.Clear();
 }
 
 int CKivraButtonObject::SelectFace(COLORREF& captionColour) const {
@@ -135,17 +143,31 @@ wxPoint CKivraButtonObject::CaptionOffset(int32_t align, int w, int h, int32_t c
 void CKivraButtonObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   if (!VisibleAtDesignTime || !dc || !dc->IsOk()) return;
   const wxRect rect(Left, Top, Right - Left, Bottom - Top);
-  if (!FileLoaded) LoadButtonFile();
+  // A file that failed is not read again each frame while its name stays.
+  if (!FileLoaded &&
+      (m_strFailedPath.empty() || m_strFailedPath != DesignDoc().GetAbsolutePath(Filename)))
+    LoadButtonFile();
   if (!FileLoaded) {
     CObjectPlaceholder p;
     p.Set(DOT_BUTTON, &rect, Filename);
-    p.Draw(dc);
+    p.Draw(dc, &m_kept);
     return;
   }
   COLORREF colour = UpColor;
   const int face = SelectFace(colour);
   const SButtonState& state = ButtonFile.States[face];
+  const CRasterImage* image = ButtonFile.GetStateImage(face, rect.width, rect.height);
+  kwobjects::CDrawKey key;
+  key << std::string_view("button") << m_nLoads << face << static_cast<const void*>(image)
+      << (image ? image->GetWidth() : 0) << (image ? image->GetHeight() : 0) << Caption << Font
+      << colour << Align << ButtonFile.CenterX << ButtonFile.CenterY << state.DeltaX
+      << state.DeltaY << CapXOff << CapYOff;
+  m_kept.Draw(*dc, rect, key.Get(), [&](wxDC& into) { Paint(into, rect, face, colour); });
+}
 
+void CKivraButtonObject::Paint(wxDC& target, const wxRect& rect, int face, COLORREF colour) {
+  wxDC* dc = &target;
+  const SButtonState& state = ButtonFile.States[face];
   const wxRect clip = kwobjects::ClipBoxOf(*dc);
   if (const CRasterImage* image = ButtonFile.GetStateImage(face, rect.width, rect.height)) {
     const wxRect visible = clip.Intersect(rect);

@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/bitmap.h>
 
+#include "foundation/KeptPicture.h"
 #include "objects/ButtonFile.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXFont.h"
@@ -19,7 +20,8 @@ class CKivraButtonObject : public CKivraBaseObject {
   // The face of the current state scaled to the rectangle, with the caption; the placeholder
   // when the button file cannot be loaded.
   void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
-  // Empties the button file so that the next Draw loads it again.
+  // Empties the button file so that the next Draw loads it again (Draw tries a file that
+  // failed again only after this or when Filename changed).
   void ReloadResources() override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
   bool ReadXml(CXmlDocument& doc) override;
@@ -61,8 +63,16 @@ class CKivraButtonObject : public CKivraBaseObject {
   int32_t FileLoaded = 0;
 
  private:
+  // Face and caption as painted.
+  void Paint(wxDC& dc, const wxRect& rect, int face, COLORREF colour);
+
   // The last face drawn, as the toolkit draws it.
   wxBitmap m_bitmap;
   const CRasterImage* m_pBitmapSource = nullptr;
   wxSize m_bitmapSize;
+  // The path LoadButtonFile last failed for (empty: none).
+  std::string m_strFailedPath;
+  // Counts the loads, so that a face of another load is never taken for the kept one.
+  uint32_t m_nLoads = 0;
+  CKeptPicture m_kept;
 };

@@ -21,10 +21,16 @@ CKivraHotspotObject::CKivraHotspotObject() {
 void CKivraHotspotObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   if (!VisibleAtDesignTime || !dc || !dc->IsOk()) return;
   if (Right <= Left || Bottom <= Top) return;
+  // The outline is whole pixels over an unpainted inside: kept, it is copied as it stands.
+  m_kept.Draw(*dc, wxRect(Left, Top, Right - Left, Bottom - Top), std::string("hotspot"),
+              [this](wxDC& into) { Paint(into); });
+}
+
+void CKivraHotspotObject::Paint(wxDC& dc) const {
   // Painted as white edges with black runs, three pixels on and three off like the old dotted
   // cosmetic pen, so that no backend smooths or drops the gaps.
   const int w = Right - Left, h = Bottom - Top;
-  CRectFills fills(*dc);
+  CRectFills fills(dc);
   fills.Fill(Left, Top, w, 1, *wxWHITE);
   fills.Fill(Left, Bottom - 1, w, 1, *wxWHITE);
   fills.Fill(Left, Top, 1, h, *wxWHITE);

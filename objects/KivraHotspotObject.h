@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/KeptPicture.h"
 #include "objects/KivraBaseObject.h"
 
 // An invisible clickable area of the page, outlined at design time.
@@ -15,6 +16,7 @@ class CKivraHotspotObject : public CKivraBaseObject {
   // A black dotted outline with white gaps; the inside stays unpainted.
   void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
   void RebuildEvents() override { RebuildEventsWith(kEvents); }
+  void ReloadResources() override { m_kept.Clear(); }
   bool ReadXml(CXmlDocument& doc) override;
   // The fields are plain children of "Object"; the sound modes are "MouseOverSoundMode" and
   // "MouseClickSoundMode" here, unlike every other kind.
@@ -28,4 +30,9 @@ class CKivraHotspotObject : public CKivraBaseObject {
   int32_t MouseClickSoundMode = 0;
   std::string MouseOverSound;
   std::string MouseClickSound;
+
+ private:
+  void Paint(wxDC& dc) const;
+
+  CKeptPicture m_kept;
 };

@@ -30,6 +30,8 @@ int CKivraImageObject::FreeImage() {
     PlainImage.Free();
   }
   m_bitmap = wxBitmap();
+  m_strFailedPath.clear();
+  m_placeholder.Clear();
   Loaded = 0;
   return was;
 }
@@ -40,6 +42,9 @@ void CKivraImageObject::LoadImage() {
   const std::string path = DesignDoc().GetAbsolutePath(Filename);
   // Shown at the object's size: a large JPEG need not be decoded at full size first.
   const RasterSize shown{std::max(Right - Left, 1), std::max(Bottom - Top, 1)};
+  // Every way out below without Loaded is a failure for this file and size.
+  m_strFailedPath = path;
+  m_failedSize = {Right - Left, Bottom - Top};
   if (DisplayImage.LoadFromFileForSize(path, shown, true) != KITERR_NONE) {
     DisplayImage.Free();
     return;
@@ -80,17 +85,22 @@ void CKivraImageObject::LoadImage() {
     return;
   }
   PlainImage.Resize(size, RESAMPLE_BILINEAR);
+  m_strFailedPath.clear();
   Loaded = 1;
 }
 
 void CKivraImageObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   if (!VisibleAtDesignTime || !dc || !dc->IsOk()) return;
-  if (!Loaded) LoadImage();
+  // A file that failed is not read again each frame while nothing about it changed.
+  if (!Loaded && (m_strFailedPath.empty() || Filename.empty() ||
+                  m_strFailedPath != DesignDoc().GetAbsolutePath(Filename) ||
+                  m_failedSize != RasterSize{Right - Left, Bottom - Top}))
+    LoadImage();
   const wxRect rect(Left, Top, Right - Left, Bottom - Top);
   auto placeholder = [&] {
     CObjectPlaceholder p;
     p.Set(DOT_IMAGE, &rect, Filename);
-    p.Draw(dc);
+    p.Draw(dc, &m_placeholder);
   };
   if (!Loaded) return placeholder();
   const wxRect visible = kwobjects::ClipBoxOf(*dc).Intersect(rect);

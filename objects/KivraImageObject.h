@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/bitmap.h>
 
+#include "foundation/KeptPicture.h"
 #include "foundation/RasterImage.h"
 #include "objects/KivraBaseObject.h"
 
@@ -29,7 +30,8 @@ class CKivraImageObject : public CKivraBaseObject {
   // object's size; sets or clears Loaded. Callers that made or changed the object call it.
   void LoadImage();
   // Frees both pictures and clears Loaded; returns the previous Loaded. Every change of size
-  // or file calls it so that the next Draw prepares the picture anew.
+  // or file calls it so that the next Draw prepares the picture anew. A file that could not be
+  // prepared is tried again by Draw only after this, or when the file name or size changed.
   int FreeImage();
 
   std::string Filename;
@@ -54,4 +56,8 @@ class CKivraImageObject : public CKivraBaseObject {
  private:
   // DisplayImage as the toolkit draws it, made on first use after LoadImage.
   wxBitmap m_bitmap;
+  // The file and size LoadImage last failed for (empty path: none).
+  std::string m_strFailedPath;
+  RasterSize m_failedSize;
+  CKeptPicture m_placeholder;
 };

@@ -209,6 +209,7 @@ void CKivraParagraphObject::FreeScrollBarSkin() {
     m_tileBitmaps[i] = wxBitmap();
   }
   SkinLoaded = 0;
+  ++m_nSkinChanges;
 }
 
 void CKivraParagraphObject::LoadScrollBarSkin() {
@@ -236,6 +237,7 @@ void CKivraParagraphObject::LoadScrollBarSkin() {
     SkinTiles[i] = std::move(tile);
   }
   SkinLoaded = 1;
+  ++m_nSkinChanges;
 }
 
 void CKivraParagraphObject::DrawTile(wxDC& dc, int index, int x, int y) {
@@ -347,18 +349,47 @@ void CKivraParagraphObject::DrawBar(wxDC& dc, const SParagraphScrollBar& bar, bo
 void CKivraParagraphObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   if (!VisibleAtDesignTime || !dc || !dc->IsOk()) return;
   const COLORREF colour = Enabled ? NormalColor : DisabledColor;
-  const wxFont oldFont = dc->GetFont();
   const wxPen oldPen = dc->GetPen();
   const wxBrush oldBrush = dc->GetBrush();
   dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  dc->SetFont(CreateTextFont(kwobjects::ToTextFont(Font)));
   dc->SetTextForeground(kwobjects::ToWxColour(colour));
   unsigned format = DT_NOPREFIX | DT_EXPANDTABS;
   if (HSMode == 2) format |= DT_WORDBREAK;
   if (Alignment == 1) format |= DT_CENTER;
   else if (Alignment == 2) format |= DT_RIGHT;
-  DrawParagraph(*dc, Left, Top, Right, Bottom, Text, format);
-  dc->SetFont(oldFont.IsOk() ? oldFont : wxNullFont);
+  // The system colours paint the standard scroll bars.
+  kwobjects::CDrawKey key;
+  key << std::string_view("paragraph") << Text << format << colour << BorderColor << BackColor
+      << Font << TransBG << VSMode << HSMode << SBStyle << SBSkin << Border
+      << VScroll.Position << HScroll.Position << UpPressed << DownPressed << LeftPressed
+      << RightPressed << SkinLoaded << TileSize << m_nSkinChanges
+      << Sys(wxSYS_COLOUR_3DFACE) << Sys(wxSYS_COLOUR_3DSHADOW)
+      << Sys(wxSYS_COLOUR_3DDKSHADOW) << Sys(wxSYS_COLOUR_3DHIGHLIGHT);
+  bool painted = false;
+  m_kept.Draw(*dc, wxRect(Left, Top, Right - Left, Bottom - Top), key.Get(), [&](wxDC& into) {
+    // Set only to paint: a copy needs no toolkit font.
+    const wxFont oldFont = into.GetFont();
+    into.SetFont(CreateTextFont(kwobjects::ToTextFont(Font)));
+    DrawParagraph(into, Left, Top, Right, Bottom, Text, format);
+    into.SetFont(oldFont.IsOk() ? oldFont : wxNullFont);
+    painted = true;
+  });
+  // A copy of the kept picture leaves the scroll state as painting would: a bar shown is
+  // made anew, one hidden only marked so.
+  auto leave = [](SParagraphScrollBar& bar, const SParagraphScrollBar& painted) {
+    if (painted.Shown) {
+      bar = painted;
+    } else {
+      bar.Shown = bar.ThumbShown = false;
+    }
+  };
+  if (painted) {
+    m_keptVScroll = VScroll;
+    m_keptHScroll = HScroll;
+  } else {
+    leave(VScroll, m_keptVScroll);
+    leave(HScroll, m_keptHScroll);
+  }
   dc->SetPen(oldPen);
   dc->SetBrush(oldBrush);
 }

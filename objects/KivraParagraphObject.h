@@ -3,6 +3,7 @@
 
 #include <wx/bitmap.h>
 
+#include "foundation/KeptPicture.h"
 #include "foundation/RasterImage.h"
 #include "foundation/TextDraw.h"
 #include "objects/KivraBaseObject.h"
@@ -46,6 +47,11 @@ class CKivraParagraphObject : public CKivraBaseObject {
 
   void Serialize(platform::Archive& ar) override;
   void Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) override;
+  // Frees the skin and the kept picture so that the next Draw loads and paints again.
+  void ReloadResources() override {
+    FreeScrollBarSkin();
+    m_kept.Clear();
+  }
   // Prunes to the kind's names, adds the missing ones through CreateDefaultEvents, orders.
   void RebuildEvents() override {
     RebuildEventsWith(kEvents, [this] { CreateDefaultEvents(); });
@@ -119,4 +125,10 @@ class CKivraParagraphObject : public CKivraBaseObject {
   void DrawBar(wxDC& dc, const SParagraphScrollBar& bar, bool vertical, bool contentOverflows);
 
   wxBitmap m_tileBitmaps[TILE_COUNT];
+  // Counts the skin's loads and frees, so that tiles of another skin are never taken for the
+  // kept ones.
+  uint32_t m_nSkinChanges = 0;
+  CKeptPicture m_kept;
+  // The scroll state the kept picture was painted with.
+  SParagraphScrollBar m_keptVScroll, m_keptHScroll;
 };

@@ -7,6 +7,7 @@
 #include "objects/XmlHelpers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include <wx/app.h>
@@ -206,11 +207,23 @@ void CKivraTextObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
     else if (vertical) Bottom = Top + lengths[i];
   }
 
-  const int W = Right - Left, H = Bottom - Top, n = int(lines.size());
   format |= DT_NOCLIP;
+  // Kept with room around the rectangle: the lines start a pixel or two outside it.
+  const int room = std::max(4, std::abs(Font.Height));
+  kwobjects::CDrawKey key;
+  key << std::string_view("label") << Text << Font << colour << Alignment << Orientation
+      << format;
+  m_kept.Draw(*dc, wxRect(Left, Top, Right - Left, Bottom - Top).Inflate(room), key.Get(),
+              [&](wxDC& into) { PaintLines(into, lines, lengths, format); });
+  dc->SetFont(oldFont.IsOk() ? oldFont : wxNullFont);
+}
+
+void CKivraTextObject::PaintLines(wxDC& dc, const std::vector<std::string>& lines,
+                                  const std::vector<int>& lengths, unsigned format) const {
+  const int W = Right - Left, H = Bottom - Top, n = int(lines.size());
   if (Orientation == 0) {
     STextRect t{Left + 2, Top, Right + 2, Bottom};
-    DrawFormattedText(*dc, Text, t, format);
+    DrawFormattedText(dc, Text, t, format);
   } else if (Orientation == 90 || Orientation == 180 || Orientation == 270) {
     // Each line is drawn turned about the corner where its text starts.
     const int step = (Orientation == 180 ? H : W) / n;
@@ -234,10 +247,9 @@ void CKivraTextObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
         if (Alignment == 1) y += (H - m) / 2;
         else if (Alignment == 2) y += H - m;
       }
-      DrawTurnedTextLine(*dc, lines[size_t(i)], x, y, Orientation, format);
+      DrawTurnedTextLine(dc, lines[size_t(i)], x, y, Orientation, format);
     }
   }
-  dc->SetFont(oldFont.IsOk() ? oldFont : wxNullFont);
 }
 
 STextRect CKivraTextObject::CalcTextSize() const {

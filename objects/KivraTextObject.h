@@ -1,6 +1,10 @@
 #pragma once
-#include "objects/KivraBaseObject.h"
+#include <string>
+#include <vector>
+
+#include "foundation/KeptPicture.h"
 #include "foundation/TextDraw.h"
+#include "objects/KivraBaseObject.h"
 #include "objects/QXFont.h"
 
 // The label: lines of text in one font that the design view keeps exactly as large as its text.
@@ -22,6 +26,7 @@ class CKivraTextObject : public CKivraBaseObject {
   void RebuildEvents() override {
     RebuildEventsWith(kEvents, [this] { CreateDefaultEvents(); });
   }
+  void ReloadResources() override { m_kept.Clear(); }
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
 
@@ -64,4 +69,11 @@ class CKivraTextObject : public CKivraBaseObject {
   int32_t MouseClickSndMode = 0;
   // Degrees counter-clockwise: 0, 90, 180 or 270.
   int32_t Orientation = 0;
+
+ private:
+  // The lines into the fitted rectangle; lengths are their measured widths.
+  void PaintLines(wxDC& dc, const std::vector<std::string>& lines,
+                  const std::vector<int>& lengths, unsigned format) const;
+
+  CKeptPicture m_kept;
 };

@@ -1,5 +1,10 @@
 #pragma once
 // Small helpers that the kinds' design-time drawing shares.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/dc.h>
@@ -52,5 +57,36 @@ inline void DrawVisiblePart(wxDC& dc, const wxBitmap& bitmap, const wxRect& rect
   const wxRect part(visible.x - rect.x, visible.y - rect.y, visible.width, visible.height);
   dc.DrawBitmap(bitmap.GetSubBitmap(part), visible.x, visible.y, true);
 }
+
+// Everything a kind's drawing depends on, as the key of its kept picture (foundation/
+// KeptPicture.h): values are written whole and texts with their length, so that two different
+// sets of inputs never give one key.
+class CDrawKey {
+ public:
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  CDrawKey& operator<<(T value) {
+    m_key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return *this;
+  }
+  CDrawKey& operator<<(std::string_view text) {
+    *this << text.size();
+    m_key.append(text);
+    return *this;
+  }
+  CDrawKey& operator<<(const std::string& text) { return *this << std::string_view(text); }
+  CDrawKey& operator<<(const void* p) { return *this << reinterpret_cast<std::uintptr_t>(p); }
+  CDrawKey& operator<<(const wxColour& c) {
+    return *this << (c.IsOk() ? c.GetRGBA() : 0u) << c.IsOk();
+  }
+  CDrawKey& operator<<(const CQXFont& f) {
+    return *this << f.Height << f.Weight << f.Italic << f.Underline << f.StrikeOut
+                 << f.CharacterSet << f.FontName << f.AntiAlias << f.Orientation;
+  }
+  const std::string& Get() const { return m_key; }
+
+ private:
+  std::string m_key;
+};
 
 }  // namespace kwobjects

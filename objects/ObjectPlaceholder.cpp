@@ -9,9 +9,11 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "foundation/KeptPicture.h"
 #include "foundation/TextDraw.h"
 #include "objects/DesignDocServices.h"
 #include "objects/DesignObjectType.h"
+#include "objects/ObjectDrawing.h"
 
 namespace {
 
@@ -141,10 +143,33 @@ void CObjectPlaceholder::PrepareText() {
   }
 }
 
-int CObjectPlaceholder::Draw(wxDC* dc) {
+int CObjectPlaceholder::Draw(wxDC* dc) { return Draw(dc, nullptr); }
+
+int CObjectPlaceholder::Draw(wxDC* dc, CKeptPicture* kept) {
   DC = dc;
   PrepareText();
   if (!dc || !dc->IsOk()) return 1;
+  if (!kept) {
+    Paint(*dc);
+    return 1;
+  }
+  // The system font's description is made again only when the font is another.
+  static wxFont describedFont;
+  static std::string description;
+  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  if (!describedFont.IsOk() || !font.IsSameAs(describedFont)) {
+    describedFont = font;
+    description = font.GetNativeFontInfoDesc().utf8_string();
+  }
+  kwobjects::CDrawKey key;
+  key << std::string_view("placeholder") << Kind << Message << IconIndex
+      << wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) << description;
+  kept->Draw(*dc, Rect, key.Get(), [this](wxDC& into) { Paint(into); });
+  return 1;
+}
+
+void CObjectPlaceholder::Paint(wxDC& target) {
+  wxDC* dc = &target;
   const wxPen oldPen = dc->GetPen();
   const wxBrush oldBrush = dc->GetBrush();
   const wxFont oldFont = dc->GetFont();
@@ -194,5 +219,4 @@ int CObjectPlaceholder::Draw(wxDC* dc) {
   dc->SetBrush(oldBrush);
   dc->SetBackgroundMode(oldMode);
   dc->SetTextBackground(oldTextBackground);
-  return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <wx/gdicmn.h>
 
+class CKeptPicture;
 class wxDC;
 class wxImage;
 
@@ -27,6 +28,8 @@ class CObjectPlaceholder {
   void Set(int32_t kind, const wxRect* rect, const std::string& caption);
   // Paints into dc; returns 1.
   int Draw(wxDC* dc);
+  // The same through a picture the object keeps from frame to frame (null paints directly).
+  int Draw(wxDC* dc, CKeptPicture* kept);
   // Fills Message and IconIndex for Kind and Caption, as Draw does before it paints.
   void PrepareText();
 
@@ -39,4 +42,7 @@ class CObjectPlaceholder {
   wxDC* DC = nullptr;
   std::string Caption;
   int32_t IconIndex = 0;
+
+ private:
+  void Paint(wxDC& dc);
 };
