@@ -1,5 +1,9 @@
 #include "document/ProjectPrefetch.h"
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "foundation/Paths.h"
 #include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
@@ -26,12 +30,31 @@ void CProjectPrefetch::Read(const std::string& path) {
   m_nCodePage = codePage;
 }
 
+namespace {
+
+// Whether the file holds these bytes and no more; read in pieces, so that nothing as large as
+// the file is made (the file's pages are in memory: it was just read).
+bool FileHolds(const std::string& file, const std::string& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
+  if (!f) return false;
+  std::vector<char> piece(std::size_t(1) << 16);
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t n = std::fread(piece.data(), 1, piece.size(), f.get());
+    if (n == 0) break;
+    if (n > bytes.size() - at || std::memcmp(piece.data(), bytes.data() + at, n) != 0) return false;
+    at += n;
+  }
+  return !std::ferror(f.get()) && at == bytes.size();
+}
+
+}  // namespace
+
 std::unique_ptr<CXmlDocument> CProjectPrefetch::Take(const std::string& file, int& codePage) {
   Wait();
   std::unique_ptr<CXmlDocument> doc = std::move(m_pDoc);
-  std::string bytes;
   // A file written since, even within the same tick of its modification time, is read anew.
-  if (!doc || file != m_strFile || !textcodec::ReadXmlFileBytes(file, bytes) || bytes != m_bytes)
+  if (!doc || file != m_strFile || !FileHolds(file, m_bytes))
     doc.reset();
   else
     codePage = m_nCodePage;

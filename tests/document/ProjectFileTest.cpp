@@ -129,25 +129,29 @@ TEST_F(DesignDocTest, AProjectReadAheadIsTakenOnlyWhileTheFileHoldsWhatWasRead) 
   struct Case {
     const char* what;
     std::string read, take;
-    bool rewrite;
+    std::string rewrite;  // the file's text after the read; empty: left as it was
     bool taken;
   };
   const Case cases[] = {
-      {"unchanged", path, path, false, true},
-      {"rewritten after the read", path, path, true, false},
-      {"another file", path, other, false, false},
-      {"a file that is missing", projects / "missing.kw6", projects / "missing.kw6", false, false},
+      {"unchanged", path, path, "", true},
+      {"rewritten after the read", path, path, renamed, false},
+      {"grown after the read", path, path, two + " ", false},
+      {"cut short after the read", path, path, two.substr(0, two.size() - 2), false},
+      {"another file", path, other, "", false},
+      {"a file that is missing", projects / "missing.kw6", projects / "missing.kw6", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(path, two);
     CProjectPrefetch ahead(c.read);
     ahead.Wait();
-    if (c.rewrite) WriteFile(path, renamed);
+    if (!c.rewrite.empty()) WriteFile(path, c.rewrite);
     int codePage = 0;
     const std::unique_ptr<CXmlDocument> taken = ahead.Take(c.take, codePage);
     EXPECT_EQ(taken != nullptr, c.taken);
-    if (taken) EXPECT_EQ(codePage, textcodec::kUtf8CodePage);
+    if (taken) {
+      EXPECT_EQ(codePage, textcodec::kUtf8CodePage);
+    }
     EXPECT_EQ(ahead.Take(c.take, codePage), nullptr);  // once only
   }
   // Through the document: whatever the thread has read by then, the open shows the file as it
