@@ -88,7 +88,15 @@ void CRectFills::Flush() {
   m_rects.clear();
 }
 
-CClipScope::CClipScope(wxDC& dc, const wxRect& r) : m_cairo(CairoOf(dc)) {
+CClipScope::CClipScope(wxDC& dc, const wxRect& r) : m_cairo(CairoOf(dc)) { Open(dc, &r, 1); }
+
+CClipScope::CClipScope(wxDC& dc, const std::vector<wxRect>& parts) : m_cairo(CairoOf(dc)) {
+  Open(dc, parts.data(), parts.size());
+}
+
+void CClipScope::Open(wxDC& dc, const wxRect* parts, size_t count) {
+  wxRect box;
+  for (size_t i = 0; i < count; ++i) box = box.IsEmpty() ? parts[i] : box.Union(parts[i]);
 #ifdef KW_DRAW_WITH_CAIRO
   if (m_cairo) {
     // The dc's own clip takes a path object, a reset and a re-clip to the whole area each
@@ -100,28 +108,8 @@ CClipScope::CClipScope(wxDC& dc, const wxRect& r) : m_cairo(CairoOf(dc)) {
     cairo_t* cr = static_cast<cairo_t*>(m_cairo);
     cairo_save(cr);
     cairo_new_path(cr);
-    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_clip(cr);
-    OpenClips().emplace_back(&dc, r);
-    return;
-  }
-#endif
-  m_dc = &dc;
-  m_hadClip = dc.GetClippingBox(m_oldClip) && !m_oldClip.IsEmpty();
-  dc.SetClippingRegion(r);
-}
-
-CClipScope::CClipScope(wxDC& dc, const std::vector<wxRect>& parts) : m_cairo(CairoOf(dc)) {
-  wxRect box;
-  for (const wxRect& r : parts) box = box.IsEmpty() ? r : box.Union(r);
-#ifdef KW_DRAW_WITH_CAIRO
-  if (m_cairo) {
-    wxRect known;
-    dc.GetClippingBox(known);  // as above
-    cairo_t* cr = static_cast<cairo_t*>(m_cairo);
-    cairo_save(cr);
-    cairo_new_path(cr);
-    for (const wxRect& r : parts) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    for (size_t i = 0; i < count; ++i)
+      cairo_rectangle(cr, parts[i].x, parts[i].y, parts[i].width, parts[i].height);
     cairo_clip(cr);
     OpenClips().emplace_back(&dc, box);
     return;

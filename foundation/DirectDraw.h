@@ -50,6 +50,8 @@ class CClipScope {
   CClipScope& operator=(const CClipScope&) = delete;
 
  private:
+  void Open(wxDC& dc, const wxRect* parts, size_t count);
+
   void* m_cairo = nullptr;
   wxDC* m_dc = nullptr;  // set when the dc's own clipping is used
   bool m_hadClip = false;
