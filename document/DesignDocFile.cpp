@@ -216,14 +216,11 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   };
   const std::string file = FindExistingPathNoCase(path);
   int codePage = textcodec::kUtf8CodePage;
-  std::unique_ptr<CXmlDocument> prefetched;
-  if (m_pPrefetch) {
-    prefetched = m_pPrefetch->Take(file, codePage);
-    m_pPrefetch.reset();
-  }
-  const std::unique_ptr<CXmlDocument> read =
-      prefetched ? nullptr : std::make_unique<CXmlDocument>();
-  CXmlDocument& doc = prefetched ? *prefetched : *read;
+  std::unique_ptr<CXmlDocument> owned = m_pPrefetch ? m_pPrefetch->Take(file, codePage) : nullptr;
+  m_pPrefetch.reset();
+  const bool prefetched = owned != nullptr;
+  if (!prefetched) owned = std::make_unique<CXmlDocument>();
+  CXmlDocument& doc = *owned;
   if (!prefetched &&
       (file.empty() || !textcodec::LoadXmlFile(file, doc, &codePage) || !doc.HasRootElement()))
     return fail(LoadFailureReason(file, doc));

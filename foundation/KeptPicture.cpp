@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -261,6 +262,7 @@ void CKeptPicture::Make(const SState& state, const std::function<void(wxDC&)>& p
   std::vector<wxRect> boxes(size_t(cols) * size_t(rows));
   std::vector<SBlended> blended;
   bool anyClear = false;
+  int copyLeft = w, copyTop = h, copyRight = -1, copyBottom = -1;  // around the opaque pixels
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t i = size_t(y) * size_t(w) + size_t(x);
@@ -268,6 +270,10 @@ void CKeptPicture::Make(const SState& state, const std::function<void(wxDC&)>& p
       const unsigned char* q = wh + 3 * i;
       if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) {
         kinds[i] = kOpaque;
+        copyLeft = std::min(copyLeft, x);
+        copyRight = std::max(copyRight, x);
+        copyTop = std::min(copyTop, y);
+        copyBottom = std::max(copyBottom, y);
       } else if (p[0] == 0 && p[1] == 0 && p[2] == 0 && q[0] == 255 && q[1] == 255 && q[2] == 255) {
         kinds[i] = kClear;
         anyClear = true;
@@ -314,10 +320,8 @@ void CKeptPicture::Make(const SState& state, const std::function<void(wxDC&)>& p
   }
   cairo_surface_mark_dirty(s);
   m_surface = s;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (kinds[size_t(y) * size_t(w) + size_t(x)] == kOpaque)
-        m_copy = m_copy.IsEmpty() ? wxRect(x, y, 1, 1) : m_copy.Union(wxRect(x, y, 1, 1));
+  if (copyRight >= 0)
+    m_copy = wxRect(copyLeft, copyTop, copyRight - copyLeft + 1, copyBottom - copyTop + 1);
   for (const wxRect& box : repaint)
     m_blendedBox = m_blendedBox.IsEmpty() ? box : m_blendedBox.Union(box);
   m_repaint = std::move(repaint);

@@ -162,14 +162,15 @@ void CKivraButtonObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
       << (image ? image->GetWidth() : 0) << (image ? image->GetHeight() : 0) << Caption << Font
       << colour << Align << ButtonFile.CenterX << ButtonFile.CenterY << state.DeltaX
       << state.DeltaY << CapXOff << CapYOff;
-  m_kept.Draw(*dc, rect, key.Get(), [&](wxDC& into) { Paint(into, rect, face, colour); });
+  m_kept.Draw(*dc, rect, key.Get(), [&](wxDC& into) { Paint(into, rect, face, colour, image); });
 }
 
-void CKivraButtonObject::Paint(wxDC& target, const wxRect& rect, int face, COLORREF colour) {
+void CKivraButtonObject::Paint(wxDC& target, const wxRect& rect, int face, COLORREF colour,
+                               const CRasterImage* image) {
   wxDC* dc = &target;
   const SButtonState& state = ButtonFile.States[face];
   const wxRect clip = kwobjects::ClipBoxOf(*dc);
-  if (const CRasterImage* image = ButtonFile.GetStateImage(face, rect.width, rect.height)) {
+  if (image) {
     const wxRect visible = clip.Intersect(rect);
     if (!visible.IsEmpty()) {
       const wxSize size(image->GetWidth(), image->GetHeight());

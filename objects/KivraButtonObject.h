@@ -63,8 +63,8 @@ class CKivraButtonObject : public CKivraBaseObject {
   int32_t FileLoaded = 0;
 
  private:
-  // Face and caption as painted.
-  void Paint(wxDC& dc, const wxRect& rect, int face, COLORREF colour);
+  // Face and caption as painted; image is the face's picture at the rectangle's size.
+  void Paint(wxDC& dc, const wxRect& rect, int face, COLORREF colour, const CRasterImage* image);
 
   // The last face drawn, as the toolkit draws it.
   wxBitmap m_bitmap;
