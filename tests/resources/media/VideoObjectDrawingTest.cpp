@@ -344,7 +344,13 @@ TEST_F(VideoObjectDrawing, ADeletedObjectOrAChangedFileIgnoresTheLateEndOfItsOpe
 
   const wxRect witnessRect(150, 200, 100, 80), videoRect(kLeft, kTop, kWidth, kHeight);
   ASSERT_TRUE(kwtest::WaitFor([&] { return services.invalidated.size() >= 2; }));
-  EXPECT_EQ((std::vector<wxRect>{witnessRect, videoRect}), services.invalidated);
+  // The two opens that count take the same time, so either may end first on a busy machine.
+  std::vector<wxRect> invalidated = services.invalidated;
+  const auto leftOf = [](const wxRect& a, const wxRect& b) { return a.x < b.x; };
+  std::sort(invalidated.begin(), invalidated.end(), leftOf);
+  std::vector<wxRect> expected{witnessRect, videoRect};
+  std::sort(expected.begin(), expected.end(), leftOf);
+  EXPECT_EQ(expected, invalidated);
   const wxImage picture = ObjectPicture();
   EXPECT_FALSE(IsRed(picture, kWidth / 2, 40));
   EXPECT_GT(picture.GetBlue(kWidth / 2, 40), 180);
