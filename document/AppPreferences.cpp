@@ -303,8 +303,12 @@ bool CAppPreferences::Save(std::string* reason) const {
     return false;
   }
 
+  // Every close saves: a file that already says the same is left as it is, unsynced.
+  const std::string path = GetPreferencesFilePath();
+  std::string onDisk;
+  if (textcodec::ReadXmlFileBytes(path, onDisk) && onDisk == doc.GetDocText()) return true;
   // Written beside the old file and renamed over it.
-  return doc.SaveToFile(GetPreferencesFilePath(), reason);
+  return doc.SaveToFile(path, reason);
 }
 
 void CAppPreferences::SaveAndReport() const {

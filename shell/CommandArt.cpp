@@ -1,9 +1,13 @@
 #include "shell/CommandArt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,11 +49,11 @@ wxGraphicsPath Path(wxGraphicsContext& gc, std::initializer_list<wxPoint2DDouble
 
 void Fill(wxGraphicsContext& gc, const wxColour& fill, const wxColour& edge, double width = 1) {
   gc.SetBrush(wxBrush(fill));
-  gc.SetPen(edge.IsOk() ? wxPen(edge, 1) : *wxTRANSPARENT_PEN);
-  if (edge.IsOk()) {
-    wxGraphicsPenInfo info(edge, width);
-    gc.SetPen(gc.CreatePen(info));
-  }
+  // The stock pen is passed, never copied: art is drawn off the main thread too.
+  if (edge.IsOk())
+    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(edge, width)));
+  else
+    gc.SetPen(*wxTRANSPARENT_PEN);
 }
 
 void Box(wxGraphicsContext& gc, double x, double y, double w, double h, const wxColour& fill,
@@ -90,15 +94,42 @@ void Minus(wxGraphicsContext& gc, double cx, double cy, const wxColour& c) {
   Line(gc, cx - 3, cy, cx + 3, cy, kPaper, 2);
 }
 
+// The lettering's font: the largest point size whose characters fit the height where the art is
+// drawn, on an image, so that the art comes out the same on any thread. Found by measuring
+// text at several sizes: once per thread, as the fonts of a thread are its own.
+const wxFont& LabelFont(int height, bool bold) {
+  thread_local std::map<std::pair<int, bool>, wxFont> fonts;
+  auto [it, made] = fonts.try_emplace({height, bold});
+  if (!made) return it->second;
+  wxImage probe(1, 1);
+  std::unique_ptr<wxGraphicsContext> gc(
+      wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromImage(probe));
+  // Sizes are always given: a font of the default size would ask the toolkit for it.
+  auto sized = [bold](int points) {
+    return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS).Bold(bold));
+  };
+  const wxColour ink(0, 0, 0);
+  auto fits = [&](int points) {
+    if (!gc) return true;
+    gc->SetFont(sized(points), ink);
+    double w = 0, h = 0;
+    gc->GetTextExtent("g", &w, &h);
+    return std::ceil(h) <= height;
+  };
+  int size = std::clamp(int(height * 0.65), 1, 200);
+  if (fits(size)) {
+    while (size < 200 && fits(size + 1)) ++size;
+  } else {
+    while (size > 1 && !fits(size - 1)) --size;
+    if (size > 1) --size;
+  }
+  it->second = sized(size);
+  return it->second;
+}
+
 void Label(wxGraphicsContext& gc, const wxString& text, double x, double y, double height,
            const wxColour& c, bool bold = true) {
-  // A font of a pixel height is found by measuring text at several point sizes: made once.
-  static std::map<std::pair<int, bool>, wxFont> fonts;
-  auto [it, made] = fonts.try_emplace({int(height), bold});
-  if (made)
-    it->second = FontOfPixelHeight(
-        wxFontInfo(wxSize(0, int(height))).Family(wxFONTFAMILY_SWISS).Bold(bold));
-  gc.SetFont(it->second, c);
+  gc.SetFont(LabelFont(int(height), bold), c);
   gc.DrawText(text, x, y);
 }
 
@@ -436,7 +467,8 @@ const std::map<std::string, Draw>& DrawnArt() {
   return art;
 }
 
-wxBitmap Render(const Draw& draw, int size) {
+// Safe off the main thread: an image, and only objects of the caller's own.
+wxImage RenderImage(const Draw& draw, int size) {
   wxImage image(size, size);
   image.InitAlpha();
   std::fill_n(image.GetAlpha(), size_t(size) * size, 0);
@@ -448,7 +480,80 @@ wxBitmap Render(const Draw& draw, int size) {
     gc->Scale(size / 24.0, size / 24.0);
     draw(*gc);
   }
-  return wxBitmap(image);
+  return image;
+}
+
+// The start-up's pictures, drawn on a thread of their own while the frame is built; the main
+// thread takes each the first time it is asked for. It draws no art itself while the thread
+// runs: the art's colours are shared objects, and their reference counts are not atomic.
+class CArtAhead {
+ public:
+  using Key = std::pair<std::string, int>;
+  ~CArtAhead() { Join(); }
+
+  void Start(std::vector<Key> wanted) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_started) return;
+    m_started = true;
+    m_running = true;
+    m_wanted = wanted;
+    // Made here, on the main thread: the renderer is made on first use.
+    wxGraphicsRenderer::GetDefaultRenderer();
+    m_thread = std::thread([this, wanted = std::move(wanted)] {
+      for (const Key& key : wanted) {
+        auto it = DrawnArt().find(key.first);
+        // Made and filled here alone, so that no copy of it is left on this thread.
+        auto image = it == DrawnArt().end()
+                         ? std::make_unique<wxImage>()
+                         : std::make_unique<wxImage>(RenderImage(it->second, key.second));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done[key] = std::move(image);
+        m_cv.notify_all();
+      }
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_running = false;
+      m_cv.notify_all();
+    });
+  }
+
+  // The picture drawn ahead for the key, waited for while it is still to come; null when it
+  // was not asked for or has been taken.
+  std::unique_ptr<wxImage> Take(const Key& key) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (std::find(m_wanted.begin(), m_wanted.end(), key) == m_wanted.end()) return nullptr;
+    m_cv.wait(lock, [&] { return m_done.count(key) || !m_running; });
+    auto it = m_done.find(key);
+    if (it == m_done.end()) return nullptr;
+    std::unique_ptr<wxImage> image = std::move(it->second);
+    m_done.erase(it);
+    m_wanted.erase(std::find(m_wanted.begin(), m_wanted.end(), key));
+    return image;
+  }
+
+  void Join() {
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  bool m_started = false, m_running = false;
+  std::vector<Key> m_wanted;
+  std::map<Key, std::unique_ptr<wxImage>> m_done;
+  std::thread m_thread;
+};
+
+CArtAhead& ArtAhead() {
+  static CArtAhead ahead;
+  return ahead;
+}
+
+wxBitmap Render(const std::string& id, const Draw& draw, int size) {
+  if (std::unique_ptr<wxImage> ahead = ArtAhead().Take({id, size}))
+    return ahead->IsOk() ? wxBitmap(*ahead) : wxBitmap();
+  ArtAhead().Join();
+  wxImage image = RenderImage(draw, size);
+  return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
 class CDrawnWhenShown : public wxBitmapBundleImpl {
@@ -516,7 +621,7 @@ class CKivraArtProvider : public wxArtProvider {
     auto it = art.find(id.ToStdString());
     if (it == art.end()) return wxNullBitmap;
     const int side = size.IsFullySpecified() ? std::min(size.x, size.y) : 16;
-    return Render(it->second, side);
+    return Render(it->first, it->second, side);
   }
 };
 
@@ -637,18 +742,46 @@ wxBitmapBundle CommandBitmapWhenShown(int commandId, int size) {
   return DrawnWhenShown(size, [commandId](int side) { return CommandBitmap(commandId, side); });
 }
 
-wxBitmap ObjectKindBitmap(int kind, int size) {
-  static const std::map<int, int> kInsertOfKind = {
+namespace {
+
+// In the Project Explorer's order of its pictures.
+const std::vector<std::pair<int, int>>& KindsAndInserts() {
+  static const std::vector<std::pair<int, int>> kinds = {
       {DOT_BUTTON, cmd::kInsertButton},     {DOT_LABEL, cmd::kInsertLabel},
       {DOT_PARAGRAPH, cmd::kInsertParagraph}, {DOT_IMAGE, cmd::kInsertImage},
-      {DOT_FLASH, cmd::kInsertFlash},       {DOT_VIDEO, cmd::kInsertVideo},
-      {DOT_WEB, cmd::kInsertWeb},           {DOT_INPUT, cmd::kInsertInput},
-      {DOT_HOTSPOT, cmd::kInsertHotspot},   {DOT_LISTBOX, cmd::kInsertListBox},
+      {DOT_VIDEO, cmd::kInsertVideo},       {DOT_FLASH, cmd::kInsertFlash},
+      {DOT_WEB, cmd::kInsertWeb},           {DOT_HOTSPOT, cmd::kInsertHotspot},
+      {DOT_INPUT, cmd::kInsertInput},       {DOT_LISTBOX, cmd::kInsertListBox},
       {DOT_COMBOBOX, cmd::kInsertComboBox}, {DOT_PROGRESS, cmd::kInsertProgress},
       {DOT_TREE, cmd::kInsertTree}};
+  return kinds;
+}
+
+}  // namespace
+
+void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes) {
+  std::vector<CArtAhead::Key> wanted;
+  auto want = [&](const std::string& id, int size) {
+    const CArtAhead::Key key{id, size};
+    if (id.rfind("kivra-", 0) == 0 &&
+        std::find(wanted.begin(), wanted.end(), key) == wanted.end())
+      wanted.push_back(key);
+  };
+  // The explorer's pictures are asked for first, as the frame is built; the toolbars' at the
+  // first paint.
+  for (const auto& kind : KindsAndInserts()) want(CommandArtId(kind.second), 16);
+  want("kivra-object-plugin", 16);
+  for (const auto& [command, size] : commandsAtSizes) want(CommandArtId(command), size);
+  ArtAhead().Start(std::move(wanted));
+}
+
+void JoinArtAhead() { ArtAhead().Join(); }
+
+wxBitmap ObjectKindBitmap(int kind, int size) {
   InstallCommandArt();
   if (kind == DOT_PLUGIN) return wxArtProvider::GetBitmap("kivra-object-plugin", wxART_TOOLBAR,
                                                   wxSize(size, size));
-  auto it = kInsertOfKind.find(kind);
-  return it == kInsertOfKind.end() ? wxBitmap() : CommandBitmap(it->second, size);
+  for (const auto& [k, insert] : KindsAndInserts())
+    if (k == kind) return CommandBitmap(insert, size);
+  return {};
 }

@@ -6,6 +6,8 @@
 // are served by the provider that InstallCommandArt pushes.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/bmpbndl.h>
@@ -31,6 +33,13 @@ wxBitmapBundle CommandBitmapWhenShown(int commandId, int size);
 wxAuiToolBarArt* NewToolbarArt();
 // The picture of an object kind (DesignObjectType; 40 is a plug-in); null for another code.
 wxBitmap ObjectKindBitmap(int kind, int size);
+
+// Draws the designer's own pictures that the start shows, on a thread of their own while the
+// frame is built: the fourteen object kinds at 16 pixels, then these commands' at these sizes.
+// Each is taken the first time it is asked for, waited for if it is still to come. Once per
+// program, on the main thread; JoinArtAhead waits for the thread (at the latest before exit).
+void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes);
+void JoinArtAhead();
 
 // Where a command's picture comes from: a theme icon name, or a "kivra-..." id drawn here.
 // Empty for a command without a picture.

@@ -162,6 +162,8 @@ struct CToolbarDef {
   int resource;
   bool shown;
   std::vector<int> commands;
+  // The side of its tools' pictures.
+  int PictureSize() const { return resource <= 374 ? 24 : 16; }
 };
 const std::vector<CToolbarDef>& ToolbarDefs();
 

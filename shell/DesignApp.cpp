@@ -33,6 +33,7 @@
 #include "settings/NewProjectServicesImpl.h"
 
 #include "scripting/KivraActionCatalogue.h"
+#include "shell/CommandArt.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CustomizeSheet.h"
@@ -288,6 +289,13 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   }
 
   m_warmUp.Start();
+  {
+    std::vector<std::pair<int, int>> shownTools;
+    for (const auto& def : ToolbarDefs())
+      if (def.shown)
+        for (int id : def.commands) shownTools.emplace_back(id, def.PictureSize());
+    DrawStartupArtAhead(shownTools);
+  }
 
   // 5. Splash, while the rest starts.
   CSplashWnd* splash = nullptr;
@@ -387,6 +395,7 @@ void CDesignShell::Stop() {
   m_bStarted = false;
   StartupPaintHold().End();
   m_warmUp.Join();
+  JoinArtAhead();
   RemoveExitSignals();
   ModalDialogs().Stop();
   SaveRecentFiles();

@@ -312,7 +312,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
 bool CMainFrame::CreateToolbars() {
   int row = 0, position = 0;
   for (const auto& def : ToolbarDefs()) {
-    const int size = def.resource <= 374 ? 24 : 16;
+    const int size = def.PictureSize();
     auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
     bar->SetArtProvider(NewToolbarArt());

@@ -408,7 +408,14 @@ bool SetValue(int hive, const std::string& key, const std::string& name, const V
   std::lock_guard lock(g_mutex);
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
-  if (!cfg.Write(EntryPath(loc, StoredName(name)), Encode(value))) return false;
+  const wxString path = EntryPath(loc, StoredName(name));
+  const wxString encoded = Encode(value);
+  // A value set to what it already is leaves the file alone: the start sets several.
+  wxString stored;
+  if ((loc.group == "/" || !cfg.HasEntry(EntryPath(loc, kKeyMarker))) &&
+      cfg.Read(path, &stored) && stored == encoded)
+    return true;
+  if (!cfg.Write(path, encoded)) return false;
   if (loc.group != "/") cfg.DeleteEntry(EntryPath(loc, kKeyMarker), false);
   if (g_batchDepth > 0) {
     g_unflushed.insert(loc.file);

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "document/AppPreferences.h"
 #include "document/DocUtils.h"
@@ -100,8 +101,21 @@ TEST_F(PreferencesTest, ChangedValuesSurviveASaveAndALoad) {
   EXPECT_EQ(again.PageSnapThreshold, 9);
   EXPECT_EQ(again.GuidelineSnapThreshold, 4);
   EXPECT_EQ(again.MediaEditors.GetAssociationsText(), prefs.MediaEditors.GetAssociationsText());
+  // Saved unchanged, the file is left as it is; a change replaces it.
+  const auto inode = [this] {
+    struct stat st {};
+    return ::stat(prefsFile.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t first = inode();
   ASSERT_TRUE(again.Save());
   EXPECT_EQ(ReadFile(prefsFile), saved);
+  EXPECT_EQ(inode(), first);
+  again.PageSnapThreshold = 11;
+  ASSERT_TRUE(again.Save());
+  EXPECT_NE(inode(), first);
+  CAppPreferences third;
+  third.Load();
+  EXPECT_EQ(third.PageSnapThreshold, 11);
 }
 
 TEST_F(PreferencesTest, ColoursReadInHexOrDecimal) {

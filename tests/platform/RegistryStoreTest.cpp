@@ -2,6 +2,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/profile/Profile.h"
@@ -115,6 +117,43 @@ TEST_F(RegistryStore, ABatchOfRememberedValuesReachesTheFileWhenItEnds) {
   // After the batch each write goes to the file again at once.
   ASSERT_TRUE(pr::WriteInt("Placement", "Width", 640));
   EXPECT_NE(fileText().find("Width="), std::string::npos);
+}
+
+// The file is replaced whole on every write: a value set to what it already holds leaves it
+// alone, while a new text, a new type or a first value in an empty key still reach it.
+TEST_F(RegistryStore, AValueSetToWhatItHoldsLeavesTheFileAlone) {
+  const std::string kProfile = reg::kProfileKey;
+  const std::string file = Dir() + "/Corvana/Kivra Workshop 6.0/profile.ini";
+  const auto inode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  ASSERT_TRUE(reg::SetValue(reg::CurrentUser, kProfile + "\\Folders", "Data",
+                            reg::Value::FromString("/a")));
+  ASSERT_TRUE(reg::CreateKey(reg::CurrentUser, kProfile + "\\Empty"));
+  struct Case {
+    const char* what;
+    const char* key;
+    reg::Value value;
+    bool written;
+  };
+  const Case cases[] = {
+      {"the same text", "Folders", reg::Value::FromString("/a"), false},
+      {"another text", "Folders", reg::Value::FromString("/b"), true},
+      {"the same text again", "Folders", reg::Value::FromString("/b"), false},
+      {"another type", "Folders", reg::Value::FromDWord(7), true},
+      {"an empty text into an empty key", "Empty", reg::Value::FromString(""), true},
+  };
+  for (const Case& c : cases) {
+    const ino_t before = inode(file);
+    ASSERT_NE(before, ino_t(0));
+    ASSERT_TRUE(reg::SetValue(reg::CurrentUser, kProfile + "\\" + c.key,
+                              c.key == std::string("Empty") ? "" : "Data", c.value));
+    EXPECT_EQ(inode(file) != before, c.written) << c.what;
+  }
+  Restart();
+  EXPECT_EQ(reg::GetValue(reg::CurrentUser, kProfile + "\\Folders", "Data")->dword, 7u);
+  EXPECT_TRUE(reg::GetValue(reg::CurrentUser, kProfile + "\\Empty", "").has_value());
 }
 
 TEST_F(RegistryStore, EmptyKeysPersistAndKeysWithSubkeysAreNotDeleted) {
