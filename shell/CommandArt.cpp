@@ -501,11 +501,8 @@ class CArtAhead {
     wxGraphicsRenderer::GetDefaultRenderer();
     m_thread = std::thread([this, wanted = std::move(wanted)] {
       for (const Key& key : wanted) {
-        auto it = DrawnArt().find(key.first);
         // Made and filled here alone, so that no copy of it is left on this thread.
-        auto image = it == DrawnArt().end()
-                         ? std::make_unique<wxImage>()
-                         : std::make_unique<wxImage>(RenderImage(it->second, key.second));
+        auto image = std::make_unique<wxImage>(DrawnArtImage(key.first, key.second));
         std::lock_guard<std::mutex> lock(m_mutex);
         m_done[key] = std::move(image);
         m_cv.notify_all();
@@ -776,6 +773,11 @@ void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes
 }
 
 void JoinArtAhead() { ArtAhead().Join(); }
+
+wxImage DrawnArtImage(const std::string& artId, int size) {
+  auto it = DrawnArt().find(artId);
+  return it == DrawnArt().end() ? wxImage() : RenderImage(it->second, size);
+}
 
 wxBitmap ObjectKindBitmap(int kind, int size) {
   InstallCommandArt();

@@ -11,6 +11,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/bmpbndl.h>
+#include <wx/image.h>
 
 class wxAuiToolBarArt;
 
@@ -40,6 +41,9 @@ wxBitmap ObjectKindBitmap(int kind, int size);
 // program, on the main thread; JoinArtAhead waits for the thread (at the latest before exit).
 void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes);
 void JoinArtAhead();
+// The picture of a "kivra-..." art id at size x size pixels, drawn on the calling thread; empty
+// for another id. Safe on any thread while no other thread draws art.
+wxImage DrawnArtImage(const std::string& artId, int size);
 
 // Where a command's picture comes from: a theme icon name, or a "kivra-..." id drawn here.
 // Empty for a command without a picture.

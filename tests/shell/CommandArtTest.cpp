@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <wx/aui/aui.h>
 #include <wx/dcmemory.h>
@@ -27,8 +28,7 @@
 namespace {
 
 // The picture's pixels, transparency included: two pictures that look alike compare equal.
-std::string Pixels(const wxBitmap& bitmap) {
-  const wxImage image = bitmap.ConvertToImage();
+std::string ImagePixels(const wxImage& image) {
   std::string data(reinterpret_cast<const char*>(image.GetData()),
                    size_t(image.GetWidth()) * image.GetHeight() * 3);
   if (image.HasAlpha())
@@ -36,6 +36,7 @@ std::string Pixels(const wxBitmap& bitmap) {
                 size_t(image.GetWidth()) * image.GetHeight());
   return data;
 }
+std::string Pixels(const wxBitmap& bitmap) { return ImagePixels(bitmap.ConvertToImage()); }
 
 // Pixels that are not background: neither transparent nor the colour of the first corner.
 int InkOf(const wxBitmap& bitmap) {
@@ -111,6 +112,30 @@ TEST(CommandArt, EveryToolbarCommandAndObjectKindHasItsOwnPicture) {
     review.ConvertToImage().SaveFile(
         wxString::FromUTF8(kwtest::ArtifactPath("command-pictures.png")), wxBITMAP_TYPE_PNG);
   }
+}
+
+// The start draws the designer's own pictures on a thread of its own: there they must come out
+// as the main thread draws them, lettering included.
+TEST(CommandArt, PicturesDrawnOnAnotherThreadAreTheMainThreadsOwn) {
+  KW_REQUIRE_DISPLAY();
+  std::vector<std::string> ids;
+  for (int id : ToolbarAndMenuCommands())
+    if (CommandArtId(id).rfind("kivra-", 0) == 0) ids.push_back(CommandArtId(id));
+  ids.push_back("kivra-object-plugin");
+  ASSERT_GT(ids.size(), 20u);
+  std::vector<std::string> offMain;
+  std::thread([&] {
+    for (int size : {16, 24})
+      for (const std::string& id : ids) offMain.push_back(ImagePixels(DrawnArtImage(id, size)));
+  }).join();
+  size_t i = 0;
+  for (int size : {16, 24})
+    for (const std::string& id : ids) {
+      const wxImage onMain = DrawnArtImage(id, size);
+      ASSERT_TRUE(onMain.IsOk()) << id;
+      EXPECT_EQ(offMain[i++], ImagePixels(onMain)) << id << " at " << size;
+    }
+  EXPECT_FALSE(DrawnArtImage("document-open", 16).IsOk());
 }
 
 // A picture the frame holds is drawn once for each size it is asked at, then kept; one that
