@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/TextFile.h"
 
 namespace {
@@ -94,8 +95,10 @@ bool CProjectLock::Acquire(const std::string& projectFile) {
   // A lock is never written through a link someone left in its place.
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
-  // Made whole or not at all, so that nobody reads half an owner.
-  if (WriteTextFile(path, FormatOwner(SProjectLockOwner::Current())) != 0) return false;
+  // Made whole or not at all, so that nobody reads half an owner. Not waited onto the disk:
+  // after a crash the lock is stale whatever it says.
+  if (!safereplace::WriteUnflushedFile(path, FormatOwner(SProjectLockOwner::Current())))
+    return false;
   m_strProjectFile = projectFile;
   return true;
 }

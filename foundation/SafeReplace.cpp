@@ -160,7 +160,7 @@ bool IsTemporaryName(std::string_view name, int* pid) {
 
 namespace {
 
-// Writes data into a new file at temp.
+// Writes data into a new file at temp; Replace flushes it, once, when its mode is set.
 Result WriteNewFile(const std::string& temp, std::string_view data) {
   if (int e = Fault(Step::Create, temp)) return Result::Failure(e);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -175,15 +175,16 @@ Result WriteNewFile(const std::string& temp, std::string_view data) {
     }
     done += size_t(n);
   }
-  if (!error && (error = Fault(Step::Sync, temp)) == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
   return error ? Result::Failure(error) : Result{};
 }
 
 // output: the name is replaced whatever lies there (see ReplaceOutputFile); otherwise the
-// author's file (see ReplaceFile).
+// author's file (see ReplaceFile). flush: the new file and the folder's entry reach the disk
+// before this returns.
 Result Replace(const std::string& path,
-               const std::function<Result(const std::string& tempPath)>& write, bool output) {
+               const std::function<Result(const std::string& tempPath)>& write, bool output,
+               bool flush = true) {
   const std::string native = StoredToNativePath(path);
   const std::string target = output ? native : ResolveTarget(native);
   struct stat old {};
@@ -212,9 +213,11 @@ Result Replace(const std::string& path,
     } else {
       ::chmod(temp.c_str(), NewFileMode());
     }
-    int e = Fault(Step::Sync, temp);
-    if (!e) e = SyncPath(temp, false);
-    if (e) result = Result::Failure(e);
+    if (flush) {
+      int e = Fault(Step::Sync, temp);
+      if (!e) e = SyncPath(temp, false);
+      if (e) result = Result::Failure(e);
+    }
   }
   if (result) {
     int e = Fault(Step::Rename, target);
@@ -225,11 +228,16 @@ Result Replace(const std::string& path,
     RemoveQuietly(temp);
     return result;
   }
-  SyncParentFolder(target);
+  if (flush) SyncParentFolder(target);
   return result;
 }
 
 }  // namespace
+
+Result WriteUnflushedFile(const std::string& path, std::string_view data) {
+  return Replace(path, [&data](const std::string& temp) { return WriteNewFile(temp, data); },
+                 false, false);
+}
 
 Result WriteFile(const std::string& path, std::string_view data) {
   return ReplaceFile(path, [&data](const std::string& temp) { return WriteNewFile(temp, data); });

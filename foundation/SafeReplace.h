@@ -54,6 +54,9 @@ inline constexpr const char* kTemporaryPatterns = "*.kwtmp* *.kwold*";
 
 // Replaces the file at path with data.
 [[nodiscard]] Result WriteFile(const std::string& path, std::string_view data);
+// WriteFile for a file that means nothing after a crash (a lock): as whole, but returning
+// without waiting for the disk.
+[[nodiscard]] Result WriteUnflushedFile(const std::string& path, std::string_view data);
 // Replaces the file at path with the file that write creates at tempPath (it may create it as
 // it likes, libzip does); write's failure is the result. A successful write is flushed before
 // the rename.

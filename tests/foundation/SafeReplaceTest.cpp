@@ -230,6 +230,33 @@ TEST(SafeReplace, FileFromAWriterIsFlushedAndRenamedOnlyOnSuccess) {
   EXPECT_EQ(Names(dir.str()), std::set<std::string>{"a.kwz"});
 }
 
+// A file is flushed once before it is renamed in; a lock's is not waited onto the disk at all,
+// and is still replaced whole or not at all.
+TEST(SafeReplace, FilesAreFlushedOnceAndUnflushedOnesStillReplaceWhole) {
+  kwtest::TempDir dir;
+  const std::string path = dir.Write("a.kw6.kwlock", "User=old");
+  int syncs = 0;
+  auto counting = [&syncs](sr::Step step, const std::string&) {
+    syncs += step == sr::Step::Sync;
+    return 0;
+  };
+  {
+    FaultHookGuard guard(counting);
+    ASSERT_TRUE(sr::WriteFile(path, "User=a").ok());
+    EXPECT_EQ(syncs, 1);
+    syncs = 0;
+    ASSERT_TRUE(sr::WriteUnflushedFile(path, "User=b").ok());
+    EXPECT_EQ(syncs, 0);
+  }
+  EXPECT_EQ(kwtest::TempDir::Read(path), "User=b");
+  {
+    FaultHookGuard guard(FailAt(sr::Step::Write, ENOSPC));
+    EXPECT_EQ(sr::WriteUnflushedFile(path, "User=c").reason, "The disk is full.");
+  }
+  EXPECT_EQ(kwtest::TempDir::Read(path), "User=b");
+  EXPECT_EQ(Names(dir.str()), std::set<std::string>{"a.kw6.kwlock"});
+}
+
 TEST(SafeReplace, FolderIsSwappedInOnlyWhenComplete) {
   struct Case {
     const char* name;
