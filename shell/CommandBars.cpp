@@ -260,14 +260,21 @@ void FillRecentFiles(wxMenu* menu, const wxFileHistory& recentFiles) {
   if (at < menu->GetMenuItemCount()) menu->InsertSeparator(at);
 }
 
-wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles) {
+wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles, bool withItems) {
   auto* bar = new wxMenuBar;
   for (const auto& def : MainMenuDef()) {
     auto* menu = new wxMenu;
-    AppendMenuItems(menu, def.items, recentFiles, false);
+    if (withItems) AppendMenuItems(menu, def.items, recentFiles, false);
     bar->Append(menu, wxString::FromUTF8(def.title));
   }
   return bar;
+}
+
+void FillMenuBar(wxMenuBar& bar, wxFileHistory* recentFiles) {
+  const auto& defs = MainMenuDef();
+  for (size_t i = 0; i < defs.size() && i < bar.GetMenuCount(); ++i)
+    if (bar.GetMenu(i)->GetMenuItemCount() == 0)
+      AppendMenuItems(bar.GetMenu(i), defs[i].items, recentFiles, false);
 }
 
 void GiveMenuPictures(wxMenu& menu, wxWindow& window) {

@@ -80,7 +80,11 @@ const std::vector<CPluginMenuEntry>& GetPluginMenuEntries();
 // The menus of the bar get their pictures when they first open (GiveMenuPictures): the toolkit
 // would draw every picture of every menu when the frame first shows. Until then each item that
 // has one holds a blank picture of the same size, so that opening changes no menu's layout.
-wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles);
+// With withItems false the bar holds its menus empty, for FillMenuBar to fill: the frame's bar
+// is filled once the frame has first painted.
+wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles, bool withItems = true);
+// Fills each menu of a bar built without its items.
+void FillMenuBar(wxMenuBar& bar, wxFileHistory* recentFiles);
 // Gives menu and its submenus the pictures their items were built without; window is the one
 // whose menu bar holds it.
 void GiveMenuPictures(wxMenu& menu, wxWindow& window);

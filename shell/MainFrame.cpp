@@ -245,7 +245,8 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   m_aui.SetManagedWindow(this);
   // The user's shortcuts first: menus and tool tips show them.
   LoadKeyBindings();
-  SetMenuBar(BuildMenuBar(m_pRecentFiles));
+  // Its items are made after the first paint (FillMenus): a bar of empty menus draws the same.
+  SetMenuBar(BuildMenuBar(m_pRecentFiles, false));
   if (!CreateToolbars()) {
     platform::ShowMessageBox("Failed to create toolbars.", platform::MessageButtons::Ok,
                              platform::MessageIcon::Error, "Error", this);
@@ -575,7 +576,29 @@ void CMainFrame::UpdateStatusPanes() {
   apply(GetStatusPane(cmd::kStatusObjectSize), size);
 }
 
+wxMenuBar* CMainFrame::GetMenuBar() const {
+  const_cast<CMainFrame*>(this)->FillMenus();
+  return wxFrame::GetMenuBar();
+}
+
+void CMainFrame::WhenMenusFilled(std::function<void()> work) {
+  if (m_bMenusFilled)
+    work();
+  else
+    m_whenMenusFilled.push_back(std::move(work));
+}
+
+void CMainFrame::FillMenus() {
+  if (m_bMenusFilled) return;
+  wxMenuBar* bar = wxFrame::GetMenuBar();
+  if (!bar) return;
+  m_bMenusFilled = true;
+  FillMenuBar(*bar, m_pRecentFiles);
+  for (auto& work : std::exchange(m_whenMenusFilled, {})) work();
+}
+
 void CMainFrame::OnIdleEvent(wxIdleEvent& event) {
+  FillMenus();
   // A window that is not on the screen (the list of a pane hidden before it was ever shown)
   // must not keep the keyboard: the toolkit swallows every key sent there, the menus' Alt+letter
   // and F10 included.

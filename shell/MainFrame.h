@@ -5,6 +5,7 @@
 // the pane slots and the frame asks them to refresh.
 #include <array>
 #include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,6 +93,11 @@ class CMainFrame : public wxFrame, public IShellServices {
   CCommandRouter& Router() { return m_router; }
   Hooks& GetHooks() { return m_hooks; }
   wxAuiManager& Aui() { return m_aui; }
+  // The menus' items are made once the frame has first painted (the first idle after it), or
+  // as soon as anything asks for the menu bar; then work waiting on them runs, and later work
+  // runs at once.
+  wxMenuBar* GetMenuBar() const override;
+  void WhenMenusFilled(std::function<void()> work);
   CShellPreferences& Preferences() { return m_prefs; }
 
   bool IsPaneShown(int paneId) const;
@@ -186,6 +192,7 @@ class CMainFrame : public wxFrame, public IShellServices {
   void TogglePane(int paneId);
   void PlaceStatusPanes();
   void ShowTitle();
+  void FillMenus();
 
   wxAuiManager m_aui;
   CCommandRouter m_router;
@@ -193,6 +200,8 @@ class CMainFrame : public wxFrame, public IShellServices {
   CShellPreferences m_prefs;
   CThemeSelection m_theme;
   wxFileHistory* m_pRecentFiles;
+  bool m_bMenusFilled = false;
+  std::vector<std::function<void()>> m_whenMenusFilled;
   wxString m_strBaseTitle;
   bool m_bTitleModified = false;
   std::map<int, CPaneSlot*> m_slots;

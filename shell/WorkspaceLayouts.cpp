@@ -333,7 +333,7 @@ void InstallWorkspaceLayouts(CMainFrame& frame) {
     if (e.GetEventObject() == &frame) FrameLists().erase(&frame);
     e.Skip();
   });
-  BuildLayoutsPopup(frame.GetMenuBar(), *list);
+  frame.WhenMenusFilled([&frame, list] { BuildLayoutsPopup(frame.GetMenuBar(), *list); });
 
   CCommandRouter& r = frame.Router();
   for (const auto& b : kBuiltIn) {

@@ -412,8 +412,8 @@ TEST_F(MainFrame, PluginAndLayoutPlacesOfTheMenusAreFilled) {
   Open();
   // The page's context menu has them too.
   std::unique_ptr<wxMenu> context(BuildContextMenu(0));
-  SetPluginMenuEntries({});
   wxMenuBar* bar = frame->GetMenuBar();
+  SetPluginMenuEntries({});
   for (auto [id, label] : {std::pair{20300, "Slider"}, std::pair{20301, "Gauge"}}) {
     wxMenuItem* item = bar->FindItem(ToWxId(id));
     ASSERT_NE(item, nullptr) << label;
