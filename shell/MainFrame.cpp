@@ -16,6 +16,10 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 
+#ifdef KW_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
+
 #include "builder/BuildStatusDlg.h"
 #include "foundation/GridPaintStyle.h"
 #include "foundation/ProgressDialog.h"
@@ -245,8 +249,21 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   m_aui.SetManagedWindow(this);
   // The user's shortcuts first: menus and tool tips show them.
   LoadKeyBindings();
-  // Its items are made after the first paint (FillMenus): a bar of empty menus draws the same.
+  // Its items are made when a menu first opens (FillMenus): some 200 items took a tenth of the
+  // start to make and as long again to take apart at the end, and a bar of empty menus looks
+  // the same.
   SetMenuBar(BuildMenuBar(m_pRecentFiles, false));
+#ifdef KW_HAVE_GTK3
+  // A press on the bar fills them before the toolkit sizes the menu it opens (the keys that
+  // open one do in OnCharHook).
+  if (GtkWidget* bar = GetMenuBar() ? GetMenuBar()->GetHandle() : nullptr)
+    g_signal_connect(bar, "button-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer frame) -> gboolean {
+                       static_cast<CMainFrame*>(frame)->FillMenus();
+                       return FALSE;
+                     }),
+                     this);
+#endif
   if (!CreateToolbars()) {
     platform::ShowMessageBox("Failed to create toolbars.", platform::MessageButtons::Ok,
                              platform::MessageIcon::Error, "Error", this);
@@ -292,6 +309,14 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
     e.Skip();
+    if (!e.IsPopup() && !m_bMenusFilled) {
+      FillMenus();
+#ifdef KW_HAVE_GTK3
+      // The toolkit sized the menu before it told of its opening: it is measured again.
+      if (wxMenu* menu = e.GetMenu(); menu && menu->m_menu)
+        gtk_menu_reposition(GTK_MENU(menu->m_menu));
+#endif
+    }
     if (wxMenu* menu = e.GetMenu()) GiveMenuPictures(*menu, *this);
     wxMenuBar* bar = GetMenuBar();
     if (m_pRecentFiles && bar && bar->GetMenuCount() > 0 && e.GetMenu() == bar->GetMenu(0))
@@ -446,6 +471,10 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 
 void CMainFrame::OnCharHook(wxKeyEvent& event) {
   event.Skip();
+  // Alt and its letter, or F10, are about to open a menu.
+  if (event.GetKeyCode() == WXK_ALT || event.GetKeyCode() == WXK_F10 ||
+      event.GetModifiers() == wxMOD_ALT)
+    FillMenus();
   if (!m_bInKeyPress) {
     m_bInKeyPress = true;
     CallAfter([this] { m_bInKeyPress = false; });
@@ -484,7 +513,8 @@ wxString CMainFrame::ToolTipOf(const CCommandEntry& entry) {
 }
 
 void CMainFrame::ApplyKeyBindings() {
-  if (wxMenuBar* bar = GetMenuBar())
+  // Menus still to be filled take the new keys when they are.
+  if (wxMenuBar* bar = m_bMenusFilled ? GetMenuBar() : nullptr)
     for (size_t i = 0; i < bar->GetMenuCount(); ++i) RelabelMenu(bar->GetMenu(i));
   wxAuiPaneInfoArray& panes = m_aui.GetAllPanes();
   for (size_t p = 0; p < panes.GetCount(); ++p) {
@@ -576,9 +606,9 @@ void CMainFrame::UpdateStatusPanes() {
   apply(GetStatusPane(cmd::kStatusObjectSize), size);
 }
 
-wxMenuBar* CMainFrame::GetMenuBar() const {
-  const_cast<CMainFrame*>(this)->FillMenus();
-  return wxFrame::GetMenuBar();
+wxMenuBar* CMainFrame::FilledMenuBar() {
+  FillMenus();
+  return GetMenuBar();
 }
 
 void CMainFrame::WhenMenusFilled(std::function<void()> work) {
@@ -590,7 +620,7 @@ void CMainFrame::WhenMenusFilled(std::function<void()> work) {
 
 void CMainFrame::FillMenus() {
   if (m_bMenusFilled) return;
-  wxMenuBar* bar = wxFrame::GetMenuBar();
+  wxMenuBar* bar = GetMenuBar();
   if (!bar) return;
   m_bMenusFilled = true;
   FillMenuBar(*bar, m_pRecentFiles);
@@ -598,7 +628,6 @@ void CMainFrame::FillMenus() {
 }
 
 void CMainFrame::OnIdleEvent(wxIdleEvent& event) {
-  FillMenus();
   // A window that is not on the screen (the list of a pane hidden before it was ever shown)
   // must not keep the keyboard: the toolkit swallows every key sent there, the menus' Alt+letter
   // and F10 included.

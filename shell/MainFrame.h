@@ -93,10 +93,10 @@ class CMainFrame : public wxFrame, public IShellServices {
   CCommandRouter& Router() { return m_router; }
   Hooks& GetHooks() { return m_hooks; }
   wxAuiManager& Aui() { return m_aui; }
-  // The menus' items are made once the frame has first painted (the first idle after it), or
-  // as soon as anything asks for the menu bar; then work waiting on them runs, and later work
-  // runs at once.
-  wxMenuBar* GetMenuBar() const override;
+  // The menus' items are made when a menu first opens, or when code asks for them here; then
+  // the work waiting on them runs, and later work at once. GetMenuBar gives the bar as it is
+  // (its menus are there from the start, empty until filled).
+  wxMenuBar* FilledMenuBar();
   void WhenMenusFilled(std::function<void()> work);
   CShellPreferences& Preferences() { return m_prefs; }
 

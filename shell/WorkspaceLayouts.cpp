@@ -333,7 +333,7 @@ void InstallWorkspaceLayouts(CMainFrame& frame) {
     if (e.GetEventObject() == &frame) FrameLists().erase(&frame);
     e.Skip();
   });
-  frame.WhenMenusFilled([&frame, list] { BuildLayoutsPopup(frame.GetMenuBar(), *list); });
+  frame.WhenMenusFilled([&frame, list] { BuildLayoutsPopup(frame.FilledMenuBar(), *list); });
 
   CCommandRouter& r = frame.Router();
   for (const auto& b : kBuiltIn) {
@@ -352,7 +352,7 @@ void InstallWorkspaceLayouts(CMainFrame& frame) {
     if (LayoutDialogs().runSave(dlg) != wxID_OK) return;
     if (!list->SaveLayout(dlg.m_strName)) SayLayoutFailure(frame, "saved");
     list->Reload();
-    BuildLayoutsPopup(frame.GetMenuBar(), *list);
+    BuildLayoutsPopup(frame.FilledMenuBar(), *list);
   });
   r.SetHandler(cmd::kRemoveLayout, [&frame, list](int) {
     CRemoveLayoutDlg dlg(&frame, *list);
@@ -368,7 +368,7 @@ void InstallWorkspaceLayouts(CMainFrame& frame) {
       platform::ShowMessageBox("Failed to delete custom layout.", platform::MessageButtons::Ok,
                                platform::MessageIcon::None, {}, &frame);
     else
-      BuildLayoutsPopup(frame.GetMenuBar(), *list);
+      BuildLayoutsPopup(frame.FilledMenuBar(), *list);
   });
   r.SetHandler(cmd::kCloseAllPanels, [&frame](int) {
     platform::ShowMessageBox("Close All Panels Not Implemented Yet", platform::MessageButtons::Ok,

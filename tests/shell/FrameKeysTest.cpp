@@ -183,7 +183,7 @@ TEST_F(UiFrameKeys, TabSelectsTheNextObjectEvenFromAnEditBoxAndMovesTheFocusWhen
 TEST_F(UiFrameKeys, AChangedShortcutWorksAtOnceAndTheMenuShowsIt) {
   ASSERT_TRUE(SetCommandKeys(cmd::kSelectAll, "Ctrl+Shift+K"));
   NotifyKeyBindingsChanged();
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(ToWxId(cmd::kSelectAll));
+  wxMenuItem* item = frame->FilledMenuBar()->FindItem(ToWxId(cmd::kSelectAll));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetItemLabel().AfterFirst('\t'), "Ctrl+Shift+K");
 

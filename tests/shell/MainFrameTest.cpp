@@ -124,7 +124,7 @@ TEST_F(MainFrame, ShortcutsAndToolbarsComeBackAtTheNextStart) {
   Open();
   EXPECT_EQ(KeysOf(cmd::kAppAbout), "Ctrl+O");
   EXPECT_EQ(KeysOf(cmd::kFileOpen), "");
-  wxMenuBar* menus = frame->GetMenuBar();
+  wxMenuBar* menus = frame->FilledMenuBar();
   EXPECT_TRUE(menus->FindItem(ToWxId(cmd::kAppAbout))->GetItemLabel().EndsWith("\tCtrl+O"));
   EXPECT_FALSE(menus->FindItem(ToWxId(cmd::kFileOpen))->GetItemLabel().Contains("\t"));
   wxAuiManager& aui = frame->Aui();
@@ -170,17 +170,17 @@ TEST_F(MainFrame, PaneTogglesAreCheckedFromThePanes) {
   CCommandState state = frame->GatherCommandState();
   EXPECT_TRUE(state.shownPanes.count(pane::kProjectExplorer));
   EXPECT_FALSE(state.shownPanes.count(pane::kObjectBrowser));
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(ToWxId(cmd::kPaneObjectBrowserToggle));
+  wxMenuItem* item = frame->FilledMenuBar()->FindItem(ToWxId(cmd::kPaneObjectBrowserToggle));
   ASSERT_TRUE(item);
-  frame->GetMenuBar()->UpdateMenus();
+  frame->FilledMenuBar()->UpdateMenus();
   EXPECT_FALSE(item->IsChecked());
   frame->Router().Dispatch(cmd::kPaneObjectBrowserToggle);
-  frame->GetMenuBar()->UpdateMenus();
+  frame->FilledMenuBar()->UpdateMenus();
   EXPECT_TRUE(item->IsChecked());
   EXPECT_TRUE(frame->IsPaneShown(pane::kObjectBrowser));
   // With nothing open the counted commands are disabled.
-  EXPECT_FALSE(frame->GetMenuBar()->FindItem(ToWxId(cmd::kCut))->IsEnabled());
-  EXPECT_TRUE(frame->GetMenuBar()->FindItem(ToWxId(cmd::kUnpin))->IsEnabled());
+  EXPECT_FALSE(frame->FilledMenuBar()->FindItem(ToWxId(cmd::kCut))->IsEnabled());
+  EXPECT_TRUE(frame->FilledMenuBar()->FindItem(ToWxId(cmd::kUnpin))->IsEnabled());
 }
 
 namespace {
@@ -412,7 +412,7 @@ TEST_F(MainFrame, PluginAndLayoutPlacesOfTheMenusAreFilled) {
   Open();
   // The page's context menu has them too.
   std::unique_ptr<wxMenu> context(BuildContextMenu(0));
-  wxMenuBar* bar = frame->GetMenuBar();
+  wxMenuBar* bar = frame->FilledMenuBar();
   SetPluginMenuEntries({});
   for (auto [id, label] : {std::pair{20300, "Slider"}, std::pair{20301, "Gauge"}}) {
     wxMenuItem* item = bar->FindItem(ToWxId(id));

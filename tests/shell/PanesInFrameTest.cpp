@@ -142,7 +142,7 @@ TEST_F(UiPanesInFrame, LayoutCommandsSaveListAndRemoveCustomLayouts) {
     return int(wxID_OK);
   };
   frame->Router().Dispatch(cmd::kSaveLayout);
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(cmd::kLayoutCustomFirst);
+  wxMenuItem* item = frame->FilledMenuBar()->FindItem(cmd::kLayoutCustomFirst);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetItemLabelText(), "Wide & Tall");
   EXPECT_TRUE(Enabled(frame, cmd::kRemoveLayout));
@@ -163,7 +163,7 @@ TEST_F(UiPanesInFrame, LayoutCommandsSaveListAndRemoveCustomLayouts) {
   prompt.answers = {platform::MessageAnswer::Yes};
   frame->Router().Dispatch(cmd::kRemoveLayout);
   EXPECT_FALSE(Enabled(frame, cmd::kRemoveLayout));
-  EXPECT_EQ(frame->GetMenuBar()->FindItem(cmd::kLayoutCustomFirst), nullptr);
+  EXPECT_EQ(frame->FilledMenuBar()->FindItem(cmd::kLayoutCustomFirst), nullptr);
   ASSERT_GE(prompt.messages.size(), 2u);
   EXPECT_EQ(prompt.messages.back().caption, "Confirm Remove");
 }

@@ -550,7 +550,7 @@ TEST_F(ShellCommandsFrame, ViewTogglesFlipTheirPreferenceAndCheckMark) {
                          cmd::kRulersToggle};
   for (int id : toggles) {
     SCOPED_TRACE(id);
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(ToWxId(id));
+    wxMenuItem* item = frame->FilledMenuBar()->FindItem(ToWxId(id));
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->IsCheckable());
     for (int round = 0; round < 2; ++round) {

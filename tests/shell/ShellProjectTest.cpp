@@ -97,7 +97,7 @@ TEST_F(UiShellProject, CommandLineProjectShowsItsFirstPageInTheDefaultFrame) {
   // The Object menu lists the installation's object plug-ins.
   const CObjectPluginFileList& plugins = Doc().m_objectPluginFiles;
   for (size_t i = 0; i < plugins.GetCount(); ++i) {
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(ToWxId(plugins.GetAt(i).CommandId));
+    wxMenuItem* item = frame->FilledMenuBar()->FindItem(ToWxId(plugins.GetAt(i).CommandId));
     ASSERT_NE(item, nullptr) << plugins.GetAt(i).Name;
     EXPECT_EQ(item->GetItemLabelText().ToStdString(wxConvUTF8), plugins.GetAt(i).Name);
   }
