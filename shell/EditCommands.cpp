@@ -4,7 +4,12 @@
 #include <wx/filename.h>
 #include <wx/time.h>
 
+#ifdef KW_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
+
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "document/CheckPointInfo.h"
@@ -105,11 +110,48 @@ void CEditCommands::AfterObjectsChanged(bool reloadActions) {
 
 bool CEditCommands::ClipboardHasObjects() {
   const long long now = wxGetLocalTimeMillis().GetValue();
-  if (m_clipboardCheckedAt < 0 || now - m_clipboardCheckedAt >= 500 || now < m_clipboardCheckedAt) {
-    m_bClipboardHasObjects = IsClipboardXmlOfType(kObjectClipboardTag);
-    m_clipboardCheckedAt = now;
+  SClipboardLook& look = *m_pClipboardLook;
+  if (look.answered) {
+    look.answered = false;
+    m_bClipboardHasObjects = look.hasObjects;
   }
+  if (m_clipboardCheckedAt >= 0 && now - m_clipboardCheckedAt < 500 && now >= m_clipboardCheckedAt)
+    return m_bClipboardHasObjects;
+  m_clipboardCheckedAt = now;
+#ifdef KW_HAVE_GTK3
+  // Waiting for the answer ran an event loop of its own each time, the first one also making
+  // the toolkit's clipboard window: a few milliseconds at every look.
+  if (gdk_display_get_default()) {
+    if (look.asking) return m_bClipboardHasObjects;
+    look.asking = true;
+    struct SAsked {
+      std::weak_ptr<SClipboardLook> look;
+      int round;
+    };
+    gtk_clipboard_request_text(
+        gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+        [](GtkClipboard*, const gchar* text, gpointer data) {
+          const std::unique_ptr<SAsked> asked(static_cast<SAsked*>(data));
+          const std::shared_ptr<SClipboardLook> look = asked->look.lock();
+          if (!look || look->round != asked->round) return;
+          look->asking = false;
+          look->answered = true;
+          look->hasObjects = text && IsXmlTextOfType(text, kObjectClipboardTag);
+        },
+        new SAsked{m_pClipboardLook, look.round});
+    return m_bClipboardHasObjects;
+  }
+#endif
+  m_bClipboardHasObjects = IsClipboardXmlOfType(kObjectClipboardTag);
   return m_bClipboardHasObjects;
+}
+
+void CEditCommands::ClipboardTook(bool objects) {
+  SClipboardLook& look = *m_pClipboardLook;
+  ++look.round;
+  look.asking = look.answered = false;
+  m_bClipboardHasObjects = objects;
+  m_clipboardCheckedAt = wxGetLocalTimeMillis().GetValue();
 }
 
 CKivraBaseObject* CEditCommands::ContextObject(bool primaryFirst, bool visibleOnly,
@@ -203,8 +245,8 @@ void CEditCommands::Cut() {
   if (!EditCommandHooks().HasDesignView() || !m_doc.GetPrimarySelectedObject(-1)) return;
   // The objects leave the page only once the clipboard holds them.
   if (!CopyObjectsOrSay()) return;
+  ClipboardTook(true);
   m_doc.CreateCheckpoint(CP_PAGE, "cut object(s)", false, m_doc.GetCurrentPageIndex(), true);
-  m_clipboardCheckedAt = -1;
   m_doc.DeleteSelectedObjects(-1);
   m_doc.SetPrimarySelection("", -1);
   m_doc.SetModifiedFlag();
@@ -215,8 +257,7 @@ void CEditCommands::Cut() {
 
 void CEditCommands::Copy() {
   if (!m_doc.GetPrimarySelectedObject(-1)) return;
-  (void)CopyObjectsOrSay();
-  m_clipboardCheckedAt = -1;
+  if (CopyObjectsOrSay()) ClipboardTook(true);
 }
 
 bool CEditCommands::CopyObjectsOrSay() {

@@ -123,8 +123,10 @@ class CEditCommands {
   CKivraBaseObject* ContextObject(bool primaryFirst, bool visibleOnly, bool frontFirst,
                                   bool* foundBySearch = nullptr) const;
 
-  // Whether the clipboard holds objects; asked at most every half second (each answer is a
-  // round trip to the display server, and update handlers ask once per item).
+  // Whether the clipboard holds objects; asked at most every half second (update handlers ask
+  // once per item). With a display the question goes out without waiting: the answer comes
+  // back through the event loop, and the last answer stands until it does. After this
+  // program's own Copy or Cut the answer is known at once.
   bool ClipboardHasObjects();
 
  private:
@@ -136,8 +138,18 @@ class CEditCommands {
   CDesignDoc& m_doc;
   wxWindow* m_pParent;
   int m_nPageEventsStart = 0;
+  // The clipboard holds what this program just put there.
+  void ClipboardTook(bool objects);
+
   long long m_clipboardCheckedAt = -1;
   bool m_bClipboardHasObjects = false;
+  // Where an answer still on its way lands; it outlives the commands if need be. An answer to
+  // a question asked before the last Copy or Cut (an older round) is dropped.
+  struct SClipboardLook {
+    int round = 0;
+    bool asking = false, answered = false, hasObjects = false;
+  };
+  std::shared_ptr<SClipboardLook> m_pClipboardLook = std::make_shared<SClipboardLook>();
 };
 
 // Installs the handlers on the frame's router and adds their state to the frame's

@@ -4,11 +4,34 @@
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
+#include "objects/ObjectClipboard.h"
+#include "tests/common/GuiTest.h"
 #include "tests/shell/EditCommandsSupport.h"
 
 namespace {
 
 using kwtest::EditCommandsTest;
+
+// Paste is on while the clipboard holds objects: at once after this program's own copy, and
+// soon after another program's text takes their place or objects come back.
+TEST_F(EditCommandsTest, ThePasteStateFollowsTheClipboard) {
+  KW_REQUIRE_DISPLAY();
+  MakePages("A");
+  CEditCommands edit(*doc);
+  Add(DOT_HOTSPOT, "Spot");
+  doc->SetPrimarySelection("Spot", -1);
+  ASSERT_TRUE(CopyTextToClipboard("plain words", true));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return !edit.ClipboardHasObjects(); }));
+  edit.Copy();
+  EXPECT_TRUE(edit.ClipboardHasObjects());
+  ASSERT_TRUE(CopyTextToClipboard("plain words", true));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return !edit.ClipboardHasObjects(); }));
+  ASSERT_TRUE(CopyTextToClipboard(std::string("<") + kObjectClipboardTag + "><Object/>", true));
+  EXPECT_TRUE(kwtest::WaitFor([&] { return edit.ClipboardHasObjects(); }));
+  edit.Cut();
+  EXPECT_TRUE(edit.ClipboardHasObjects());
+  EXPECT_EQ(ObjectNames(), "");
+}
 
 TEST_F(EditCommandsTest, NextAndPreviousPageWrapAround) {
   MakePages("ABC");
