@@ -334,7 +334,7 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
 
   // Its main window with the project (--all: by default xdotool takes a window that meets any
   // one condition, such as this test's own frames); a click on the page view focuses it, Insert
-  // adds a page, an unsaved change. The key is in the program's queue before the signal is.
+  // adds a page, an unsaved change.
   std::string window;
   ASSERT_TRUE(kwtest::WaitFor(
       [&] {
@@ -358,6 +358,10 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
   // Right of the panes and above the size meter: the page view.
   Run("xdotool mousemove --sync --window " + window + " " + std::to_string(width * 7 / 10) + " " +
       std::to_string(height * 6 / 10) + " click 1 key Insert");
+  // The title's mark says the change is in; only then does the signal come.
+  EXPECT_TRUE(kwtest::WaitFor(
+      [&] { return Run("xdotool getwindowname " + window).rfind("*Demo.kw6", 0) == 0; },
+      std::chrono::seconds(10)));
 
   ::kill(child, SIGTERM);
   int status = 0;
