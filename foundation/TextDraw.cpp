@@ -580,20 +580,23 @@ wxFont FontOfPixelHeight(const wxFontInfo& info) {
     return dc.GetCharHeight() <= pixels;
   };
   // A character is about 1.15 em high and an em 4/3 pixel a point: the guess is seldom off by
-  // more than one. The heights grow with the size, so the first fitting size below a size
-  // that does not fit is the answer.
-  constexpr int kLargest = 2000;
-  int size = std::clamp(int(pixels * 0.65), 1, kLargest);
-  if (fits(size)) {
-    while (size < kLargest && fits(size + 1)) ++size;
-  } else {
-    do --size;
-    while (size >= 1 && !fits(size));
-    // Not even the smallest size fits: the toolkit's own search decides what that gives.
-    if (size < 1) return wxFont(info);
-  }
+  // more than one.
+  const int size = LargestFittingSize(int(pixels * 0.65), 2000, fits);
+  // Not even the smallest size fits: the toolkit's own search decides what that gives.
+  if (size < 1) return wxFont(info);
   font.SetPointSize(size);
   return font;
+}
+
+int LargestFittingSize(int guess, int largest, const std::function<bool(int)>& fits) {
+  int size = std::clamp(guess, 1, largest);
+  if (fits(size)) {
+    while (size < largest && fits(size + 1)) ++size;
+    return size;
+  }
+  do --size;
+  while (size >= 1 && !fits(size));
+  return std::max(size, 0);
 }
 
 wxFont CreateTextFont(const STextFont& font) {

@@ -7,6 +7,7 @@
 // so a larger magnitude is a larger font. Faces are handed to the toolkit as they are; the
 // font system substitutes an installed face when the named one is missing.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,10 @@ wxFont CreateTextFont(const STextFont& font);
 // and doubling from its default size, measuring each; this starts from the size the height
 // suggests and measures two or three. An info in points is simply made.
 wxFont FontOfPixelHeight(const wxFontInfo& info);
+// The search FontOfPixelHeight makes, for any measure: the largest whole size from 1 to
+// largest for which fits holds, starting at guess (what is measured grows with the size, so
+// the first fitting size below one that does not fit is the answer). 0 when none fits.
+int LargestFittingSize(int guess, int largest, const std::function<bool(int)>& fits);
 
 // The width of text and the line height of the selected font, as the old text-extent call
 // gives them (tabs are not expanded).

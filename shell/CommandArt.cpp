@@ -116,14 +116,7 @@ const wxFont& LabelFont(int height, bool bold) {
     gc->GetTextExtent("g", &w, &h);
     return std::ceil(h) <= height;
   };
-  int size = std::clamp(int(height * 0.65), 1, 200);
-  if (fits(size)) {
-    while (size < 200 && fits(size + 1)) ++size;
-  } else {
-    while (size > 1 && !fits(size - 1)) --size;
-    if (size > 1) --size;
-  }
-  it->second = sized(size);
+  it->second = sized(std::max(1, LargestFittingSize(int(height * 0.65), 200, fits)));
   return it->second;
 }
 

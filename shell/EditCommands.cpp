@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -136,7 +137,9 @@ bool CEditCommands::ClipboardHasObjects() {
           if (!look || look->round != asked->round) return;
           look->asking = false;
           look->answered = true;
-          look->hasObjects = text && IsXmlTextOfType(text, kObjectClipboardTag);
+          // Only the start tells: the text may be long.
+          look->hasObjects =
+              text && IsXmlTextOfType(std::string(text, ::strnlen(text, 64)), kObjectClipboardTag);
         },
         new SAsked{m_pClipboardLook, look.round});
     return m_bClipboardHasObjects;
