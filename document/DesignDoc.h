@@ -281,7 +281,10 @@ class CDesignDoc {
   [[nodiscard]] bool WriteProjectXml(CXmlDocument& doc);
   // openedPath is always left empty.
   [[nodiscard]] bool LoadProjectXml(const std::string& path, std::string& openedPath);
-  bool ReadProjectXml(CXmlDocument& doc);
+  // pagesRead: the pages as ReadPages read them from doc elsewhere, with what it returned;
+  // null to read them here.
+  bool ReadProjectXml(CXmlDocument& doc, std::unique_ptr<CPageTable> pagesRead = nullptr,
+                      bool pagesReadWell = true);
   // Starts reading and parsing the project file at path on a thread, for the next open of it
   // (the command-line project, while the main window is built).
   void PrefetchProjectXml(const std::string& path);

@@ -170,12 +170,19 @@ bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
   return true;
 }
 
-bool CDesignDoc::ReadProjectXml(CXmlDocument& doc) {
+bool CDesignDoc::ReadProjectXml(CXmlDocument& doc, std::unique_ptr<CPageTable> pagesRead,
+                                bool pagesReadWell) {
   std::string id;
   if (!doc.FindElement("/DocumentData") || !XmlReadString(doc, "ProductID", id)) return false;
   m_docInfo.ReadXml(doc);
   if (!ReadProjectInfo(m_projectInfo, doc)) return false;
-  if (!ReadPages(m_pages, doc)) return false;
+  if (pagesRead) {
+    for (size_t i = 0; i < m_pages.size(); ++i)
+      if ((*pagesRead)[i]) m_pages[i] = std::move((*pagesRead)[i]);
+    if (!pagesReadWell) return false;
+  } else if (!ReadPages(m_pages, doc)) {
+    return false;
+  }
   doc.ResetChildPosition();
   m_missingTech.ReadXml(doc, &m_requiredTechs);
   doc.ResetChildPosition();
@@ -217,6 +224,9 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   const std::string file = FindExistingPathNoCase(path);
   int codePage = textcodec::kUtf8CodePage;
   std::unique_ptr<CXmlDocument> owned = m_pPrefetch ? m_pPrefetch->Take(file, codePage) : nullptr;
+  bool pagesReadWell = false;
+  std::unique_ptr<CPageTable> pagesRead =
+      m_pPrefetch ? m_pPrefetch->TakePages(pagesReadWell) : nullptr;
   m_pPrefetch.reset();
   const bool prefetched = owned != nullptr;
   if (!prefetched) owned = std::make_unique<CXmlDocument>();
@@ -238,7 +248,8 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
     idle();
     return false;
   }
-  if (!ReadProjectXml(doc)) return fail("Its project information or its pages are damaged.");
+  if (!ReadProjectXml(doc, std::move(pagesRead), pagesReadWell))
+    return fail("Its project information or its pages are damaged.");
   m_nFileCodePage = codePage;
   Frame().ShowIdlePrompt();
   return true;

@@ -7,9 +7,12 @@
 #include "foundation/Paths.h"
 #include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
+#include "objects/DesignObjectFactory.h"
 
-CProjectPrefetch::CProjectPrefetch(const std::string& path)
-    : m_thread([this, path] { Read(path); }) {}
+CProjectPrefetch::CProjectPrefetch(const std::string& path) {
+  KeepToolkitDefaultsForOtherThreads();
+  m_thread = std::thread([this, path] { Read(path); });
+}
 
 CProjectPrefetch::~CProjectPrefetch() { Wait(); }
 
@@ -24,6 +27,15 @@ void CProjectPrefetch::Read(const std::string& path) {
   auto doc = std::make_unique<CXmlDocument>();
   int codePage = textcodec::kUtf8CodePage;
   if (!textcodec::LoadXmlBytes(bytes, *doc, &codePage) || !doc->HasRootElement()) return;
+  // The pages are most of the open's work; the rest is read on the main thread, from where
+  // the parse left the document.
+  int parent, element, child;
+  doc->GetPosition(parent, element, child);
+  if (doc->FindElement("/DocumentData")) {
+    m_pPages = std::make_unique<CPageTable>();
+    m_bPagesRead = ReadPages(*m_pPages, *doc);
+  }
+  doc->SetPosition(parent, element, child);
   m_strFile = file;
   m_bytes = std::move(bytes);
   m_pDoc = std::move(doc);
@@ -58,7 +70,20 @@ std::unique_ptr<CXmlDocument> CProjectPrefetch::Take(const std::string& file, in
     doc.reset();
   else
     codePage = m_nCodePage;
+  if (!doc) m_pPages.reset();
   m_bytes.clear();
   m_bytes.shrink_to_fit();
   return doc;
+}
+
+std::unique_ptr<CPageTable> CProjectPrefetch::TakePages(bool& read) {
+  Wait();
+  if (m_pDoc) m_pPages.reset();  // the document was not taken
+  std::unique_ptr<CPageTable> pages = std::move(m_pPages);
+  if (!pages) return nullptr;
+  for (const auto& page : *pages)
+    if (page)
+      for (const auto& object : page->Objects) FinishObjectReadOffMainThread(*object);
+  read = m_bPagesRead;
+  return pages;
 }

@@ -1,17 +1,20 @@
 #pragma once
 // A project file read and parsed on a thread of its own, started as soon as the command line
-// names it, so that the open finds its text ready once the main window is up. The open takes
-// it only for the same file with the very bytes that were parsed; otherwise it reads the file
-// itself (and says why when it cannot).
+// names it, so that the open finds its text and its pages ready once the main window is up.
+// The open takes it only for the same file with the very bytes that were parsed; otherwise it
+// reads the file itself (and says why when it cannot).
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "document/DesignDoc.h"
 
 class CXmlDocument;
 
 class CProjectPrefetch {
  public:
   // Starts reading the project at path (a stored or native path, as the open is given it).
+  // Called on the main thread.
   explicit CProjectPrefetch(const std::string& path);
   ~CProjectPrefetch();
   CProjectPrefetch(const CProjectPrefetch&) = delete;
@@ -23,6 +26,10 @@ class CProjectPrefetch {
   // when this prefetch read that file and the file still holds the bytes it parsed; else null.
   // A second call gives null.
   std::unique_ptr<CXmlDocument> Take(const std::string& file, int& codePage);
+  // The pages of the document Take gave, read as ReadPages reads them, with what that read
+  // returned; null when Take gave none. Each object is finished on the main thread
+  // (FinishObjectReadOffMainThread) before it is given. A second call gives null.
+  std::unique_ptr<CPageTable> TakePages(bool& read);
 
  private:
   void Read(const std::string& path);
@@ -31,5 +38,7 @@ class CProjectPrefetch {
   std::string m_bytes;
   std::unique_ptr<CXmlDocument> m_pDoc;
   int m_nCodePage = 0;
+  std::unique_ptr<CPageTable> m_pPages;
+  bool m_bPagesRead = false;
   std::thread m_thread;
 };

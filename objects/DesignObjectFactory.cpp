@@ -62,6 +62,16 @@ std::unique_ptr<CKivraBaseObject> CreateObjectOfType(int32_t code) {
   }
 }
 
+void KeepToolkitDefaultsForOtherThreads() {
+  // Their constructors keep what they asked the toolkit.
+  CKivraVideoObject video;
+  CKivraTreeObject tree;
+}
+
+void FinishObjectReadOffMainThread(CKivraBaseObject& object) {
+  if (auto* plugin = dynamic_cast<CKivraPluginObject*>(&object)) plugin->FinishReadOffMainThread();
+}
+
 void RegisterDesignObjectClasses() {
   CKivraBaseObject::ClassInfo();
   CKivraButtonObject::ClassInfo();

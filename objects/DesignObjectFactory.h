@@ -25,6 +25,14 @@ const SDesignObjectKind* FindDesignObjectKind(int32_t code);
 // names no kind. It is neither named nor added to a page; the caller owns it.
 std::unique_ptr<CKivraBaseObject> CreateObjectOfType(int32_t code);
 
+// Objects may be made and read on another thread (a project read ahead) once the main thread
+// has called this: it keeps the toolkit's values that their defaults come from, which only the
+// main thread may ask for.
+void KeepToolkitDefaultsForOtherThreads();
+// On the main thread, for an object read on another thread: does what its read left to the
+// main thread (a plug-in object's instance).
+void FinishObjectReadOffMainThread(CKivraBaseObject& object);
+
 // Makes sure every kind class is registered for re-creation by class name, also in programs
 // that never name the classes themselves.
 void RegisterDesignObjectClasses();

@@ -2,6 +2,7 @@
 
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
+#include <wx/thread.h>
 
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
@@ -45,6 +46,13 @@ bool CKivraPluginObject::CreatePluginInstance() {
     if (!FindEvent(name)) Events.push_back(std::make_unique<CQXEvent>(name, args));
   }
   return true;
+}
+
+void CKivraPluginObject::FinishReadOffMainThread() {
+  if (!m_bInstanceOwed) return;
+  m_bInstanceOwed = false;
+  if (!Instance) CreatePluginInstance();
+  if (Instance) Instance->SetProperties(CustomData);
 }
 
 void CKivraPluginObject::ReleasePluginInstance() {
@@ -130,9 +138,13 @@ bool CKivraPluginObject::ReadXml(CXmlDocument& doc) {
     XmlReadString(doc, "DLLFile", DLLFile);
     std::string data;
     if (XmlReadString(doc, "CustomData", data)) {
-      if (!Instance) CreatePluginInstance();
       CustomData = data;
-      if (Instance) Instance->SetProperties(CustomData);
+      if (wxThread::IsMain()) {
+        if (!Instance) CreatePluginInstance();
+        if (Instance) Instance->SetProperties(CustomData);
+      } else {
+        m_bInstanceOwed = true;
+      }
     }
     doc.LeaveElement();
   }

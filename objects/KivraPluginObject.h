@@ -23,8 +23,13 @@ class CKivraPluginObject : public CKivraBaseObject {
   void ReloadResources() override;
   // The plug-in declares the events: the designer never prunes or reorders them.
   void RebuildEvents() override {}
+  // Off the main thread the instance is not made (plug-ins are toolkit code): the object keeps
+  // what it read until FinishReadOffMainThread.
   bool ReadXml(CXmlDocument& doc) override;
   bool WriteXml(CXmlDocument& doc) override;
+  // On the main thread, once an object read on another thread is handed over: makes the
+  // instance and gives it the properties read, as the read itself would have.
+  void FinishReadOffMainThread();
 
   // True when an instance exists afterwards. An existing instance is kept (with the scripts
   // of its events); a new one adds the events it declares that the object lacks.
@@ -49,4 +54,7 @@ class CKivraPluginObject : public CKivraBaseObject {
   std::string MouseClickSound;
   // The properties text as last read; what is stored while no instance exists.
   std::string CustomData;
+
+ private:
+  bool m_bInstanceOwed = false;
 };

@@ -1,10 +1,13 @@
 #include "objects/KivraVideoObject.h"
 
+#include <atomic>
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include <wx/thread.h>
 
 #include "foundation/FileEntry.h"
 #include "foundation/RasterImage.h"
@@ -20,7 +23,7 @@ KW_IMPLEMENT_SERIAL(CKivraVideoObject, 1)
 
 namespace {
 // The system colour as a colour value; the Windows default when no toolkit runs.
-COLORREF SystemColour(wxSystemColour index, COLORREF fallback) {
+COLORREF LiveSystemColour(wxSystemColour index, COLORREF fallback) {
   // wxTheApp casts to wxApp, which a console-only program's application object is not.
   const wxAppConsole* app = wxAppConsole::GetInstance();
   if (!app || !app->IsGUI()) return fallback;
@@ -29,11 +32,22 @@ COLORREF SystemColour(wxSystemColour index, COLORREF fallback) {
   return static_cast<COLORREF>(c.Red()) | (static_cast<COLORREF>(c.Green()) << 8) |
          (static_cast<COLORREF>(c.Blue()) << 16);
 }
+
+// The toolkit answers on the main thread only; an object made on another thread (a project
+// read ahead) takes what the main thread last had.
+COLORREF SystemColour(wxSystemColour index, COLORREF fallback, std::atomic<COLORREF>& kept) {
+  if (!wxThread::IsMain()) return kept.load(std::memory_order_relaxed);
+  const COLORREF c = LiveSystemColour(index, fallback);
+  kept.store(c, std::memory_order_relaxed);
+  return c;
+}
+
+std::atomic<COLORREF> g_keptBack{0xF0F0F0}, g_keptFore{0x000000};
 }  // namespace
 
 CKivraVideoObject::CKivraVideoObject()
-    : CtrlBackColor(SystemColour(wxSYS_COLOUR_BTNFACE, 0xF0F0F0)),
-      CtrlForeColor(SystemColour(wxSYS_COLOUR_BTNTEXT, 0x000000)) {
+    : CtrlBackColor(SystemColour(wxSYS_COLOUR_BTNFACE, 0xF0F0F0, g_keptBack)),
+      CtrlForeColor(SystemColour(wxSYS_COLOUR_BTNTEXT, 0x000000, g_keptFore)) {
   Type = DOT_VIDEO;
   CreateDefaultEvents();
 }

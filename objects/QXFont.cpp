@@ -1,10 +1,12 @@
 #include "objects/QXFont.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
+#include <wx/thread.h>
 
 #include "foundation/TextDraw.h"
 #include "foundation/XmlDocument.h"
@@ -133,13 +135,19 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
 }
 
 int ScreenLogPixelsY() {
+  // The toolkit answers on the main thread only; an object made on another thread (a project
+  // read ahead) takes what the main thread last had.
+  static std::atomic<int> kept{96};
+  if (!wxThread::IsMain()) return kept.load(std::memory_order_relaxed);
+  int dpi = 96;
   // wxTheApp casts to wxApp, which a console-only program's application object is not.
   const wxAppConsole* app = wxAppConsole::GetInstance();
   if (app && app->IsGUI()) {
-    const int dpi = wxGetDisplayPPI().GetHeight();
-    if (dpi > 0) return dpi;
+    const int screen = wxGetDisplayPPI().GetHeight();
+    if (screen > 0) dpi = screen;
   }
-  return 96;
+  kept.store(dpi, std::memory_order_relaxed);
+  return dpi;
 }
 
 int PointSizeToLogicalHeight(int points) { return -MulDiv(points, ScreenLogPixelsY(), 72); }

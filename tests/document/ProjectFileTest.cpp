@@ -13,6 +13,7 @@
 #include "objects/DesignObjectFactory.h"
 #include "objects/QuickAction.h"
 #include "tests/document/DesignDocTestSupport.h"
+#include "tests/objects/KindSamples.h"
 
 namespace fs = std::filesystem;
 
@@ -164,6 +165,33 @@ TEST_F(DesignDocTest, AProjectReadAheadIsTakenOnlyWhileTheFileHoldsWhatWasRead) 
   doc->PrefetchProjectXml(path);
   ASSERT_TRUE(doc->OnOpenDocument(other));
   EXPECT_EQ(doc->GetPageCount(), 1);
+}
+
+// The pages read on the thread are the pages the open reads itself: objects of every kind, and
+// objects whose missing fields take defaults that only the main thread may ask the toolkit for.
+TEST_F(DesignDocTest, PagesReadAheadAreThePagesTheOpenReadsItself) {
+  MakePages("AB");
+  for (const kwtest::SKindSample& sample : kwtest::kKindSamples)
+    doc->GetPage(0)->Objects.push_back(kwtest::MakeSample(sample.code));
+  const std::string path = projects / "Kinds.kw6";
+  ASSERT_TRUE(doc->SaveProjectXml(path, true));
+  std::string text = ReadFile(path);
+  const std::string bare = "<Object>\r\n<Type>" + std::to_string(DOT_VIDEO) +
+                           "</Type>\r\n</Object>\r\n<Object>\r\n<Type>" +
+                           std::to_string(DOT_TREE) + "</Type>\r\n</Object>\r\n";
+  const size_t secondPage = text.find("<Page>", text.find("<Page>") + 1);
+  ASSERT_NE(secondPage, std::string::npos);
+  text.insert(text.find("</Page>", secondPage), bare);
+  WriteFile(path, text);
+
+  const auto savedAfterOpen = [&](bool ahead, const std::string& copy) {
+    if (ahead) doc->PrefetchProjectXml(path);
+    EXPECT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(doc->GetPage(1)->Objects.size(), 2u);
+    EXPECT_TRUE(doc->SaveProjectXml(copy, false));
+    return ReadFile(copy);
+  };
+  EXPECT_EQ(savedAfterOpen(true, projects / "ahead.kw6"), savedAfterOpen(false, projects / "here.kw6"));
 }
 
 // A damaged project names the line where reading stopped and what was expected there.

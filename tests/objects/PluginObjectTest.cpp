@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
+#include "objects/DesignObjectFactory.h"
 #include "objects/KivraPluginObject.h"
 #include "tests/objects/ObjectTestSupport.h"
 
@@ -78,6 +80,28 @@ TEST(PluginObject, ReadingCreatesTheInstanceWhichAddsOnlyMissingEvents) {
   const std::vector<uint8_t> bytes = kwtest::StoreRecord(object);
   const std::string live = "live=k=v";
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), live.begin(), live.end()), bytes.end());
+}
+
+// A project read ahead reads its objects on another thread; plug-ins are toolkit code, so the
+// instance is made once the object is handed to the main thread, and ends as a read there.
+TEST(PluginObject, ReadOnAnotherThreadTheInstanceIsMadeOnTheMainThread) {
+  kwtest::CInstalled<CFakeDoc> doc;
+  CKivraPluginObject onMain;
+  ASSERT_TRUE(ReadObjectXml(onMain, ObjectXml(kElement)));
+  doc.services.plugin = {};
+
+  CKivraPluginObject ahead;
+  bool read = false;
+  std::thread([&] { read = ReadObjectXml(ahead, ObjectXml(kElement)); }).join();
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(ahead.Instance);
+  EXPECT_TRUE(doc.services.plugin.created.empty());
+  FinishObjectReadOffMainThread(ahead);
+  ASSERT_TRUE(ahead.Instance);
+  EXPECT_EQ(doc.services.plugin.propertiesSet, std::vector<std::string>{"k=v"});
+  EXPECT_EQ(WriteObjectXml(ahead), WriteObjectXml(onMain));
+  FinishObjectReadOffMainThread(ahead);  // once only
+  EXPECT_EQ(doc.services.plugin.created.size(), 1u);
 }
 
 TEST(PluginObject, WithoutItsPluginTheObjectKeepsAndStoresWhatItRead) {
