@@ -574,16 +574,38 @@ wxFont FontOfPixelHeight(const wxFontInfo& info) {
   wxFont font(points);
   if (!font.IsOk()) return wxFont(info);
   wxScreenDC dc;
-  auto fits = [&](int size) {
-    font.SetPointSize(size);
-    dc.SetFont(font);
-    return dc.GetCharHeight() <= pixels;
+  int measuredSize = 0, measuredHeight = 0;
+  auto heightAt = [&](int size) {
+    if (size != measuredSize) {
+      font.SetPointSize(size);
+      dc.SetFont(font);
+      measuredSize = size;
+      measuredHeight = dc.GetCharHeight();
+    }
+    return measuredHeight;
   };
-  // A character is about 1.15 em high and an em 4/3 pixel a point: the guess is seldom off by
-  // more than one.
-  const int size = LargestFittingSize(int(pixels * 0.65), 2000, fits);
+  int fitSize = 0, fitHeight = 0;
+  auto fits = [&](int size) {
+    const int height = heightAt(size);
+    if (height > pixels) return false;
+    if (size > fitSize) fitSize = size, fitHeight = height;
+    return true;
+  };
+  // The search's answer does not hang on the guess, but each size it tries loads a font, the
+  // dearest part of the start's first paint. The guess is the height a point of the last font
+  // made here had (one display, much the same faces), corrected by the height it gives; the
+  // first takes a character as about 1.15 em high and an em as 4/3 pixel a point. Only the
+  // main thread has a screen DC.
+  static double pixelsPerPoint = 1.15 * 4 / 3;
+  int guess = std::clamp(int(pixels / pixelsPerPoint), 1, 2000);
+  // Never far from the guess: the search walks one size at a time.
+  if (const int height = heightAt(guess); height > 0)
+    guess = std::clamp(int(double(pixels) * guess / height), std::max(1, guess / 2),
+                       std::min(2000, guess * 2));
+  const int size = LargestFittingSize(guess, 2000, fits);
   // Not even the smallest size fits: the toolkit's own search decides what that gives.
   if (size < 1) return wxFont(info);
+  if (fitSize == size && fitHeight > 0) pixelsPerPoint = double(fitHeight) / size;
   font.SetPointSize(size);
   return font;
 }

@@ -68,7 +68,7 @@ wxFont CreateTextFont(const STextFont& font);
 // The font wxFont(info) makes for a font info given in pixels: the largest whole point size
 // whose character height on the screen fits the pixel height. The toolkit finds it by halving
 // and doubling from its default size, measuring each; this starts from the size the height
-// suggests and measures two or three. An info in points is simply made.
+// suggests by the last font made and mostly measures two. An info in points is simply made.
 wxFont FontOfPixelHeight(const wxFontInfo& info);
 // The search FontOfPixelHeight makes, for any measure: the largest whole size from 1 to
 // largest for which fits holds, starting at guess (what is measured grows with the size, so

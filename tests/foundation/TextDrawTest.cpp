@@ -396,6 +396,8 @@ TEST(TextDraw, FontOfPixelHeightIsTheToolkitsOwnFont) {
   std::vector<int> heights;
   for (int h = 1; h <= 64; ++h) heights.push_back(h);
   for (int h : {72, 96, 120, 200}) heights.push_back(h);
+  // The search starts from what the last font gave: also after a much larger one.
+  for (int h = 61; h >= 1; h -= 6) heights.push_back(h);
   for (const char* face : {"Arial", "DejaVu Sans", "Verdana", "", "No Such Face 123"})
     for (const bool bold : {false, true})
       for (const bool italic : {false, true})
