@@ -185,6 +185,10 @@ void CDesignDoc::PrefetchProjectXml(const std::string& path) {
     m_pPrefetch = std::make_unique<CProjectPrefetch>(path);
 }
 
+void CDesignDoc::PrefetchProjectPages() {
+  if (m_pPrefetch) m_pPrefetch->ReadPagesToo();
+}
+
 CDesignDoc::~CDesignDoc() {
   // The frame may already be gone when the document goes last.
   m_pFrame = &m_defaultFrame;

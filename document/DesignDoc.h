@@ -288,6 +288,9 @@ class CDesignDoc {
   // Starts reading and parsing the project file at path on a thread, for the next open of it
   // (the command-line project, while the main window is built).
   void PrefetchProjectXml(const std::string& path);
+  // Lets that thread read the project's pages too (CProjectPrefetch::ReadPagesToo): at the
+  // start, once the main window exists.
+  void PrefetchProjectPages();
   // The code page the project file was read in (textcodec::kUtf8CodePage for UTF-8 and for a
   // new project); saving writes it back in it while it can hold every character.
   int GetFileCodePage() const { return m_nFileCodePage; }

@@ -9,14 +9,30 @@
 #include "foundation/XmlDocument.h"
 #include "objects/DesignObjectFactory.h"
 
-CProjectPrefetch::CProjectPrefetch(const std::string& path) {
-  KeepToolkitDefaultsForOtherThreads();
-  m_thread = std::thread([this, path] { Read(path); });
-}
+CProjectPrefetch::CProjectPrefetch(const std::string& path)
+    : m_thread([this, path] { Read(path); }) {}
 
 CProjectPrefetch::~CProjectPrefetch() { Wait(); }
 
+void CProjectPrefetch::ReadPagesToo() {
+  {
+    std::lock_guard<std::mutex> lock(m_turnLock);
+    if (m_pagesTurn != Pages::Undecided) return;
+  }
+  KeepToolkitDefaultsForOtherThreads();
+  {
+    std::lock_guard<std::mutex> lock(m_turnLock);
+    m_pagesTurn = Pages::Read;
+  }
+  m_turnChanged.notify_all();
+}
+
 void CProjectPrefetch::Wait() {
+  {
+    std::lock_guard<std::mutex> lock(m_turnLock);
+    if (m_pagesTurn == Pages::Undecided) m_pagesTurn = Pages::Left;
+  }
+  m_turnChanged.notify_all();
   if (m_thread.joinable()) m_thread.join();
 }
 
@@ -29,9 +45,15 @@ void CProjectPrefetch::Read(const std::string& path) {
   if (!textcodec::LoadXmlBytes(bytes, *doc, &codePage) || !doc->HasRootElement()) return;
   // The pages are most of the open's work; the rest is read on the main thread, from where
   // the parse left the document.
+  bool readPages = false;
+  {
+    std::unique_lock<std::mutex> lock(m_turnLock);
+    m_turnChanged.wait(lock, [this] { return m_pagesTurn != Pages::Undecided; });
+    readPages = m_pagesTurn == Pages::Read;
+  }
   int parent, element, child;
   doc->GetPosition(parent, element, child);
-  if (doc->FindElement("/DocumentData")) {
+  if (readPages && doc->FindElement("/DocumentData")) {
     m_pPages = std::make_unique<CPageTable>();
     m_bPagesRead = ReadPages(*m_pPages, *doc);
   }

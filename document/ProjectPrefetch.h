@@ -3,7 +3,9 @@
 // names it, so that the open finds its text and its pages ready once the main window is up.
 // The open takes it only for the same file with the very bytes that were parsed; otherwise it
 // reads the file itself (and says why when it cannot).
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -14,13 +16,17 @@ class CXmlDocument;
 class CProjectPrefetch {
  public:
   // Starts reading the project at path (a stored or native path, as the open is given it).
-  // Called on the main thread.
   explicit CProjectPrefetch(const std::string& path);
   ~CProjectPrefetch();
   CProjectPrefetch(const CProjectPrefetch&) = delete;
   CProjectPrefetch& operator=(const CProjectPrefetch&) = delete;
 
-  // Waits until the read is over (Take waits too).
+  // On the main thread: lets the thread read the pages once it has parsed the file. Their
+  // objects' defaults come from the toolkit, which this asks first; at the start that waits
+  // until the main window has loaded the toolkit's theme, which the toolkit's answers need.
+  // Without it the open reads the pages itself.
+  void ReadPagesToo();
+  // Waits until the read is over; pages not yet let in are not read (Take waits too).
   void Wait();
   // The parsed document of the native file `file` with the code page its text was read in,
   // when this prefetch read that file and the file still holds the bytes it parsed; else null.
@@ -40,5 +46,8 @@ class CProjectPrefetch {
   int m_nCodePage = 0;
   std::unique_ptr<CPageTable> m_pPages;
   bool m_bPagesRead = false;
+  enum class Pages { Undecided, Read, Left } m_pagesTurn = Pages::Undecided;
+  std::mutex m_turnLock;
+  std::condition_variable m_turnChanged;
   std::thread m_thread;
 };

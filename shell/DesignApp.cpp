@@ -345,6 +345,8 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     SetPluginMenuEntries(std::move(plugins));
   }
   m_pFrame = new CMainFrame(m_pRecent.get());
+  // The window has loaded the toolkit's theme, which the pages' objects ask for their defaults.
+  if (m_pDocument && m_bOpenAtStartup) m_pDocument->PrefetchProjectPages();
   const bool created = m_pDocument ? m_pFrame->CreateFrame(ShellPreferencesOf(m_pDocument->m_preferences))
                                    : m_pFrame->CreateFrame();
   if (!created) {

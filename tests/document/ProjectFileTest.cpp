@@ -184,14 +184,18 @@ TEST_F(DesignDocTest, PagesReadAheadAreThePagesTheOpenReadsItself) {
   text.insert(text.find("</Page>", secondPage), bare);
   WriteFile(path, text);
 
-  const auto savedAfterOpen = [&](bool ahead, const std::string& copy) {
-    if (ahead) doc->PrefetchProjectXml(path);
+  enum Ahead { kNothing, kParse, kParseAndPages };
+  const auto savedAfterOpen = [&](Ahead ahead, const std::string& copy) {
+    if (ahead != kNothing) doc->PrefetchProjectXml(path);
+    if (ahead == kParseAndPages) doc->PrefetchProjectPages();
     EXPECT_TRUE(doc->OnOpenDocument(path));
     EXPECT_EQ(doc->GetPage(1)->Objects.size(), 2u);
     EXPECT_TRUE(doc->SaveProjectXml(copy, false));
     return ReadFile(copy);
   };
-  EXPECT_EQ(savedAfterOpen(true, projects / "ahead.kw6"), savedAfterOpen(false, projects / "here.kw6"));
+  const std::string here = savedAfterOpen(kNothing, projects / "here.kw6");
+  EXPECT_EQ(savedAfterOpen(kParseAndPages, projects / "pages.kw6"), here);
+  EXPECT_EQ(savedAfterOpen(kParse, projects / "parse.kw6"), here);
 }
 
 // A damaged project names the line where reading stopped and what was expected there.
