@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -538,12 +540,65 @@ CArtAhead& ArtAhead() {
   return ahead;
 }
 
-wxBitmap Render(const std::string& id, const Draw& draw, int size) {
+wxBitmap Render(const std::string& id, const std::function<wxImage()>& draw, int size) {
   if (std::unique_ptr<wxImage> ahead = ArtAhead().Take({id, size}))
     return ahead->IsOk() ? wxBitmap(*ahead) : wxBitmap();
   ArtAhead().Join();
-  wxImage image = RenderImage(draw, size);
+  wxImage image = draw();
   return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+wxBitmap Render(const std::string& id, const Draw& draw, int size) {
+  return Render(id, [&] { return RenderImage(draw, size); }, size);
+}
+
+constexpr std::string_view kGlyphPrefix = "kivra-glyph-";
+
+// Safe off the main thread, as RenderImage. White under a rounded square, opaque but for the
+// corners outside its rounding.
+wxImage GlyphImage(int size, unsigned rgb, const std::string& text) {
+  wxImage image(size, size);
+  std::fill_n(image.GetData(), size_t(size) * size * 3, 255);
+  image.InitAlpha();
+  {
+    std::unique_ptr<wxGraphicsContext> gc(
+        wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromImage(image));
+    if (!gc) return {};
+    gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+    gc->EnableOffset(true);
+    const wxColour fill((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    gc->SetPen(wxPen(fill.ChangeLightness(70)));
+    gc->SetBrush(wxBrush(fill));
+    // As a device context draws it: the outline one pixel inside the box.
+    gc->DrawRoundedRectangle(1, 1, size - 3, size - 3, size / 5.0);
+    const wxString label = wxString::FromUTF8(text);
+    if (!label.empty()) {
+      gc->SetFont(wxFont(wxFontInfo(size >= 24 ? 9 : 6).Bold().Family(wxFONTFAMILY_SWISS)),
+                  wxColour(255, 255, 255));
+      double w = 0, h = 0;
+      gc->GetTextExtent(label, &w, &h);
+      gc->DrawText(label, (size - int(w + 0.5)) / 2, (size - int(h + 0.5)) / 2);
+    }
+  }
+  const int r = std::max(1, size / 6);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const bool corner = (x < r || x >= size - r) && (y < r || y >= size - r);
+      const int dx = x < r ? r - x : x - (size - 1 - r);
+      const int dy = y < r ? r - y : y - (size - 1 - r);
+      image.SetAlpha(x, y, corner && dx * dx + dy * dy > r * r ? 0 : 255);
+    }
+  return image;
+}
+
+// The colour and the text of a glyph art id; false for another id.
+bool ParseGlyphArtId(const std::string& id, unsigned& rgb, std::string& text) {
+  if (id.compare(0, kGlyphPrefix.size(), kGlyphPrefix) != 0) return false;
+  const size_t dash = id.find('-', kGlyphPrefix.size());
+  if (dash == std::string::npos) return false;
+  rgb = unsigned(std::stoul(id.substr(kGlyphPrefix.size(), dash - kGlyphPrefix.size()), nullptr, 16));
+  text = id.substr(dash + 1);
+  return true;
 }
 
 class CDrawnWhenShown : public wxBitmapBundleImpl {
@@ -761,6 +816,12 @@ void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes
   // first paint.
   for (const auto& kind : KindsAndInserts()) want(CommandArtId(kind.second), 16);
   want("kivra-object-plugin", 16);
+  for (const SGlyphArt& glyph :
+       {glyphart::kProject, glyphart::kPage, glyphart::kEvent, glyphart::kScriptedEvent,
+        glyphart::kQuickActions, glyphart::kNoQuickAction, glyphart::kPageTab,
+        glyphart::kProjectSize, glyphart::kMousePosition, glyphart::kObjectPosition,
+        glyphart::kObjectSize})
+    want(GlyphArtId(glyph.rgb, glyph.text), 16);
   for (const auto& [command, size] : commandsAtSizes) want(CommandArtId(command), size);
   ArtAhead().Start(std::move(wanted));
 }
@@ -768,8 +829,21 @@ void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes
 void JoinArtAhead() { ArtAhead().Join(); }
 
 wxImage DrawnArtImage(const std::string& artId, int size) {
+  unsigned rgb = 0;
+  std::string text;
+  if (ParseGlyphArtId(artId, rgb, text)) return GlyphImage(size, rgb, text);
   auto it = DrawnArt().find(artId);
   return it == DrawnArt().end() ? wxImage() : RenderImage(it->second, size);
+}
+
+std::string GlyphArtId(unsigned rgb, const std::string& text) {
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%06X", rgb & 0xFFFFFFu);
+  return std::string(kGlyphPrefix) + colour + "-" + text;
+}
+
+wxBitmap MakeGlyphIcon(int size, unsigned rgb, const std::string& text) {
+  return Render(GlyphArtId(rgb, text), [&] { return GlyphImage(size, rgb, text); }, size);
 }
 
 wxBitmap ObjectKindBitmap(int kind, int size) {

@@ -35,8 +35,31 @@ wxAuiToolBarArt* NewToolbarArt();
 // The picture of an object kind (DesignObjectType; 40 is a plug-in); null for another code.
 wxBitmap ObjectKindBitmap(int kind, int size);
 
+// A small square picture of one colour with a short white text, for commands and panes that
+// have no picture of their own. Taken from the start's thread when it drew it.
+wxBitmap MakeGlyphIcon(int size, unsigned rgb, const std::string& text);
+struct SGlyphArt {
+  unsigned rgb;
+  const char* text;
+};
+// The glyph pictures the start shows at 16 pixels, drawn with its other pictures.
+namespace glyphart {
+inline constexpr SGlyphArt kProject{0x4A7FB5, "P"};
+inline constexpr SGlyphArt kPage{0x5A6E8C, "Pg"};
+inline constexpr SGlyphArt kEvent{0xB0B0B0, "e"};
+inline constexpr SGlyphArt kScriptedEvent{0xC27A2C, "e"};
+inline constexpr SGlyphArt kQuickActions{0xC0A020, "Q"};
+inline constexpr SGlyphArt kNoQuickAction{0xB8B8B8, "Q"};
+inline constexpr SGlyphArt kPageTab{0x4A7FB5, ""};
+inline constexpr SGlyphArt kProjectSize{0x3C8D5A, "MB"};
+inline constexpr SGlyphArt kMousePosition{0x4A7FB5, "+"};
+inline constexpr SGlyphArt kObjectPosition{0xC27A2C, "xy"};
+inline constexpr SGlyphArt kObjectSize{0x8A5BB0, "wh"};
+}  // namespace glyphart
+
 // Draws the designer's own pictures that the start shows, on a thread of their own while the
-// frame is built: the fourteen object kinds at 16 pixels, then these commands' at these sizes.
+// frame is built: the fourteen object kinds and the start's glyph pictures at 16 pixels, then
+// these commands' at these sizes.
 // Each is taken the first time it is asked for, waited for if it is still to come. Once per
 // program, on the main thread; JoinArtAhead waits for the thread (at the latest before exit).
 void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes);
@@ -44,6 +67,8 @@ void JoinArtAhead();
 // The picture of a "kivra-..." art id at size x size pixels, drawn on the calling thread; empty
 // for another id. Safe on any thread while no other thread draws art.
 wxImage DrawnArtImage(const std::string& artId, int size);
+// The art id of a glyph picture, for DrawnArtImage.
+std::string GlyphArtId(unsigned rgb, const std::string& text);
 
 // Where a command's picture comes from: a theme icon name, or a "kivra-..." id drawn here.
 // Empty for a command without a picture.

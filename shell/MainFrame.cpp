@@ -95,14 +95,13 @@ const char* const kWidestStatusTexts[] = {"99999 MB", "-99999, -99999", "-99999,
 struct StatusPaneDef {
   int id;
   const char* tooltip;
-  unsigned colour;
-  const char* glyph;
+  SGlyphArt glyph;
 };
 const StatusPaneDef kStatusPanes[] = {
-    {cmd::kStatusSize, "Project size", 0x3C8D5A, "MB"},
-    {cmd::kStatusMouse, "Mouse position (page coordinates)", 0x4A7FB5, "+"},
-    {cmd::kStatusObjectPosition, "Object position", 0xC27A2C, "xy"},
-    {cmd::kStatusObjectSize, "Object dimensions", 0x8A5BB0, "wh"},
+    {cmd::kStatusSize, "Project size", glyphart::kProjectSize},
+    {cmd::kStatusMouse, "Mouse position (page coordinates)", glyphart::kMousePosition},
+    {cmd::kStatusObjectPosition, "Object position", glyphart::kObjectPosition},
+    {cmd::kStatusObjectSize, "Object dimensions", glyphart::kObjectSize},
 };
 
 // A short glyph for a command without a picture of its own: the initials of its label.
@@ -236,7 +235,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   status->SetStatusWidths(5, StatusPaneWidths(*status).data());
   for (const auto& def : kStatusPanes) {
     auto* p = new CStatusTextPane(status, def.id, def.tooltip);
-    p->SetIcon(MakeGlyphIcon(16, def.colour, def.glyph));
+    p->SetIcon(MakeGlyphIcon(16, def.glyph.rgb, def.glyph.text));
     p->SetText(def.id == cmd::kStatusMouse ? "" : "NO SEL");
     m_statusPanes.push_back(p);
   }

@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "shell/ShellEvents.h"
+#include "shell/CommandArt.h"
 #include "shell/StatusTextPane.h"
 
 namespace {
@@ -20,7 +21,7 @@ CPageTabBar::CPageTabBar(wxWindow* parent, wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-  m_icon = MakeGlyphIcon(kIconSize, 0x4A7FB5, "");
+  m_icon = MakeGlyphIcon(kIconSize, glyphart::kPageTab.rgb, glyphart::kPageTab.text);
   SetMinSize(wxSize(-1, GetBarHeight()));
   Bind(wxEVT_PAINT, &CPageTabBar::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &CPageTabBar::OnLeftDown, this);

@@ -68,10 +68,10 @@ CKWSProjectExplorerTree::~CKWSProjectExplorerTree() {
 
 void CKWSProjectExplorerTree::InitImageList() {
   auto* images = new wxImageList(16, 16, true, kExplorerImageCount);
-  images->Add(MakeGlyphIcon(16, 0x4A7FB5, "P"));   // project
-  images->Add(MakeGlyphIcon(16, 0x5A6E8C, "Pg"));  // page
-  images->Add(MakeGlyphIcon(16, 0xB0B0B0, "e"));   // event without script
-  images->Add(MakeGlyphIcon(16, 0xC27A2C, "e"));   // event with script
+  images->Add(MakeGlyphIcon(16, glyphart::kProject.rgb, glyphart::kProject.text));
+  images->Add(MakeGlyphIcon(16, glyphart::kPage.rgb, glyphart::kPage.text));
+  images->Add(MakeGlyphIcon(16, glyphart::kEvent.rgb, glyphart::kEvent.text));
+  images->Add(MakeGlyphIcon(16, glyphart::kScriptedEvent.rgb, glyphart::kScriptedEvent.text));
   // In image order: button, label, paragraph, image, video, Flash, web, hotspot, input, list
   // box, combo box, progress, tree, plug-in; the same pictures as the Object menu and toolbar,
   // greyed for a hidden object.
@@ -81,8 +81,8 @@ void CKWSProjectExplorerTree::InitImageList() {
   std::vector<wxBitmap> kinds;
   for (int kind : kKinds) kinds.push_back(ObjectKindBitmap(kind, 16));
   for (const wxBitmap& picture : kinds) images->Add(picture);
-  images->Add(MakeGlyphIcon(16, 0xC0A020, "Q"));  // quick action set
-  images->Add(MakeGlyphIcon(16, 0xB8B8B8, "Q"));  // quick action "None"
+  images->Add(MakeGlyphIcon(16, glyphart::kQuickActions.rgb, glyphart::kQuickActions.text));
+  images->Add(MakeGlyphIcon(16, glyphart::kNoQuickAction.rgb, glyphart::kNoQuickAction.text));
   for (const wxBitmap& picture : kinds) images->Add(picture.ConvertToDisabled());
   AssignImageList(images);
   Rebuild();

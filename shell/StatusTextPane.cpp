@@ -1,7 +1,6 @@
 #include "shell/StatusTextPane.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/dcmemory.h>
 #include <wx/settings.h>
 
 #include "foundation/RasterImage.h"
@@ -61,36 +60,4 @@ void GetImageFileSize(const std::string& path, int& width, int& height) {
   if (image.LoadFromFile(path) != 0 || image.IsEmpty()) return;
   width = image.GetWidth();
   height = image.GetHeight();
-}
-
-wxBitmap MakeGlyphIcon(int size, unsigned rgb, const std::string& text) {
-  wxBitmap bitmap(size, size, 32);
-  bitmap.UseAlpha();
-  {
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(wxBrush(wxColour(255, 255, 255)));
-    dc.Clear();
-    const wxColour fill((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-    dc.SetPen(wxPen(fill.ChangeLightness(70)));
-    dc.SetBrush(wxBrush(fill));
-    dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, size / 5.0);
-    wxFont font(wxFontInfo(size >= 24 ? 9 : 6).Bold().Family(wxFONTFAMILY_SWISS));
-    dc.SetFont(font);
-    dc.SetTextForeground(*wxWHITE);
-    const wxString label = wxString::FromUTF8(text);
-    const wxSize ext = dc.GetTextExtent(label);
-    dc.DrawText(label, (size - ext.x) / 2, (size - ext.y) / 2);
-  }
-  // Opaque everywhere the rounded square is; the corners show what lies behind.
-  wxImage image = bitmap.ConvertToImage();
-  if (!image.HasAlpha()) image.InitAlpha();
-  const int r = std::max(1, size / 6);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const bool corner = (x < r || x >= size - r) && (y < r || y >= size - r);
-      const int dx = x < r ? r - x : x - (size - 1 - r);
-      const int dy = y < r ? r - y : y - (size - 1 - r);
-      image.SetAlpha(x, y, corner && dx * dx + dy * dy > r * r ? 0 : 255);
-    }
-  return wxBitmap(image);
 }

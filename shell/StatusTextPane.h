@@ -35,7 +35,3 @@ class CStatusTextPane : public wxWindow {
 
 // The pixel size of an image file; width and height stay as they were when it cannot be read.
 void GetImageFileSize(const std::string& path, int& width, int& height);
-
-// A small square icon of one colour with a short text, for commands and panes that have no
-// picture of their own.
-wxBitmap MakeGlyphIcon(int size, unsigned rgb, const std::string& text);

@@ -123,6 +123,9 @@ TEST(CommandArt, PicturesDrawnOnAnotherThreadAreTheMainThreadsOwn) {
     if (CommandArtId(id).rfind("kivra-", 0) == 0) ids.push_back(CommandArtId(id));
   ids.push_back("kivra-object-plugin");
   ASSERT_GT(ids.size(), 20u);
+  // Glyph pictures: one and two letters, and none.
+  for (const SGlyphArt& glyph : {glyphart::kPage, glyphart::kPageTab, glyphart::kObjectSize})
+    ids.push_back(GlyphArtId(glyph.rgb, glyph.text));
   std::vector<std::string> offMain;
   std::thread([&] {
     for (int size : {16, 24})
@@ -136,6 +139,40 @@ TEST(CommandArt, PicturesDrawnOnAnotherThreadAreTheMainThreadsOwn) {
       EXPECT_EQ(offMain[i++], ImagePixels(onMain)) << id << " at " << size;
     }
   EXPECT_FALSE(DrawnArtImage("document-open", 16).IsOk());
+}
+
+// A glyph picture is a rounded square of its colour, transparent outside its rounded corners,
+// with its letters in white inside.
+TEST(CommandArt, GlyphPicturesAreTheirColourWithWhiteLetters) {
+  KW_REQUIRE_DISPLAY();
+  struct Case {
+    SGlyphArt glyph;
+    int size;
+  };
+  for (const Case& c : {Case{glyphart::kPage, 16}, Case{glyphart::kObjectSize, 16},
+                        Case{glyphart::kPageTab, 16}, Case{{0x336699, "Ab"}, 24}}) {
+    SCOPED_TRACE(testing::Message() << c.glyph.text << " at " << c.size);
+    const wxImage image = MakeGlyphIcon(c.size, c.glyph.rgb, c.glyph.text).ConvertToImage();
+    ASSERT_EQ(image.GetSize(), wxSize(c.size, c.size));
+    ASSERT_TRUE(image.HasAlpha());
+    const int last = c.size - 1;
+    for (const wxPoint corner : {wxPoint(0, 0), wxPoint(last, 0), wxPoint(0, last), wxPoint(last, last)})
+      EXPECT_EQ(image.GetAlpha(corner.x, corner.y), 0);
+    int fill = 0, white = 0;
+    for (int y = 3; y < c.size - 3; ++y)
+      for (int x = 3; x < c.size - 3; ++x) {
+        EXPECT_EQ(image.GetAlpha(x, y), 255);
+        const unsigned rgb = unsigned(image.GetRed(x, y)) << 16 |
+                             unsigned(image.GetGreen(x, y)) << 8 | image.GetBlue(x, y);
+        fill += rgb == c.glyph.rgb;
+        white += rgb == 0xFFFFFF;
+      }
+    EXPECT_GT(fill, (c.size - 6) * (c.size - 6) / 3);
+    if (*c.glyph.text)
+      EXPECT_GT(white, 2);
+    else
+      EXPECT_EQ(white, 0);
+  }
 }
 
 // A picture the frame holds is drawn once for each size it is asked at, then kept; one that
