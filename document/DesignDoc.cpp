@@ -181,6 +181,7 @@ CDesignDoc::CDesignDoc(std::string programFolder)
 void CDesignDoc::PrefetchProjectXml(const std::string& path) {
   // Only a project file: an archive or an older project is opened another way, and may be large.
   m_pPrefetch.reset();
+  m_pPrefetchSpent.reset();
   if (EqualsNoCase(ExtensionOf(path), "kw6"))
     m_pPrefetch = std::make_unique<CProjectPrefetch>(path);
 }

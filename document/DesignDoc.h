@@ -490,6 +490,8 @@ class CDesignDoc {
   std::string m_strLastFileError;
   bool m_bExportFailureShown = false;
   std::unique_ptr<CProjectPrefetch> m_pPrefetch;
+  // The last one the open took from, while it frees what it read.
+  std::unique_ptr<CProjectPrefetch> m_pPrefetchSpent;
   // Where the next open reads the project's content from, when not from its own file.
   std::string m_strContentSource;
   int m_nFileCodePage = 65001;

@@ -223,11 +223,10 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   };
   const std::string file = FindExistingPathNoCase(path);
   int codePage = textcodec::kUtf8CodePage;
-  std::unique_ptr<CXmlDocument> owned = m_pPrefetch ? m_pPrefetch->Take(file, codePage) : nullptr;
+  std::unique_ptr<CProjectPrefetch> ahead = std::move(m_pPrefetch);
+  std::unique_ptr<CXmlDocument> owned = ahead ? ahead->Take(file, codePage) : nullptr;
   bool pagesReadWell = false;
-  std::unique_ptr<CPageTable> pagesRead =
-      m_pPrefetch ? m_pPrefetch->TakePages(pagesReadWell) : nullptr;
-  m_pPrefetch.reset();
+  std::unique_ptr<CPageTable> pagesRead = ahead ? ahead->TakePages(pagesReadWell) : nullptr;
   const bool prefetched = owned != nullptr;
   if (!prefetched) owned = std::make_unique<CXmlDocument>();
   CXmlDocument& doc = *owned;
@@ -252,6 +251,10 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
     return fail("Its project information or its pages are damaged.");
   m_nFileCodePage = codePage;
   Frame().ShowIdlePrompt();
+  if (ahead) {
+    ahead->Discard(std::move(owned));
+    m_pPrefetchSpent = std::move(ahead);
+  }
   return true;
 }
 

@@ -12,7 +12,10 @@
 CProjectPrefetch::CProjectPrefetch(const std::string& path)
     : m_thread([this, path] { Read(path); }) {}
 
-CProjectPrefetch::~CProjectPrefetch() { Wait(); }
+CProjectPrefetch::~CProjectPrefetch() {
+  Wait();
+  if (m_discarding.joinable()) m_discarding.join();
+}
 
 void CProjectPrefetch::ReadPagesToo() {
   {
@@ -93,9 +96,18 @@ std::unique_ptr<CXmlDocument> CProjectPrefetch::Take(const std::string& file, in
   else
     codePage = m_nCodePage;
   if (!doc) m_pPages.reset();
-  m_bytes.clear();
-  m_bytes.shrink_to_fit();
   return doc;
+}
+
+void CProjectPrefetch::Discard(std::unique_ptr<CXmlDocument> doc) {
+  Wait();
+  if (m_discarding.joinable()) m_discarding.join();
+  m_discarding = std::thread(
+      [doc = std::move(doc), bytes = std::move(m_bytes)]() mutable {
+        doc.reset();
+        bytes = std::string();
+      });
+  m_bytes = std::string();
 }
 
 std::unique_ptr<CPageTable> CProjectPrefetch::TakePages(bool& read) {

@@ -36,6 +36,9 @@ class CProjectPrefetch {
   // returned; null when Take gave none. Each object is finished on the main thread
   // (FinishObjectReadOffMainThread) before it is given. A second call gives null.
   std::unique_ptr<CPageTable> TakePages(bool& read);
+  // Frees the document Take gave, once the open is done with it, and the text it was parsed
+  // from, on a thread of its own: a large project's are megabytes. The destructor waits for it.
+  void Discard(std::unique_ptr<CXmlDocument> doc);
 
  private:
   void Read(const std::string& path);
@@ -50,4 +53,5 @@ class CProjectPrefetch {
   std::mutex m_turnLock;
   std::condition_variable m_turnChanged;
   std::thread m_thread;
+  std::thread m_discarding;
 };
