@@ -25,7 +25,7 @@ void CProjectPrefetch::ReadPagesToo() {
   KeepToolkitDefaultsForOtherThreads();
   {
     std::lock_guard<std::mutex> lock(m_turnLock);
-    m_pagesTurn = Pages::Read;
+    if (m_pagesTurn == Pages::Undecided) m_pagesTurn = Pages::Read;
   }
   m_turnChanged.notify_all();
 }
