@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,6 +100,13 @@ void Minus(wxGraphicsContext& gc, double cx, double cy, const wxColour& c) {
 // The lettering's font: the largest point size whose characters fit the height where the art is
 // drawn, on an image, so that the art comes out the same on any thread. Found by measuring
 // text at several sizes: once per thread, as the fonts of a thread are its own.
+// The face by name: asked for by family, the toolkit checks the family's faces against its list
+// of faces, which it makes once for all threads through the display. The size is always given:
+// a font of the default size would ask the toolkit for it.
+wxFont ArtFont(int points, bool bold) {
+  return wxFont(wxFontInfo(points).FaceName("Sans").Bold(bold));
+}
+
 const wxFont& LabelFont(int height, bool bold) {
   thread_local std::map<std::pair<int, bool>, wxFont> fonts;
   auto [it, made] = fonts.try_emplace({height, bold});
@@ -106,10 +114,7 @@ const wxFont& LabelFont(int height, bool bold) {
   wxImage probe(1, 1);
   std::unique_ptr<wxGraphicsContext> gc(
       wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromImage(probe));
-  // Sizes are always given: a font of the default size would ask the toolkit for it.
-  auto sized = [bold](int points) {
-    return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS).Bold(bold));
-  };
+  auto sized = [bold](int points) { return ArtFont(points, bold); };
   const wxColour ink(0, 0, 0);
   auto fits = [&](int points) {
     if (!gc) return true;
@@ -573,8 +578,7 @@ wxImage GlyphImage(int size, unsigned rgb, const std::string& text) {
     gc->DrawRoundedRectangle(1, 1, size - 3, size - 3, size / 5.0);
     const wxString label = wxString::FromUTF8(text);
     if (!label.empty()) {
-      gc->SetFont(wxFont(wxFontInfo(size >= 24 ? 9 : 6).Bold().Family(wxFONTFAMILY_SWISS)),
-                  wxColour(255, 255, 255));
+      gc->SetFont(ArtFont(size >= 24 ? 9 : 6, true), wxColour(255, 255, 255));
       double w = 0, h = 0;
       gc->GetTextExtent(label, &w, &h);
       gc->DrawText(label, (size - int(w + 0.5)) / 2, (size - int(h + 0.5)) / 2);
@@ -595,8 +599,11 @@ wxImage GlyphImage(int size, unsigned rgb, const std::string& text) {
 bool ParseGlyphArtId(const std::string& id, unsigned& rgb, std::string& text) {
   if (id.compare(0, kGlyphPrefix.size(), kGlyphPrefix) != 0) return false;
   const size_t dash = id.find('-', kGlyphPrefix.size());
-  if (dash == std::string::npos) return false;
-  rgb = unsigned(std::stoul(id.substr(kGlyphPrefix.size(), dash - kGlyphPrefix.size()), nullptr, 16));
+  if (dash != kGlyphPrefix.size() + 6) return false;
+  const std::string hex = id.substr(kGlyphPrefix.size(), 6);
+  char* end = nullptr;
+  rgb = unsigned(std::strtoul(hex.c_str(), &end, 16));
+  if (end != hex.c_str() + hex.size()) return false;
   text = id.substr(dash + 1);
   return true;
 }
