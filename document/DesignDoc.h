@@ -289,7 +289,7 @@ class CDesignDoc {
   // (the command-line project, while the main window is built).
   void PrefetchProjectXml(const std::string& path);
   // Lets that thread read the project's pages too (CProjectPrefetch::ReadPagesToo): at the
-  // start, once the main window exists.
+  // start, once the main window exists. Nothing without a read ahead.
   void PrefetchProjectPages();
   // The code page the project file was read in (textcodec::kUtf8CodePage for UTF-8 and for a
   // new project); saving writes it back in it while it can hold every character.

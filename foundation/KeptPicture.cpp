@@ -54,34 +54,6 @@ cairo_t* CopyableContext(wxDC& dc) {
     return nullptr;
   return cr;
 }
-
-// One trial painting of the state's area over a background of one grey, read back as R, G, B.
-bool PaintOver(uint8_t grey, const wxRect& rect, const wxPen& pen, const wxBrush& brush,
-               const wxFont& font, const wxColour& fg, const wxColour& bg, int mode,
-               unsigned long fontOptions, int antialias, const std::function<void(wxDC&)>& paint,
-               wxImage& out) {
-  wxBitmap bmp(rect.width, rect.height, 24);
-  if (!bmp.IsOk()) return false;
-  {
-    wxMemoryDC mem(bmp);
-    cairo_t* cr = CopyableContext(mem);
-    // The trial must draw as the dc itself would.
-    if (!cr || CairoFontOptionsHash(cr) != fontOptions || int(cairo_get_antialias(cr)) != antialias)
-      return false;
-    mem.SetBackground(wxBrush(wxColour(grey, grey, grey)));
-    mem.Clear();
-    mem.SetLogicalOrigin(rect.x, rect.y);
-    if (font.IsOk()) mem.SetFont(font);
-    mem.SetPen(pen);
-    mem.SetBrush(brush);
-    mem.SetTextForeground(fg);
-    mem.SetTextBackground(bg);
-    mem.SetBackgroundMode(mode);
-    paint(mem);
-  }
-  out = bmp.ConvertToImage();
-  return out.IsOk() && out.GetWidth() == rect.width && out.GetHeight() == rect.height;
-}
 #endif
 
 }  // namespace
@@ -223,6 +195,37 @@ void CKeptPicture::ShowBlended(wxDC& dc, void* context, const std::function<void
 #endif
 }
 
+bool CKeptPicture::PaintOver(uint8_t grey, const wxRect& area, const SState& state,
+                             const std::function<void(wxDC&)>& paint, wxImage& out) {
+#ifdef KW_KEEP_PICTURES
+  wxBitmap bmp(area.width, area.height, 24);
+  if (!bmp.IsOk()) return false;
+  {
+    wxMemoryDC mem(bmp);
+    cairo_t* cr = CopyableContext(mem);
+    // The trial must draw as the dc itself would.
+    if (!cr || CairoFontOptionsHash(cr) != state.fontOptions ||
+        int(cairo_get_antialias(cr)) != state.antialias)
+      return false;
+    mem.SetBackground(wxBrush(wxColour(grey, grey, grey)));
+    mem.Clear();
+    mem.SetLogicalOrigin(area.x, area.y);
+    if (state.font.IsOk()) mem.SetFont(state.font);
+    mem.SetPen(state.pen);
+    mem.SetBrush(state.brush);
+    mem.SetTextForeground(state.textForeground);
+    mem.SetTextBackground(state.textBackground);
+    mem.SetBackgroundMode(state.backgroundMode);
+    paint(mem);
+  }
+  out = bmp.ConvertToImage();
+  return out.IsOk() && out.GetWidth() == area.width && out.GetHeight() == area.height;
+#else
+  (void)grey, (void)area, (void)state, (void)paint, (void)out;
+  return false;
+#endif
+}
+
 void CKeptPicture::Make(const SState& state, const std::function<void(wxDC&)>& paint) {
   Clear();
   m_state = state;
@@ -233,12 +236,8 @@ void CKeptPicture::Make(const SState& state, const std::function<void(wxDC&)>& p
   if (state.brush.IsOk() && state.brush.GetStyle() == wxBRUSHSTYLE_STIPPLE) return;
   wxImage black, white;
   const wxRect tried = wxRect(state.rect).Inflate(kRing);
-  auto trial = [&](uint8_t grey, wxImage& out) {
-    return PaintOver(grey, tried, state.pen, state.brush, state.font, state.textForeground,
-                     state.textBackground, state.backgroundMode, state.fontOptions, state.antialias,
-                     paint, out);
-  };
-  if (!trial(0, black) || !trial(255, white)) return;
+  if (!PaintOver(0, tried, state, paint, black) || !PaintOver(255, tried, state, paint, white))
+    return;
   const int tw = tried.width, th = tried.height;
   for (int y = 0; y < th; ++y) {
     for (int x = 0; x < tw; ++x) {

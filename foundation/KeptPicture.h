@@ -28,6 +28,7 @@
 #include <vector>
 
 class wxDC;
+class wxImage;
 
 class CKeptPicture {
  public:
@@ -68,6 +69,10 @@ class CKeptPicture {
     uint32_t under = 0, shown = 0;
   };
   void Make(const SState& state, const std::function<void(wxDC&)>& paint);
+  // One trial painting of area with the state's dc settings over a background of one grey,
+  // read back as R, G, B; false when it cannot be made as the dc itself would draw it.
+  static bool PaintOver(uint8_t grey, const wxRect& area, const SState& state,
+                        const std::function<void(wxDC&)>& paint, wxImage& out);
   // Gives the pixels the picture leaves out (context: the dc's cairo context).
   void ShowBlended(wxDC& dc, void* context, const std::function<void(wxDC&)>& paint);
 

@@ -97,16 +97,16 @@ void Minus(wxGraphicsContext& gc, double cx, double cy, const wxColour& c) {
   Line(gc, cx - 3, cy, cx + 3, cy, kPaper, 2);
 }
 
-// The lettering's font: the largest point size whose characters fit the height where the art is
-// drawn, on an image, so that the art comes out the same on any thread. Found by measuring
-// text at several sizes: once per thread, as the fonts of a thread are its own.
-// The face by name: asked for by family, the toolkit checks the family's faces against its list
-// of faces, which it makes once for all threads through the display. The size is always given:
-// a font of the default size would ask the toolkit for it.
+// The art's font. The face by name: asked for by family, the toolkit checks the family's faces
+// against its list of faces, which it makes once for all threads through the display. The size
+// is always given: a font of the default size would ask the toolkit for it.
 wxFont ArtFont(int points, bool bold) {
   return wxFont(wxFontInfo(points).FaceName("Sans").Bold(bold));
 }
 
+// The lettering's font: the largest point size whose characters fit the height where the art is
+// drawn, on an image, so that the art comes out the same on any thread. Found by measuring
+// text at several sizes: once per thread, as the fonts of a thread are its own.
 const wxFont& LabelFont(int height, bool bold) {
   thread_local std::map<std::pair<int, bool>, wxFont> fonts;
   auto [it, made] = fonts.try_emplace({height, bold});
@@ -114,16 +114,15 @@ const wxFont& LabelFont(int height, bool bold) {
   wxImage probe(1, 1);
   std::unique_ptr<wxGraphicsContext> gc(
       wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromImage(probe));
-  auto sized = [bold](int points) { return ArtFont(points, bold); };
   const wxColour ink(0, 0, 0);
   auto fits = [&](int points) {
     if (!gc) return true;
-    gc->SetFont(sized(points), ink);
+    gc->SetFont(ArtFont(points, bold), ink);
     double w = 0, h = 0;
     gc->GetTextExtent("g", &w, &h);
     return std::ceil(h) <= height;
   };
-  it->second = sized(std::max(1, LargestFittingSize(int(height * 0.65), 200, fits)));
+  it->second = ArtFont(std::max(1, LargestFittingSize(int(height * 0.65), 200, fits)), bold);
   return it->second;
 }
 

@@ -81,7 +81,7 @@ const std::vector<CPluginMenuEntry>& GetPluginMenuEntries();
 // would draw every picture of every menu when the frame first shows. Until then each item that
 // has one holds a blank picture of the same size, so that opening changes no menu's layout.
 // With withItems false the bar holds its menus empty, for FillMenuBar to fill: the frame's bar
-// is filled once the frame has first painted.
+// is filled when a menu is first about to open (CMainFrame::FilledMenuBar).
 wxMenuBar* BuildMenuBar(wxFileHistory* recentFiles, bool withItems = true);
 // Fills each menu of a bar built without its items.
 void FillMenuBar(wxMenuBar& bar, wxFileHistory* recentFiles);

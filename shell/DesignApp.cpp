@@ -346,7 +346,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   }
   m_pFrame = new CMainFrame(m_pRecent.get());
   // The window has loaded the toolkit's theme, which the pages' objects ask for their defaults.
-  if (m_pDocument && m_bOpenAtStartup) m_pDocument->PrefetchProjectPages();
+  if (m_pDocument) m_pDocument->PrefetchProjectPages();
   const bool created = m_pDocument ? m_pFrame->CreateFrame(ShellPreferencesOf(m_pDocument->m_preferences))
                                    : m_pFrame->CreateFrame();
   if (!created) {

@@ -5,10 +5,10 @@
 // the pane slots and the frame asks them to refresh.
 #include <array>
 #include <functional>
-#include <utility>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/aui/aui.h>

@@ -8,9 +8,8 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
-#include "shell/ShellEvents.h"
 #include "shell/CommandArt.h"
-#include "shell/StatusTextPane.h"
+#include "shell/ShellEvents.h"
 
 namespace {
 constexpr int kIconSize = 16;

@@ -13,7 +13,6 @@
 #include "objects/DesignObjectType.h"
 #include "scripting/AutorunAction.h"
 #include "shell/CommandArt.h"
-#include "shell/StatusTextPane.h"
 
 namespace {
 

@@ -60,6 +60,17 @@ struct SKind {
 
 void PlaceAt(CKivraBaseObject& o) { o.Left = 30, o.Top = 20, o.Right = 210, o.Bottom = 130; }
 
+// A maker of an object of kind K in that place, then set up.
+template <class K>
+std::function<std::unique_ptr<CKivraBaseObject>()> Placed(std::function<void(K&)> setup = {}) {
+  return [setup] {
+    auto o = std::make_unique<K>();
+    PlaceAt(*o);
+    if (setup) setup(*o);
+    return std::unique_ptr<CKivraBaseObject>(std::move(o));
+  };
+}
+
 using Btn = CKivraButtonObject;
 using Par = CKivraParagraphObject;
 
@@ -67,13 +78,10 @@ using Par = CKivraParagraphObject;
 std::vector<SKind> Kinds() {
   return {
       {"button",
-       [] {
-         auto b = std::make_unique<Btn>();
-         PlaceAt(*b);
-         b->Filename = "face.btn";
-         b->Caption = "Go";
-         return b;
-       },
+       Placed<Btn>([](Btn& b) {
+         b.Filename = "face.btn";
+         b.Caption = "Go";
+       }),
        {{"caption", On<Btn>([](Btn& b) { b.Caption = "Stop"; })},
         {"caption colour", On<Btn>([](Btn& b) { b.UpColor = 0x0000FF; })},
         {"font", On<Btn>([](Btn& b) { b.Font.Height = -30; })},
@@ -87,14 +95,11 @@ std::vector<SKind> Kinds() {
            b.ReloadResources();
          })}}},
       {"paragraph",
-       [] {
-         auto p = std::make_unique<Par>();
-         PlaceAt(*p);
-         p->TransBG = 0;
-         p->Border = 1;
-         p->BackColor = 0xE0F0FF;
-         return p;
-       },
+       Placed<Par>([](Par& p) {
+         p.TransBG = 0;
+         p.Border = 1;
+         p.BackColor = 0xE0F0FF;
+       }),
        {{"text", On<Par>([](Par& p) { p.Text = "Short."; })},
         {"back colour", On<Par>([](Par& p) { p.BackColor = 0x00FFFF; })},
         {"border", On<Par>([](Par& p) { p.Border = 0; })},
@@ -108,20 +113,11 @@ std::vector<SKind> Kinds() {
         {"see-through", On<Par>([](Par& p) { p.TransBG = 1; })},
         {"size", On<Par>([](Par& p) { p.Bottom = 70; })}}},
       {"hotspot",
-       [] {
-         auto h = std::make_unique<CKivraHotspotObject>();
-         PlaceAt(*h);
-         return h;
-       },
+       Placed<CKivraHotspotObject>(),
        {{"size", [](CKivraBaseObject& o) { o.Right = 100; }},
         {"hidden", [](CKivraBaseObject& o) { o.VisibleAtDesignTime = 0; }}}},
       {"label",
-       [] {
-         auto l = std::make_unique<CKivraTextObject>();
-         PlaceAt(*l);
-         l->Text = "Label\nsecond line";
-         return l;
-       },
+       Placed<CKivraTextObject>([](CKivraTextObject& l) { l.Text = "Label\nsecond line"; }),
        {{"text", On<CKivraTextObject>([](CKivraTextObject& l) { l.Text = "Other"; })},
         {"text of the same size",
          On<CKivraTextObject>([](CKivraTextObject& l) { l.Text = "second line\nLabel"; })},
@@ -131,12 +127,7 @@ std::vector<SKind> Kinds() {
         {"centred", On<CKivraTextObject>([](CKivraTextObject& l) { l.Alignment = 1; })},
         {"place", [](CKivraBaseObject& o) { o.Left += 3, o.Right += 3; }}}},
       {"missing image",
-       [] {
-         auto i = std::make_unique<CKivraImageObject>();
-         PlaceAt(*i);
-         i->Filename = "nowhere.png";
-         return i;
-       },
+       Placed<CKivraImageObject>([](CKivraImageObject& i) { i.Filename = "nowhere.png"; }),
        {{"file name", On<CKivraImageObject>([](CKivraImageObject& i) { i.Filename = "x.png"; })},
         {"size", [](CKivraBaseObject& o) { o.Bottom = 60; }}}},
   };

@@ -268,8 +268,11 @@ TEST(CommandArt, ToolbarMeasuredWithoutPicturesKeepsItsLayout) {
     wxAuiToolBar* drawn = build(false);
     wxAuiToolBar* blind = build(true);
     EXPECT_EQ(blind->GetBestSize(), drawn->GetBestSize());
-    for (int id : ids)
-      if (id) EXPECT_EQ(blind->GetToolRect(id), drawn->GetToolRect(id)) << id;
+    for (int id : ids) {
+      if (id) {
+        EXPECT_EQ(blind->GetToolRect(id), drawn->GetToolRect(id)) << id;
+      }
+    }
   }
   kwtest::DestroyNow(frame);
 }
@@ -307,8 +310,9 @@ TEST(CommandArt, MenuBarPicturesComeWhenTheMenuOpens) {
   // Items without a picture of their own stay without one; check items show their mark.
   for (size_t i = 0; i < bar->GetMenuCount(); ++i)
     for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
-      if (!item->IsSubMenu() && !item->IsSeparator() && item->GetBitmapBundle().IsOk())
+      if (!item->IsSubMenu() && !item->IsSeparator() && item->GetBitmapBundle().IsOk()) {
         EXPECT_GT(InkOf(item->GetBitmap()), 16) << item->GetItemLabelText().ToStdString();
+      }
   kwtest::DestroyNow(frame);
 }
 
