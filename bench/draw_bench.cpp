@@ -166,14 +166,16 @@ void BM_DrawPageResourcesLoaded(benchmark::State& state) {
 BENCHMARK(BM_DrawPageResourcesLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The design view's frame: the page drawn into an offscreen buffer over the window (here a
-// bitmap of the window's size) and copied onto it, the buffer kept from frame to frame.
+// bitmap of the window's size) and copied onto it, the buffer kept from frame to frame. As in
+// the view, the buffer is not filled where the page's background paints (here all of it).
+const wxRect kWholePage(0, 0, 1600, 1200);
 struct SKeptBufferFrame {
   SPage& page = Page();
   wxBitmap window{1600, 1200, 24};
   wxMemoryDC target{window};
   wxBitmap kept;
   void operator()() {
-    CDibMemDC dc(target, kept);
+    CDibMemDC dc(target, kept, nullptr, nullptr, &kWholePage);
     page.Draw(dc);
   }
 };
@@ -199,14 +201,14 @@ void BM_ReferenceFrameFreshBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceFrameFreshBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The frame's fixed part, the same buffer filled, cleared and copied with no object on it: what
-// of a frame's budget the machine's memory takes before any object draws.
+// The frame's fixed part, the same buffer cleared and copied with no object on it: what of a
+// frame's budget the machine's memory takes before any object draws.
 void BM_ReferenceFrameNoObjects(benchmark::State& state) {
   wxBitmap window(1600, 1200, 24);
   wxMemoryDC target(window);
   wxBitmap kept;
   auto frame = [&] {
-    CDibMemDC dc(target, kept);
+    CDibMemDC dc(target, kept, nullptr, nullptr, &kWholePage);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
   };

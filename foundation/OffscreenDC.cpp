@@ -23,7 +23,8 @@ wxRect TargetArea(wxDC& target, const wxRect* area) {
 
 COffscreenDC::COffscreenDC(wxDC& target) : COffscreenDC(target, nullptr, -1) {}
 
-COffscreenDC::COffscreenDC(wxDC& target, const wxRect* area, int depth, wxBitmap* kept)
+COffscreenDC::COffscreenDC(wxDC& target, const wxRect* area, int depth, wxBitmap* kept,
+                           const wxRect* covered)
     : m_target(target), m_rcArea(TargetArea(target, area)) {
   // The buffer has the area's device size; the memory DC shares the target's scale and maps
   // the area's top-left logical corner to its own origin, so paint code keeps its coordinates.
@@ -58,7 +59,21 @@ COffscreenDC::COffscreenDC(wxDC& target, const wxRect* area, int depth, wxBitmap
   if (!bk.IsOk()) bk = *wxWHITE;
   SetBrush(wxBrush(bk));
   SetPen(*wxTRANSPARENT_PEN);
-  DrawRectangle(m_rcArea);
+  // A frame of a large buffer is mostly filling and copying memory: what the caller covers is
+  // not filled twice.
+  wxRect hole;
+  if (covered) hole = *covered, hole.Intersect(m_rcArea);
+  if (hole.IsEmpty()) {
+    DrawRectangle(m_rcArea);
+  } else {
+    const wxRect& a = m_rcArea;
+    for (const wxRect& band :
+         {wxRect(a.x, a.y, a.width, hole.y - a.y),
+          wxRect(a.x, hole.GetBottom() + 1, a.width, a.GetBottom() - hole.GetBottom()),
+          wxRect(a.x, hole.y, hole.x - a.x, hole.height),
+          wxRect(hole.GetRight() + 1, hole.y, a.GetRight() - hole.GetRight(), hole.height)})
+      if (!band.IsEmpty()) DrawRectangle(band);
+  }
   SetBrush(*wxWHITE_BRUSH);
   SetPen(*wxBLACK_PEN);
   if (m_pBuffer->IsOk() && m_pBuffer->GetSize() != m_deviceSize) SetClippingRegion(m_rcArea);
@@ -81,8 +96,9 @@ CDibMemDC::CDibMemDC(wxDC& target, wxWindow* owner, const wxRect* area,
                      const wxPalette* /*palette*/)
     : COffscreenDC(target, area, 24), m_pOwner(owner) {}
 
-CDibMemDC::CDibMemDC(wxDC& target, wxBitmap& kept, wxWindow* owner, const wxRect* area)
-    : COffscreenDC(target, area, 24, &kept), m_pOwner(owner) {}
+CDibMemDC::CDibMemDC(wxDC& target, wxBitmap& kept, wxWindow* owner, const wxRect* area,
+                     const wxRect* covered)
+    : COffscreenDC(target, area, 24, &kept, covered), m_pOwner(owner) {}
 
 void CDibMemDC::ClipToArea() {
   DestroyClippingRegion();

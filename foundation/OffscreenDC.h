@@ -9,7 +9,8 @@
 //   }                             // copied to the window here
 //
 // The area is the target's clipping box (its whole size when it has none) in the target's
-// logical coordinates; it starts filled with the target's text background colour.
+// logical coordinates; it starts filled with the target's text background colour, except a part
+// that the caller says it paints wholly.
 
 #include <vector>
 
@@ -33,8 +34,9 @@ class COffscreenDC : public wxMemoryDC {
   wxDC& GetTarget() { return m_target; }
 
  protected:
-  // With kept, the buffer is the caller's (see CDibMemDC).
-  COffscreenDC(wxDC& target, const wxRect* area, int depth, wxBitmap* kept = nullptr);
+  // With kept, the buffer is the caller's (see CDibMemDC); covered is left unfilled.
+  COffscreenDC(wxDC& target, const wxRect* area, int depth, wxBitmap* kept = nullptr,
+               const wxRect* covered = nullptr);
   void Flush();
 
   wxDC& m_target;
@@ -54,8 +56,11 @@ class CDibMemDC : public COffscreenDC {
   // Draws into kept, a buffer the caller holds from paint to paint: it is made again only when
   // the area outgrows it, so that a window repainted frame after frame touches no fresh memory
   // for its buffer. A larger buffer is clipped to the area, whose picture starts at its top-left
-  // corner. Nothing else may share kept's data while this DC lives.
-  CDibMemDC(wxDC& target, wxBitmap& kept, wxWindow* owner = nullptr, const wxRect* area = nullptr);
+  // corner. Nothing else may share kept's data while this DC lives. The part covered, in the
+  // target's logical coordinates, is not filled first: the caller paints every pixel of it, or
+  // what the last paint left there shows.
+  CDibMemDC(wxDC& target, wxBitmap& kept, wxWindow* owner = nullptr, const wxRect* area = nullptr,
+            const wxRect* covered = nullptr);
   ~CDibMemDC() override = default;
 
   wxWindow* GetOwner() const { return m_pOwner; }

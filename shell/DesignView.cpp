@@ -12,6 +12,7 @@
 #include "document/DesignDoc.h"
 #include "objects/ObjectDrawing.h"
 #include "document/DesignPageAdapter.h"
+#include "document/DocumentServices.h"
 #include "document/ObjectGroupOps.h"
 #include "foundation/OffscreenDC.h"
 #include "objects/DesignControlWindow.h"
@@ -253,6 +254,19 @@ void CDesignView::OnSize(wxSizeEvent& event) {
   event.Skip();
 }
 
+namespace {
+
+// The page's part of the view, in view coordinates, when its background paints every pixel of
+// it (CKivraMenuPage::DrawBackground outside a shaped window); empty otherwise.
+wxRect PagePaintedWhole(CDesignDoc& doc, const wxPoint& pageOrigin) {
+  CKivraMenuPage* page = doc.GetCurrentPage();
+  if (!page || DocServices().GetWindowStyle() == 4) return {};
+  if (!page->InheritBG.empty() && !doc.FindPageByName(page->InheritBG)) return {};
+  return {pageOrigin, wxSize(doc.m_projectInfo.Width, doc.m_projectInfo.Height)};
+}
+
+}  // namespace
+
 void CDesignView::OnPaint(wxPaintEvent&) {
   m_bPainting = true;
   struct EndPaint {
@@ -266,8 +280,10 @@ void CDesignView::OnPaint(wxPaintEvent&) {
   wxRect clip = GetUpdateRegion().GetBox();
   clip.Offset(ScrollPosition());
   {
-    CDibMemDC dc(paint, m_backBuffer, this);
-    if (g_pDesignDoc && g_pDesignDoc->GetPage(0)) DrawPage(dc, *g_pDesignDoc, clip);
+    const bool drawn = g_pDesignDoc && g_pDesignDoc->GetPage(0);
+    const wxRect covered = drawn ? PagePaintedWhole(*g_pDesignDoc, ComputePageOrigin()) : wxRect();
+    CDibMemDC dc(paint, m_backBuffer, this, nullptr, &covered);
+    if (drawn) DrawPage(dc, *g_pDesignDoc, clip);
   }
   m_rulers.RedrawFrame();
 }

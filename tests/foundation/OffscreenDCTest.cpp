@@ -112,3 +112,48 @@ TEST(OffscreenDC, KeptBufferIsReusedAndShowsOnlyTheNewArea) {
   EXPECT_EQ(PixelOf(bmp, 40, 40), wxColour(0, 0, 255)) << "outside the second area";
   EXPECT_EQ(PixelOf(bmp, 5, 40), wxColour(255, 255, 255));
 }
+
+// The part the caller says it paints wholly is left as the last paint left it, and only that
+// part: the rest of the area, and nothing outside the area, takes the background.
+TEST(OffscreenDC, ACoveredPartIsNotFilled) {
+  KW_REQUIRE_DISPLAY();
+  struct Case {
+    wxRect covered;
+    wxPoint filled, left;  // a pixel that takes the background, one the last paint keeps
+  };
+  const wxRect area(0, 0, 60, 50);
+  for (const Case& c : {Case{wxRect(10, 10, 30, 20), {5, 5}, {20, 20}},
+                        Case{wxRect(-10, 30, 100, 40), {30, 25}, {30, 45}},
+                        Case{wxRect(50, 0, 30, 50), {45, 10}, {55, 10}},
+                        Case{wxRect(0, 0, 60, 50), {-1, -1}, {30, 25}},
+                        Case{wxRect(70, 0, 10, 10), {59, 5}, {-1, -1}}}) {
+    SCOPED_TRACE(testing::Message() << "covered " << c.covered.x << "," << c.covered.y << " "
+                                    << c.covered.width << "x" << c.covered.height);
+    wxBitmap bmp(area.width, area.height, 24);
+    wxMemoryDC target(bmp);
+    wxBitmap kept;
+    target.SetTextBackground(*wxBLUE);
+    { CDibMemDC first(target, kept, nullptr, &area); }
+    target.SetTextBackground(*wxGREEN);
+    { CDibMemDC second(target, kept, nullptr, &area, &c.covered); }
+    target.SelectObject(wxNullBitmap);
+    if (c.filled.x >= 0) {
+      EXPECT_EQ(PixelOf(bmp, c.filled.x, c.filled.y), wxColour(0, 255, 0));
+    }
+    if (c.left.x >= 0) {
+      EXPECT_EQ(PixelOf(bmp, c.left.x, c.left.y), wxColour(0, 0, 255));
+    }
+    // The edges of the covered part within the area: the bands meet it exactly.
+    const wxRect hole = area.Intersect(c.covered);
+    if (!hole.IsEmpty()) {
+      if (hole.x > 0) {
+        EXPECT_EQ(PixelOf(bmp, hole.x - 1, hole.y), wxColour(0, 255, 0));
+      }
+      EXPECT_EQ(PixelOf(bmp, hole.x, hole.y), wxColour(0, 0, 255));
+      EXPECT_EQ(PixelOf(bmp, hole.GetRight(), hole.GetBottom()), wxColour(0, 0, 255));
+      if (hole.GetBottom() + 1 < area.height) {
+        EXPECT_EQ(PixelOf(bmp, hole.GetRight(), hole.GetBottom() + 1), wxColour(0, 255, 0));
+      }
+    }
+  }
+}
