@@ -61,8 +61,7 @@ COffscreenDC::COffscreenDC(wxDC& target, const wxRect* area, int depth, wxBitmap
   SetPen(*wxTRANSPARENT_PEN);
   // A frame of a large buffer is mostly filling and copying memory: what the caller covers is
   // not filled twice.
-  wxRect hole;
-  if (covered) hole = *covered, hole.Intersect(m_rcArea);
+  const wxRect hole = covered ? covered->Intersect(m_rcArea) : wxRect();
   if (hole.IsEmpty()) {
     DrawRectangle(m_rcArea);
   } else {

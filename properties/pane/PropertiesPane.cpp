@@ -100,11 +100,11 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent, CDesignDoc& doc)
   // No description area: the pane shows rows only.
   m_grid = new wxPropertyGrid(this, kGridId, wxDefaultPosition, wxDefaultSize,
                               wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxTAB_TRAVERSAL);
-  // Tab moves to the next row and commits; Enter commits and keeps the row.
   // The toolkit's windows are double-buffered already: a buffer of the grid's own would be drawn
   // through fonts of its own (an image's, not the window's), loaded again for it.
   m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS |
                         (m_grid->IsDoubleBuffered() ? wxPG_EX_NATIVE_DOUBLE_BUFFERING : 0));
+  // Tab moves to the next row and commits; Enter commits and keeps the row.
   m_grid->AddActionTrigger(wxPG_ACTION_NEXT_PROPERTY, WXK_TAB);
   m_grid->AddActionTrigger(wxPG_ACTION_PREV_PROPERTY, WXK_TAB, wxMOD_SHIFT);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
