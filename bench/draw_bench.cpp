@@ -160,7 +160,10 @@ void BM_DrawPageResourcesLoaded(benchmark::State& state) {
   SPage& page = Page();
   wxBitmap bmp(1600, 1200, 24);
   wxMemoryDC dc(bmp);
-  page.Draw(dc);  // loads and prepares every resource once
+  // Loads and prepares every resource; objects make their pictures the second time they are
+  // drawn alike, as the design view has them do once it rests after a paint.
+  page.Draw(dc);
+  page.Draw(dc);
   for (auto _ : state) page.Draw(dc);
 }
 BENCHMARK(BM_DrawPageResourcesLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -178,11 +181,17 @@ struct SKeptBufferFrame {
     CDibMemDC dc(target, kept, nullptr, nullptr, &kWholePage);
     page.Draw(dc);
   }
+  // The first frame, and the one the view paints when it rests after it, which makes the
+  // objects' pictures.
+  void Settle() {
+    (*this)();
+    (*this)();
+  }
 };
 
 void BM_DrawPageFrameKeptBuffer(benchmark::State& state) {
   SKeptBufferFrame frame;
-  frame();
+  frame.Settle();
   for (auto _ : state) frame();
 }
 BENCHMARK(BM_DrawPageFrameKeptBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -196,6 +205,7 @@ void BM_ReferenceFrameFreshBuffer(benchmark::State& state) {
     CDibMemDC dc(target);
     page.Draw(dc);
   };
+  frame();
   frame();
   for (auto _ : state) frame();
 }
@@ -231,7 +241,7 @@ double ThreadCpuMs() {
 void BM_DrawPageFrameTail(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   SKeptBufferFrame frame;
-  frame();
+  frame.Settle();
   constexpr int kFramesPerRun = 10;
   std::vector<double> wall, cpu;
   for (auto _ : state) {

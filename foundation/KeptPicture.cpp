@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/DirectDraw.h"
@@ -66,6 +67,10 @@ bool CKeptPicture::SState::operator==(const SState& o) const {
          antialias == o.antialias;
 }
 
+unsigned CKeptPicture::s_seenOnce = 0;
+
+unsigned CKeptPicture::TakeSeenOnce() { return std::exchange(s_seenOnce, 0u); }
+
 CKeptPicture::~CKeptPicture() { Clear(); }
 
 void CKeptPicture::Clear() {
@@ -76,7 +81,7 @@ void CKeptPicture::Clear() {
   m_repaint.clear();
   m_blended.clear();
   m_copy = m_blendedBox = wxRect();
-  m_bKnown = false;
+  m_bKnown = m_bSeen = false;
   m_state = SState();
 }
 
@@ -102,9 +107,19 @@ void CKeptPicture::Draw(wxDC& dc, const wxRect& rect, const std::string& key,
   state.backgroundMode = dc.GetBackgroundMode();
   state.fontOptions = CairoFontOptionsHash(cr);
   state.antialias = int(cairo_get_antialias(cr));
-  if (!m_bKnown || !(state == m_state)) Make(state, paint);
+  if (!(state == m_state) || (!m_bKnown && !m_bSeen)) {
+    // Making a picture paints twice: worth it only for a painting that comes again, and a
+    // state seen once (a first frame, or each step of a move) is painted as it is.
+    Clear();
+    m_state = state;
+    m_bSeen = true;
+    ++s_seenOnce;
+    PaintDirectly(dc, state, paint);
+    return;
+  }
+  if (!m_bKnown) Make(state, paint);
   if (!m_surface) {
-    paint(dc);
+    PaintDirectly(dc, state, paint);
     return;
   }
   if (!m_copy.IsEmpty()) {
@@ -123,6 +138,19 @@ void CKeptPicture::Draw(wxDC& dc, const wxRect& rect, const std::string& key,
   (void)key;
   paint(dc);
 #endif
+}
+
+void CKeptPicture::PaintDirectly(wxDC& dc, const SState& state,
+                                 const std::function<void(wxDC&)>& paint) {
+  paint(dc);
+  // As a copy does, the painting leaves the dc as it found it: what the next object finds is
+  // the same whether this one was painted or copied, so its own state comes again too.
+  dc.SetPen(state.pen);
+  dc.SetBrush(state.brush);
+  if (state.font.IsOk()) dc.SetFont(state.font);
+  dc.SetTextForeground(state.textForeground);
+  dc.SetTextBackground(state.textBackground);
+  dc.SetBackgroundMode(state.backgroundMode);
 }
 
 void CKeptPicture::ShowBlended(wxDC& dc, void* context, const std::function<void(wxDC&)>& paint) {
@@ -179,7 +207,7 @@ void CKeptPicture::ShowBlended(wxDC& dc, void* context, const std::function<void
     // Over the kept pixels, which come out the same over anything, painting leaves them as
     // they are.
     CClipScope clip(dc, m_repaint);
-    paint(dc);
+    PaintDirectly(dc, m_state, paint);
   }
   cairo_surface_flush(target);
   for (SBlended& b : m_blended) {

@@ -10,7 +10,10 @@
 // the same pixels before. A painting that shows in the ring, or blends too many pixels, is
 // painted directly each frame, and so is everything on a dc whose drawing could differ from
 // the picture's: no cairo image underneath, a scale or turn, other font options, another
-// raster operation. The painting must not change the dc's clipping region.
+// raster operation. The painting must not change the dc's clipping region; its pen, brush, font
+// and text settings are given back after it. A picture is made only the second time in a row
+// that a painting comes in one state: a first frame, or each step of a move, is painted as it
+// is (making a picture paints twice).
 //
 //   m_kept.Draw(dc, rect, key, [&](wxDC& into) { PaintAll(into); });
 //
@@ -46,6 +49,9 @@ class CKeptPicture {
   void Clear();
   // Whether a picture is kept (false also when the last painting could not be kept).
   bool IsKept() const { return m_surface != nullptr; }
+  // How many pictures were painted directly for a new key or state since the last call
+  // (main thread): drawing them once more in the same state makes their pictures.
+  static unsigned TakeSeenOnce();
 
  private:
   // The dc's state that painting may read, beside the key.
@@ -73,11 +79,16 @@ class CKeptPicture {
   // read back as R, G, B; false when it cannot be made as the dc itself would draw it.
   static bool PaintOver(uint8_t grey, const wxRect& area, const SState& state,
                         const std::function<void(wxDC&)>& paint, wxImage& out);
+  // Paints on dc itself, and gives the dc back the state's pen, brush, font and text settings.
+  static void PaintDirectly(wxDC& dc, const SState& state,
+                            const std::function<void(wxDC&)>& paint);
   // Gives the pixels the picture leaves out (context: the dc's cairo context).
   void ShowBlended(wxDC& dc, void* context, const std::function<void(wxDC&)>& paint);
 
   SState m_state;
-  bool m_bKnown = false;          // m_state is the state of the last painting
+  bool m_bKnown = false;          // the picture (or that none can be kept) is made for m_state
+  bool m_bSeen = false;           // m_state was painted directly, once
+  static unsigned s_seenOnce;
   void* m_surface = nullptr;      // cairo_surface_t* of the kept picture, or null
   wxRect m_copy;                  // what the copy covers, within the picture
   std::vector<wxRect> m_repaint;  // boxes around the pixels the picture leaves out

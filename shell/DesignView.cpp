@@ -14,6 +14,7 @@
 #include "document/DesignPageAdapter.h"
 #include "document/DocumentServices.h"
 #include "document/ObjectGroupOps.h"
+#include "foundation/KeptPicture.h"
 #include "foundation/OffscreenDC.h"
 #include "objects/DesignControlWindow.h"
 #include "objects/DesignEditServices.h"
@@ -49,6 +50,8 @@ bool IsInheritedSecond(int32_t kind) {
 
 // The file name of the external button tool in the installation's Tools folder.
 constexpr const char* kButtonToolName = "ButtonTool";
+// How long the view rests after a paint before it paints again to make its objects' pictures.
+constexpr int kPicturePaintDelayMs = 200;
 
 void SetStatusPane(int id, const std::string& text) {
   if (!g_pMainFrame) return;
@@ -103,6 +106,11 @@ CDesignView::CDesignView(wxWindow* area)
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetScrollRate(10, 10);
   Bind(wxEVT_PAINT, &CDesignView::OnPaint, this);
+  m_pictureTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    m_bPicturePaint = true;
+    Refresh();
+  }, m_pictureTimer.GetId());
   Bind(wxEVT_SIZE, &CDesignView::OnSize, this);
   for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN,
                           wxEVT_MOTION})
@@ -139,6 +147,7 @@ CDesignView::CDesignView(wxWindow* area)
 }
 
 CDesignView::~CDesignView() {
+  m_pictureTimer.Stop();
   if (HasCapture()) ReleaseMouse();
   m_rulers.Detach();
   SetDesignViewScrollSource(nullptr);
@@ -286,6 +295,11 @@ void CDesignView::OnPaint(wxPaintEvent&) {
     if (drawn) DrawPage(dc, *g_pDesignDoc, clip);
   }
   m_rulers.RedrawFrame();
+  // Each step of a move paints its objects anew: the timer waits until the view rests. The
+  // paint it asks for makes no paint of its own, whatever it draws directly.
+  const bool seenOnce = CKeptPicture::TakeSeenOnce() != 0;
+  if (seenOnce && !m_bPicturePaint) m_pictureTimer.StartOnce(kPicturePaintDelayMs);
+  m_bPicturePaint = false;
 }
 
 void CDesignView::DrawPage(CDibMemDC& dc, CDesignDoc& doc, const wxRect& clipView) {

@@ -13,6 +13,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/scrolwin.h>
+#include <wx/timer.h>
 
 #include "shell/DesignRulers.h"
 #include "shell/DesignViewLogic.h"
@@ -93,6 +94,8 @@ class CDesignView : public wxScrolledWindow {
   const CObjectTracker& ActiveTracker() const { return m_track; }
   // True while the view paints: what would repaint another window at once must wait.
   bool IsPainting() const { return m_bPainting; }
+  // True from a paint that drew objects anew until the paint the view makes once it rests.
+  bool IsRestPaintPending() const { return m_pictureTimer.IsRunning(); }
 
   int m_nDragTolerance = designview::kDragTolerance;
   int m_nDragTime = designview::kDragTimeMs;
@@ -135,6 +138,10 @@ class CDesignView : public wxScrolledWindow {
   wxPoint m_bandPress;
   bool m_bBandToggle = false;
   bool m_bPainting = false;
+  // Paints the view once more when it has rested after a paint whose objects were drawn
+  // directly, so that their pictures are made before the next change needs them.
+  wxTimer m_pictureTimer;
+  bool m_bPicturePaint = false;
   std::function<int64_t()> m_clock;
   DropHandler m_dropHandler;
 };

@@ -99,13 +99,16 @@ TEST(KeptPicture, CopiesShowWhatPaintingShowsOverAnyBackground) {
                                   wxColour(7, 250, 128)};
   for (const SPainting& p : kPaintings) {
     CKeptPicture kept;
-    // The first draw makes the picture; the later ones copy it over other backgrounds.
+    // The first draw paints, the second makes the picture, the later ones copy it over other
+    // backgrounds.
+    bool first = true;
     for (const wxColour& bg : backgrounds) {
       SCanvas direct(bg), copied(bg);
       p.paint(direct.dc);
       kept.Draw(copied.dc, kArea, "k", p.paint);
       EXPECT_EQ(copied.Pixels(), direct.Pixels()) << p.name << " over " << bg.GetAsString();
-      EXPECT_EQ(kept.IsKept(), p.kept) << p.name;
+      EXPECT_EQ(kept.IsKept(), p.kept && !first) << p.name;
+      first = false;
     }
     // Clipped to a part, as a partly visible object is.
     SCanvas direct(backgrounds[1]), copied(backgrounds[1]);
@@ -136,6 +139,9 @@ TEST(KeptPicture, PaintsAgainWhenKeyOrDcStateChange) {
   CKeptPicture kept;
   SCanvas canvas(*wxWHITE);
   kept.Draw(canvas.dc, kArea, "a", paint);
+  EXPECT_EQ(paints, 1) << "a first draw paints once, directly";
+  EXPECT_FALSE(kept.IsKept());
+  kept.Draw(canvas.dc, kArea, "a", paint);
   ASSERT_TRUE(kept.IsKept());
   const int made = paints;
   kept.Draw(canvas.dc, kArea, "a", paint);
@@ -157,14 +163,19 @@ TEST(KeptPicture, PaintsAgainWhenKeyOrDcStateChange) {
     const int before = paints;
     kept.Draw(canvas.dc, kArea, c.key, paint);
     EXPECT_GT(paints, before) << c.name;
+    kept.Draw(canvas.dc, kArea, c.key, paint);
+    EXPECT_TRUE(kept.IsKept()) << c.name;
     const int after = paints;
     kept.Draw(canvas.dc, kArea, c.key, paint);
     EXPECT_EQ(paints, after) << c.name << " is kept again";
   }
-  // Moved, the same painting is made for the new place.
-  const int before = paints;
-  kept.Draw(canvas.dc, wxRect(kArea.x + 1, kArea.y, kArea.width, kArea.height), "b", paint);
-  EXPECT_GT(paints, before);
+  // Moved at each draw, as in a drag: each place is painted once, with no picture made.
+  for (int step = 1; step <= 3; ++step) {
+    const int before = paints;
+    kept.Draw(canvas.dc, wxRect(kArea.x + step, kArea.y, kArea.width, kArea.height), "b", paint);
+    EXPECT_EQ(paints, before + 1) << "step " << step;
+    EXPECT_FALSE(kept.IsKept());
+  }
   kept.Clear();
   EXPECT_FALSE(kept.IsKept());
 }

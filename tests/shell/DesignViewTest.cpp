@@ -146,6 +146,30 @@ TEST_F(UiDesignView, KeptBufferShowsTheCurrentPageAfterPartialRepaintsAndResizes
   }
 }
 
+// Objects drawn anew are painted directly; once the view rests it paints again by itself,
+// which makes their pictures, and that paint asks for no other.
+TEST_F(UiDesignView, PaintsOnceMoreWhenItRestsAfterDrawingObjectsAnew) {
+  KW_REQUIRE_DISPLAY();
+  int paints = 0;
+  view->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+    ++paints;
+    e.Skip();
+  });
+  Add("A", 100, 100, 200, 150);
+  Add("B", 220, 100, 300, 150, DOT_LABEL);
+  view->Refresh(false);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return paints > 0 && view->IsRestPaintPending(); }));
+  const int asked = paints;
+  ASSERT_TRUE(kwtest::WaitFor([&] { return paints > asked && !view->IsRestPaintPending(); }));
+  EXPECT_EQ(PagePixel(100, 100), 0x000000u);
+  // Now every object copies its picture: a paint draws nothing anew.
+  const int rested = paints;
+  view->Refresh(false);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return paints > rested; }));
+  EXPECT_FALSE(view->IsRestPaintPending());
+  EXPECT_EQ(PagePixel(100, 100), 0x000000u);
+}
+
 TEST_F(UiDesignView, ShortQuickDragsAreTakenBackButHeldOnesAndResizesStay) {
   KW_REQUIRE_DISPLAY();
   CKivraBaseObject* a = Add("A", 100, 100, 200, 150);
