@@ -5,16 +5,42 @@
 #include <vector>
 
 #include "foundation/Paths.h"
+#include "foundation/TextDraw.h"
 #include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
 #include "objects/DesignObjectFactory.h"
+#include "objects/ObjectDrawing.h"
 
 CProjectPrefetch::CProjectPrefetch(const std::string& path)
     : m_thread([this, path] { Read(path); }) {}
 
 CProjectPrefetch::~CProjectPrefetch() {
   Wait();
+  if (m_measuring.joinable()) m_measuring.join();
   if (m_discarding.joinable()) m_discarding.join();
+}
+
+void CProjectPrefetch::MeasureFirstPageFonts(const CPageTable& pages) {
+  // The open shows the first page, with the objects of the page it takes them from.
+  const CKivraMenuPage* first = pages[0].get();
+  if (!first) return;
+  std::vector<STextFont> fonts;
+  auto add = [&fonts](const CKivraMenuPage& page) {
+    for (const auto& o : page.Objects)
+      if (const CQXFont* font = o ? DrawnFontOf(*o) : nullptr)
+        fonts.push_back(kwobjects::ToTextFont(*font));
+  };
+  add(*first);
+  if (!first->InheritObs.empty())
+    for (const auto& page : pages)
+      if (page && page->Name == first->InheritObs) {
+        add(*page);
+        break;
+      }
+  if (fonts.empty()) return;
+  // A thread of its own, so that the open never waits for it: a size not found yet is measured
+  // where it is needed, as without it.
+  m_measuring = std::thread([fonts = std::move(fonts)] { FindPixelFontSizesAhead(fonts); });
 }
 
 void CProjectPrefetch::ReadPagesToo() {
@@ -23,6 +49,7 @@ void CProjectPrefetch::ReadPagesToo() {
     if (m_pagesTurn != Pages::Undecided) return;
   }
   KeepToolkitDefaultsForOtherThreads();
+  KeepScreenFontMeasure();
   {
     std::lock_guard<std::mutex> lock(m_turnLock);
     if (m_pagesTurn == Pages::Undecided) m_pagesTurn = Pages::Read;
@@ -59,6 +86,7 @@ void CProjectPrefetch::Read(const std::string& path) {
   if (readPages && doc->FindElement("/DocumentData")) {
     m_pPages = std::make_unique<CPageTable>();
     m_bPagesRead = ReadPages(*m_pPages, *doc);
+    MeasureFirstPageFonts(*m_pPages);
   }
   doc->SetPosition(parent, element, child);
   m_strFile = file;

@@ -42,6 +42,8 @@ class CProjectPrefetch {
 
  private:
   void Read(const std::string& path);
+  // Starts finding, on a thread of its own, the sizes of the fonts the first page shows.
+  void MeasureFirstPageFonts(const CPageTable& pages);
 
   std::string m_strFile;
   std::string m_bytes;
@@ -53,5 +55,6 @@ class CProjectPrefetch {
   std::mutex m_turnLock;
   std::condition_variable m_turnChanged;
   std::thread m_thread;
+  std::thread m_measuring;
   std::thread m_discarding;
 };

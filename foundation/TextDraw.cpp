@@ -1,10 +1,12 @@
 #include "foundation/TextDraw.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +15,7 @@
 #include <wx/dcscreen.h>
 #include <wx/font.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/math.h>
 #include <wx/thread.h>
 
@@ -558,10 +561,10 @@ int32_t FitFont(STextFont& font, STextRect& rect, std::string_view text, wxDC& d
 
 }  // namespace
 
-wxFont FontOfPixelHeight(const wxFontInfo& info) {
-  const int pixels = info.GetPixelSize().y;
-  if (!info.IsUsingSizeInPixels() || pixels <= 0 || info.GetPixelSize().x != 0)
-    return wxFont(info);
+namespace {
+
+// The font FontOfPixelHeight measures for a pixel-size info: the same font given in points.
+wxFont PointFontOf(const wxFontInfo& info) {
   wxFontInfo points;
   points.Family(info.GetFamily())
       .FaceName(info.GetFaceName())
@@ -571,16 +574,21 @@ wxFont FontOfPixelHeight(const wxFontInfo& info) {
       .Underlined(info.IsUnderlined())
       .Strikethrough(info.IsStrikethrough())
       .Encoding(info.GetEncoding());
-  wxFont font(points);
-  if (!font.IsOk()) return wxFont(info);
-  wxScreenDC dc;
+  return wxFont(points);
+}
+
+// The largest whole point size at which font's character height fits pixels, font left at
+// that size; 0 when none does. The guess of pixels a point comes from the last font measured
+// through the same guess (one display, much the same faces) and is corrected by the height it
+// gives: the search mostly measures two sizes.
+int PointSizeFitting(wxFont& font, int pixels, double& pixelsPerPoint,
+                     const std::function<int(const wxFont&)>& charHeight) {
   int measuredSize = 0, measuredHeight = 0;
   auto heightAt = [&](int size) {
     if (size != measuredSize) {
       font.SetPointSize(size);
-      dc.SetFont(font);
       measuredSize = size;
-      measuredHeight = dc.GetCharHeight();
+      measuredHeight = charHeight(font);
     }
     return measuredHeight;
   };
@@ -591,23 +599,143 @@ wxFont FontOfPixelHeight(const wxFontInfo& info) {
     if (size > fitSize) fitSize = size, fitHeight = height;
     return true;
   };
-  // The search's answer does not hang on the guess, but each size it tries loads a font, the
-  // dearest part of the start's first paint. The guess is the height a point of the last font
-  // made here had (one display, much the same faces), corrected by the height it gives; the
-  // first takes a character as about 1.15 em high and an em as 4/3 pixel a point. Only the
-  // main thread has a screen DC.
-  static double pixelsPerPoint = 1.15 * 4 / 3;
   int guess = std::clamp(int(pixels / pixelsPerPoint), 1, 2000);
   // Never far from the guess: the search walks one size at a time.
   if (const int height = heightAt(guess); height > 0)
     guess = std::clamp(int(double(pixels) * guess / height), std::max(1, guess / 2),
                        std::min(2000, guess * 2));
   const int size = LargestFittingSize(guess, 2000, fits);
-  // Not even the smallest size fits: the toolkit's own search decides what that gives.
-  if (size < 1) return wxFont(info);
+  if (size < 1) return 0;
   if (fitSize == size && fitHeight > 0) pixelsPerPoint = double(fitHeight) / size;
   font.SetPointSize(size);
+  return size;
+}
+
+// The first guess takes a character as about 1.15 em high and an em as 4/3 pixel a point.
+constexpr double kFirstPixelsPerPoint = 1.15 * 4 / 3;
+
+// What names a font to FontOfPixelHeight: all of the info it measures by.
+using SPixelFontKey = std::tuple<std::string, int, int, int, int, bool, bool, bool, int>;
+SPixelFontKey PixelFontKeyOf(const wxFontInfo& info) {
+  return {info.GetFaceName().utf8_string(), int(info.GetFamily()), info.GetNumericWeight(),
+          int(info.GetStyle()),             info.GetPixelSize().y, info.IsAntiAliased(),
+          info.IsUnderlined(),              info.IsStrikethrough(), int(info.GetEncoding())};
+}
+
+// The sizes found ahead, by font.
+std::mutex g_aheadLock;
+std::map<SPixelFontKey, int> g_sizesAhead;
+
+int SizeFoundAhead(const wxFontInfo& info) {
+  std::lock_guard<std::mutex> lock(g_aheadLock);
+  const auto it = g_sizesAhead.find(PixelFontKeyOf(info));
+  return it == g_sizesAhead.end() ? 0 : it->second;
+}
+
+#ifdef KW_KEEP_TEXT_LAYOUTS
+// The screen's measure, kept by the main thread: its font options (what the screen's surface
+// gives text, merged with what its context adds) and the resolution of the main thread's fonts.
+// Set once, before any other thread reads it.
+std::atomic<cairo_font_options_t*> g_screenFontOptions{nullptr};
+double g_screenFontResolution = 96;
+#endif
+
+}  // namespace
+
+wxFont FontOfPixelHeight(const wxFontInfo& info) {
+  const int pixels = info.GetPixelSize().y;
+  if (!info.IsUsingSizeInPixels() || pixels <= 0 || info.GetPixelSize().x != 0)
+    return wxFont(info);
+  wxFont font = PointFontOf(info);
+  if (!font.IsOk()) return wxFont(info);
+  if (const int ahead = SizeFoundAhead(info)) {
+    font.SetPointSize(ahead);
+    return font;
+  }
+  // Each size measured loads a font, the dearest part of the start's first paint. Only the
+  // main thread has a screen DC.
+  wxScreenDC dc;
+  static double pixelsPerPoint = kFirstPixelsPerPoint;
+  const int size = PointSizeFitting(font, pixels, pixelsPerPoint, [&dc](const wxFont& f) {
+    dc.SetFont(f);
+    return dc.GetCharHeight();
+  });
+  // Not even the smallest size fits: the toolkit's own search decides what that gives.
+  if (size < 1) return wxFont(info);
   return font;
+}
+
+void KeepScreenFontMeasure() {
+#ifdef KW_KEEP_TEXT_LAYOUTS
+  if (!wxThread::IsMain() || g_screenFontOptions.load()) return;
+  wxScreenDC dc;
+  wxGraphicsContext* gc = dc.GetGraphicsContext();
+  if (!gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return;
+  cairo_t* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+  if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_surface_get_font_options(cairo_get_target(cr), options);
+  cairo_font_options_t* added = cairo_font_options_create();
+  cairo_get_font_options(cr, added);
+  cairo_font_options_merge(options, added);
+  cairo_font_options_destroy(added);
+  if (PangoFontMap* map = pango_cairo_font_map_get_default())
+    g_screenFontResolution = pango_cairo_font_map_get_resolution(PANGO_CAIRO_FONT_MAP(map));
+  // Kept for the process: threads may read it at any time.
+  g_screenFontOptions.store(options);
+#endif
+}
+
+int PointSizeMeasuredAhead(const wxFontInfo& info) {
+#ifdef KW_KEEP_TEXT_LAYOUTS
+  cairo_font_options_t* options = g_screenFontOptions.load();
+  const int pixels = info.GetPixelSize().y;
+  // Without a face the toolkit picks one by family, through the display.
+  if (!options || info.GetFaceName().empty() || !info.IsUsingSizeInPixels() || pixels <= 0 ||
+      info.GetPixelSize().x != 0)
+    return 0;
+  wxFont font = PointFontOf(info);
+  if (!font.IsOk()) return 0;
+  // An image of this thread's own, measuring as the screen does: its options, and a resolution
+  // of the thread's fonts (which are its own) like the main thread's.
+  wxImage probe(1, 1);
+  std::unique_ptr<wxGraphicsContext> gc(
+      wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromImage(probe));
+  if (!gc) return 0;
+  cairo_t* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+  if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return 0;
+  cairo_set_font_options(cr, options);
+  // Setting it clears the map's caches, so it is set only when it differs.
+  if (PangoFontMap* map = pango_cairo_font_map_get_default())
+    if (pango_cairo_font_map_get_resolution(PANGO_CAIRO_FONT_MAP(map)) != g_screenFontResolution)
+      pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), g_screenFontResolution);
+  // A colour of this thread's own: the stock ones are shared, their counts not atomic.
+  const wxColour ink(0, 0, 0);
+  thread_local double pixelsPerPoint = kFirstPixelsPerPoint;
+  return PointSizeFitting(font, pixels, pixelsPerPoint, [&](const wxFont& f) {
+    gc->SetFont(f, ink);
+    double w = 0, h = 0, descent = 0, leading = 0;
+    gc->GetTextExtent("g", &w, &h, &descent, &leading);
+    return wxRound(h);
+  });
+#else
+  (void)info;
+  return 0;
+#endif
+}
+
+size_t FindPixelFontSizesAhead(const std::vector<STextFont>& fonts) {
+  size_t found = 0;
+  for (const STextFont& f : fonts) {
+    const wxFontInfo info = PixelFontInfo(f);
+    if (SizeFoundAhead(info)) continue;
+    if (const int size = PointSizeMeasuredAhead(info)) {
+      std::lock_guard<std::mutex> lock(g_aheadLock);
+      g_sizesAhead.emplace(PixelFontKeyOf(info), size);
+      ++found;
+    }
+  }
+  return found;
 }
 
 int LargestFittingSize(int guess, int largest, const std::function<bool(int)>& fits) {
@@ -621,6 +749,17 @@ int LargestFittingSize(int guess, int largest, const std::function<bool(int)>& f
   return std::max(size, 0);
 }
 
+wxFontInfo PixelFontInfo(const STextFont& font) {
+  const int pixels = font.Height != 0 ? std::abs(font.Height) : 16;
+  wxFontInfo info(wxSize(0, pixels));
+  info.FaceName(wxString::FromUTF8(font.FaceName))
+      .Italic(font.Italic)
+      .Underlined(font.Underline)
+      .Strikethrough(font.StrikeOut)
+      .AntiAliased(font.AntiAlias);
+  return info;
+}
+
 wxFont CreateTextFont(const STextFont& font) {
   // Pages redraw the same few fonts over and over; making a toolkit font is not cheap.
   using Key = std::tuple<int32_t, int32_t, bool, bool, bool, bool, std::string>;
@@ -629,14 +768,7 @@ wxFont CreateTextFont(const STextFont& font) {
                 font.AntiAlias, font.FaceName};
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (cache.size() >= 256) cache.clear();
-  const int pixels = font.Height != 0 ? std::abs(font.Height) : 16;
-  wxFontInfo info(wxSize(0, pixels));
-  info.FaceName(wxString::FromUTF8(font.FaceName))
-      .Italic(font.Italic)
-      .Underlined(font.Underline)
-      .Strikethrough(font.StrikeOut)
-      .AntiAliased(font.AntiAlias);
-  wxFont created = FontOfPixelHeight(info);
+  wxFont created = FontOfPixelHeight(PixelFontInfo(font));
   created.SetNumericWeight(font.Weight > 0 ? std::clamp(font.Weight, 1, 1000)
                                            : int(wxFONTWEIGHT_NORMAL));
   cache.emplace(key, created);

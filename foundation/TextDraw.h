@@ -64,12 +64,24 @@ struct STextFont {
 
 // The toolkit font for a description (heights of either sign become pixel sizes; 0 is 16).
 wxFont CreateTextFont(const STextFont& font);
+// The font info in pixels that CreateTextFont gives FontOfPixelHeight for a description.
+wxFontInfo PixelFontInfo(const STextFont& font);
 
 // The font wxFont(info) makes for a font info given in pixels: the largest whole point size
 // whose character height on the screen fits the pixel height. The toolkit finds it by halving
 // and doubling from its default size, measuring each; this starts from the size the height
 // suggests by the last font made and mostly measures two. An info in points is simply made.
 wxFont FontOfPixelHeight(const wxFontInfo& info);
+// Keeps, on the main thread, how the screen measures text (its font options), so that other
+// threads can measure as FontOfPixelHeight does. Once is enough.
+void KeepScreenFontMeasure();
+// The point size FontOfPixelHeight gives info, measured on this thread (any thread) as the
+// screen measures; 0 before KeepScreenFontMeasure, for an info without a face name (the toolkit
+// picks its face through the display) or when no size fits.
+int PointSizeMeasuredAhead(const wxFontInfo& info);
+// Measures the descriptions' fonts ahead (PointSizeMeasuredAhead) for FontOfPixelHeight, which
+// then takes their sizes without measuring. How many were measured.
+size_t FindPixelFontSizesAhead(const std::vector<STextFont>& fonts);
 // The search FontOfPixelHeight makes, for any measure: the largest whole size from 1 to
 // largest for which fits holds, starting at guess (what is measured grows with the size, so
 // the first fitting size below one that does not fit is the answer). 0 when none fits.

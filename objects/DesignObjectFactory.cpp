@@ -68,6 +68,18 @@ void KeepToolkitDefaultsForOtherThreads() {
   CKivraTreeObject tree;
 }
 
+const CQXFont* DrawnFontOf(const CKivraBaseObject& object) {
+  if (auto* o = dynamic_cast<const CKivraButtonObject*>(&object)) return &o->Font;
+  if (auto* o = dynamic_cast<const CKivraTextObject*>(&object)) return &o->Font;
+  if (auto* o = dynamic_cast<const CKivraParagraphObject*>(&object)) return &o->Font;
+  if (auto* o = dynamic_cast<const CKivraEditFieldObject*>(&object)) return &o->Font;
+  if (auto* o = dynamic_cast<const CKivraListBoxObject*>(&object)) return &o->Font;
+  if (auto* o = dynamic_cast<const CKivraComboBoxObject*>(&object)) return &o->Font;
+  if (auto* o = dynamic_cast<const CKivraProgressObject*>(&object)) return &o->Font;
+  if (auto* o = dynamic_cast<const CKivraTreeObject*>(&object)) return &o->Font;
+  return nullptr;
+}
+
 void FinishObjectReadOffMainThread(CKivraBaseObject& object) {
   if (auto* plugin = dynamic_cast<CKivraPluginObject*>(&object)) plugin->FinishReadOffMainThread();
 }

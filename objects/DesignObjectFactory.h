@@ -6,6 +6,7 @@
 #include <string_view>
 
 class CKivraBaseObject;
+class CQXFont;
 
 struct SDesignObjectKind {
   int32_t Code;
@@ -29,6 +30,8 @@ std::unique_ptr<CKivraBaseObject> CreateObjectOfType(int32_t code);
 // has called this: it keeps the toolkit's values that their defaults come from, which only the
 // main thread may ask for.
 void KeepToolkitDefaultsForOtherThreads();
+// The font an object draws its text with, or null for a kind that draws none.
+const CQXFont* DrawnFontOf(const CKivraBaseObject& object);
 // On the main thread, for an object read on another thread: does what its read left to the
 // main thread (a plug-in object's instance).
 void FinishObjectReadOffMainThread(CKivraBaseObject& object);

@@ -388,6 +388,52 @@ TEST(TextDraw, FittingGrowsOneStepPastTheWidth) {
   EXPECT_GT(r.Width(), 100);
 }
 
+// Sizes found ahead on another thread are taken without measuring, so they too must be the
+// toolkit's own; a font without a face is left to the main thread, which has the display.
+TEST(TextDraw, SizesMeasuredAheadOnAThreadAreTheToolkitsOwn) {
+  KW_REQUIRE_DISPLAY();
+  KeepScreenFontMeasure();
+  struct SCase {
+    std::string face;
+    int height;
+    bool bold, italic;
+  };
+  std::vector<SCase> cases;
+  for (const char* face : {"Arial", "DejaVu Sans", "Times New Roman", "No Such Face 123", ""})
+    for (const bool bold : {false, true})
+      for (const bool italic : {false, true})
+        for (int h : {1, 5, 8, 11, 12, 13, 16, 19, 24, 27, 33, 40, 48, 64, 96})
+          cases.push_back({face, h, bold, italic});
+  auto infoOf = [](const SCase& c) {
+    wxFontInfo info(wxSize(0, c.height));
+    info.FaceName(c.face).Bold(c.bold).Italic(c.italic).Underlined(c.height % 3 == 0);
+    return info;
+  };
+  std::vector<int> ahead(cases.size());
+  std::thread([&] {
+    for (size_t i = 0; i < cases.size(); ++i) ahead[i] = PointSizeMeasuredAhead(infoOf(cases[i]));
+  }).join();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const SCase& c = cases[i];
+    SCOPED_TRACE(testing::Message() << '"' << c.face << "\" " << c.height << (c.bold ? " bold" : "")
+                                    << (c.italic ? " italic" : ""));
+    if (c.face.empty()) {
+      EXPECT_EQ(ahead[i], 0);
+    } else if (c.height >= 8) {
+      EXPECT_EQ(ahead[i], wxFont(infoOf(c)).GetPointSize());
+    } else if (ahead[i] != 0) {
+      EXPECT_EQ(ahead[i], wxFont(infoOf(c)).GetPointSize());
+    }
+  }
+  // Found ahead, a description's font is the one FontOfPixelHeight measures for itself.
+  STextFont f;
+  f.FaceName = "Verdana";
+  f.Height = -23;
+  std::thread([&] { EXPECT_EQ(FindPixelFontSizesAhead({f, f}), 1u); }).join();
+  EXPECT_EQ(FontOfPixelHeight(PixelFontInfo(f)).GetNativeFontInfoDesc(),
+            wxFont(PixelFontInfo(f)).GetNativeFontInfoDesc());
+}
+
 // The quick search must give every page the font the toolkit's own search gives, or text would
 // change size: compared over the heights pages use, for faces that exist, fall back or are
 // empty, in each style.
