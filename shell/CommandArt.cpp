@@ -482,6 +482,93 @@ wxImage RenderImage(const Draw& draw, int size) {
   return image;
 }
 
+// Drawn here, not the icon theme's.
+bool IsDrawnArtId(const std::string& id) { return id.rfind("kivra-", 0) == 0; }
+
+// The name of the icon theme the toolkit uses, asked on the main thread.
+std::string IconThemeName() {
+#ifdef KW_HAVE_GTK3
+  std::string name;
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-icon-theme-name", &theme, nullptr);
+    if (theme) name = theme;
+    g_free(theme);
+  }
+  return name;
+#else
+  return {};
+#endif
+}
+
+// Icons of the toolkit's icon theme for one thread: the toolkit's own theme object belongs to
+// the main thread, and loading it there was a tenth of the first paint. Made on first use, as
+// the toolkit's art provider looks them up; an empty picture for a name it does not have at the
+// size asked for.
+class ThreadIconTheme {
+ public:
+  explicit ThreadIconTheme(std::string name) : m_name(std::move(name)) {}
+  ~ThreadIconTheme() {
+#ifdef KW_HAVE_GTK3
+    if (m_theme) g_object_unref(m_theme);
+#endif
+  }
+  ThreadIconTheme(const ThreadIconTheme&) = delete;
+  ThreadIconTheme& operator=(const ThreadIconTheme&) = delete;
+
+  wxImage Image(const std::string& icon, int size) {
+#ifdef KW_HAVE_GTK3
+    if (m_name.empty()) return {};
+    if (!m_theme) {
+      m_theme = gtk_icon_theme_new();
+      gtk_icon_theme_set_custom_theme(m_theme, m_name.c_str());
+    }
+    GdkPixbuf* pixbuf =
+        gtk_icon_theme_load_icon(m_theme, icon.c_str(), size, GtkIconLookupFlags(0), nullptr);
+    if (!pixbuf) return {};
+    // A picture of another size the art provider scales in its own way: it is left to it.
+    wxImage image;
+    if (gdk_pixbuf_get_width(pixbuf) == size && gdk_pixbuf_get_height(pixbuf) == size)
+      image = ImageOfPixbuf(pixbuf);
+    g_object_unref(pixbuf);
+    return image;
+#else
+    (void)icon, (void)size;
+    return {};
+#endif
+  }
+
+ private:
+#ifdef KW_HAVE_GTK3
+  static wxImage ImageOfPixbuf(GdkPixbuf* pixbuf) {
+    const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels != (alpha ? 4 : 3) || w <= 0 ||
+        h <= 0)
+      return {};
+    wxImage image(w, h, false);
+    if (alpha) image.InitAlpha();
+    const guchar* rows = gdk_pixbuf_read_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    unsigned char* rgb = image.GetData();
+    unsigned char* a = image.GetAlpha();
+    for (int y = 0; y < h; ++y) {
+      const guchar* p = rows + size_t(y) * size_t(stride);
+      for (int x = 0; x < w; ++x, p += channels) {
+        *rgb++ = p[0], *rgb++ = p[1], *rgb++ = p[2];
+        if (alpha) *a++ = p[3];
+      }
+    }
+    return image;
+  }
+
+  GtkIconTheme* m_theme = nullptr;
+#endif
+  std::string m_name;
+};
+
 // The start-up's pictures, drawn on a thread of their own while the frame is built; the main
 // thread takes each the first time it is asked for. It draws no art itself while the thread
 // runs: the art's colours are shared objects, and their reference counts are not atomic.
@@ -498,10 +585,13 @@ class CArtAhead {
     m_wanted = wanted;
     // Made here, on the main thread: the renderer is made on first use.
     wxGraphicsRenderer::GetDefaultRenderer();
-    m_thread = std::thread([this, wanted = std::move(wanted)] {
+    m_thread = std::thread([this, wanted = std::move(wanted), theme = IconThemeName()] {
+      ThreadIconTheme icons(theme);
       for (const Key& key : wanted) {
         // Made and filled here alone, so that no copy of it is left on this thread.
-        auto image = std::make_unique<wxImage>(DrawnArtImage(key.first, key.second));
+        auto image = std::make_unique<wxImage>(
+            IsDrawnArtId(key.first) ? DrawnArtImage(key.first, key.second)
+                                    : icons.Image(key.first, key.second));
         std::lock_guard<std::mutex> lock(m_mutex);
         m_done[key] = std::move(image);
         m_cv.notify_all();
@@ -774,7 +864,11 @@ wxBitmap CommandBitmap(int commandId, int size) {
   InstallCommandArt();
   const std::string id = CommandArtId(commandId);
   if (id.empty()) return {};
-  wxBitmap bitmap = wxArtProvider::GetBitmap(id, wxART_TOOLBAR, wxSize(size, size));
+  wxBitmap bitmap;
+  if (!IsDrawnArtId(id))
+    if (std::unique_ptr<wxImage> ahead = ArtAhead().Take({id, size}); ahead && ahead->IsOk())
+      bitmap = wxBitmap(*ahead);
+  if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(id, wxART_TOOLBAR, wxSize(size, size));
   if (bitmap.IsOk() && (bitmap.GetWidth() != size || bitmap.GetHeight() != size)) {
     wxImage image = bitmap.ConvertToImage();
     bitmap = wxBitmap(image.Rescale(size, size, wxIMAGE_QUALITY_HIGH));
@@ -814,8 +908,7 @@ void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes
   std::vector<CArtAhead::Key> wanted;
   auto want = [&](const std::string& id, int size) {
     const CArtAhead::Key key{id, size};
-    if (id.rfind("kivra-", 0) == 0 &&
-        std::find(wanted.begin(), wanted.end(), key) == wanted.end())
+    if (!id.empty() && std::find(wanted.begin(), wanted.end(), key) == wanted.end())
       wanted.push_back(key);
   };
   // The explorer's pictures are asked for first, as the frame is built; the toolbars' at the
@@ -833,6 +926,33 @@ void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes
 }
 
 void JoinArtAhead() { ArtAhead().Join(); }
+
+std::string ToolkitIconThemeName() { return IconThemeName(); }
+
+wxImage ThemeIconImage(const std::string& themeName, const std::string& icon, int size) {
+  ThreadIconTheme theme(themeName);
+  return theme.Image(icon, size);
+}
+
+void UseBuiltInTreeExpanders() {
+#ifdef KW_HAVE_GTK3
+  static bool installed = false;
+  GdkScreen* screen = gdk_screen_get_default();
+  if (installed || !screen) return;
+  installed = true;
+  // The toolkit draws its own triangles, which the default theme's icons look like; the theme's
+  // icons made the trees' first paint load the whole icon theme on the main thread. Both the
+  // tree's own expanders and those the toolkit's renderer draws for the generic trees and the
+  // property grid (the tree with class "expander").
+  GtkCssProvider* css = gtk_css_provider_new();
+  if (gtk_css_provider_load_from_data(
+          css, "treeview.view expander, treeview.view.expander { -gtk-icon-source: builtin; }",
+          -1, nullptr))
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+#endif
+}
 
 wxImage DrawnArtImage(const std::string& artId, int size) {
   unsigned rgb = 0;

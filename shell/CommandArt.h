@@ -59,14 +59,24 @@ inline constexpr SGlyphArt kObjectSize{0x8A5BB0, "wh"};
 
 // Draws the designer's own pictures that the start shows, on a thread of their own while the
 // frame is built: the fourteen object kinds and the start's glyph pictures at 16 pixels, then
-// these commands' at these sizes.
+// these commands' at these sizes (a theme icon loaded as the toolkit's art provider loads it,
+// through an icon theme of the thread's own).
 // Each is taken the first time it is asked for, waited for if it is still to come. Once per
 // program, on the main thread; JoinArtAhead waits for the thread (at the latest before exit).
 void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes);
 void JoinArtAhead();
+// Has the toolkit draw the trees' expander triangles itself rather than take them from the icon
+// theme. Once, on the main thread, before the trees are made.
+void UseBuiltInTreeExpanders();
 // The picture of a "kivra-..." art id at size x size pixels, drawn on the calling thread; empty
 // for another id. Safe on any thread while no other thread draws art.
 wxImage DrawnArtImage(const std::string& artId, int size);
+// The name of the toolkit's icon theme (main thread).
+std::string ToolkitIconThemeName();
+// An icon of that theme at size pixels, as the toolkit's art provider loads it for a toolbar,
+// through an icon theme of the calling thread's own (any thread); empty for a name the theme
+// does not have.
+wxImage ThemeIconImage(const std::string& themeName, const std::string& icon, int size);
 // The art id of a glyph picture, for DrawnArtImage.
 std::string GlyphArtId(unsigned rgb, const std::string& text);
 

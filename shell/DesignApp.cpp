@@ -289,6 +289,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   }
 
   m_warmUp.Start();
+  UseBuiltInTreeExpanders();
   {
     std::vector<std::pair<int, int>> shownTools;
     for (const auto& def : ToolbarDefs())

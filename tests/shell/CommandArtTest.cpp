@@ -13,6 +13,8 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/renderer.h>
+#include <wx/artprov.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 
@@ -139,6 +141,60 @@ TEST(CommandArt, PicturesDrawnOnAnotherThreadAreTheMainThreadsOwn) {
       EXPECT_EQ(offMain[i++], ImagePixels(onMain)) << id << " at " << size;
     }
   EXPECT_FALSE(DrawnArtImage("document-open", 16).IsOk());
+}
+
+// The start loads the toolbars' theme icons on its art thread, through an icon theme of that
+// thread's own: they must be the very pictures the toolkit's art provider gives.
+TEST(CommandArt, ThemeIconsLoadedOnAnotherThreadAreTheArtProvidersOwn) {
+  KW_REQUIRE_DISPLAY();
+  std::vector<std::string> names;
+  for (int id : ToolbarAndMenuCommands())
+    if (const std::string art = CommandArtId(id); !art.empty() && art.rfind("kivra-", 0) != 0)
+      names.push_back(art);
+  ASSERT_GT(names.size(), 10u);
+  const std::string theme = ToolkitIconThemeName();
+  ASSERT_FALSE(theme.empty());
+  std::vector<wxImage> offMain;
+  std::thread([&] {
+    for (int size : {16, 24})
+      for (const std::string& name : names) offMain.push_back(ThemeIconImage(theme, name, size));
+    offMain.push_back(ThemeIconImage(theme, "no-such-icon-name-at-all", 16));
+  }).join();
+  // A picture the theme has only at another size is left to the art provider, which scales it.
+  size_t i = 0, loaded24 = 0;
+  for (int size : {16, 24})
+    for (const std::string& name : names) {
+      const wxImage& ours = offMain[i++];
+      if (!ours.IsOk()) continue;
+      loaded24 += size == 24;
+      const wxBitmap theirs = wxArtProvider::GetBitmap(name, wxART_TOOLBAR, wxSize(size, size));
+      ASSERT_TRUE(theirs.IsOk()) << name << " at " << size;
+      EXPECT_EQ(Pixels(wxBitmap(ours)), Pixels(theirs)) << name << " at " << size;
+    }
+  // The toolbars' size, which the theme has for all of them.
+  EXPECT_EQ(loaded24, names.size());
+  EXPECT_FALSE(offMain.back().IsOk());
+}
+
+// The trees' expanders are the toolkit's own triangles: drawn, and turned when expanded.
+TEST(CommandArt, TreeExpandersAreDrawnWithoutTheIconTheme) {
+  KW_REQUIRE_DISPLAY();
+  UseBuiltInTreeExpanders();
+  wxFrame frame(nullptr, wxID_ANY, "expanders");
+  std::string shown[2];
+  for (int expanded = 0; expanded < 2; ++expanded) {
+    wxBitmap bitmap(18, 18, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      wxRendererNative::Get().DrawTreeItemButton(&frame, dc, wxRect(1, 1, 16, 16),
+                                                 expanded ? wxCONTROL_EXPANDED : 0);
+    }
+    EXPECT_GT(InkOf(bitmap), 10) << expanded;
+    shown[expanded] = Pixels(bitmap);
+  }
+  EXPECT_NE(shown[0], shown[1]);
 }
 
 // A glyph picture is a rounded square of its colour, transparent outside its rounded corners,
