@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -585,21 +586,39 @@ class CArtAhead {
     m_wanted = wanted;
     // Made here, on the main thread: the renderer is made on first use.
     wxGraphicsRenderer::GetDefaultRenderer();
-    m_thread = std::thread([this, wanted = std::move(wanted), theme = IconThemeName()] {
-      ThreadIconTheme icons(theme);
-      for (const Key& key : wanted) {
+    m_thread = std::thread([this, wanted = std::move(wanted)] {
+      auto make = [this](const Key& key, const std::function<wxImage()>& image) {
         // Made and filled here alone, so that no copy of it is left on this thread.
-        auto image = std::make_unique<wxImage>(
-            IsDrawnArtId(key.first) ? DrawnArtImage(key.first, key.second)
-                                    : icons.Image(key.first, key.second));
+        auto made = std::make_unique<wxImage>(image());
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_done[key] = std::move(image);
+        m_done[key] = std::move(made);
         m_cv.notify_all();
+      };
+      for (const Key& key : wanted)
+        if (IsDrawnArtId(key.first))
+          make(key, [&] { return DrawnArtImage(key.first, key.second); });
+      // The theme icons wait for the theme's name, which the main thread gives once its window
+      // has loaded the toolkit's settings.
+      std::string theme;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_themeName.has_value(); });
+        theme = *m_themeName;
       }
+      ThreadIconTheme icons(theme);
+      for (const Key& key : wanted)
+        if (!IsDrawnArtId(key.first)) make(key, [&] { return icons.Image(key.first, key.second); });
       std::lock_guard<std::mutex> lock(m_mutex);
       m_running = false;
       m_cv.notify_all();
     });
+  }
+
+  // The icon theme's name for the theme icons; an empty one loads none.
+  void SetIconThemeName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_themeName) m_themeName = name;
+    m_cv.notify_all();
   }
 
   // The picture drawn ahead for the key, waited for while it is still to come; null when it
@@ -607,6 +626,11 @@ class CArtAhead {
   std::unique_ptr<wxImage> Take(const Key& key) {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (std::find(m_wanted.begin(), m_wanted.end(), key) == m_wanted.end()) return nullptr;
+    // Asked for before the theme's name came: the thread loads no theme icon.
+    if (!IsDrawnArtId(key.first) && !m_themeName) {
+      m_themeName = std::string();
+      m_cv.notify_all();
+    }
     m_cv.wait(lock, [&] { return m_done.count(key) || !m_running; });
     auto it = m_done.find(key);
     if (it == m_done.end()) return nullptr;
@@ -617,6 +641,7 @@ class CArtAhead {
   }
 
   void Join() {
+    SetIconThemeName(std::string());
     if (m_thread.joinable()) m_thread.join();
   }
 
@@ -624,6 +649,7 @@ class CArtAhead {
   std::mutex m_mutex;
   std::condition_variable m_cv;
   bool m_started = false, m_running = false;
+  std::optional<std::string> m_themeName;
   std::vector<Key> m_wanted;
   std::map<Key, std::unique_ptr<wxImage>> m_done;
   std::thread m_thread;
@@ -926,6 +952,8 @@ void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes
 }
 
 void JoinArtAhead() { ArtAhead().Join(); }
+
+void LetStartupArtLoadThemeIcons() { ArtAhead().SetIconThemeName(IconThemeName()); }
 
 std::string ToolkitIconThemeName() { return IconThemeName(); }
 

@@ -65,6 +65,10 @@ inline constexpr SGlyphArt kObjectSize{0x8A5BB0, "wh"};
 // program, on the main thread; JoinArtAhead waits for the thread (at the latest before exit).
 void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes);
 void JoinArtAhead();
+// Gives that thread the icon theme's name, on the main thread once its window exists: asking
+// the toolkit earlier loads its settings and theme before the window does, where that took
+// longer. The theme icons are loaded last, after it; one asked for before loads none ahead.
+void LetStartupArtLoadThemeIcons();
 // Has the toolkit draw the trees' expander triangles itself rather than take them from the icon
 // theme. Once, on the main thread, before the trees are made.
 void UseBuiltInTreeExpanders();

@@ -289,7 +289,6 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   }
 
   m_warmUp.Start();
-  UseBuiltInTreeExpanders();
   {
     std::vector<std::pair<int, int>> shownTools;
     for (const auto& def : ToolbarDefs())
@@ -346,6 +345,8 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     SetPluginMenuEntries(std::move(plugins));
   }
   m_pFrame = new CMainFrame(m_pRecent.get());
+  LetStartupArtLoadThemeIcons();
+  UseBuiltInTreeExpanders();
   // The window has loaded the toolkit's theme, which the pages' objects ask for their defaults.
   if (m_pDocument) m_pDocument->PrefetchProjectPages();
   const bool created = m_pDocument ? m_pFrame->CreateFrame(ShellPreferencesOf(m_pDocument->m_preferences))
