@@ -177,7 +177,7 @@ TEST(CommandArt, ThemeIconsLoadedOnAnotherThreadAreTheArtProvidersOwn) {
 }
 
 // The trees' expanders are the toolkit's own triangles: drawn, and turned when expanded.
-TEST(CommandArt, TreeExpandersAreDrawnWithoutTheIconTheme) {
+TEST(CommandArt, BuiltInTreeExpandersAreDrawnAndTurnWhenExpanded) {
   KW_REQUIRE_DISPLAY();
   UseBuiltInTreeExpanders();
   wxFrame frame(nullptr, wxID_ANY, "expanders");
