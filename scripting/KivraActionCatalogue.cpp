@@ -38,7 +38,8 @@ CKivraActionCatalogue::CKivraActionCatalogue(CDesignDoc& doc) : m_doc(doc) {
 
 std::vector<CActionPluginSource::SPluginXml> CKivraActionCatalogue::GetObjectPluginXml() {
   std::vector<std::string> files;
-  for (int p = 0; p < m_doc.GetPageCount(); ++p) {
+  // Counting the pages walks the page table: once, not at every page of a large project.
+  for (int p = 0, pages = m_doc.GetPageCount(); p < pages; ++p) {
     const CKivraMenuPage* page = m_doc.GetPage(p);
     if (!page) continue;
     for (const auto& object : page->Objects) {  // back to front
