@@ -345,6 +345,10 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     SetPluginMenuEntries(std::move(plugins));
   }
   m_pFrame = new CMainFrame(m_pRecent.get());
+  // Dialogs without a parent of their own go to the application's top window, which was the
+  // splash until now; the start destroys the splash when a dialog comes up, and the dialog
+  // then outlived its parent.
+  if (wxTheApp) wxTheApp->SetTopWindow(m_pFrame);
   LetStartupArtLoadThemeIcons();
   UseBuiltInTreeExpanders();
   // The window has loaded the toolkit's theme, which the pages' objects ask for their defaults.

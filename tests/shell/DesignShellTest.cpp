@@ -248,6 +248,37 @@ TEST_F(ShellStartup, TheFrameWaitsToPaintOnlyWhileTheCommandLineProjectOpens) {
   }
 }
 
+// A dialog of the open with no parent of its own goes to the application's top window. With
+// the splash up that must be the frame: the splash goes as soon as a dialog comes up, and the
+// dialog would outlive its parent.
+TEST_F(ShellStartup, ADialogOfTheOpenWithTheSplashUpBelongsToTheFrame) {
+  KW_REQUIRE_DISPLAY();
+  CDesignShell one;
+  one.m_bShowSplash = true;
+  one.m_bCreateDocument = false;
+  one.m_strCrashReportPath = Dir() + "/crash-report.txt";
+  doc.opened.clear();
+  doc.openSucceeds = true;
+  wxWindow* parent = nullptr;
+  bool closed = false;
+  doc.whileOpening = [&] {
+    wxDialog notice(wxTheApp->GetTopWindow(), wxID_ANY, "Notice");
+    parent = notice.GetParent();
+    notice.CallAfter([&] { notice.EndModal(wxID_OK); });
+    notice.ShowModal();
+    closed = true;
+  };
+  ASSERT_TRUE(one.Start({"/projects/demo/demo.kw6"}));
+  CMainFrame* frame = one.GetFrame();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return closed; }));
+  EXPECT_EQ(parent, frame);
+  doc.whileOpening = nullptr;
+  frame->GetHooks().canClose = nullptr;
+  frame->Destroy();
+  ASSERT_TRUE(kwtest::WaitFor([] { return g_pMainFrame == nullptr; }));
+  one.Stop();
+}
+
 // With the real document: the view's first paint already shows the command-line project.
 class StartupPaint : public kwtest::DemoProjectShellFixture {};
 
