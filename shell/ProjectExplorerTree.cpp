@@ -166,7 +166,10 @@ void CKWSProjectExplorerTree::Rebuild() {
   const wxTreeItemId rootItem = AddRoot(wxString::FromUTF8(root.label), root.image, -1,
                                         new CExplorerNodeData(root.kind, nullptr));
   AppendNodes(rootItem, root.children);
+  for (int i = 0, pages = m_doc.GetPageCount(); i < pages; ++i)
+    m_rebuiltPages.insert(m_doc.GetPage(i));
   RestoreStates(rootItem);
+  m_rebuiltPages.clear();
   Thaw();
   // The frame's next paint shows it; a paint forced here would draw the whole frame while a
   // project opens, before the other panes are filled.
@@ -273,6 +276,9 @@ CKivraMenuPage* CKWSProjectExplorerTree::GetPageOfItem(const wxTreeItemId& item)
   while (at.IsOk() && GetItemKind(at) != kNodePage) at = GetItemParent(at);
   const CExplorerNodeData* data = GetNodeData(at);
   if (!data) return nullptr;
+  if (!m_rebuiltPages.empty())
+    return m_rebuiltPages.count(data->m_pItem) ? static_cast<CKivraMenuPage*>(data->m_pItem)
+                                               : nullptr;
   const int count = m_doc.GetPageCount();
   for (int i = 0; i < count; ++i)
     if (m_doc.GetPage(i) == data->m_pItem) return m_doc.GetPage(i);

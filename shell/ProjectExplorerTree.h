@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/treectrl.h>
@@ -150,6 +151,10 @@ class CKWSProjectExplorerTree : public wxTreeCtrl {
   wxTreeItemId m_dragItem;
   // Set while items are filled in or deleted: no state is saved then.
   bool m_bFilling = false;
+  // While a rebuild restores the items' states, the document's pages: each item asks which
+  // page it belongs to, and searching the page table for every item of a large project made
+  // its open take quadratic time.
+  std::unordered_set<const void*> m_rebuiltPages;
   bool m_bRestoredSelection = false;
   // Set when the selection was cleared: the generic tree selects its root on the next idle,
   // which is no choice of the author's and must not reach the view.
