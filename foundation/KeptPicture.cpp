@@ -147,7 +147,7 @@ void CKeptPicture::PaintDirectly(wxDC& dc, const SState& state,
   // the same whether this one was painted or copied, so its own state comes again too.
   dc.SetPen(state.pen);
   dc.SetBrush(state.brush);
-  if (state.font.IsOk()) dc.SetFont(state.font);
+  dc.SetFont(state.font);
   dc.SetTextForeground(state.textForeground);
   dc.SetTextBackground(state.textBackground);
   dc.SetBackgroundMode(state.backgroundMode);
