@@ -132,16 +132,27 @@ CClipScope::~CClipScope() {
   if (m_hadClip) m_dc->SetClippingRegion(m_oldClip);
 }
 
-unsigned long CairoFontOptionsHash(void* cairoContext) {
+void* CairoMergedFontOptions(void* cairoContext) {
 #ifdef KW_DRAW_WITH_CAIRO
   auto* cr = static_cast<cairo_t*>(cairoContext);
-  if (!cr) return 0;
+  if (!cr) return nullptr;
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_surface_get_font_options(cairo_get_target(cr), options);
   cairo_font_options_t* own = cairo_font_options_create();
   cairo_get_font_options(cr, own);
   cairo_font_options_merge(options, own);
   cairo_font_options_destroy(own);
+  return options;
+#else
+  (void)cairoContext;
+  return nullptr;
+#endif
+}
+
+unsigned long CairoFontOptionsHash(void* cairoContext) {
+#ifdef KW_DRAW_WITH_CAIRO
+  auto* options = static_cast<cairo_font_options_t*>(CairoMergedFontOptions(cairoContext));
+  if (!options) return 0;
   const unsigned long hash = cairo_font_options_hash(options);
   cairo_font_options_destroy(options);
   return hash;

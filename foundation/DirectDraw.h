@@ -62,6 +62,9 @@ class CClipScope {
 // an empty box) when nothing clips.
 bool GetDrawingClipBox(wxDC& dc, wxRect& box);
 
-// A hash of the font options text is drawn with on a cairo context (cairo_t*): its target's
-// merged with its own, as the toolkit merges them. 0 without cairo.
+// The font options text is drawn with on a cairo context (cairo_t*): its target's merged with
+// its own, as the toolkit merges them. A cairo_font_options_t* the caller destroys; null
+// without cairo.
+void* CairoMergedFontOptions(void* cairoContext);
+// A hash of those options; 0 without cairo.
 unsigned long CairoFontOptionsHash(void* cairoContext);

@@ -673,12 +673,8 @@ void KeepScreenFontMeasure() {
   if (!gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return;
   cairo_t* cr = static_cast<cairo_t*>(gc->GetNativeContext());
   if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_surface_get_font_options(cairo_get_target(cr), options);
-  cairo_font_options_t* added = cairo_font_options_create();
-  cairo_get_font_options(cr, added);
-  cairo_font_options_merge(options, added);
-  cairo_font_options_destroy(added);
+  auto* options = static_cast<cairo_font_options_t*>(CairoMergedFontOptions(cr));
+  if (!options) return;
   if (PangoFontMap* map = pango_cairo_font_map_get_default())
     g_screenFontResolution = pango_cairo_font_map_get_resolution(PANGO_CAIRO_FONT_MAP(map));
   // Kept for the process: threads may read it at any time.
