@@ -5,6 +5,7 @@ target_compile_definitions(${name} PRIVATE KW_APP_DIR="${KW_APP_DIR}")
 # The designer's start as one process, against the build tree's installation.
 add_executable(startup_process ${CMAKE_CURRENT_SOURCE_DIR}/startup_process.cpp)
 target_link_libraries(startup_process PRIVATE kw_shell)
+kw_zip_on_first_use(startup_process)
 target_compile_definitions(startup_process PRIVATE KW_APP_DIR="${KW_APP_DIR}")
 add_dependencies(startup_process kw_modules)
 if(TARGET kw_data)

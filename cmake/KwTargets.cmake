@@ -57,6 +57,16 @@ function(kw_add_test name)
                        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RESOURCE_LOCK kw_display)
 endfunction()
 
+# kw_zip_on_first_use(TARGET)
+# The program links the stubs of platform/zip/ZipCalls.cpp, so that libzip and libcrypto load
+# with the zip module on the first archive instead of at its start. The stubs define every
+# function of theirs that the program calls, so --as-needed leaves both libraries out.
+function(kw_zip_on_first_use target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:kw_zip_calls>)
+  target_link_options(${target} PRIVATE -Wl,--as-needed)
+  add_dependencies(${target} kw_modules)
+endfunction()
+
 # kw_add_module(NAME SOURCES <files...> [LIBS <libraries...>])
 # A library that only some features use, built as a module of our own that the program loads
 # on first use (platform/module/Module.h): out/app/lib/kwmod_<NAME>.so. Its sources are left out

@@ -18,7 +18,7 @@ std::string FeatureLibrariesLoaded() {
   const char* const kNames[] = {"/kwmod_",      "libgstreamer-1.0", "libSDL2",
                                 "libcurl",      "libhunspell",      "libburn",
                                 "libisofs",     "libwebkit2gtk",    "libwx_gtk3u_webview",
-                                "libwx_gtk3u_media"};
+                                "libwx_gtk3u_media", "libzip",          "libcrypto"};
   std::ifstream maps("/proc/self/maps");
   std::string found;
   for (std::string line; std::getline(maps, line);)

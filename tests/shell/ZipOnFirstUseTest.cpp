@@ -1,0 +1,66 @@
+// The designer reaches libzip and libcrypto through the zip module, loaded by the first archive
+// it opens or writes; this test program is linked the same way.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/module/Module.h"
+#include "platform/zip/Zip.h"
+#include "tests/common/TempConfigHome.h"
+
+namespace {
+
+namespace zip = platform::zip;
+
+class ZipOnFirstUse : public kwtest::TempConfigHome {
+ protected:
+  void TearDown() override {
+    platform::module::SetMissingForTest("zip", false);
+    TempConfigHome::TearDown();
+  }
+};
+
+TEST_F(ZipOnFirstUse, AnEncryptedMemberWrittenAndReadBackThroughTheModule) {
+  const std::string path = Dir() + "/a.zip";
+  const std::string text = "The first archive brings the zip support in.";
+  {
+    zip::Writer w;
+    ASSERT_EQ(zip::kOk, w.Open(path));
+    ASSERT_EQ(zip::kOk, w.AddBuffer("plain.txt", text.data(), text.size(), 6, ""));
+    // AES: the member's check goes through libcrypto's HMAC and key derivation.
+    ASSERT_EQ(zip::kOk, w.AddBuffer("secret.txt", text.data(), text.size(), 6, "pass"));
+    ASSERT_EQ(zip::kOk, w.Commit());
+  }
+  zip::Reader r;
+  ASSERT_EQ(zip::kOk, r.Open(path));
+  ASSERT_EQ(2u, r.Entries().size());
+  for (const zip::Entry& e : r.Entries()) {
+    SCOPED_TRACE(e.name);
+    std::string got(text.size() + 8, '\0');
+    size_t n = 0;
+    ASSERT_EQ(zip::kOk, r.ReadToBuffer(e.index, got.data(), got.size(), n, "pass"));
+    EXPECT_EQ(text, got.substr(0, n));
+  }
+  const zip::Entry& secret = r.Entries()[1];
+  std::string buf(64, '\0');
+  size_t n = 0;
+  EXPECT_EQ(zip::kBadPassword, r.ReadToBuffer(secret.index, buf.data(), buf.size(), n, "wrong"));
+}
+
+TEST_F(ZipOnFirstUse, WithoutTheModuleAnArchiveFailsToOpenAndSaysWhy) {
+  platform::module::SetMissingForTest("zip", true);
+  const std::string path = Dir() + "/b.zip";
+  zip::Writer w;
+  EXPECT_EQ(zip::kOther, w.Open(path));
+  EXPECT_FALSE(w.IsOpen());
+  EXPECT_EQ("The zip support could not be loaded: The component kwmod_zip.so is not installed.",
+            w.GetErrorText());
+  EXPECT_EQ(0, w.GetSystemError());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  zip::Reader r;
+  EXPECT_NE(zip::kOk, r.Open(path));
+  EXPECT_TRUE(r.Entries().empty());
+}
+
+}  // namespace
