@@ -43,12 +43,13 @@ extern "C" void zip_error_init_with_code(zip_error_t* error, int code) {
 }
 
 extern "C" const char* zip_error_strerror(zip_error_t* error) {
-  static const std::string missing = [] {
-    std::string why;
-    platform::module::Load(kModule, &why);
-    return "The zip support could not be loaded: " + why;
-  }();
-  if (Missing()) return missing.c_str();
+  std::string why;
+  if (!platform::module::Load(kModule, &why)) {
+    // Kept until the thread's next call, as libzip keeps its own text in the error.
+    static thread_local std::string missing;
+    missing = "The zip support could not be loaded: " + why;
+    return missing.c_str();
+  }
   static const auto fn = platform::module::BindLibraryFunction<decltype(&::zip_error_strerror)>(
       kModule, "zip_error_strerror");
   return fn(error);
