@@ -34,6 +34,8 @@ class ProcessApp : public wxApp {
     wxLog::SetLogLevel(wxLOG_Message);
     return true;
   }
+  // As the designer's own application has it.
+  wxLayoutDirection GetLayoutDirection() const override { return UiLocaleLayoutDirection(); }
   void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
                        const wxChar* msg) override {
     std::fprintf(stderr, "startup_process: assertion %s failed in %s (%s:%d): %s\n",

@@ -17,6 +17,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
+#include <wx/uilocale.h>
 #include <wx/weakref.h>
 
 #include "document/DesignDoc.h"
@@ -799,6 +800,12 @@ int CDesignShell::PromptOpenProject(std::string& chosenPath, bool& cancelled) {
 void CDesignShell::OnAppAbout() {
   CSplashWnd about(m_pFrame, 1, ProductVersionText());
   about.ShowModal();
+}
+
+wxLayoutDirection UiLocaleLayoutDirection() {
+  const wxUILocale& locale = wxUILocale::GetCurrent();
+  if (locale.GetName() == "C") return wxLayout_LeftToRight;
+  return locale.GetLayoutDirection();
 }
 
 bool CDesignApp::OnInit() {

@@ -109,9 +109,16 @@ class CDesignShell {
   platform::IPrompt* m_pPromptBeforeSignal = nullptr;
 };
 
+// The layout direction of the designer's windows: the UI locale's, as the toolkit gives it. For
+// the C locale, which the designer keeps, that is left to right without asking the toolkit: it
+// builds its whole table of languages to find it out, at the first window of the start (a few
+// milliseconds).
+wxLayoutDirection UiLocaleLayoutDirection();
+
 class CDesignApp : public wxApp {
  public:
   bool OnInit() override;
+  wxLayoutDirection GetLayoutDirection() const override { return UiLocaleLayoutDirection(); }
   int OnRun() override;
   int OnExit() override;
   CDesignShell& Shell() { return m_shell; }

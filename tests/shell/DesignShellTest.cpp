@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/filehistory.h>
+#include <wx/uilocale.h>
 
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -394,6 +395,16 @@ TEST_F(ShellStartup, LastCrashReportIsOfferedAtTheNextStart) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return offered; }));
   timer.Stop();
   EXPECT_FALSE(fs::exists(shell.m_strCrashReportPath));
+}
+
+// The designer's windows are laid out as the toolkit would lay them out for the UI locale, which
+// the designer leaves at C; only the toolkit's own answer builds its table of languages.
+TEST(DesignAppLayout, TheLayoutDirectionIsTheToolkitsOwnForTheLocale) {
+  ASSERT_TRUE(wxTheApp);
+  EXPECT_EQ("C", wxUILocale::GetCurrent().GetName());
+  EXPECT_EQ(wxTheApp->wxApp::GetLayoutDirection(), UiLocaleLayoutDirection());
+  CDesignApp app;
+  EXPECT_EQ(wxTheApp->wxApp::GetLayoutDirection(), app.GetLayoutDirection());
 }
 
 }  // namespace
