@@ -24,6 +24,7 @@
 #include "foundation/GridPaintStyle.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ProjectSizeMeter.h"
+#include "foundation/SteadyDefaults.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "properties/pane/PropertiesPane.h"
@@ -334,12 +335,24 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   return true;
 }
 
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
+                                           const wxString& name) {
+  auto* status = new CSteadyDefaults<wxStatusBar>;
+  if (!status->Create(this, id, style, name)) {
+    delete status;
+    return nullptr;
+  }
+  status->SetFieldsCount(number);
+  return status;
+}
+
 bool CMainFrame::CreateToolbars() {
   int row = 0, position = 0;
   for (const auto& def : ToolbarDefs()) {
     const int size = def.PictureSize();
-    auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    auto* bar = new CSteadyDefaults<wxAuiToolBar>;
+    bar->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
     bar->SetArtProvider(NewToolbarArt());
     bar->SetToolBitmapSize(wxSize(size, size));
     for (int id : def.commands) {

@@ -167,6 +167,8 @@ class CMainFrame : public wxFrame, public IShellServices {
   void HideProgressDialog() override;
   CProgressDialog* GetProgressDialog() override { return m_pProgress; }
   void DestroyProgressDialog();
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
+                                 const wxString& name) override;
 
  private:
   bool CreateToolbars();

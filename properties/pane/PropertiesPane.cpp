@@ -17,6 +17,7 @@
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
+#include "foundation/SteadyDefaults.h"
 #include "objects/FontManager.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXEvent.h"
@@ -98,8 +99,9 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent, CDesignDoc& doc)
   }();
   (void)registered;
   // No description area: the pane shows rows only.
-  m_grid = new wxPropertyGrid(this, kGridId, wxDefaultPosition, wxDefaultSize,
-                              wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxTAB_TRAVERSAL);
+  m_grid = new CSteadyDefaults<wxPropertyGrid>;
+  m_grid->Create(this, kGridId, wxDefaultPosition, wxDefaultSize,
+                 wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxTAB_TRAVERSAL);
   // The toolkit's windows are double-buffered already: a buffer of the grid's own would be drawn
   // through fonts of its own (an image's, not the window's), loaded again for it.
   m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS |

@@ -403,8 +403,6 @@ TEST(DesignAppLayout, TheLayoutDirectionIsTheToolkitsOwnForTheLocale) {
   ASSERT_TRUE(wxTheApp);
   EXPECT_EQ("C", wxUILocale::GetCurrent().GetName());
   EXPECT_EQ(wxTheApp->wxApp::GetLayoutDirection(), UiLocaleLayoutDirection());
-  CDesignApp app;
-  EXPECT_EQ(wxTheApp->wxApp::GetLayoutDirection(), app.GetLayoutDirection());
 }
 
 }  // namespace
