@@ -67,6 +67,14 @@ bool CKeptPicture::SState::operator==(const SState& o) const {
          antialias == o.antialias;
 }
 
+void CKeptPicture::SState::ApplyTo(wxDC& dc) const {
+  dc.SetPen(pen);
+  dc.SetBrush(brush);
+  dc.SetTextForeground(textForeground);
+  dc.SetTextBackground(textBackground);
+  dc.SetBackgroundMode(backgroundMode);
+}
+
 unsigned CKeptPicture::s_seenOnce = 0;
 
 unsigned CKeptPicture::TakeSeenOnce() { return std::exchange(s_seenOnce, 0u); }
@@ -145,12 +153,8 @@ void CKeptPicture::PaintDirectly(wxDC& dc, const SState& state,
   paint(dc);
   // As a copy does, the painting leaves the dc as it found it: what the next object finds is
   // the same whether this one was painted or copied, so its own state comes again too.
-  dc.SetPen(state.pen);
-  dc.SetBrush(state.brush);
   dc.SetFont(state.font);
-  dc.SetTextForeground(state.textForeground);
-  dc.SetTextBackground(state.textBackground);
-  dc.SetBackgroundMode(state.backgroundMode);
+  state.ApplyTo(dc);
 }
 
 void CKeptPicture::ShowBlended(wxDC& dc, void* context, const std::function<void(wxDC&)>& paint) {
@@ -239,11 +243,7 @@ bool CKeptPicture::PaintOver(uint8_t grey, const wxRect& area, const SState& sta
     mem.Clear();
     mem.SetLogicalOrigin(area.x, area.y);
     if (state.font.IsOk()) mem.SetFont(state.font);
-    mem.SetPen(state.pen);
-    mem.SetBrush(state.brush);
-    mem.SetTextForeground(state.textForeground);
-    mem.SetTextBackground(state.textBackground);
-    mem.SetBackgroundMode(state.backgroundMode);
+    state.ApplyTo(mem);
     paint(mem);
   }
   out = bmp.ConvertToImage();

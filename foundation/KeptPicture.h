@@ -66,6 +66,8 @@ class CKeptPicture {
     unsigned long fontOptions = 0;
     int antialias = 0;
     bool operator==(const SState&) const;
+    // Gives dc this state's pen, brush and text settings (the font is the caller's to give).
+    void ApplyTo(wxDC& dc) const;
   };
   // A pixel the picture leaves out, where it lies, with the last one beneath it and what
   // painting made of that.

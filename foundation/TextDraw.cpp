@@ -563,6 +563,11 @@ int32_t FitFont(STextFont& font, STextRect& rect, std::string_view text, wxDC& d
 
 namespace {
 
+// Whether FontOfPixelHeight searches a size for info: a height in pixels and no width.
+bool IsPixelHeightInfo(const wxFontInfo& info) {
+  return info.IsUsingSizeInPixels() && info.GetPixelSize().y > 0 && info.GetPixelSize().x == 0;
+}
+
 // The font FontOfPixelHeight measures for a pixel-size info: the same font given in points.
 wxFont PointFontOf(const wxFontInfo& info) {
   wxFontInfo points;
@@ -643,9 +648,8 @@ double g_screenFontResolution = 96;
 }  // namespace
 
 wxFont FontOfPixelHeight(const wxFontInfo& info) {
+  if (!IsPixelHeightInfo(info)) return wxFont(info);
   const int pixels = info.GetPixelSize().y;
-  if (!info.IsUsingSizeInPixels() || pixels <= 0 || info.GetPixelSize().x != 0)
-    return wxFont(info);
   wxFont font = PointFontOf(info);
   if (!font.IsOk()) return wxFont(info);
   if (const int ahead = SizeFoundAhead(info)) {
@@ -685,11 +689,9 @@ void KeepScreenFontMeasure() {
 int PointSizeMeasuredAhead(const wxFontInfo& info) {
 #ifdef KW_KEEP_TEXT_LAYOUTS
   cairo_font_options_t* options = g_screenFontOptions.load();
-  const int pixels = info.GetPixelSize().y;
   // Without a face the toolkit picks one by family, through the display.
-  if (!options || info.GetFaceName().empty() || !info.IsUsingSizeInPixels() || pixels <= 0 ||
-      info.GetPixelSize().x != 0)
-    return 0;
+  if (!options || info.GetFaceName().empty() || !IsPixelHeightInfo(info)) return 0;
+  const int pixels = info.GetPixelSize().y;
   wxFont font = PointFontOf(info);
   if (!font.IsOk()) return 0;
   // An image of this thread's own, measuring as the screen does: its options, and a resolution

@@ -486,8 +486,9 @@ wxImage RenderImage(const Draw& draw, int size) {
 // Drawn here, not the icon theme's.
 bool IsDrawnArtId(const std::string& id) { return id.rfind("kivra-", 0) == 0; }
 
-// The name of the icon theme the toolkit uses, asked on the main thread.
-std::string IconThemeName() {
+}  // namespace
+
+std::string ToolkitIconThemeName() {
 #ifdef KW_HAVE_GTK3
   std::string name;
   if (GtkSettings* settings = gtk_settings_get_default()) {
@@ -501,6 +502,8 @@ std::string IconThemeName() {
   return {};
 #endif
 }
+
+namespace {
 
 // Icons of the toolkit's icon theme for one thread: the toolkit's own theme object belongs to
 // the main thread, and loading it there was a tenth of the first paint. Made on first use, as
@@ -953,9 +956,7 @@ void DrawStartupArtAhead(const std::vector<std::pair<int, int>>& commandsAtSizes
 
 void JoinArtAhead() { ArtAhead().Join(); }
 
-void LetStartupArtLoadThemeIcons() { ArtAhead().SetIconThemeName(IconThemeName()); }
-
-std::string ToolkitIconThemeName() { return IconThemeName(); }
+void LetStartupArtLoadThemeIcons() { ArtAhead().SetIconThemeName(ToolkitIconThemeName()); }
 
 wxImage ThemeIconImage(const std::string& themeName, const std::string& icon, int size) {
   ThreadIconTheme theme(themeName);
