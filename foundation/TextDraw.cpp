@@ -256,12 +256,52 @@ struct SMeasurer {
   }
 };
 
+// Where a piece of rest ends when x after each of its first pos.size() characters is pos: the
+// characters it takes, and whether a word past width was found among those characters (else
+// the taking runs to their end).
+std::pair<size_t, bool> FindBreak(const std::vector<int>& pos, const wxString& rest, int width) {
+  const size_t n = pos.size();
+  size_t breakAt = 0;
+  size_t i = 0;
+  while (i < n) {
+    size_t wordEnd = i;
+    while (wordEnd < n && rest[wordEnd] != ' ') ++wordEnd;
+    if (wordEnd > 0 && pos[wordEnd - 1] > width && breakAt > 0) return {breakAt, true};
+    breakAt = wordEnd;
+    i = wordEnd;
+    while (i < n && rest[i] == ' ') ++i;
+    if (breakAt == 0) breakAt = i;  // leading spaces belong to the first word
+  }
+  return {breakAt, false};
+}
+
+// How much of line, from offset on, to measure so that it surely holds the piece's break: by
+// the whole line's own measure, through the word after the one that passes width. 0 when the
+// rest seems to fit.
+size_t PrefixToMeasure(const std::vector<int>& whole, const wxString& line, size_t offset,
+                       int width) {
+  const int base = whole[offset - 1];
+  const size_t n = line.length();
+  size_t e = offset;
+  while (e < n && whole[e] - base <= width) ++e;
+  if (e >= n) return 0;
+  for (int words = 0; words < 2; ++words) {
+    while (e < n && line[e] == ' ') ++e;
+    while (e < n && line[e] != ' ') ++e;
+  }
+  return e - offset;
+}
+
 // Breaks one hard line at spaces so that each piece fits width; a word wider than width stands
 // alone on its line. starts receives where each piece begins in line.
+// Each piece is measured on its own, as it is drawn; measuring all of the rest for every piece
+// made a long paragraph's layout grow with the square of its lines, so a later piece measures
+// only as far as its break can lie.
 void WrapLine(const SMeasurer& m, const wxString& line, int width, std::vector<wxString>& out,
               std::vector<int>& widths, std::vector<size_t>& starts) {
   wxString rest = line;
   size_t offset = 0;
+  std::vector<int> whole;
   while (true) {
     starts.push_back(offset);
     if (rest.empty()) {
@@ -269,24 +309,27 @@ void WrapLine(const SMeasurer& m, const wxString& line, int width, std::vector<w
       widths.push_back(0);
       return;
     }
-    const std::vector<int> pos = m.Positions(rest);
-    if (pos.back() <= width) {
-      out.push_back(rest);
-      widths.push_back(pos.back());
-      return;
+    std::vector<int> pos;
+    std::pair<size_t, bool> found{0, false};
+    if (offset > 0) {
+      if (const size_t prefix = PrefixToMeasure(whole, line, offset, width);
+          prefix > 0 && prefix < rest.length()) {
+        pos = m.Positions(rest.Left(prefix));
+        found = FindBreak(pos, rest, width);
+      }
+    }
+    if (!found.second) {
+      pos = m.Positions(rest);
+      if (offset == 0) whole = pos;
+      if (pos.back() <= width) {
+        out.push_back(rest);
+        widths.push_back(pos.back());
+        return;
+      }
+      found = FindBreak(pos, rest, width);
     }
     const size_t n = rest.length();
-    size_t breakAt = 0;  // characters taken on this line
-    size_t i = 0;
-    while (i < n) {
-      size_t wordEnd = i;
-      while (wordEnd < n && rest[wordEnd] != ' ') ++wordEnd;
-      if (wordEnd > 0 && pos[wordEnd - 1] > width && breakAt > 0) break;
-      breakAt = wordEnd;
-      i = wordEnd;
-      while (i < n && rest[i] == ' ') ++i;
-      if (breakAt == 0) breakAt = i;  // leading spaces belong to the first word
-    }
+    const size_t breakAt = found.first;
     if (breakAt >= n) {
       out.push_back(rest);
       widths.push_back(pos.back());

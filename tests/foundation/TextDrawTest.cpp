@@ -81,6 +81,48 @@ TEST(TextDraw, CalcRectMeasuresLinesAndWraps) {
   EXPECT_EQ(r, (STextRect{0, 0, 0, 0}));
 }
 
+// A long paragraph breaks where measuring each piece's whole rest breaks it: the same lines,
+// each as wide as the rest's own measure says, at widths from a word to most of the text.
+TEST(TextDraw, LongParagraphBreaksAsEachPieceMeasuredWhole) {
+  KW_REQUIRE_DISPLAY();
+  SCanvas c;
+  std::string text;
+  const char* words[] = {"a", "fox", "jumps", "over", "the", "lazy", "dog.", "Quick", "mm",
+                         "wwwwwwwwwwwwwwww", "i", "brown"};
+  for (int i = 0; i < 90; ++i) text += std::string(i ? " " : "") + words[(i * 7 + i / 3) % 12];
+  text += "   tail  end";
+  for (int width = 30; width < 900; width += 53) {
+    // The reference: every piece measures all that is left of the text.
+    std::vector<STextLine> expected;
+    wxString rest = wxString::FromUTF8(text);
+    while (!rest.empty()) {
+      wxArrayInt pos;
+      c.dc.GetPartialTextExtents(rest, pos);
+      size_t take = 0, i = 0;
+      while (i < rest.length()) {
+        size_t end = i;
+        while (end < rest.length() && rest[end] != ' ') ++end;
+        if (end > 0 && pos[end - 1] > width && take > 0) break;
+        take = end;
+        i = end;
+        while (i < rest.length() && rest[i] == ' ') ++i;
+      }
+      if (pos.back() <= width) take = rest.length();
+      expected.push_back({rest.Left(take).utf8_string(), pos[take - 1]});
+      size_t next = take;
+      while (next < rest.length() && rest[next] == ' ') ++next;
+      rest = rest.Mid(next);
+    }
+    const std::vector<STextLine> got =
+        LayoutFormattedText(c.dc, text, width, DT_WORDBREAK | DT_NOPREFIX);
+    ASSERT_EQ(got.size(), expected.size()) << "width " << width;
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].text, expected[k].text) << "width " << width << " line " << k;
+      EXPECT_EQ(got[k].width, expected[k].width) << "width " << width << " line " << k;
+    }
+  }
+}
+
 TEST(TextDraw, AlignsAndClipsToTheRectangle) {
   KW_REQUIRE_DISPLAY();
   struct Case {
