@@ -79,7 +79,7 @@ std::string DescribeZipFailure(int result, const platform::zip::Writer& writer,
   const int system = writer.GetSystemError();
   if (system == ENOSPC || system == EDQUOT || system == EFBIG)
     return safereplace::ReasonForError(system);
-  if (!writer.GetErrorText().empty()) return writer.GetErrorText() + ".";
+  if (!writer.GetErrorText().empty()) return platform::zip::ErrorSentence(writer.GetErrorText());
   return "The archive \"" + path + "\" could not be written (zip error " +
          std::to_string(result) + ").";
 }

@@ -170,8 +170,10 @@ std::string FoldAscii(std::string s) {
 
 std::string FindNameSfxCannotHold(const std::string& zipPath) {
   platform::zip::Reader reader;
-  if (reader.Open(zipPath) != platform::zip::kOk)
-    return "The zip file \"" + zipPath + "\" cannot be read.";
+  if (reader.Open(zipPath) != platform::zip::kOk) {
+    const std::string why = platform::zip::ErrorSentence(reader.GetErrorText());
+    return "The zip file \"" + zipPath + "\" cannot be read." + (why.empty() ? "" : " " + why);
+  }
   const std::string scratch = FolderOfPath(zipPath).empty() ? "." : FolderOfPath(zipPath);
   std::map<std::string, std::string> seen;  // folded name -> the name
   for (const platform::zip::Entry& entry : reader.Entries()) {

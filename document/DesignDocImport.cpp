@@ -268,10 +268,12 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
   bool v5 = false;
   const std::string archive = FindExistingPathNoCase(archivePath);
   // An archive whose directory cannot be read holds no project we could find.
-  if (archive.empty() || items.Read(archive, "*.*", 1) != 0 ||
-      !FindProjectMember(items, member, v5)) {
+  const bool read = !archive.empty() && items.Read(archive, "*.*", 1) == 0;
+  if (!read || !FindProjectMember(items, member, v5)) {
     HideProgress();
-    Warn("Kivra encountered an error parsing the archive: \r\n" + archivePath,
+    const std::string& why = items.GetFailureText();
+    Warn("Kivra encountered an error parsing the archive: \r\n" + archivePath +
+             (why.empty() ? "" : "\r\n\r\n" + why),
          "Warning - Error Parsing Archive");
     frame.RestartWorkerThreads();
     return false;
@@ -325,8 +327,11 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
           } else {
             std::string text = "Kivra encountered an error (" + std::to_string(rc) +
                                ") unzipping the following file: \r\n" + archivePath;
-            const std::string what =
-                system ? safereplace::ReasonForError(system) : platform::zip::ResultText(rc);
+            std::string what = job.GetFailureText();
+            if (system)
+              what = safereplace::ReasonForError(system);
+            else if (what.empty())
+              what = platform::zip::ResultText(rc);
             if (!what.empty()) text += "\r\n\r\n" + what;
             Warn(text, "Warning - Error Unzipping file");
           }

@@ -267,8 +267,10 @@ int CDesignDoc::ImportPages(const std::string& zipPath, int position, bool befor
   }
   int added = 0;
   if (unzip.Run() != 0) {
-    platform::ShowMessageBox("Page import operation failed.", platform::MessageButtons::Ok,
-                             platform::MessageIcon::Warning, "Status");
+    const std::string& why = unzip.GetFailureText();
+    platform::ShowMessageBox(
+        "Page import operation failed." + (why.empty() ? "" : "\r\n\r\n" + why),
+        platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Status");
   } else {
     CXmlDocument xml;
     const std::string dataFile = FindExistingPathNoCase(work + "/" + kPageDataName);

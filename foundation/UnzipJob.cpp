@@ -39,8 +39,12 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
-int ReadEntries(kz::Reader& reader, const std::string& archive) {
-  return reader.Open(StoredToNativePath(archive));
+// Opens the archive; failureText, when given, gets the reason it could not be opened.
+int ReadEntries(kz::Reader& reader, const std::string& archive,
+                std::string* failureText = nullptr) {
+  const int rc = reader.Open(StoredToNativePath(archive));
+  if (failureText) *failureText = kz::ErrorSentence(reader.GetErrorText());
+  return rc;
 }
 
 }  // namespace
@@ -102,7 +106,7 @@ int CUnzipJob::OnItemProgress(const std::string& item, int, CUnzipJob* job) {
 int CUnzipJob::Run() {
   m_extractedNames.clear();
   kz::Reader reader;
-  if (int rc = ReadEntries(reader, m_strArchivePath)) return rc;
+  if (int rc = ReadEntries(reader, m_strArchivePath, &m_strFailureText)) return rc;
   const std::string dest = RemoveTrailingSeparators(StoredToNativePath(m_strDestination));
   if (dest.empty()) return kz::kBadArgument;
 
@@ -165,7 +169,7 @@ int CUnzipJob::Run() {
 int CZipItemList::Read(const std::string& archivePath, const std::string& pattern, int recurse) {
   Clear();
   kz::Reader reader;
-  if (int rc = ReadEntries(reader, archivePath)) return rc;
+  if (int rc = ReadEntries(reader, archivePath, &m_strFailureText)) return rc;
   const std::string p = Unquote(pattern);
   for (const kz::Entry& e : reader.Entries()) {
     if (!p.empty() && !ZipMemberMatches(e.name, p, recurse != 0)) continue;

@@ -45,6 +45,9 @@ class CUnzipJob {
   // link, is absolute or leads out of the destination refuses the whole run before anything
   // is written.
   [[nodiscard]] int Run();
+  // Why the last Run could not open the archive, in words for the user (libzip's, or why the
+  // zip support could not be loaded); "" when it opened it.
+  const std::string& GetFailureText() const { return m_strFailureText; }
   // The files written by the last run.
   const std::vector<std::string>& GetExtractedNames() const { return m_extractedNames; }
 
@@ -56,6 +59,7 @@ class CUnzipJob {
 
  private:
   std::vector<std::string> m_extractedNames;
+  std::string m_strFailureText;
   std::string m_strArchivePath;
   std::string m_strDestination;
   int m_bNoFolderNames = 0;
@@ -92,6 +96,8 @@ class CZipItemList {
   // Lists the members matching the pattern (quotes at its ends are dropped). 0 on success;
   // a failed read leaves the list empty.
   [[nodiscard]] int Read(const std::string& archivePath, const std::string& pattern, int recurse);
+  // Why the last Read could not open the archive, as CUnzipJob::GetFailureText says it.
+  const std::string& GetFailureText() const { return m_strFailureText; }
   // Equal names without regard to case: the last one in directory order.
   const CZipItemInfo* FindItem(const std::string& name) const;
   const CZipItemInfo* FindFirstMatching(const std::string& pattern) const;
@@ -101,6 +107,7 @@ class CZipItemList {
 
  private:
   std::vector<std::unique_ptr<CZipItemInfo>> m_items;
+  std::string m_strFailureText;
 };
 
 class CZipBufferExtractor {

@@ -141,8 +141,8 @@ int CZipCompressJob::Run() {
     const int system = writer.GetSystemError();
     if (system == ENOSPC || system == EDQUOT || system == EFBIG)
       m_strFailureText = safereplace::ReasonForError(system);
-    else if (!writer.GetErrorText().empty())
-      m_strFailureText = writer.GetErrorText() + ".";
+    else
+      m_strFailureText = kz::ErrorSentence(writer.GetErrorText());
     return rc;
   };
   if (int rc = writer.Open(StoredToNativePath(m_strArchivePath))) return failed(rc);

@@ -84,7 +84,10 @@ bool CButtonFile::Load(const std::string& path) {
   }
   ArchivePath = path;
   CZipItemList directory;
-  if (directory.Read(path, "*.*", 1) != 0) return false;
+  if (directory.Read(path, "*.*", 1) != 0) {
+    ErrorText = directory.GetFailureText();
+    return false;
+  }
   std::string manifest;
   if (directory.FindItem("_manifest.xml")) {
     CZipBufferExtractor extractor;

@@ -32,10 +32,11 @@ void Notice(wxWindow* parent, const std::string& text) {
   platform::ShowMessageBox(text, MessageButtons::Ok, MessageIcon::Warning, "Notice", parent);
 }
 
-void SkinFailure(const char* format, const std::string& member) {
-  platform::ShowMessageBox(
-      wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8),
-      MessageButtons::Ok);
+// The reason, when there is one, follows as a paragraph of its own.
+void SkinFailure(const char* format, const std::string& member, const std::string& reason = {}) {
+  std::string text = wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8);
+  if (!reason.empty()) text += "\r\n\r\n" + reason;
+  platform::ShowMessageBox(text, MessageButtons::Ok);
 }
 
 }  // namespace
@@ -101,7 +102,8 @@ CNewProjectDlg::~CNewProjectDlg() {
 bool CNewProjectDlg::LoadArchiveImage(const std::string& member, CRasterImage& target) {
   platform::zip::Reader reader;
   if (reader.Open(m_strSkinArchivePath) != platform::zip::kOk) {
-    SkinFailure("Failed to init archive image: %s", member);
+    SkinFailure("Failed to init archive image: %s", member,
+                platform::zip::ErrorSentence(reader.GetErrorText()));
     return false;
   }
   const platform::zip::Entry* found = nullptr;

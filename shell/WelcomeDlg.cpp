@@ -21,10 +21,11 @@ const int kButtonIds[4] = {CWelcomeDlg::IDC_CREATE, CWelcomeDlg::IDC_OPEN,
 // Pictures larger than this are not pictures of this dialog.
 constexpr uint64_t kMaxMemberBytes = 16u << 20;
 
-void Fail(const char* format, const std::string& member) {
-  platform::ShowMessageBox(wxString::Format(format, wxString::FromUTF8(member)).ToStdString(
-                               wxConvUTF8),
-                           platform::MessageButtons::Ok);
+// The reason, when there is one, follows as a paragraph of its own.
+void Fail(const char* format, const std::string& member, const std::string& reason = {}) {
+  std::string text = wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8);
+  if (!reason.empty()) text += "\r\n\r\n" + reason;
+  platform::ShowMessageBox(text, platform::MessageButtons::Ok);
 }
 }  // namespace
 
@@ -177,7 +178,8 @@ bool CWelcomeDlg::LoadImages() {
 bool CWelcomeDlg::LoadArchiveImage(const std::string& member, CRasterImage& target) {
   platform::zip::Reader reader;
   if (reader.Open(m_strArchivePath) != platform::zip::kOk) {
-    Fail("Failed to init archive image: %s", member);
+    Fail("Failed to init archive image: %s", member,
+         platform::zip::ErrorSentence(reader.GetErrorText()));
     return false;
   }
   const platform::zip::Entry* found = nullptr;

@@ -74,6 +74,11 @@ std::string ResultText(int result) {
   }
 }
 
+std::string ErrorSentence(const std::string& errorText) {
+  if (errorText.empty() || errorText.back() == '.') return errorText;
+  return errorText + ".";
+}
+
 namespace {
 
 // A file on disk read lazily by libzip while it writes the archive; it reports per-member
@@ -174,6 +179,18 @@ Writer::~Writer() { Discard(); }
 
 namespace {
 thread_local int g_lastSystemError = 0;
+
+// libzip's words for the code a failed zip_open gave, and the errno behind it (0 when none).
+// Called at once after the open: libzip takes the errno of the moment.
+std::string OpenErrorText(int zipError, int* systemError = nullptr) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, zipError);
+  std::string text = zip_error_strerror(&error);
+  if (systemError)
+    *systemError = zip_error_system_type(&error) == ZIP_ET_SYS ? zip_error_code_system(&error) : 0;
+  zip_error_fini(&error);
+  return text;
+}
 }  // namespace
 
 int LastSystemError() { return g_lastSystemError; }
@@ -209,12 +226,7 @@ int Writer::Open(const std::string& path) {
   int err = 0;
   m_za = zip_open(path.c_str(), ZIP_CREATE, &err);
   if (!m_za) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, err);
-    m_errorText = zip_error_strerror(&error);
-    m_systemError =
-        zip_error_system_type(&error) == ZIP_ET_SYS ? zip_error_code_system(&error) : 0;
-    zip_error_fini(&error);
+    m_errorText = OpenErrorText(err, &m_systemError);
     return MapLibzipError(err, m_created);
   }
   return kOk;
@@ -353,11 +365,16 @@ void Reader::Close() {
 
 int Reader::Open(const std::string& path) {
   Close();
+  m_errorText.clear();
+  g_lastSystemError = 0;
   int err = 0;
   // Without ZIP_CHECKCONS: libzip 1.7.3 takes a member's data descriptor for a header that
   // disagrees with the directory. Data are still checked by their CRC (or MAC) as they are read.
   m_za = zip_open(path.c_str(), ZIP_RDONLY, &err);
-  if (!m_za) return MapLibzipError(err, false);
+  if (!m_za) {
+    m_errorText = OpenErrorText(err);
+    return MapLibzipError(err, false);
+  }
   zip_int64_t n = zip_get_num_entries(m_za, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;

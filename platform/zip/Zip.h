@@ -47,6 +47,9 @@ int MapLibzipError(int zipError, bool writing);
 int LastSystemError();
 // What a Result means, in a sentence for the user ("" for kOk).
 std::string ResultText(int result);
+// An error text of a Writer or Reader as it ends a message: libzip's words ("Not a zip
+// archive") get their full stop; "" stays "".
+std::string ErrorSentence(const std::string& errorText);
 
 // Called with a fraction 0..1 of the whole operation; return true to cancel.
 using OverallProgress = std::function<bool(double fraction)>;
@@ -123,6 +126,9 @@ class Reader {
   [[nodiscard]] int Open(const std::string& path);
   void Close();
   const std::vector<Entry>& Entries() const { return m_entries; }
+  // libzip's own words for the last failed Open ("Not a zip archive"), or why the zip support
+  // could not be loaded; "" after an Open that succeeded.
+  const std::string& GetErrorText() const { return m_errorText; }
 
   // Reads a whole member into buf; fails with kTooLarge when it does not fit in capacity.
   int ReadToBuffer(uint64_t index, void* buf, size_t capacity, size_t& got,
@@ -147,6 +153,7 @@ class Reader {
 
   ::zip* m_za = nullptr;
   std::vector<Entry> m_entries;
+  std::string m_errorText;
 };
 
 }  // namespace platform::zip

@@ -31,6 +31,13 @@ class ZipLayer : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << data;
     return p.string();
   }
+  // An archive of one deflated member.
+  void WriteArchive(const std::string& path, const std::string& member, const std::string& data) {
+    Writer w;
+    ASSERT_EQ(w.Open(path), kOk);
+    ASSERT_EQ(w.AddBuffer(member, data.data(), data.size(), 5, ""), kOk);
+    ASSERT_EQ(w.Commit(), kOk);
+  }
   static std::string Random(size_t n) {
     std::mt19937 rng(7);
     std::string s(n, '\0');
@@ -97,12 +104,7 @@ TEST_F(ZipLayer, SecondCommitKeepsEarlierMembers) {
 
 TEST_F(ZipLayer, CancelledCommitLeavesPreviousArchiveAndNoTemporaryFile) {
   const std::string archive = (dir / "a.zip").string();
-  {
-    Writer w;
-    ASSERT_EQ(w.Open(archive), kOk);
-    ASSERT_EQ(w.AddBuffer("keep", "old", 3, 5, ""), kOk);
-    ASSERT_EQ(w.Commit(), kOk);
-  }
+  WriteArchive(archive, "keep", "old");
   const auto before = fs::file_size(archive);
   const std::string big = Write("big.bin", Random(1 << 20));
   for (bool viaOverall : {false, true}) {
@@ -143,10 +145,38 @@ TEST_F(ZipLayer, SourceVanishingBeforeCommitFailsWithoutArchive) {
   EXPECT_FALSE(fs::exists(archive));
 }
 
-TEST_F(ZipLayer, OpenErrorsMapToCallerCodes) {
+// A failed open keeps libzip's reason, which callers show in place of the bare code.
+TEST_F(ZipLayer, OpenErrorsMapToCallerCodesAndKeepLibzipsReason) {
+  const std::string good = (dir / "good.zip").string();
+  WriteArchive(good, "m.txt", "member data");
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The end record counts two entries where the directory holds one.
+  std::string damaged = bytes;
+  const size_t end = damaged.rfind("PK\5\6");
+  damaged[end + 8] = damaged[end + 10] = 2;
+  struct Case {
+    std::string path;
+    int code;
+    const char* words;  // how libzip's text begins (later versions add details)
+  } const cases[] = {
+      {(dir / "missing.zip").string(), kNotFoundOrLocked, "No such file"},
+      {Write("junk.zip", std::string(200, 'j')), kNotAnArchive, "Not a zip archive"},
+      {Write("cut.zip", bytes.substr(0, bytes.size() / 2)), kNotAnArchive, "Not a zip archive"},
+      {Write("damaged.zip", damaged), kInconsistent, "Zip archive inconsistent"},
+  };
   Reader r;
-  EXPECT_EQ(r.Open((dir / "missing.zip").string()), kNotFoundOrLocked);
-  EXPECT_EQ(r.Open(Write("junk.zip", std::string(200, 'j'))), kNotAnArchive);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(r.Open(c.path), c.code);
+    EXPECT_EQ(r.GetErrorText().rfind(c.words, 0), 0u) << r.GetErrorText();
+    // A later open that succeeds leaves no old reason behind.
+    ASSERT_EQ(r.Open(good), kOk);
+    EXPECT_EQ(r.GetErrorText(), "");
+  }
   Writer w;
   EXPECT_EQ(w.Open(Write("junk2.zip", std::string(200, 'j'))), kNotAnArchive);
   EXPECT_EQ(w.Open((dir / "no" / "such" / "folder.zip").string()), kCreateFailed);
@@ -154,10 +184,7 @@ TEST_F(ZipLayer, OpenErrorsMapToCallerCodes) {
 
 TEST_F(ZipLayer, BufferReadRefusesMemberLargerThanCapacity) {
   const std::string archive = (dir / "a.zip").string();
-  Writer w;
-  ASSERT_EQ(w.Open(archive), kOk);
-  ASSERT_EQ(w.AddBuffer("m", "0123456789", 10, 5, ""), kOk);
-  ASSERT_EQ(w.Commit(), kOk);
+  WriteArchive(archive, "m", "0123456789");
   Reader r;
   ASSERT_EQ(r.Open(archive), kOk);
   char buf[4];

@@ -78,7 +78,7 @@ TEST_F(WelcomeDialog, MissingOrUnreadablePicturesAreNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {Dir() + "/none.qzp", "Failed to init archive image: bg.png"},
+      {Dir() + "/none.qzp", "Failed to init archive image: bg.png\r\n\r\nNo such file."},
       {MakeArchive("quabrix", "open_over.png"), "Failed to find image: open_over.png"},
       {MakeArchive("wrong password", "", "wrong.qzp"), "Failed to extract image: bg.png"},
   };

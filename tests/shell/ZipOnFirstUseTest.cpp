@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "document/DesignDoc.h"
+#include "platform/framework/Prompt.h"
 #include "platform/module/Module.h"
 #include "platform/zip/Zip.h"
 #include "tests/common/TempConfigHome.h"
@@ -59,8 +61,32 @@ TEST_F(ZipOnFirstUse, WithoutTheModuleAnArchiveFailsToOpenAndSaysWhy) {
   EXPECT_EQ(0, w.GetSystemError());
   EXPECT_FALSE(std::filesystem::exists(path));
   zip::Reader r;
-  EXPECT_NE(zip::kOk, r.Open(path));
+  EXPECT_EQ(zip::kOther, r.Open(path));
   EXPECT_TRUE(r.Entries().empty());
+  EXPECT_EQ(w.GetErrorText(), r.GetErrorText());
+}
+
+// The author who opens a project archive is told why it cannot be read, not a bare code.
+TEST_F(ZipOnFirstUse, WithoutTheModuleAProjectArchiveImportShowsWhy) {
+  const std::string archive = Dir() + "/Show.kwz";
+  {
+    zip::Writer w;
+    ASSERT_EQ(zip::kOk, w.Open(archive));
+    const std::string project = "<DocumentData/>";
+    ASSERT_EQ(zip::kOk, w.AddBuffer("Show.kw6", project.data(), project.size(), 6, ""));
+    ASSERT_EQ(zip::kOk, w.Commit());
+  }
+  platform::module::SetMissingForTest("zip", true);
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  std::string projectFile;
+  EXPECT_FALSE(UnpackProjectArchive(archive, "Show", Dir() + "/Projects", projectFile));
+  ASSERT_EQ(1u, prompt.messages.size());
+  EXPECT_EQ("Kivra encountered an error parsing the archive: \r\n" + archive +
+                "\r\n\r\nThe zip support could not be loaded: The component kwmod_zip.so is "
+                "not installed.",
+            prompt.messages[0].text);
+  EXPECT_FALSE(std::filesystem::exists(Dir() + "/Projects/Show"));
 }
 
 }  // namespace
