@@ -424,10 +424,22 @@ void LoadKeyBindings() {
   // A value that is not text reads as the marker, which no key text equals.
   const std::string missing = "\n";
   std::map<int, std::string> custom;
+  // Only the commands the section names are read: asking the store for each of the table's
+  // commands was a lookup of the section per command, at every start.
+  std::string section = platform::registry::kProfileKey;
+  section.append("\\").append(kAccelSection);
+  const std::vector<std::string> names =
+      platform::registry::ValueNames(platform::registry::CurrentUser, section);
+  if (names.empty()) {
+    Bindings() = DefaultKeyBindings();
+    return;
+  }
+  const std::set<std::string> named(names.begin(), names.end());
   for (const auto& e : CommandTable()) {
     if (!IsSingleCommand(e.id)) continue;
-    const std::string keys =
-        platform::profile::GetString(kAccelSection, std::to_string(e.id), missing);
+    const std::string entry = std::to_string(e.id);
+    if (!named.count(entry)) continue;
+    const std::string keys = platform::profile::GetString(kAccelSection, entry, missing);
     if (keys != missing) custom[e.id] = keys;
   }
   Bindings() = MergeKeyBindings(DefaultKeyBindings(), custom);
