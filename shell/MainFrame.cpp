@@ -352,7 +352,7 @@ bool CMainFrame::CreateToolbars() {
     const int size = def.PictureSize();
     auto* bar = new CSteadyDefaults<wxAuiToolBar>;
     bar->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_GRIPPER);
     bar->SetArtProvider(NewToolbarArt());
     bar->SetToolBitmapSize(wxSize(size, size));
     for (int id : def.commands) {
@@ -369,7 +369,8 @@ bool CMainFrame::CreateToolbars() {
       bar->AddTool(ToWxId(id), text, CommandIcon(id, size), tip,
                    IsCheckRule(e->rule) ? wxITEM_CHECK : wxITEM_NORMAL);
     }
-    bar->Realize();
+    // Not realized here: the pane manager shows a toolbar pane's own gripper, and turning it on
+    // lays the tools out (a second layout of every toolbar at each start).
     // Standard, Objects and Common share the first row; Align and Project follow hidden.
     if (!def.shown && row == 0) row = 1, position = 0;
     m_aui.AddPane(bar, wxAuiPaneInfo()
