@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
@@ -13,6 +14,7 @@
 #include "platform/profile/Profile.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
+#include "shell/CommandTable.h"
 #include "shell/GalleryPane.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
@@ -87,6 +89,23 @@ TEST_F(MainFrame, DefaultArrangementOnTheFirstStart) {
   EXPECT_TRUE(frame->GetSizeMeter());
   ASSERT_TRUE(frame->GetMenuBar());
   EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 10u);
+  // Every toolbar, the hidden ones too, has its tools laid out after its gripper, and its pane
+  // is as wide as they are.
+  for (const CToolbarDef& def : ToolbarDefs()) {
+    const wxAuiPaneInfo& info = frame->Aui().GetPane(def.name);
+    auto* bar = wxDynamicCast(info.window, wxAuiToolBar);
+    ASSERT_TRUE(bar) << def.name;
+    EXPECT_TRUE(info.IsToolbar()) << def.name;
+    EXPECT_EQ(info.IsShown(), def.shown) << def.name;
+    EXPECT_TRUE(bar->GetGripperVisible()) << def.name;
+    ASSERT_GT(bar->GetToolCount(), 0u) << def.name;
+    const wxRect first = bar->GetToolRect(bar->FindToolByIndex(0)->GetId());
+    const wxRect last = bar->GetToolRect(bar->FindToolByIndex(int(bar->GetToolCount()) - 1)->GetId());
+    EXPECT_FALSE(first.IsEmpty()) << def.name;
+    EXPECT_GT(first.x, 0) << def.name << ": the gripper comes first";
+    EXPECT_GT(last.x, first.x) << def.name;
+    EXPECT_GE(info.best_size.x, last.GetRight()) << def.name;
+  }
 }
 
 TEST_F(MainFrame, LayoutAndPlacementComeBackAtTheNextStart) {
