@@ -100,7 +100,8 @@ TEST_F(MainFrame, DefaultArrangementOnTheFirstStart) {
     EXPECT_TRUE(bar->GetGripperVisible()) << def.name;
     ASSERT_GT(bar->GetToolCount(), 0u) << def.name;
     const wxRect first = bar->GetToolRect(bar->FindToolByIndex(0)->GetId());
-    const wxRect last = bar->GetToolRect(bar->FindToolByIndex(int(bar->GetToolCount()) - 1)->GetId());
+    const wxRect last =
+        bar->GetToolRect(bar->FindToolByIndex(int(bar->GetToolCount()) - 1)->GetId());
     EXPECT_FALSE(first.IsEmpty()) << def.name;
     EXPECT_GT(first.x, 0) << def.name << ": the gripper comes first";
     EXPECT_GT(last.x, first.x) << def.name;
