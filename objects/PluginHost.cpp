@@ -162,21 +162,31 @@ void CObjectPluginFileList::Scan(const std::string& folder) {
     file->DllFile = NativeToStoredPath(file->Path.compare(0, prefix.size(), prefix) == 0
                                            ? file->Path.substr(prefix.size())
                                            : entry.GetFileName());
-    file->Name = GetObjectPluginName(file->Path);
-    if (file->Name.empty()) file->Name = entry.GetFileTitle();
+    file->Name = entry.GetFileTitle();
     const std::string iconFile = file->Path.substr(0, file->Path.size() - 4) + ".ico";
-    if (FileExists(iconFile)) {
-      file->IconFile = iconFile;
-      file->Icon = LoadIconFile(iconFile);
-    }
-    if (!file->Icon.IsOk()) file->Icon = GetDefaultPluginIcon();
+    if (FileExists(iconFile)) file->IconFile = iconFile;
     file->CommandId = m_nextCommandId++;
     m_files.push_back(std::move(file));
   }
+  m_described.assign(m_files.size(), false);
+}
+
+const CObjectPluginFile& CObjectPluginFileList::GetAt(std::size_t index) const {
+  CObjectPluginFile& file = *m_files[index];
+  if (!m_described[index]) {
+    m_described[index] = true;
+    // Loading the library for its name was most of the scan, at every start, for menus that
+    // are filled when they first open.
+    if (std::string name = GetObjectPluginName(file.Path); !name.empty()) file.Name = name;
+    if (!file.IconFile.empty()) file.Icon = LoadIconFile(file.IconFile);
+    if (!file.Icon.IsOk()) file.Icon = GetDefaultPluginIcon();
+  }
+  return file;
 }
 
 int CObjectPluginFileList::RemoveAll() {
   m_files.clear();
+  m_described.clear();
   m_nextCommandId = kFirstCommandId;
   return 0;
 }

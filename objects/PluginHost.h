@@ -87,8 +87,8 @@ class CObjectPluginFileList {
   CObjectPluginFileList(const CObjectPluginFileList&) = delete;
   CObjectPluginFileList& operator=(const CObjectPluginFileList&) = delete;
 
-  // Rebuilds the list from the folder and its sub-folders, loading each file once for its
-  // name. A missing folder shows "Failed to locate Plugins folder." and leaves the list empty.
+  // Rebuilds the list from the folder and its sub-folders. A missing folder shows "Failed to
+  // locate Plugins folder." and leaves the list empty.
   void Scan(const std::string& folder);
   // The same with the document's object plug-in folder.
   void Scan();
@@ -96,7 +96,10 @@ class CObjectPluginFileList {
   int RemoveAll();
 
   std::size_t GetCount() const { return m_files.size(); }
-  const CObjectPluginFile& GetAt(std::size_t index) const { return *m_files[index]; }
+  // The file with its name and icon: the first time a file is given, its library is loaded
+  // once for its name and its icon is read. The Find functions give files without them, for
+  // their path and command only; on the main thread only.
+  const CObjectPluginFile& GetAt(std::size_t index) const;
   const std::string& GetFolder() const { return m_folder; }
   int GetNextCommandId() const { return m_nextCommandId; }
 
@@ -109,6 +112,7 @@ class CObjectPluginFileList {
 
  private:
   std::vector<std::unique_ptr<CObjectPluginFile>> m_files;
+  mutable std::vector<bool> m_described;
   std::string m_folder;
   int m_nextCommandId = kFirstCommandId;
 };

@@ -1,8 +1,10 @@
 #include "shell/CommandBars.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include <wx/combobox.h>
 #include <wx/filehistory.h>
@@ -18,16 +20,27 @@
 #include "shell/WaitingCommands.h"
 
 namespace {
-std::vector<CPluginMenuEntry>& PluginEntries() {
-  static std::vector<CPluginMenuEntry> entries;
+struct SPluginEntries {
+  std::vector<CPluginMenuEntry> entries;
+  std::function<std::vector<CPluginMenuEntry>()> make;
+};
+SPluginEntries& PluginEntries() {
+  static SPluginEntries entries;
   return entries;
 }
 }  // namespace
 
 void SetPluginMenuEntries(std::vector<CPluginMenuEntry> entries) {
-  PluginEntries() = std::move(entries);
+  PluginEntries() = {std::move(entries), nullptr};
 }
-const std::vector<CPluginMenuEntry>& GetPluginMenuEntries() { return PluginEntries(); }
+void SetPluginMenuEntriesSource(std::function<std::vector<CPluginMenuEntry>()> make) {
+  PluginEntries() = {{}, std::move(make)};
+}
+const std::vector<CPluginMenuEntry>& GetPluginMenuEntries() {
+  SPluginEntries& p = PluginEntries();
+  if (p.make) p.entries = std::exchange(p.make, nullptr)();
+  return p.entries;
+}
 
 void PendingHandler(CmdOwner owner, int id) {
   if (const CWaitingCommand* w = FindWaitingCommand(id))

@@ -75,6 +75,8 @@ struct CPluginMenuEntry {
   wxBitmap bitmap;  // may be null
 };
 void SetPluginMenuEntries(std::vector<CPluginMenuEntry> entries);
+// The entries made by make when a menu first needs them.
+void SetPluginMenuEntriesSource(std::function<std::vector<CPluginMenuEntry>()> make);
 const std::vector<CPluginMenuEntry>& GetPluginMenuEntries();
 
 // The menus of the bar get their pictures when they first open (GiveMenuPictures): the toolkit

@@ -331,19 +331,21 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     SetQuickActionRootFolder([] {
       return g_pDesignDoc ? g_pDesignDoc->m_projectResources.GetBaseFolder() : std::string();
     });
-    std::vector<CPluginMenuEntry> plugins;
-    const CObjectPluginFileList& files = m_pDocument->m_objectPluginFiles;
-    for (size_t i = 0; i < files.GetCount(); ++i) {
-      const CObjectPluginFile& f = files.GetAt(i);
-      wxBitmap icon;
-      if (f.Icon.IsOk() && icon.CopyFromIcon(f.Icon) && icon.GetWidth() != 16) {
-        wxImage small = icon.ConvertToImage();
-        small.Rescale(16, 16, wxIMAGE_QUALITY_HIGH);
-        icon = wxBitmap(small);
+    // Made when a menu first opens: each plug-in's library is loaded for its name.
+    SetPluginMenuEntriesSource([&files = m_pDocument->m_objectPluginFiles] {
+      std::vector<CPluginMenuEntry> plugins;
+      for (size_t i = 0; i < files.GetCount(); ++i) {
+        const CObjectPluginFile& f = files.GetAt(i);
+        wxBitmap icon;
+        if (f.Icon.IsOk() && icon.CopyFromIcon(f.Icon) && icon.GetWidth() != 16) {
+          wxImage small = icon.ConvertToImage();
+          small.Rescale(16, 16, wxIMAGE_QUALITY_HIGH);
+          icon = wxBitmap(small);
+        }
+        plugins.push_back({f.CommandId, f.Name, icon});
       }
-      plugins.push_back({f.CommandId, f.Name, icon});
-    }
-    SetPluginMenuEntries(std::move(plugins));
+      return plugins;
+    });
   }
   m_pFrame = new CMainFrame(m_pRecent.get());
   // Dialogs without a parent of their own go to the application's top window, which was the
@@ -413,6 +415,8 @@ void CDesignShell::Stop() {
     m_pNewProject.reset();
   }
   m_pBridge.reset();
+  // The plug-in entries are made from the document's list.
+  SetPluginMenuEntries({});
   m_pDocument.reset();
   SetActionServices(nullptr);
   CScriptRefRenameHook::Install({});

@@ -428,11 +428,19 @@ TEST_F(MainFrame, ScreenshotForReview) {
 
 TEST_F(MainFrame, PluginAndLayoutPlacesOfTheMenusAreFilled) {
   KW_REQUIRE_DISPLAY();
-  SetPluginMenuEntries({{20300, "Slider", wxBitmap()}, {20301, "Gauge", wxBitmap()}});
+  // The entries are made when a menu first needs them, once: not while the frame is made.
+  int made = 0;
+  SetPluginMenuEntriesSource([&made] {
+    ++made;
+    return std::vector<CPluginMenuEntry>{{20300, "Slider", wxBitmap()},
+                                         {20301, "Gauge", wxBitmap()}};
+  });
   Open();
+  EXPECT_EQ(made, 0);
   // The page's context menu has them too.
   std::unique_ptr<wxMenu> context(BuildContextMenu(0));
   wxMenuBar* bar = frame->FilledMenuBar();
+  EXPECT_EQ(made, 1);
   SetPluginMenuEntries({});
   for (auto [id, label] : {std::pair{20300, "Slider"}, std::pair{20301, "Gauge"}}) {
     wxMenuItem* item = bar->FindItem(ToWxId(id));
