@@ -354,6 +354,11 @@ namespace {
 
 constexpr const char* kAccelSection = "Accel";
 
+// The section's key in the registry, for what the profile functions do not do.
+std::string AccelSectionKey() {
+  return std::string(platform::registry::kProfileKey) + "\\" + kAccelSection;
+}
+
 std::vector<CKeyBinding>& Bindings() {
   static std::vector<CKeyBinding> bindings = DefaultKeyBindings();
   return bindings;
@@ -439,14 +444,8 @@ void LoadKeyBindings() {
   std::map<int, std::string> custom;
   // Only the commands the section names are read: asking the store for each of the table's
   // commands was a lookup of the section per command, at every start.
-  std::string section = platform::registry::kProfileKey;
-  section.append("\\").append(kAccelSection);
   const std::vector<std::string> names =
-      platform::registry::ValueNames(platform::registry::CurrentUser, section);
-  if (names.empty()) {
-    Bindings() = DefaultKeyBindings();
-    return;
-  }
+      platform::registry::ValueNames(platform::registry::CurrentUser, AccelSectionKey());
   const std::set<std::string> named(names.begin(), names.end());
   for (const auto& e : CommandTable()) {
     if (!IsSingleCommand(e.id)) continue;
@@ -460,9 +459,7 @@ void LoadKeyBindings() {
 
 bool SaveKeyBindings() {
   // Commands set back to their defaults leave the section with the rest.
-  std::string key = platform::registry::kProfileKey;
-  key.append("\\").append(kAccelSection);
-  platform::registry::DeleteKey(platform::registry::CurrentUser, key);
+  platform::registry::DeleteKey(platform::registry::CurrentUser, AccelSectionKey());
   bool saved = true;
   for (const auto& [id, keys] : CustomKeys())
     saved = platform::profile::WriteString(kAccelSection, std::to_string(id), keys) && saved;
