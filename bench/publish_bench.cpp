@@ -278,15 +278,15 @@ void SfxPlainLibzip(benchmark::State& state) {
 // Each figure beside its reference; main interleaves the repetitions at random, so that neither
 // profits from a warmer cache or a quieter moment of the machine.
 // The folder copy takes a third of a second, where the shared disk's noise is largest: it runs
-// more often.
+// more often, and so does the flushed publish, whose flushes wait on that disk.
 #define KW_PUBLISH_BENCH(f, n) \
   BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(n)
 KW_PUBLISH_BENCH(IsoXorriso, 7);
 KW_PUBLISH_BENCH(IsoOurs, 7);
 KW_PUBLISH_BENCH(FolderCopyCp, 15);
 KW_PUBLISH_BENCH(FolderCopyOurs, 15);
-KW_PUBLISH_BENCH(FolderPublishCpSync, 5);
-KW_PUBLISH_BENCH(FolderPublishOurs, 5);
+KW_PUBLISH_BENCH(FolderPublishCpSync, 9);
+KW_PUBLISH_BENCH(FolderPublishOurs, 9);
 KW_PUBLISH_BENCH(SfxPlainLibzip, 5);
 KW_PUBLISH_BENCH(SfxOurs, 5);
 
