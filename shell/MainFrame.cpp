@@ -65,6 +65,17 @@ constexpr const char* kPlacementSection = "MainFrame";
 constexpr const char* kCommandBarsSection = "CommandBars";
 constexpr const char* kShownToolbarsEntry = "Shown";
 
+// A toolbar paints itself at once after every resize. While its frame is frozen (the start
+// holds the frame's paint until the project is open) nothing can be painted, and the toolbar
+// only waited on the display for each of the start's resizes; the frame paints it on thawing.
+class CFrameToolBar : public CSteadyDefaults<wxAuiToolBar> {
+ public:
+  void Update() override {
+    if (const wxWindow* top = wxGetTopLevelParent(this); top && top->IsFrozen()) return;
+    CSteadyDefaults<wxAuiToolBar>::Update();
+  }
+};
+
 // A toolbar's pane text as the AUI manager writes it. The manager asserts on fields it does
 // not know and reads any other text as 0, so a damaged text is left alone.
 bool IsToolbarPaneText(const std::string& text) {
@@ -350,7 +361,7 @@ bool CMainFrame::CreateToolbars() {
   int row = 0, position = 0;
   for (const auto& def : ToolbarDefs()) {
     const int size = def.PictureSize();
-    auto* bar = new CSteadyDefaults<wxAuiToolBar>;
+    auto* bar = new CFrameToolBar;
     bar->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_GRIPPER);
     bar->SetArtProvider(NewToolbarArt());
