@@ -314,10 +314,10 @@ bool CAppPreferences::Save(std::string* reason) const {
 void CAppPreferences::SaveAndReport() const {
   std::string reason;
   if (Save(&reason)) return;
-  platform::ShowMessageBox("The preferences could not be saved to\r\n" + GetPreferencesFilePath() +
-                               (reason.empty() ? std::string() : "\r\n\r\n" + reason),
-                           platform::MessageButtons::Ok, platform::MessageIcon::Warning,
-                           "Preferences");
+  platform::ShowMessageBox(
+      platform::WithReason("The preferences could not be saved to\r\n" + GetPreferencesFilePath(),
+                           reason),
+      platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Preferences");
 }
 
 bool CAppPreferences::Load() {

@@ -291,9 +291,7 @@ bool CDesignDoc::HasFileChangedOnDisk() const {
 }
 
 std::string CDesignDoc::SaveFailureMessage(const std::string& path) const {
-  std::string text = "The project could not be saved to\r\n" + path;
-  if (!m_strLastFileError.empty()) text += "\r\n\r\n" + m_strLastFileError;
-  return text;
+  return platform::WithReason("The project could not be saved to\r\n" + path, m_strLastFileError);
 }
 
 bool CDesignDoc::OnSaveDocument(const std::string& path) {

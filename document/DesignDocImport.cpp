@@ -271,9 +271,8 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
   const bool read = !archive.empty() && items.Read(archive, "*.*", 1) == 0;
   if (!read || !FindProjectMember(items, member, v5)) {
     HideProgress();
-    const std::string& why = items.GetFailureText();
-    Warn("Kivra encountered an error parsing the archive: \r\n" + archivePath +
-             (why.empty() ? "" : "\r\n\r\n" + why),
+    Warn(platform::WithReason("Kivra encountered an error parsing the archive: \r\n" + archivePath,
+                              items.GetFailureText()),
          "Warning - Error Parsing Archive");
     frame.RestartWorkerThreads();
     return false;
@@ -325,15 +324,14 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
           if (rc == kZipCancelled) {
             Warn("Extraction aborted by user.", "Warning - Error Unzipping file");
           } else {
-            std::string text = "Kivra encountered an error (" + std::to_string(rc) +
-                               ") unzipping the following file: \r\n" + archivePath;
+            const std::string text = "Kivra encountered an error (" + std::to_string(rc) +
+                                     ") unzipping the following file: \r\n" + archivePath;
             std::string what = job.GetFailureText();
             if (system)
               what = safereplace::ReasonForError(system);
             else if (what.empty())
               what = platform::zip::ResultText(rc);
-            if (!what.empty()) text += "\r\n\r\n" + what;
-            Warn(text, "Warning - Error Unzipping file");
+            Warn(platform::WithReason(text, what), "Warning - Error Unzipping file");
           }
           reported = true;
           return safereplace::Result::Failure(system ? system : EIO);

@@ -267,9 +267,8 @@ int CDesignDoc::ImportPages(const std::string& zipPath, int position, bool befor
   }
   int added = 0;
   if (unzip.Run() != 0) {
-    const std::string& why = unzip.GetFailureText();
     platform::ShowMessageBox(
-        "Page import operation failed." + (why.empty() ? "" : "\r\n\r\n" + why),
+        platform::WithReason("Page import operation failed.", unzip.GetFailureText()),
         platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Status");
   } else {
     CXmlDocument xml;

@@ -32,11 +32,11 @@ void Notice(wxWindow* parent, const std::string& text) {
   platform::ShowMessageBox(text, MessageButtons::Ok, MessageIcon::Warning, "Notice", parent);
 }
 
-// The reason, when there is one, follows as a paragraph of its own.
 void SkinFailure(const char* format, const std::string& member, const std::string& reason = {}) {
-  std::string text = wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8);
-  if (!reason.empty()) text += "\r\n\r\n" + reason;
-  platform::ShowMessageBox(text, MessageButtons::Ok);
+  platform::ShowMessageBox(
+      platform::WithReason(
+          wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8), reason),
+      MessageButtons::Ok);
 }
 
 }  // namespace

@@ -134,10 +134,10 @@ bool CShellProjectDocument::SaveAsNewProject() {
     reason = m_doc.GetLastFileError();
   }
   if (!saved) {
-    platform::ShowMessageBox("The project could not be saved to\r\n" + file +
-                                 (reason.empty() ? std::string() : "\r\n\r\n" + reason),
-                             platform::MessageButtons::Ok, platform::MessageIcon::Error,
-                             "Save Project As", m_frame ? m_frame() : nullptr);
+    platform::ShowMessageBox(
+        platform::WithReason("The project could not be saved to\r\n" + file, reason),
+        platform::MessageButtons::Ok, platform::MessageIcon::Error, "Save Project As",
+        m_frame ? m_frame() : nullptr);
     return false;
   }
   // The saved file becomes the open project, with its resource folder beside it.

@@ -295,10 +295,9 @@ void CProjectCommands::ExportProject() {
     platform::profile::RememberString(kExportSection, "LastFolder", FolderOfPath(choice.path));
     platform::profile::RememberInt(kExportSection, "LastFilter", choice.filterIndex);
   } else if (!m_doc.WasExportFailureShown()) {
-    std::string text = "Failed to export project.";
-    if (!m_doc.GetLastFileError().empty()) text += "\r\n\r\n" + m_doc.GetLastFileError();
-    platform::ShowMessageBox(text, MessageButtons::Ok, MessageIcon::Warning, "Export Error",
-                             Parent());
+    platform::ShowMessageBox(
+        platform::WithReason("Failed to export project.", m_doc.GetLastFileError()),
+        MessageButtons::Ok, MessageIcon::Warning, "Export Error", Parent());
   }
   if (templateChanged) m_doc.SetModifiedFlag();
 }

@@ -21,11 +21,11 @@ const int kButtonIds[4] = {CWelcomeDlg::IDC_CREATE, CWelcomeDlg::IDC_OPEN,
 // Pictures larger than this are not pictures of this dialog.
 constexpr uint64_t kMaxMemberBytes = 16u << 20;
 
-// The reason, when there is one, follows as a paragraph of its own.
 void Fail(const char* format, const std::string& member, const std::string& reason = {}) {
-  std::string text = wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8);
-  if (!reason.empty()) text += "\r\n\r\n" + reason;
-  platform::ShowMessageBox(text, platform::MessageButtons::Ok);
+  platform::ShowMessageBox(
+      platform::WithReason(
+          wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8), reason),
+      platform::MessageButtons::Ok);
 }
 }  // namespace
 

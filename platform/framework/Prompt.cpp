@@ -40,6 +40,11 @@ IPrompt* SetPrompt(IPrompt* prompt) {
   return previous;
 }
 
+std::string WithReason(std::string message, const std::string& reason) {
+  if (!reason.empty()) message += "\r\n\r\n" + reason;
+  return message;
+}
+
 MessageAnswer ShowMessageBox(const std::string& text, MessageButtons buttons, MessageIcon icon,
                              const std::string& caption, wxWindow* parent) {
   return GetPrompt().ShowMessage(MessageRequest{text, caption, buttons, icon, parent});

@@ -43,6 +43,9 @@ IPrompt& GetPrompt();
 // The caller keeps ownership.
 IPrompt* SetPrompt(IPrompt* prompt);
 
+// A message with the reason behind it, when there is one, as a paragraph of its own.
+std::string WithReason(std::string message, const std::string& reason);
+
 // Shorthand for GetPrompt().ShowMessage (not named MessageBox: a Windows macro of that name).
 MessageAnswer ShowMessageBox(const std::string& text, MessageButtons buttons = MessageButtons::Ok,
                          MessageIcon icon = MessageIcon::None, const std::string& caption = {},
