@@ -65,16 +65,20 @@ constexpr const char* kPlacementSection = "MainFrame";
 constexpr const char* kCommandBarsSection = "CommandBars";
 constexpr const char* kShownToolbarsEntry = "Shown";
 
-// A toolbar paints itself at once after every resize. While its frame is frozen (the start
-// holds the frame's paint until the project is open) nothing can be painted, and the toolbar
-// only waited on the display for each of the start's resizes; the frame paints it on thawing.
-class CFrameToolBar : public CSteadyDefaults<wxAuiToolBar> {
+// A toolbar paints itself at once after every resize, the status bar after every text. While
+// their frame is frozen (the start holds the frame's paint until the project is open) nothing
+// can be painted, and each of those paints only waited on the display; the frame paints the
+// bars when it thaws.
+template <class Bar>
+class CFrameBar : public CSteadyDefaults<Bar> {
  public:
   void Update() override {
     if (const wxWindow* top = wxGetTopLevelParent(this); top && top->IsFrozen()) return;
-    CSteadyDefaults<wxAuiToolBar>::Update();
+    CSteadyDefaults<Bar>::Update();
   }
 };
+using CFrameToolBar = CFrameBar<wxAuiToolBar>;
+using CFrameStatusBar = CFrameBar<wxStatusBar>;
 
 // A toolbar's pane text as the AUI manager writes it. The manager asserts on fields it does
 // not know and reads any other text as 0, so a damaged text is left alone.
@@ -291,9 +295,9 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   // The toolbars keep their own state, whatever the docking layout holds.
   LoadCommandBarsState();
   if (m_prefs.showPageTabs) ShowPageTabs();
-  m_aui.Update();
 
   ApplySizeMeterSettings();
+  // Commits the arrangement together with its colours: one layout of the panes, not two.
   ApplyThemes();
   InstallHandlers();
 
@@ -348,7 +352,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
 
 wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
                                            const wxString& name) {
-  auto* status = new CSteadyDefaults<wxStatusBar>;
+  auto* status = new CFrameStatusBar;
   if (!status->Create(this, id, style, name)) {
     delete status;
     return nullptr;
