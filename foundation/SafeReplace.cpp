@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "foundation/Paths.h"
 
@@ -43,12 +46,21 @@ mode_t NewFileMode() {
   return mode_t(0666 & ~mask);
 }
 
-int SyncPath(const std::string& path, bool folder) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0));
-  if (fd < 0) return errno;
+int OpenToSync(const std::string& path, bool folder) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0));
+}
+
+int SyncOpened(int fd, bool folder) {
   int rc = ::fsync(fd) == 0 ? 0 : errno;
   // Some file systems cannot sync a folder; what they hold is then as safe as it gets.
   if (folder && rc == EINVAL) rc = 0;
+  return rc;
+}
+
+int SyncPath(const std::string& path, bool folder) {
+  const int fd = OpenToSync(path, folder);
+  if (fd < 0) return errno;
+  const int rc = SyncOpened(fd, folder);
   ::close(fd);
   return rc;
 }
@@ -58,17 +70,49 @@ void SyncParentFolder(const std::string& path) {
   (void)SyncPath(parent.empty() ? "." : parent, true);
 }
 
-// Flushes every file and folder of a tree that is about to be swapped in.
+// Flushes every file and folder of a tree that is about to be swapped in, the root last. The
+// writes of a batch of files all start before the first flush waits: flushed one after the
+// other, each file's writes waited alone for the disk.
 int SyncTree(const std::string& root) {
+  std::vector<std::pair<std::string, bool>> entries;  // path, is a folder
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::file_status st = it->symlink_status(ec);
     if (ec) break;
     if (fs::is_regular_file(st) || fs::is_directory(st))
-      if (int rc = SyncPath(it->path().string(), fs::is_directory(st))) return rc;
+      entries.emplace_back(it->path().string(), fs::is_directory(st));
   }
   if (ec) return ec.value();
-  return SyncPath(root, true);
+  entries.emplace_back(root, true);
+  constexpr size_t kBatch = 64;
+  std::vector<int> fds;
+  const auto closeAll = [&fds] {
+    for (int fd : fds) ::close(fd);
+    fds.clear();
+  };
+  for (size_t first = 0; first < entries.size(); first += kBatch) {
+    const size_t last = std::min(entries.size(), first + kBatch);
+    for (size_t i = first; i < last; ++i) {
+      const int fd = OpenToSync(entries[i].first, entries[i].second);
+      if (fd < 0) {
+        const int rc = errno;
+        closeAll();
+        return rc;
+      }
+#ifdef SYNC_FILE_RANGE_WRITE
+      if (!entries[i].second) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+      fds.push_back(fd);
+    }
+    for (size_t i = first; i < last; ++i) {
+      if (const int rc = SyncOpened(fds[i - first], entries[i].second)) {
+        closeAll();
+        return rc;
+      }
+    }
+    closeAll();
+  }
+  return 0;
 }
 
 void RemoveQuietly(const std::string& path) {
