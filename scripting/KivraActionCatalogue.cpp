@@ -25,15 +25,29 @@ wxWindow* MainWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
 CKivraActionCatalogue::CKivraActionCatalogue(CDesignDoc& doc) : m_doc(doc) {
   const std::string program = doc.GetProgramFolder();
-  if (!m_library.Load(program + "/Data/Actions")) {
+  m_help.Load(doc.m_strHelpMapPath, "kws60.chm", program + "/Help");
+  m_help.SetActionSources(&m_library, &doc.m_objectPluginDlls, doc.GetObjectPluginFolder(),
+                          &doc.m_actionPlugins, MainWindow);
+  // Reading the templates took a share of the start before the first paint, which needs none
+  // of them.
+  m_loading = std::thread(
+      [this, folder = program + "/Data/Actions"] { m_bLoadOk = m_library.Load(folder); });
+}
+
+CKivraActionCatalogue::~CKivraActionCatalogue() {
+  std::call_once(m_loaded, [this] { m_loading.join(); });
+}
+
+CActionLibrary& CKivraActionCatalogue::Library() {
+  std::call_once(m_loaded, [this] {
+    m_loading.join();
+    if (m_bLoadOk) return;
     std::string text = "Failed to initialize action templates.";
     for (const std::string& error : m_library.GetLoadErrors()) text += "\n" + error;
     platform::ShowMessageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
                              "Error");
-  }
-  m_help.Load(doc.m_strHelpMapPath, "kws60.chm", program + "/Help");
-  m_help.SetActionSources(&m_library, &doc.m_objectPluginDlls, doc.GetObjectPluginFolder(),
-                          &doc.m_actionPlugins, MainWindow);
+  });
+  return m_library;
 }
 
 std::vector<CActionPluginSource::SPluginXml> CKivraActionCatalogue::GetObjectPluginXml() {

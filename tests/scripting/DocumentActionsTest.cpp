@@ -127,6 +127,9 @@ TEST_F(DocumentActionsTest, ADamagedTemplateFileIsReportedAndTheRestLoads) {
   prompt.messages.clear();
   doc = std::make_unique<CDesignDoc>(install.Path());
   CDesignDoc& second = *doc;
+  // Reported once, at the first use of the library.
+  ASSERT_NE(GetActionLibrary(second), nullptr);
+  ASSERT_NE(GetActionLibrary(second), nullptr);
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].text.rfind("Failed to initialize action templates.\n", 0), 0u);
   EXPECT_NE(prompt.messages[0].text.find("_at_Empty.xml"), std::string::npos);
