@@ -39,14 +39,18 @@ CKivraActionCatalogue::~CKivraActionCatalogue() {
 }
 
 CActionLibrary& CKivraActionCatalogue::Library() {
-  std::call_once(m_loaded, [this] {
+  bool failed = false;
+  std::call_once(m_loaded, [this, &failed] {
     m_loading.join();
-    if (m_bLoadOk) return;
+    failed = !m_bLoadOk;
+  });
+  // Shown outside the wait: the message's own event loop may use the library again.
+  if (failed) {
     std::string text = "Failed to initialize action templates.";
     for (const std::string& error : m_library.GetLoadErrors()) text += "\n" + error;
     platform::ShowMessageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
                              "Error");
-  });
+  }
   return m_library;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <lua.hpp>
 
@@ -120,20 +121,35 @@ TEST_F(DocumentActionsTest, HelpTopicsOfTheDialogsOpenInstalledPages) {
   EXPECT_TRUE(prompt.messages.empty());
 }
 
+// A message box runs an event loop, whose handlers may use the library again.
+class CReentrantPrompt : public platform::ScriptedPrompt {
+ public:
+  explicit CReentrantPrompt(std::function<void()> during) : m_during(std::move(during)) {}
+  platform::MessageAnswer ShowMessage(const platform::MessageRequest& request) override {
+    if (m_during) m_during();
+    return ScriptedPrompt::ShowMessage(request);
+  }
+
+ private:
+  std::function<void()> m_during;
+};
+
 TEST_F(DocumentActionsTest, ADamagedTemplateFileIsReportedAndTheRestLoads) {
   WriteFile(install / "Data/Actions/_at_Broken.xml", "<ActionTemplates><Action>");
   WriteFile(install / "Data/Actions/_at_Empty.xml", "<Nothing/>");
   doc.reset();
-  prompt.messages.clear();
+  CReentrantPrompt reporting([this] { EXPECT_NE(GetActionLibrary(*doc), nullptr); });
+  const platform::ScopedPrompt scoped(reporting);
   doc = std::make_unique<CDesignDoc>(install.Path());
   CDesignDoc& second = *doc;
   // Reported once, at the first use of the library.
   ASSERT_NE(GetActionLibrary(second), nullptr);
   ASSERT_NE(GetActionLibrary(second), nullptr);
-  ASSERT_EQ(prompt.messages.size(), 1u);
-  EXPECT_EQ(prompt.messages[0].text.rfind("Failed to initialize action templates.\n", 0), 0u);
-  EXPECT_NE(prompt.messages[0].text.find("_at_Empty.xml"), std::string::npos);
-  EXPECT_EQ(prompt.messages[0].caption, "Error");
+  const auto& messages = reporting.messages;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.rfind("Failed to initialize action templates.\n", 0), 0u);
+  EXPECT_NE(messages[0].text.find("_at_Empty.xml"), std::string::npos);
+  EXPECT_EQ(messages[0].caption, "Error");
   EXPECT_NE(GetActionLibrary(second)->FindTemplate("Page.Jump"), nullptr);
   EXPECT_NE(GetActionLibrary(second)->FindTemplate("Window.Find"), nullptr);
 }
