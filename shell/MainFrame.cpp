@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
