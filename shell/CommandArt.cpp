@@ -17,6 +17,7 @@
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
+#include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <wx/busyinfo.h>
+#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include "document/DesignDoc.h"

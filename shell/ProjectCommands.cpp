@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <wx/checkbox.h>
 #include <wx/utils.h>
 
 #include "document/CleanResourcesDlg.h"

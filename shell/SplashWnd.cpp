@@ -1,6 +1,7 @@
 #include "shell/SplashWnd.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/frame.h>
 
 #include "foundation/TextDraw.h"
 #include "platform/framework/Version.h"

@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/module/LibraryCalls.h"
 #include "platform/module/ModuleExport.h"

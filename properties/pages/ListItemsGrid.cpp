@@ -7,6 +7,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"

@@ -1,6 +1,7 @@
 #include "settings/prefs/PrefsPages.h"
 
 #include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>

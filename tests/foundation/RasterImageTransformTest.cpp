@@ -1,4 +1,6 @@
 // Depth conversions, geometry and pixel operations of CRasterImage.
+#include <cmath>
+
 #include "tests/foundation/RasterImageFixtures.h"
 
 using namespace rasterfix;

@@ -3,6 +3,7 @@
 
 #include <wx/frame.h>
 #include <wx/grid.h>
+#include <wx/sizer.h>
 #include <wx/uiaction.h>
 
 #include "objects/KivraTreeObject.h"
