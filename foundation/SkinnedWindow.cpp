@@ -1,11 +1,60 @@
 #include "foundation/SkinnedWindow.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/cursor.h>
 #include <wx/dcbuffer.h>
 
 #include "foundation/RasterImage.h"
+#include "platform/framework/Prompt.h"
+#include "platform/zip/Zip.h"
+
+namespace {
+
+// Pictures larger than this are not pictures of a skinned window.
+constexpr uint64_t kMaxSkinMemberBytes = 16u << 20;
+
+void SkinFailure(const char* format, const std::string& member, const std::string& reason = {}) {
+  platform::ShowMessageBox(
+      platform::WithReason(
+          wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8), reason),
+      platform::MessageButtons::Ok);
+}
+
+}  // namespace
+
+bool LoadSkinPicture(const SSkinArchive& archive, const std::string& member, CRasterImage& target) {
+  platform::zip::Reader reader;
+  if (reader.Open(archive.path) != platform::zip::kOk) {
+    SkinFailure("Failed to init archive image: %s", member,
+                platform::zip::ErrorSentence(reader.GetErrorText()));
+    return false;
+  }
+  const wxString wanted = wxString::FromUTF8(member);
+  const platform::zip::Entry* found = nullptr;
+  for (const auto& e : reader.Entries())
+    if (!e.isFolder && (archive.ignoreCase ? wxString::FromUTF8(e.name).IsSameAs(wanted, false)
+                                           : e.name == member))
+      found = &e;
+  if (!found) {
+    SkinFailure("Failed to find image: %s", member);
+    return false;
+  }
+  std::vector<unsigned char> buffer(found->size <= kMaxSkinMemberBytes ? found->size : 0);
+  size_t got = 0;
+  if (buffer.empty() || reader.ReadToBuffer(found->index, buffer.data(), buffer.size(), got,
+                                            archive.password) != platform::zip::kOk) {
+    SkinFailure("Failed to extract image: %s", member);
+    return false;
+  }
+  if (target.LoadFromMemory(buffer.data(), got) != 0 || target.IsEmpty()) {
+    SkinFailure("Failed to initialize (load) image: %s", member);
+    return false;
+  }
+  return true;
+}
 
 void BindSkinnedWindow(wxWindow& window, const CRasterImage& background) {
   wxWindow* w = &window;

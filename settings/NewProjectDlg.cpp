@@ -14,7 +14,6 @@
 #include "foundation/HoverButton.h"
 #include "foundation/Paths.h"
 #include "platform/framework/Prompt.h"
-#include "platform/zip/Zip.h"
 #include "settings/ProjectLocation.h"
 
 namespace fs = std::filesystem;
@@ -24,19 +23,11 @@ using platform::MessageIcon;
 
 namespace {
 
-constexpr uint64_t kMaxSkinMemberBytes = 16u << 20;
 // The skin's background is this size; without it the dialog keeps the same layout.
 constexpr int kDefaultWidth = 576, kDefaultHeight = 448;
 
 void Notice(wxWindow* parent, const std::string& text) {
   platform::ShowMessageBox(text, MessageButtons::Ok, MessageIcon::Warning, "Notice", parent);
-}
-
-void SkinFailure(const char* format, const std::string& member, const std::string& reason = {}) {
-  platform::ShowMessageBox(
-      platform::WithReason(
-          wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8), reason),
-      MessageButtons::Ok);
 }
 
 }  // namespace
@@ -100,32 +91,8 @@ CNewProjectDlg::~CNewProjectDlg() {
 }
 
 bool CNewProjectDlg::LoadArchiveImage(const std::string& member, CRasterImage& target) {
-  platform::zip::Reader reader;
-  if (reader.Open(m_strSkinArchivePath) != platform::zip::kOk) {
-    SkinFailure("Failed to init archive image: %s", member,
-                platform::zip::ErrorSentence(reader.GetErrorText()));
-    return false;
-  }
-  const platform::zip::Entry* found = nullptr;
-  for (const auto& e : reader.Entries())
-    if (!e.isFolder && e.name == member) found = &e;
-  if (!found) {
-    SkinFailure("Failed to find image: %s", member);
-    return false;
-  }
-  std::vector<unsigned char> buffer(found->size <= kMaxSkinMemberBytes ? found->size : 0);
-  size_t got = 0;
   // The skin ships unprotected: it holds nothing worth a password.
-  if (buffer.empty() || reader.ReadToBuffer(found->index, buffer.data(), buffer.size(), got, {}) !=
-                            platform::zip::kOk) {
-    SkinFailure("Failed to extract image: %s", member);
-    return false;
-  }
-  if (target.LoadFromMemory(buffer.data(), got) != 0 || target.IsEmpty()) {
-    SkinFailure("Failed to initialize (load) image: %s", member);
-    return false;
-  }
-  return true;
+  return LoadSkinPicture({m_strSkinArchivePath, {}, false}, member, target);
 }
 
 bool CNewProjectDlg::LoadSkinImages() {

@@ -9,24 +9,13 @@
 
 #include "foundation/SkinnedWindow.h"
 #include "foundation/HoverButton.h"
-#include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
-#include "platform/zip/Zip.h"
 
 namespace {
 const char* const kButtonNames[4] = {"create", "open", "restore", "exit"};
 const char* const kStateNames[4] = {"norm", "over", "down", "disabled"};
 const int kButtonIds[4] = {CWelcomeDlg::IDC_CREATE, CWelcomeDlg::IDC_OPEN,
                            CWelcomeDlg::IDC_RESTORE, CWelcomeDlg::IDC_EXIT};
-// Pictures larger than this are not pictures of this dialog.
-constexpr uint64_t kMaxMemberBytes = 16u << 20;
-
-void Fail(const char* format, const std::string& member, const std::string& reason = {}) {
-  platform::ShowMessageBox(
-      platform::WithReason(
-          wxString::Format(format, wxString::FromUTF8(member)).ToStdString(wxConvUTF8), reason),
-      platform::MessageButtons::Ok);
-}
 }  // namespace
 
 CWelcomeDlg::CWelcomeDlg(wxWindow* parent)
@@ -176,33 +165,7 @@ bool CWelcomeDlg::LoadImages() {
 }
 
 bool CWelcomeDlg::LoadArchiveImage(const std::string& member, CRasterImage& target) {
-  platform::zip::Reader reader;
-  if (reader.Open(m_strArchivePath) != platform::zip::kOk) {
-    Fail("Failed to init archive image: %s", member,
-         platform::zip::ErrorSentence(reader.GetErrorText()));
-    return false;
-  }
-  const platform::zip::Entry* found = nullptr;
-  for (const auto& e : reader.Entries())
-    if (!e.isFolder && wxString::FromUTF8(e.name).IsSameAs(wxString::FromUTF8(member), false))
-      found = &e;
-  if (!found) {
-    Fail("Failed to find image: %s", member);
-    return false;
-  }
-  std::vector<unsigned char> buffer(found->size <= kMaxMemberBytes ? found->size : 0);
-  size_t got = 0;
-  if (buffer.empty() ||
-      reader.ReadToBuffer(found->index, buffer.data(), buffer.size(), got, ArchivePassword()) !=
-          platform::zip::kOk) {
-    Fail("Failed to extract image: %s", member);
-    return false;
-  }
-  if (target.LoadFromMemory(buffer.data(), got) != 0 || target.IsEmpty()) {
-    Fail("Failed to initialize (load) image: %s", member);
-    return false;
-  }
-  return true;
+  return LoadSkinPicture({m_strArchivePath, ArchivePassword(), true}, member, target);
 }
 
 void CWelcomeDlg::Choose(int action) {
