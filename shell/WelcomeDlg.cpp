@@ -98,23 +98,24 @@ int CWelcomeDlg::ShowModal() {
   Arrange();
   ShowKeyboardButton();
   // The window manager may place the main window only once it is on the screen, after the
-  // Welcome window took its place from it: the Welcome window follows.
+  // Welcome window took its place from it: the Welcome window follows. It listens through a
+  // handler of its own in front of the main window's: the start-up action that shows it runs
+  // inside the main window's own handlers, and a handler unbound there left the toolkit's table
+  // asserting when the main window's next nested event (a focus change) tidied it.
+  struct SFollower : wxEvtHandler {
+    CWelcomeDlg* dialog = nullptr;
+    bool TryBefore(wxEvent& e) override {
+      if ((e.GetEventType() == wxEVT_MOVE || e.GetEventType() == wxEVT_SIZE) && dialog->IsShown())
+        dialog->Place();
+      return false;
+    }
+  } follower;
+  follower.dialog = this;
   wxWindow* owner = GetParent();
-  if (owner) {
-    owner->Bind(wxEVT_MOVE, &CWelcomeDlg::OnOwnerMoved, this);
-    owner->Bind(wxEVT_SIZE, &CWelcomeDlg::OnOwnerMoved, this);
-  }
+  if (owner) owner->PushEventHandler(&follower);
   const int result = wxDialog::ShowModal();
-  if (owner) {
-    owner->Unbind(wxEVT_MOVE, &CWelcomeDlg::OnOwnerMoved, this);
-    owner->Unbind(wxEVT_SIZE, &CWelcomeDlg::OnOwnerMoved, this);
-  }
+  if (owner) owner->RemoveEventHandler(&follower);
   return result;
-}
-
-void CWelcomeDlg::OnOwnerMoved(wxEvent& e) {
-  e.Skip();
-  if (IsShown()) Place();
 }
 
 void CWelcomeDlg::Arrange() {

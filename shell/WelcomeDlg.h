@@ -47,7 +47,6 @@ class CWelcomeDlg : public wxDialog {
   void Arrange();
   // Centred on the owner, wholly on the screen.
   void Place();
-  void OnOwnerMoved(wxEvent& e);
   void OnCharHook(wxKeyEvent& event);
   // Moves the keyboard's button by step (+1, -1) over the enabled buttons, wrapping.
   void MoveKeyboardButton(int step);

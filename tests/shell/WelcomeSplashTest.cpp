@@ -172,6 +172,42 @@ TEST_F(WelcomeDialog, OpensCentredOnTheMainWindowAndFollowsItsPlacing) {
   frame->Destroy();
 }
 
+// The start shows the Welcome window from inside one of the main window's handlers; the main
+// window's later nested events (a dialog's focus change passing on to another) must still go
+// through its handler table cleanly.
+TEST_F(WelcomeDialog, ShownFromAMainWindowHandlerLeavesItsHandlersWhole) {
+  KW_REQUIRE_DISPLAY();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Kivra Workshop 6.0", wxPoint(320, 180),
+                            wxSize(1000, 700));
+  frame->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+  const std::string archive = MakeArchive("quabrix");
+  const wxEventTypeTag<wxCommandEvent> startup(wxNewEventType()), outer(wxNewEventType()),
+      inner(wxNewEventType());
+  int innerSeen = 0;
+  frame->Bind(inner, [&](wxCommandEvent& e) {
+    e.Skip();
+    ++innerSeen;
+  });
+  frame->Bind(outer, [&](wxCommandEvent& e) {
+    e.Skip();
+    wxCommandEvent next(inner);
+    frame->ProcessWindowEvent(next);
+  });
+  frame->Bind(startup, [&](wxCommandEvent&) {
+    CWelcomeDlg dlg(frame);
+    dlg.m_strArchivePath = archive;
+    dlg.CallAfter([&dlg] { dlg.EndModal(wxID_CANCEL); });
+    dlg.ShowModal();
+    wxCommandEvent next(outer);
+    frame->ProcessWindowEvent(next);
+  });
+  wxCommandEvent start(startup);
+  frame->ProcessWindowEvent(start);
+  EXPECT_EQ(innerSeen, 1);
+  frame->Destroy();
+}
+
 TEST(SplashWindow, PictureFromTheDataFolderAndClickRules) {
   KW_REQUIRE_DISPLAY();
   SetInstallFolder(KW_APP_DIR);
