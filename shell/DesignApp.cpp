@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/aui/aui.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -364,6 +365,8 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
     if (splash) splash->Destroy();
     return false;
   }
+  if (wxAuiDockArt* art = m_pFrame->Aui().GetArtProvider())
+    RememberStartupFonts(art->GetFont(wxAUI_DOCKART_CAPTION_FONT));
   InstallFrameHandlers();
   if (m_pBridge) {
     m_pBridge->AttachFrame(*m_pFrame);

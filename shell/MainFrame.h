@@ -20,6 +20,7 @@
 #include "shell/CommandBars.h"
 #include "shell/FrameSettings.h"
 #include "shell/ProjectWatch.h"
+#include "shell/StartupWarmUp.h"
 
 class CPageTabBar;
 class CProjectSizeMeter;
@@ -196,6 +197,8 @@ class CMainFrame : public wxFrame, public IShellServices {
   void ShowTitle();
   void FillMenus();
 
+  // Before the pane manager, whose construction is the frame's first use of a font.
+  SStartupFontsAdopted m_startupFonts;
   wxAuiManager m_aui;
   CCommandRouter m_router;
   Hooks m_hooks;

@@ -1,9 +1,11 @@
 #pragma once
-// Work the toolkit would do on the main thread the first time the frame paints, done ahead on a
-// thread of its own while the main window is still being built: the start then waits for none
-// of it. What the thread does is safe beside the main thread and leaves only caches behind.
+#include <memory>
 #include <thread>
 
+class wxFont;
+
+// Work of the start that runs on a thread of its own while the main thread builds the frame:
+// the font configuration, the fonts the frame's first paint uses, the toolkit's SVG reader.
 class CStartupWarmUp {
  public:
   CStartupWarmUp() = default;
@@ -11,10 +13,31 @@ class CStartupWarmUp {
   CStartupWarmUp(const CStartupWarmUp&) = delete;
   CStartupWarmUp& operator=(const CStartupWarmUp&) = delete;
 
+  // On the main thread, once the toolkit is up and before the frame is made.
   void Start();
   // Waits for the thread; the program's end must not cut it off inside the dynamic loader.
   void Join();
 
+  struct SFonts;
+
  private:
   std::thread m_thread;
+};
+
+// The toolkit keeps one font map per thread, so fonts loaded on the warm-up's thread would be
+// looked up again on the main thread. The warm-up loads them into a map of its own instead; this
+// waits for those fonts (not for the rest of the warm-up) and makes that map the calling
+// thread's. Without a running warm-up it does nothing. On the main thread, before its first
+// use of a font: the frame's pane manager is that first use.
+void AdoptStartupFonts();
+
+// Which fonts the first paint used (the toolkit's interface font and the pane captions' font)
+// and the widgets' font options, kept in the profile for the next start's warm-up: before the
+// frame has loaded the toolkit's settings, nothing says what they are. Written only when they
+// changed.
+void RememberStartupFonts(const wxFont& captionFont);
+
+// Declared before the frame's pane manager: its constructor adopts the warm-up's fonts.
+struct SStartupFontsAdopted {
+  SStartupFontsAdopted() { AdoptStartupFonts(); }
 };

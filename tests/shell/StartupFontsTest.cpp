@@ -1,0 +1,169 @@
+// The start loads the fonts its first paint uses into a font map on a thread of its own, from
+// what the last start remembered, and the main thread then takes that map over. The text the
+// designer measures must come out as it does without that map, on every kind of surface.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/settings.h>
+
+#include "platform/profile/Profile.h"
+#include "properties/pane/PropertiesPane.h"
+#include "shell/PropertiesPaneHost.h"
+#include "tests/shell/ScreenGrab.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+constexpr char kSection[] = "Startup Fonts";
+
+// Widths and heights of a line in the interface font, its bold and its six points, on a
+// widget, a window's drawing and an offscreen image, and the image's pixels with the line drawn.
+std::string Measures(wxWindow& window) {
+  wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  const wxFont fonts[] = {gui, gui.Bold(), wxFont(gui).Scaled(0.6f)};
+  const wxString text = "Page 12: NO SEL, 0 MB";
+  std::string out;
+  auto add = [&out](const wxSize& size) {
+    out += std::to_string(size.x) + "x" + std::to_string(size.y) + " ";
+  };
+  wxClientDC windowDc(&window);
+  for (const wxFont& font : fonts) {
+    add(window.GetTextExtent(text));
+    window.SetFont(font);
+    add(window.GetTextExtent(text));
+    windowDc.SetFont(font);
+    add(windowDc.GetTextExtent(text));
+    wxBitmap bitmap(200, 30, 24);
+    {
+      wxMemoryDC imageDc(bitmap);
+      imageDc.SetBackground(*wxWHITE_BRUSH);
+      imageDc.Clear();
+      imageDc.SetFont(font);
+      add(imageDc.GetTextExtent(text));
+      imageDc.SetTextForeground(*wxBLACK);
+      imageDc.DrawText(text, 2, 2);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    size_t ink = 0, sum = 0;
+    for (int i = 0; i < image.GetWidth() * image.GetHeight() * 3; ++i) {
+      ink += image.GetData()[i] < 128;
+      sum = sum * 31 + image.GetData()[i];
+    }
+    out += "ink " + std::to_string(ink) + " sum " + std::to_string(sum) + " ";
+  }
+  return out;
+}
+
+// The property grid as the display shows it once its paint has settled: bold category names
+// and plain values, drawn through the toolkit's window drawing.
+std::string GridOnScreen(CMainFrame& frame) {
+  CPropertiesPane* pane = GetPropertiesPane(frame);
+  if (!pane || !pane->Grid()) return "no grid";
+  wxWindow* grid = pane->Grid();
+  const wxRect area(grid->GetScreenPosition(), grid->GetSize());
+  std::string last, now;
+  kwtest::WaitFor([&] {
+    frame.Update();
+    wxYield();
+    const wxImage image = kwtest::GrabScreen(area);
+    if (!image.IsOk()) return false;
+    now.assign(reinterpret_cast<const char*>(image.GetData()),
+               size_t(image.GetWidth()) * image.GetHeight() * 3);
+    const bool settled = now == last;
+    last = now;
+    return settled;
+  });
+  size_t ink = 0;
+  for (unsigned char c : now) ink += c < 96;
+  return "grid " + std::to_string(std::hash<std::string>()(now)) + " ink " + std::to_string(ink);
+}
+
+class StartupFontsTest : public kwtest::DemoProjectShellFixture {
+ protected:
+  // One start and its end, as the designer runs them, by a shell of its own; what its text
+  // measured.
+  std::string StartAndMeasure() {
+    CDesignShell start;
+    start.m_strCrashReportPath = Dir() + "/crash-report.txt";
+    start.m_bShowSplash = false;
+    start.runWelcome = shell.runWelcome;
+    EXPECT_TRUE(start.Start({project}));
+    CMainFrame* frame = start.GetFrame();
+    EXPECT_TRUE(frame && kwtest::WaitFor([&] {
+                  return start.GetDocument()->GetPathName() == project;
+                }));
+    std::string measures;
+    if (frame) {
+      measures = GridOnScreen(*frame);
+      auto* probe = new wxWindow(frame, wxID_ANY);
+      measures += " " + Measures(*probe);
+      frame->GetHooks().canClose = nullptr;
+      frame->Destroy();
+      kwtest::WaitFor([] { return g_pMainFrame == nullptr; });
+    }
+    start.Stop();
+    Restart();
+    return measures;
+  }
+  static std::string Kept(const char* entry) {
+    return platform::profile::GetString(kSection, entry, "");
+  }
+};
+
+TEST_F(StartupFontsTest, AStartFromTheFontsTheLastStartKeptMeasuresTextAsTheFirstStart) {
+  KW_REQUIRE_DISPLAY();
+  const std::string first = StartAndMeasure();
+  // The first start finds nothing kept and keeps what it used.
+  const std::string gui = Kept("Interface");
+  EXPECT_FALSE(gui.empty());
+  EXPECT_FALSE(Kept("Captions").empty());
+  const std::string widgetOptions = Kept("Widget Options");
+  EXPECT_FALSE(widgetOptions.empty());
+
+  EXPECT_EQ(StartAndMeasure(), first);
+  EXPECT_EQ(Kept("Interface"), gui);
+  EXPECT_EQ(Kept("Widget Options"), widgetOptions);
+}
+
+// A profile damaged or written by another desktop: the start loads what it can, measures as
+// always, and keeps what it really used.
+TEST_F(StartupFontsTest, FontsKeptWrongOrDamagedChangeNothingAndAreReplaced) {
+  KW_REQUIRE_DISPLAY();
+  const std::string first = StartAndMeasure();
+  const std::string gui = Kept("Interface");
+  const std::string widgetOptions = Kept("Widget Options");
+  const struct {
+    const char* gui;
+    const char* caption;
+    const char* widgetOptions;
+  } kCases[] = {
+      {"Serif Bold Italic 23", "Monospace 4", "1 2 4 1 144"},
+      {"", "", ""},
+      {"@@@ 99999", "%%", "9 9 9 9 -1"},
+      {"Sans 99999", "Sans Bold 1000", "2 0 3 2 96"},
+      {"Sans 40px", "Sans 10 @wght=900", "2 0 3 2 96"},
+      {"Sans 10", "Sans 8", "2 0 3 2 nan"},
+      {"Sans 10", "Sans 8", "2 0 3"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.gui) + " | " + c.caption + " | " + c.widgetOptions);
+    ASSERT_TRUE(platform::profile::WriteString(kSection, "Interface", c.gui));
+    ASSERT_TRUE(platform::profile::WriteString(kSection, "Captions", c.caption));
+    ASSERT_TRUE(platform::profile::WriteString(kSection, "Widget Options", c.widgetOptions));
+    Restart();
+    // The toolkit says on the error output when a font it was given fails its drawing.
+    testing::internal::CaptureStderr();
+    const std::string measures = StartAndMeasure();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(measures, first);
+    EXPECT_EQ(said.find("drawing failure"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Pango-WARNING"), std::string::npos) << said;
+    EXPECT_EQ(Kept("Interface"), gui);
+    EXPECT_EQ(Kept("Widget Options"), widgetOptions);
+  }
+}
+
+}  // namespace
