@@ -6,7 +6,8 @@
 //   beside the bare program's launch to exit.
 // Each pair is one iteration; the counters are medians over the pairs (the ratio is taken pair
 // by pair), after one pair that warms the caches and is not counted. `--runs=N` sets the number
-// of pairs (default 7). The children need a display (scripts/bench runs under Xvfb).
+// of pairs (default 21: with 7, the ratio of a loaded machine moved by 0.1 from run to run). The
+// children need a display (scripts/bench runs under Xvfb).
 // `startup_bench --make_project=FOLDER` only writes the generated project and ends.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
   const std::string work = mkdtemp(tmpl);
   setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
   SetInstallFolder(KW_APP_DIR);
-  int runs = 7;
+  int runs = 21;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--make_project=", 15) == 0) {
       wxInitializer wx;
