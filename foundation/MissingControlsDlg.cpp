@@ -129,6 +129,10 @@ bool CMissingControlsDlg::FillList() {
 int CMissingControlsDlg::ShowModal() {
   m_check->SetValue(m_bDontShowAgain != 0);
   if (!FillList()) return wxID_OK;
+  // At the start its owner, the main window, is not shown yet, and the toolkit placed a dialog
+  // by a hidden owner in the screen's corner; it comes up in the middle, over the splash.
+  const wxWindow* owner = GetParent();
+  Centre(owner && owner->IsShownOnScreen() ? wxBOTH : wxBOTH | wxCENTRE_ON_SCREEN);
   return wxDialog::ShowModal();
 }
 

@@ -1,9 +1,12 @@
 // Every dialog the program opens comes up at a usable size and on the screen.
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include "builder/BuildStatusDlg.h"
 #include "document/CleanResourcesDlg.h"
@@ -71,6 +74,34 @@ TEST_F(DialogGeometry, EveryDialogIsAtLeastItsMinimumSizeAndOnScreen) {
     EXPECT_TRUE(kwtest::ShowsUsable(*dialog));
     dialog.release()->Destroy();
   }
+  owner->Destroy();
+}
+
+// At the start, the components note comes up while the main window, its owner, is not shown
+// yet: it belongs in the middle of the screen, over the splash, not in the screen's corner.
+TEST_F(DialogGeometry, TheComponentsNoteOfAnOwnerNotShownYetComesUpInTheMiddleOfTheScreen) {
+  KW_REQUIRE_DISPLAY();
+  SetInstallFolder(KW_APP_DIR);
+  auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxDefaultPosition, wxSize(989, 655));
+  CMissingControlsDlg dialog(owner);
+  wxRect shown;
+  wxTimer timer;
+  int ticks = 0;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!dialog.IsModal() || !dialog.IsShownOnScreen() || ++ticks < 5) return;
+    timer.Stop();
+    shown = dialog.GetScreenRect();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  timer.Start(20);
+  if (dialog.ShowModal() == wxID_OK && !shown.width) GTEST_SKIP() << "no component is missing";
+  timer.Stop();
+  const int index = wxDisplay::GetFromWindow(&dialog);
+  const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+  const wxPoint middle = shown.GetPosition() + wxSize(shown.width / 2, shown.height / 2);
+  const wxPoint screenMiddle = screen.GetPosition() + wxSize(screen.width / 2, screen.height / 2);
+  EXPECT_LE(std::abs(middle.x - screenMiddle.x), 8) << shown.x << "," << shown.y;
+  EXPECT_LE(std::abs(middle.y - screenMiddle.y), 8) << shown.x << "," << shown.y;
   owner->Destroy();
 }
 
