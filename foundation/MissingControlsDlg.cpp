@@ -1,11 +1,14 @@
 #include "foundation/MissingControlsDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -63,17 +66,34 @@ CMissingControlsDlg::CMissingControlsDlg(wxWindow* parent)
   m_images = new wxImageList(kPicture, kPicture, true, 4);
   for (int i = 0; i < 2; ++i) m_images->Add(ComponentPicture(i), wxColour(255, 0, 255));
 
+  // The list is wide enough for the longest line of an item: a download address has no space
+  // to wrap at, and a narrower list cut it off at its edge.
+  int listWidth = FromDIP(380);
+  {
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    int widest = 0;
+    for (const Component& c : Components())
+      for (const char* line : {c.format, c.minimum, c.downloadUrl, "Double-click Here"})
+        widest = std::max(widest, dc.GetTextExtent(wxString::FromUTF8(line).BeforeFirst('\n')).x);
+    const int display = wxDisplay::GetFromWindow(this);
+    const int screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().width;
+    const int wanted = kPicture + 6 + widest + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) +
+                       FromDIP(12);
+    listWidth = std::min(std::max(wanted, listWidth), screen * 3 / 5);
+  }
+
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* explanation = new wxStaticText(
       this, IDC_EXPLANATION,
       "The following components are not installed on this computer, or are older than Kivra "
       "Workshop needs. Kivra Workshop works without them, but some features will not be "
       "available.");
-  explanation->Wrap(FromDIP(380));
+  explanation->Wrap(listWidth);
   top->Add(explanation, 0, wxALL | wxEXPAND, FromDIP(10));
   top->Add(new wxStaticText(this, wxID_ANY, "Double-click an item to see how to install it."), 0,
            wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
-  m_list = new CImageListBox(this, IDC_COMPONENT_LIST, wxDefaultPosition, FromDIP(wxSize(380, 300)),
+  m_list = new CImageListBox(this, IDC_COMPONENT_LIST, wxDefaultPosition, wxSize(listWidth, FromDIP(300)),
                              wxBORDER_SUNKEN);
   AsList(m_list)->SetImageList(m_images);
   top->Add(m_list, 1, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));

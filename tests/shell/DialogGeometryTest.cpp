@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -77,9 +79,12 @@ TEST_F(DialogGeometry, EveryDialogIsAtLeastItsMinimumSizeAndOnScreen) {
   owner->Destroy();
 }
 
+// The width of an item's picture column in the components note.
+constexpr int kComponentPicture = 66;
+
 // At the start, the components note comes up while the main window, its owner, is not shown
 // yet: it belongs in the middle of the screen, over the splash, not in the screen's corner.
-TEST_F(DialogGeometry, TheComponentsNoteOfAnOwnerNotShownYetComesUpInTheMiddleOfTheScreen) {
+TEST_F(DialogGeometry, TheComponentsNoteOfAnOwnerNotShownYetComesUpInTheMiddleOfTheScreenWithItsLinesWhole) {
   KW_REQUIRE_DISPLAY();
   SetInstallFolder(KW_APP_DIR);
   auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxDefaultPosition, wxSize(989, 655));
@@ -91,6 +96,16 @@ TEST_F(DialogGeometry, TheComponentsNoteOfAnOwnerNotShownYetComesUpInTheMiddleOf
     if (!dialog.IsModal() || !dialog.IsShownOnScreen() || ++ticks < 5) return;
     timer.Stop();
     shown = dialog.GetScreenRect();
+    // Every line of every item fits beside the item's picture: an address has no space to wrap
+    // at, and the list cut it off.
+    wxWindow* list = dialog.FindWindow(CMissingControlsDlg::IDC_COMPONENT_LIST);
+    ASSERT_TRUE(list);
+    wxClientDC dc(list);
+    dc.SetFont(list->GetFont());
+    const int room = list->GetClientSize().x - kComponentPicture;
+    for (int i = 0; i < dialog.GetItemCount(); ++i)
+      for (const wxString& line : wxSplit(wxString::FromUTF8(dialog.GetItemText(i)), '\n'))
+        EXPECT_LE(dc.GetTextExtent(line).x, room) << line;
     dialog.EndModal(wxID_CANCEL);
   });
   timer.Start(20);
