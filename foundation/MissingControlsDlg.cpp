@@ -76,8 +76,7 @@ CMissingControlsDlg::CMissingControlsDlg(wxWindow* parent)
     for (const Component& c : Components())
       for (const char* line : {c.format, c.minimum, c.downloadUrl, "Double-click Here"})
         widest = std::max(widest, dc.GetTextExtent(wxString::FromUTF8(line).BeforeFirst('\n')).x);
-    const int display = wxDisplay::GetFromWindow(this);
-    const int screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().width;
+    const int screen = wxDisplay(this).GetClientArea().width;
     const int wanted = kPicture + 6 + widest + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) +
                        FromDIP(12);
     listWidth = std::min(std::max(wanted, listWidth), screen * 3 / 5);

@@ -856,10 +856,7 @@ void CMainFrame::ShowFrame() {
   namespace pr = platform::profile;
   const bool firstRun = pr::GetInt("Control Bar State-Summary", "Bars", -99) == -99;
   if (firstRun) {
-    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND
-                                        ? 0u
-                                        : unsigned(wxDisplay::GetFromWindow(this)))
-                              .GetClientArea();
+    const wxRect screen = wxDisplay(this).GetClientArea();
     SetSize(std::min(989, screen.width), std::min(655, screen.height));
     Centre();
   } else {

@@ -200,6 +200,8 @@ PangoFontMap* LoadFirstPaintFonts(const CStartupWarmUp::SFonts& f) {
 std::shared_ptr<CStartupWarmUp::SFonts> FontsToLoad() {
   auto fonts = std::make_shared<CStartupWarmUp::SFonts>();
   fonts->gui = platform::profile::GetString(kFontsSection, kGuiEntry, "");
+  // Nothing kept (a first start): nothing to load, nor any options to ask the display for.
+  if (fonts->gui.empty()) return fonts;
   fonts->caption = platform::profile::GetString(kFontsSection, kCaptionEntry, "");
   fonts->widgetOptions = ParseWidgetOptions(
       platform::profile::GetString(kFontsSection, kWidgetOptionsEntry, ""), fonts->widgetDpi);
