@@ -1,8 +1,18 @@
 #include "foundation/FileJobs.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -40,6 +50,8 @@ bool IsFolder(const std::string& native) {
 }
 
 bool EndsWithSeparator(const std::string& s) { return !s.empty() && IsPathSeparator(s.back()); }
+
+int PercentOf(uint64_t done, uint64_t total) { return total ? int(done * 100 / total) : 0; }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
@@ -234,20 +246,65 @@ bool CFileCopyJob::Fail(int error) {
   return false;
 }
 
-bool CFileCopyJob::MakeFolder(const std::string& folder) {
-  if (m_madeFolders.count(folder)) return true;
+int CFileCopyJob::MakeFolder(const std::string& folder) {
+  if (m_madeFolders.count(folder)) return 0;
   if (::mkdir(folder.c_str(), 0777) != 0) {
-    if (errno != EEXIST) return Fail(errno);
+    if (errno != EEXIST) return errno;
     struct stat st;
-    if (::lstat(folder.c_str(), &st) != 0) return Fail(errno);
+    if (::lstat(folder.c_str(), &st) != 0) return errno;
     if (S_ISLNK(st.st_mode)) {
-      if (::unlink(folder.c_str()) != 0 || ::mkdir(folder.c_str(), 0777) != 0) return Fail(errno);
+      if (::unlink(folder.c_str()) != 0 || ::mkdir(folder.c_str(), 0777) != 0) return errno;
     } else if (!S_ISDIR(st.st_mode)) {
-      return Fail(ENOTDIR);
+      return ENOTDIR;
     }
   }
   m_madeFolders.insert(folder);
-  return true;
+  return 0;
+}
+
+int CFileCopyJob::MakeFoldersAbove(const std::string& prefix, const std::string& rel) {
+  for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1)) {
+    if (const int error = MakeFolder(prefix + "/" + rel.substr(0, slash))) return error;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct CFileCopyJob::SFileSettings {
+  bool overwrite = false;
+  bool includeHiddenSystem = true;
+  bool stampTime = false;  // the copies take the start time instead of their sources' times
+  std::time_t startTime = 0;
+};
+
+struct CFileCopyJob::SFileSteps {
+  std::function<void()> opened;                // the output is open, its data comes next
+  std::function<bool(uint64_t bytes)> copied;  // after every block; false stops the copy
+};
+
+struct CFileCopyJob::SFileResult {
+  bool ok = false;
+  int error = 0;         // the system's error number of a failure; 0 when the copy was stopped
+  bool skipped = false;  // nothing was copied: the file's bytes leave the job's total
+};
+
+CFileCopyJob::SFileSettings CFileCopyJob::FileSettings() const {
+  // A single-file copy never stamps.
+  return {m_bOverwrite != 0, m_bIncludeHiddenSystem != 0, m_bStampTime && !m_bDestIsFile,
+          m_startTime};
+}
+
+bool CFileCopyJob::TakeFileResult(const CFileEntry& source, const SFileResult& result) {
+  if (result.skipped) m_nTotalBytes -= std::min(m_nTotalBytes, source.m_nSize);
+  if (result.error) Fail(result.error);
+  return result.ok;
+}
+
+void CFileCopyJob::ShowFilePair(const std::string& source, const std::string& dest) {
+  if (m_pSourceText)
+    SetJobWindowText(m_pSourceText, CompactPathForDisplay(source, m_nPathDisplayLength));
+  if (m_pDestText) SetJobWindowText(m_pDestText, CompactPathForDisplay(dest, m_nPathDisplayLength));
 }
 
 bool CFileCopyJob::CopyAll() {
@@ -272,33 +329,13 @@ bool CFileCopyJob::CopyAll() {
     const std::string base = WithoutTrailingSlashes(dest);
     const std::string prefix = base == "/" ? "" : base;
     m_madeFolders.insert(base);
-    for (int i = 0; i < m_fileArray.GetSize(); ++i) {
-      const CFileEntry& e = m_fileArray.GetAt(i);
-      const std::string rel = MakeRelativePath(e.m_strPath, m_strSourceFolder);
-      const std::string target = prefix + "/" + rel;
-      bool fileOk = true;
-      if (CountsAsFolder(e)) {
-        // Folders come before what they hold, so each one's parent is made already.
-        fileOk = MakeFolder(target);
-      } else {
-        OnProgressText("Copying \"" + e.m_strPath + "\"");
-        // Without folder entries (a mask), the levels below the destination are made here.
-        for (size_t slash = rel.find('/'); fileOk && slash != std::string::npos;
-             slash = rel.find('/', slash + 1))
-          fileOk = MakeFolder(prefix + "/" + rel.substr(0, slash));
-        fileOk = fileOk && CopyOneFile(e, target);
-        OnProgressText(fileOk ? "Copy successful" : "Copy failed");
-      }
-      if (!fileOk) {
-        ok = false;
-        m_strErrorPath += "," + e.m_strPath;
-        if (!m_bContinueOnError) break;
-      }
-      if (Aborted()) {
-        ok = false;
-        break;
-      }
-    }
+    // A move, and a copy that stops at its first failure (nothing after it may be copied),
+    // go one file after another.
+    constexpr unsigned kMaxWorkers = 4;
+    const unsigned workers =
+        std::min({kMaxWorkers, std::thread::hardware_concurrency(), unsigned(CountFiles())});
+    ok = m_bContinueOnError && !m_bMove && workers > 1 ? CopyTreeOnWorkers(prefix, workers)
+                                                       : CopyTreeInOrder(prefix);
   }
   if (!m_strErrorPath.empty() && m_strErrorPath[0] == ',') m_strErrorPath.erase(0, 1);
   if (m_pProgress) SetJobGaugePos(m_pProgress, 100);
@@ -306,55 +343,241 @@ bool CFileCopyJob::CopyAll() {
   return ok;
 }
 
-bool CFileCopyJob::CopyOneFile(const CFileEntry& source, const std::string& dest) {
-  const std::string& src = source.m_strPath;
-  auto skip = [&] {
-    m_nTotalBytes -= std::min(m_nTotalBytes, source.m_nSize);
-    return true;
+bool CFileCopyJob::CopyTreeInOrder(const std::string& prefix) {
+  bool ok = true;
+  for (int i = 0; i < m_fileArray.GetSize(); ++i) {
+    const CFileEntry& e = m_fileArray.GetAt(i);
+    const std::string rel = MakeRelativePath(e.m_strPath, m_strSourceFolder);
+    const std::string target = prefix + "/" + rel;
+    bool fileOk = true;
+    if (CountsAsFolder(e)) {
+      // Folders come before what they hold, so each one's parent is made already.
+      if (const int error = MakeFolder(target)) fileOk = Fail(error);
+    } else {
+      OnProgressText("Copying \"" + e.m_strPath + "\"");
+      const int error = MakeFoldersAbove(prefix, rel);
+      fileOk = error ? Fail(error) : CopyOneFile(e, target);
+      OnProgressText(fileOk ? "Copy successful" : "Copy failed");
+    }
+    if (!fileOk) {
+      ok = false;
+      m_strErrorPath += "," + e.m_strPath;
+      if (!m_bContinueOnError) break;
+    }
+    if (Aborted()) {
+      ok = false;
+      break;
+    }
+  }
+  return ok;
+}
+
+// The worker threads of a tree copy. The job's thread hands the files out in the list's order
+// and takes their ends in that order; a worker copies a file and touches nothing of the job
+// but the file's slot, under the lock.
+struct CFileCopyJob::SWorkers {
+  // An entry of the list from its hand-out to its report.
+  struct SSlot {
+    const CFileEntry* entry = nullptr;
+    std::string target;
+    int error = 0;          // its folder, or one above the file, could not be made
+    bool onWorker = false;  // a file handed to the workers
+    bool opened = false;    // under the lock
+    bool done = false;      // under the lock; the result holds the end
+    SFileResult result;
   };
-  if (source.m_nAttributes == -1 || src.empty()) return Fail(ENOENT);
-  if (!m_bIncludeHiddenSystem && IsHiddenOrSystem(src)) return skip();
-  // The listing's mode, so the copy needs no second look at the source; the user's umask
-  // applies as to any new file.
-  const mode_t mode = (source.m_nMode & 07777) ? mode_t(source.m_nMode & 07777) : 0666;
-  // A new name is written in place and removed again when the copy fails. An existing file,
-  // or a link, is replaced only once its successor is whole: the data goes to a temporary
-  // beside it that is renamed over it, so the old file stays as it was on any failure and a
-  // link's target is never written.
-  std::string written = dest;
-  int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (out < 0) {
-    if (errno != EEXIST) {
-      skip();
-      return Fail(errno);
-    }
-    if (!m_bOverwrite) return skip();
-    struct stat dst;
-    if (::lstat(dest.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode)) {
-      skip();
-      return Fail(EISDIR);
-    }
-    // The replace helper's temporary name, which its clean-up knows should this process die.
-    written = safereplace::TemporaryPathFor(dest);
-    ::unlink(written.c_str());
-    out = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (out < 0) {
-      skip();
-      return Fail(errno);
+
+  SWorkers(const SFileSettings& fileSettings, uint64_t counted)
+      : settings(fileSettings), bytesBefore(counted) {}
+  // Every way out of the copy, an exception too, ends the threads.
+  ~SWorkers() { Join(true); }
+
+  void Start(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      try {
+        threads.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer workers; none, and the caller copies in order
+      }
     }
   }
-  if (m_pSourceText) SetJobWindowText(m_pSourceText, CompactPathForDisplay(src, m_nPathDisplayLength));
-  if (m_pDestText) SetJobWindowText(m_pDestText, CompactPathForDisplay(dest, m_nPathDisplayLength));
-  if (!CopyFileData(source, out)) {
-    ::unlink(written.c_str());
-    return false;
+  void HandOut(SSlot& slot) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      queue.push_back(&slot);
+    }
+    work.notify_one();
   }
-  if (written != dest && ::rename(written.c_str(), dest.c_str()) != 0) {
-    Fail(errno);
-    ::unlink(written.c_str());
-    return false;
+  // With stopNow a worker leaves its file at the next block, removing what it wrote.
+  void Join(bool stopNow) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      closing = true;
+      if (stopNow) stop = true;
+    }
+    work.notify_all();
+    for (std::thread& t : threads) t.join();
+    threads.clear();
   }
-  if (m_bMove) {
+  uint64_t BytesCopied() const { return bytesBefore + bytes.load(std::memory_order_relaxed); }
+  void Work();
+
+  const SFileSettings settings;
+  const uint64_t bytesBefore;
+  // The job's thread adds at the back and removes at the front; the others stay where they are.
+  std::deque<SSlot> slots;
+  std::mutex mutex;
+  std::condition_variable work;     // a file handed out, or the end
+  std::condition_variable settled;  // a file opened or done
+  std::deque<SSlot*> queue;         // handed out, taken by no worker yet
+  bool closing = false;
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> bytes{0};
+  std::vector<std::thread> threads;
+};
+
+void CFileCopyJob::SWorkers::Work() {
+  for (;;) {
+    SSlot* slot = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      work.wait(lock, [&] { return closing || !queue.empty(); });
+      if (queue.empty() || stop) return;
+      slot = queue.front();
+      queue.pop_front();
+    }
+    const SFileSteps steps{[&] {
+                             {
+                               std::lock_guard<std::mutex> lock(mutex);
+                               slot->opened = true;
+                             }
+                             settled.notify_one();
+                           },
+                           [&](uint64_t n) {
+                             bytes.fetch_add(n, std::memory_order_relaxed);
+                             return !stop.load(std::memory_order_relaxed);
+                           }};
+    SFileResult result;
+    try {
+      result = CopyFileTo(*slot->entry, slot->target, settings, steps);
+    } catch (const std::bad_alloc&) {
+      result.error = ENOMEM;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      slot->result = result;
+      slot->done = true;
+    }
+    settled.notify_one();
+  }
+}
+
+bool CFileCopyJob::CopyTreeOnWorkers(const std::string& prefix, unsigned workerCount) {
+  SWorkers workers(FileSettings(), m_nBytesCopied);
+  workers.Start(workerCount);
+  if (workers.threads.empty()) return CopyTreeInOrder(prefix);
+  // How far the hand-out runs ahead of the report: enough to keep the workers busy, little
+  // enough that a Cancel finds few files copied beyond the one it stops at.
+  constexpr size_t kAheadFiles = 16;
+  constexpr uint64_t kAheadBytes = 64u << 20;
+  size_t aheadFiles = 0;
+  uint64_t aheadBytes = 0;
+  bool ok = true;
+  const int count = m_fileArray.GetSize();
+  for (int i = 0, next = 0; i < count; ++i) {
+    // The hand-out makes the folders, so they exist before any file in them goes out.
+    for (; next < count &&
+           (aheadFiles == 0 || (aheadFiles < kAheadFiles && aheadBytes < kAheadBytes));
+         ++next) {
+      const CFileEntry& e = m_fileArray.GetAt(next);
+      SWorkers::SSlot& slot = workers.slots.emplace_back();
+      slot.entry = &e;
+      const std::string rel = MakeRelativePath(e.m_strPath, m_strSourceFolder);
+      slot.target = prefix + "/" + rel;
+      if (CountsAsFolder(e)) {
+        slot.error = MakeFolder(slot.target);
+      } else if ((slot.error = MakeFoldersAbove(prefix, rel)) == 0) {
+        slot.onWorker = true;
+        ++aheadFiles;
+        aheadBytes += e.m_nSize;
+        workers.HandOut(slot);
+      }
+    }
+    const SWorkers::SSlot& slot = workers.slots.front();
+    const CFileEntry& e = *slot.entry;
+    bool fileOk = true;
+    if (CountsAsFolder(e)) {
+      if (slot.error) fileOk = Fail(slot.error);
+    } else {
+      OnProgressText("Copying \"" + e.m_strPath + "\"");
+      if (slot.onWorker) {
+        fileOk = TakeFileResult(e, AwaitFile(workers));
+        --aheadFiles;
+        aheadBytes -= e.m_nSize;
+      } else {
+        fileOk = Fail(slot.error);
+      }
+      OnProgressText(fileOk ? "Copy successful" : "Copy failed");
+    }
+    if (!fileOk) {
+      ok = false;
+      m_strErrorPath += "," + e.m_strPath;
+    }
+    workers.slots.pop_front();
+    // Once the workers are stopped no file is copied any more, should the flag clear again.
+    if (Aborted() || workers.stop) {
+      ok = false;
+      break;
+    }
+  }
+  // After a Cancel the files handed out beyond the last one reported stop where they are.
+  workers.Join(true);
+  m_nBytesCopied = workers.BytesCopied();
+  return ok;
+}
+
+CFileCopyJob::SFileResult CFileCopyJob::AwaitFile(SWorkers& workers) {
+  constexpr auto kTick = std::chrono::milliseconds(20);
+  const SWorkers::SSlot& slot = workers.slots.front();
+  bool shown = false;
+  for (;;) {
+    bool opened = false, done = false;
+    {
+      std::unique_lock<std::mutex> lock(workers.mutex);
+      workers.settled.wait_for(lock, kTick, [&] { return slot.done || (slot.opened && !shown); });
+      opened = slot.opened;
+      done = slot.done;
+    }
+    if (opened && !shown) {
+      ShowFilePair(slot.entry->m_strPath, slot.target);
+      shown = true;
+    }
+    m_nBytesCopied = workers.BytesCopied();
+    if (m_pProgress) SetJobGaugePos(m_pProgress, PercentOf(m_nBytesCopied, m_nTotalBytes));
+    PumpOneMessage();
+    if (done) return slot.result;
+    if (Aborted()) {
+      workers.Join(true);
+      m_nBytesCopied = workers.BytesCopied();
+      // A file no worker had taken yet ends as one stopped before its first block.
+      return slot.done ? slot.result : SFileResult{};
+    }
+  }
+}
+
+bool CFileCopyJob::CopyOneFile(const CFileEntry& source, const std::string& dest) {
+  const SFileSteps steps{[&] { ShowFilePair(source.m_strPath, dest); },
+                         [&](uint64_t bytes) {
+                           m_nBytesCopied += bytes;
+                           if (m_pProgress)
+                             SetJobGaugePos(m_pProgress, PercentOf(m_nBytesCopied, m_nTotalBytes));
+                           PumpOneMessage();
+                           return !Aborted();
+                         }};
+  const SFileResult result = CopyFileTo(source, dest, FileSettings(), steps);
+  if (!TakeFileResult(source, result)) return false;
+  if (m_bMove && !result.skipped) {
+    const std::string& src = source.m_strPath;
     if (!SetAttributesNormal(src)) {
       OnProgressText("Failed to set source file attribute to normal durign move");
       return Fail(errno);
@@ -368,18 +591,64 @@ bool CFileCopyJob::CopyOneFile(const CFileEntry& source, const std::string& dest
   return true;
 }
 
-bool CFileCopyJob::CopyFileData(const CFileEntry& source, int out) {
+CFileCopyJob::SFileResult CFileCopyJob::CopyFileTo(const CFileEntry& source,
+                                                   const std::string& dest,
+                                                   const SFileSettings& settings,
+                                                   const SFileSteps& steps) {
+  const std::string& src = source.m_strPath;
+  const SFileResult skipped{true, 0, true};
+  auto refused = [](int error) { return SFileResult{false, error, true}; };
+  if (source.m_nAttributes == -1 || src.empty()) return {false, ENOENT, false};
+  if (!settings.includeHiddenSystem && IsHiddenOrSystem(src)) return skipped;
+  // The listing's mode, so the copy needs no second look at the source; the user's umask
+  // applies as to any new file.
+  const mode_t mode = (source.m_nMode & 07777) ? mode_t(source.m_nMode & 07777) : 0666;
+  // A new name is written in place and removed again when the copy fails. An existing file,
+  // or a link, is replaced only once its successor is whole: the data goes to a temporary
+  // beside it that is renamed over it, so the old file stays as it was on any failure and a
+  // link's target is never written.
+  std::string written = dest;
+  int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (out < 0) {
+    if (errno != EEXIST) return refused(errno);
+    if (!settings.overwrite) return skipped;
+    struct stat dst;
+    if (::lstat(dest.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode)) return refused(EISDIR);
+    // The replace helper's temporary name, which its clean-up knows should this process die.
+    written = safereplace::TemporaryPathFor(dest);
+    ::unlink(written.c_str());
+    out = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) return refused(errno);
+  }
+  steps.opened();
+  const SFileResult data = CopyFileData(source, out, settings, steps);
+  if (!data.ok) {
+    ::unlink(written.c_str());
+    return data;
+  }
+  if (written != dest && ::rename(written.c_str(), dest.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(written.c_str());
+    return {false, error, false};
+  }
+  return {true, 0, false};
+}
+
+CFileCopyJob::SFileResult CFileCopyJob::CopyFileData(const CFileEntry& source, int out,
+                                                     const SFileSettings& settings,
+                                                     const SFileSteps& steps) {
+  SFileResult result;
   const int in = ::open(source.m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    Fail(errno);
+    result.error = errno;
     ::close(out);
-    return false;
+    return result;
   }
   // The kernel copies the data itself where it can; otherwise blocks are read and written.
   // Either way progress and Cancel are seen after every block.
   constexpr size_t kBlockSize = 1u << 20;
   std::vector<char> buffer;
-  bool kernelCopy = true, complete = false, failed = false;
+  bool kernelCopy = true, complete = false;
   uint64_t fileBytes = 0;
   for (;;) {
     ssize_t n = 0;
@@ -393,8 +662,7 @@ bool CFileCopyJob::CopyFileData(const CFileEntry& source, int out) {
         continue;
       }
       if (n < 0) {
-        Fail(errno);
-        failed = true;
+        result.error = errno;
         break;
       }
     } else {
@@ -403,13 +671,11 @@ bool CFileCopyJob::CopyFileData(const CFileEntry& source, int out) {
       n = ::read(in, buffer.data(), buffer.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        Fail(errno);
-        failed = true;
+        result.error = errno;
         break;
       }
       if (n > 0 && !WriteAll(out, buffer.data(), size_t(n))) {
-        Fail(errno);
-        failed = true;
+        result.error = errno;
         break;
       }
     }
@@ -418,29 +684,22 @@ bool CFileCopyJob::CopyFileData(const CFileEntry& source, int out) {
       break;
     }
     fileBytes += uint64_t(n);
-    m_nBytesCopied += uint64_t(n);
-    if (m_pProgress)
-      SetJobGaugePos(m_pProgress, m_nTotalBytes ? int(m_nBytesCopied * 100 / m_nTotalBytes) : 0);
-    PumpOneMessage();
-    if (Aborted()) break;
+    if (!steps.copied(uint64_t(n))) break;
   }
   ::close(in);
-  if (complete && !failed) {
-    // The copy keeps the source's times, or takes the job's start time when stamping (never
-    // in a single-file copy).
-    if (m_bStampTime && !m_bDestIsFile) {
-      const struct timespec stamp[2] = {{m_startTime, 0}, {m_startTime, 0}};
+  if (complete && !result.error) {
+    // The copy keeps the source's times, or takes the job's start time when stamping.
+    if (settings.stampTime) {
+      const struct timespec stamp[2] = {{settings.startTime, 0}, {settings.startTime, 0}};
       ::futimens(out, stamp);
     } else {
       const struct timespec times[2] = {source.m_tsLastAccess, source.m_tsLastWrite};
       ::futimens(out, times);
     }
   }
-  if (::close(out) != 0 && !failed) {
-    Fail(errno);
-    failed = true;
-  }
-  return complete && !failed;
+  if (::close(out) != 0 && !result.error) result.error = errno;
+  result.ok = complete && !result.error;
+  return result;
 }
 
 void CFileCopyJob::RemoveEmptiedFolder(const std::string& folder) {

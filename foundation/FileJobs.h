@@ -1,7 +1,10 @@
 #pragma once
-// Bulk copy, move and delete of files on the main thread, keeping the window alive between
-// blocks and files. Built on the stack, configured through public fields, run once. Paths are
-// native: every character but '/' belongs to a name (a backslash too).
+// Bulk copy, move and delete of files driven from the main thread, keeping the window alive
+// between blocks and files. Built on the stack, configured through public fields, run once.
+// Paths are native: every character but '/' belongs to a name (a backslash too).
+// A tree copy that goes on after failures copies the data of several files at once on worker
+// threads; everything else (folders, texts, progress, Cancel, results) stays on the calling
+// thread in the list's order, as in a copy of one file after another.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -53,11 +56,35 @@ class CFileCopyJob {
   bool CheckSource();
   bool CheckDestinationText();
   bool CheckDestination();
+  struct SFileSettings;  // what copying a file takes from the job, fixed before it starts
+  struct SFileSteps;     // what it reports as it goes
+  struct SFileResult;    // how it ended
+  struct SWorkers;       // the worker threads of a tree copy and the files handed to them
+
   [[nodiscard]] bool CopyAll();
+  // The entries below the destination prefix, one after another.
+  [[nodiscard]] bool CopyTreeInOrder(const std::string& prefix);
+  // The same with the files' data copied on up to workerCount threads.
+  [[nodiscard]] bool CopyTreeOnWorkers(const std::string& prefix, unsigned workerCount);
   [[nodiscard]] bool CopyOneFile(const CFileEntry& source, const std::string& dest);
-  [[nodiscard]] bool CopyFileData(const CFileEntry& source, int out);
-  // Makes a folder of the copy; a link or file in its place is replaced, never written through.
-  [[nodiscard]] bool MakeFolder(const std::string& folder);
+  // One file's copy, static so that a worker runs it without reaching into the job.
+  static SFileResult CopyFileTo(const CFileEntry& source, const std::string& dest,
+                                const SFileSettings& settings, const SFileSteps& steps);
+  static SFileResult CopyFileData(const CFileEntry& source, int out, const SFileSettings& settings,
+                                  const SFileSteps& steps);
+  SFileSettings FileSettings() const;
+  // The calling thread's share of a file's end: a skipped file's bytes leave the total, a
+  // failure's error is kept.
+  [[nodiscard]] bool TakeFileResult(const CFileEntry& source, const SFileResult& result);
+  // Waits for the first file in the workers' hands, keeping the window, the gauge and Cancel
+  // alive meanwhile.
+  SFileResult AwaitFile(SWorkers& workers);
+  void ShowFilePair(const std::string& source, const std::string& dest);
+  // Makes a folder of the copy; a link or file in its place is replaced, never written
+  // through. 0, or the system's error number.
+  [[nodiscard]] int MakeFolder(const std::string& folder);
+  // The folders of a relative file path below the prefix (a mask's copy has no folder entries).
+  [[nodiscard]] int MakeFoldersAbove(const std::string& prefix, const std::string& rel);
   bool Fail(int error);
   void RemoveEmptiedFolder(const std::string& folder);
   void PumpOneMessage();
