@@ -20,11 +20,11 @@ CProjectPrefetch::~CProjectPrefetch() {
   if (m_discarding.joinable()) m_discarding.join();
 }
 
-void CProjectPrefetch::MeasureFirstPageFonts(const CPageTable& pages) {
+std::vector<STextFont> FirstPageFonts(const CPageTable& pages) {
   // The open shows the first page, with the objects of the page it takes them from.
-  const CKivraMenuPage* first = pages[0].get();
-  if (!first) return;
   std::vector<STextFont> fonts;
+  const CKivraMenuPage* first = pages[0].get();
+  if (!first) return fonts;
   auto add = [&fonts](const CKivraMenuPage& page) {
     for (const auto& o : page.Objects)
       if (const CQXFont* font = o ? DrawnFontOf(*o) : nullptr)
@@ -37,6 +37,11 @@ void CProjectPrefetch::MeasureFirstPageFonts(const CPageTable& pages) {
         add(*page);
         break;
       }
+  return fonts;
+}
+
+void CProjectPrefetch::MeasureFirstPageFonts(const CPageTable& pages) {
+  std::vector<STextFont> fonts = FirstPageFonts(pages);
   if (fonts.empty()) return;
   // A thread of its own, so that the open never waits for it: a size not found yet is measured
   // where it is needed, as without it.

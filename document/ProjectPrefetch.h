@@ -8,8 +8,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "document/DesignDoc.h"
+#include "foundation/TextDraw.h"
 
 class CXmlDocument;
 
@@ -58,3 +60,7 @@ class CProjectPrefetch {
   std::thread m_measuring;
   std::thread m_discarding;
 };
+
+// The fonts of the objects the first page of pages draws, its own and those it takes from
+// another page.
+std::vector<STextFont> FirstPageFonts(const CPageTable& pages);

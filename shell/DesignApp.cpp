@@ -22,6 +22,7 @@
 #include <wx/weakref.h>
 
 #include "document/DesignDoc.h"
+#include "document/ProjectPrefetch.h"
 #include "document/ScriptRenameServices.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
@@ -622,8 +623,17 @@ void CDesignShell::RunNewProjectFlow(int startupFlag) {
 
 void CDesignShell::RunStartupAction(int startupFlag) {
   struct SEndHold {
-    ~SEndHold() { StartupPaintHold().End(); }
-  } endHold;
+    int startup;
+    ~SEndHold() {
+      if (startup && g_pDesignDoc) {
+        std::vector<wxFont> fonts;
+        for (const STextFont& font : FirstPageFonts(g_pDesignDoc->GetPageTable()))
+          fonts.push_back(CreateTextFont(font));
+        RememberStartupPageFonts(fonts);
+      }
+      StartupPaintHold().End();
+    }
+  } endHold{startupFlag};
   IShellDocument* doc = GetShellDocument();
   // File New: the save question, then the New Project flow; no Welcome screen.
   if (!startupFlag && !m_bOpenAtStartup) {

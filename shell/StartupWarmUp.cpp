@@ -5,12 +5,14 @@
 #include <wx/fontutil.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <initializer_list>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/profile/Profile.h"
 
@@ -25,6 +27,7 @@ struct CStartupWarmUp::SFonts {
   // Set on the main thread before the thread starts; the thread only reads them.
   std::string gui;
   std::string caption;
+  std::vector<std::string> page;
   cairo_font_options_t* widgetOptions = nullptr;
   double widgetDpi = 0;
   cairo_font_options_t* windowOptions = nullptr;
@@ -53,6 +56,8 @@ constexpr char kFontsSection[] = "Startup Fonts";
 constexpr char kGuiEntry[] = "Interface";
 constexpr char kCaptionEntry[] = "Captions";
 constexpr char kWidgetOptionsEntry[] = "Widget Options";
+constexpr char kPageFontEntry[] = "Page Font ";  // numbered from 1
+constexpr int kPageFontsKept = 8;
 constexpr int kLargestKeptPoints = 96;
 
 // The warm-up whose fonts the main thread has not adopted yet; used on the main thread only.
@@ -172,7 +177,8 @@ void LayOut(PangoFontMap* map, const cairo_font_options_t* options, double dpi,
 // context whose options make them different fonts to the toolkit: widgets (the status bar, the
 // property grid's bold), window drawing (the frame's lettering, the property grid, the rulers'
 // and the size meter's six points, the pane captions) and offscreen images (the page's
-// placeholders). A font missing here is only looked up where it is first used.
+// placeholders, and the fonts of the page the last start showed first). A font missing here is
+// only looked up where it is first used.
 PangoFontMap* LoadFirstPaintFonts(const CStartupWarmUp::SFonts& f) {
   PangoFontDescription* gui = KeptFont(f.gui);
   if (!gui) return nullptr;
@@ -188,6 +194,11 @@ PangoFontMap* LoadFirstPaintFonts(const CStartupWarmUp::SFonts& f) {
   cairo_font_options_t* imageOptions = cairo_font_options_create();
   cairo_surface_get_font_options(image, imageOptions);
   LayOut(map, imageOptions, 0, {gui});
+  for (const std::string& text : f.page)
+    if (PangoFontDescription* desc = KeptFont(text)) {
+      LayOut(map, imageOptions, 0, {desc});
+      pango_font_description_free(desc);
+    }
   cairo_font_options_destroy(imageOptions);
   cairo_surface_destroy(image);
   for (PangoFontDescription* desc : {gui, bold, small, caption})
@@ -203,6 +214,11 @@ std::shared_ptr<CStartupWarmUp::SFonts> FontsToLoad() {
   // Nothing kept (a first start): nothing to load, nor any options to ask the display for.
   if (fonts->gui.empty()) return fonts;
   fonts->caption = platform::profile::GetString(kFontsSection, kCaptionEntry, "");
+  for (int i = 1; i <= kPageFontsKept; ++i) {
+    std::string page = platform::profile::GetString(kFontsSection, kPageFontEntry + std::to_string(i), "");
+    if (page.empty()) break;
+    fonts->page.push_back(std::move(page));
+  }
   fonts->widgetOptions = ParseWidgetOptions(
       platform::profile::GetString(kFontsSection, kWidgetOptionsEntry, ""), fonts->widgetDpi);
   if (GdkWindow* root = gdk_get_default_root_window()) {
@@ -276,5 +292,28 @@ void RememberStartupFonts(const wxFont& captionFont) {
       platform::profile::RememberString(kFontsSection, entry, value);
 #else
   (void)captionFont;
+#endif
+}
+
+void RememberStartupPageFonts(const std::vector<wxFont>& fonts) {
+#ifdef KW_HAVE_GTK3
+  std::vector<std::string> descs;
+  for (const wxFont& font : fonts) {
+    std::string desc = DescriptionOf(font);
+    if (!desc.empty() && std::find(descs.begin(), descs.end(), desc) == descs.end())
+      descs.push_back(std::move(desc));
+    if (int(descs.size()) == kPageFontsKept) break;
+  }
+  // A start that showed no text leaves the last start's fonts for the next one.
+  if (descs.empty()) return;
+  descs.resize(kPageFontsKept);
+  const platform::profile::CRememberBatch batch;
+  for (int i = 0; i < kPageFontsKept; ++i) {
+    const std::string entry = kPageFontEntry + std::to_string(i + 1);
+    if (platform::profile::GetString(kFontsSection, entry, "") != descs[size_t(i)])
+      platform::profile::RememberString(kFontsSection, entry, descs[size_t(i)]);
+  }
+#else
+  (void)fonts;
 #endif
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <thread>
+#include <vector>
 
 class wxFont;
 
@@ -36,6 +37,10 @@ void AdoptStartupFonts();
 // frame has loaded the toolkit's settings, nothing says what they are. Written only when they
 // changed.
 void RememberStartupFonts(const wxFont& captionFont);
+// The same for the fonts of the page the start showed first, as its objects draw them: the
+// next start loads them ahead too, for the offscreen image the page is drawn in. Nothing is
+// written for none.
+void RememberStartupPageFonts(const std::vector<wxFont>& fonts);
 
 // Declared before the frame's pane manager: its constructor adopts the warm-up's fonts.
 struct SStartupFontsAdopted {

@@ -1,6 +1,7 @@
 // The start loads the fonts its first paint uses into a font map on a thread of its own, from
 // what the last start remembered, and the main thread then takes that map over. The text the
 // designer measures must come out as it does without that map, on every kind of surface.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,8 +10,11 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/settings.h>
 
+#include "document/DesignDoc.h"
+#include "objects/DesignObjectFactory.h"
 #include "platform/profile/Profile.h"
 #include "properties/pane/PropertiesPane.h"
+#include "shell/DesignView.h"
 #include "shell/PropertiesPaneHost.h"
 #include "tests/shell/ScreenGrab.h"
 #include "tests/shell/ShellFixture.h"
@@ -57,13 +61,9 @@ std::string Measures(wxWindow& window) {
   return out;
 }
 
-// The property grid as the display shows it once its paint has settled: bold category names
-// and plain values, drawn through the toolkit's window drawing.
-std::string GridOnScreen(CMainFrame& frame) {
-  CPropertiesPane* pane = GetPropertiesPane(frame);
-  if (!pane || !pane->Grid()) return "no grid";
-  wxWindow* grid = pane->Grid();
-  const wxRect area(grid->GetScreenPosition(), grid->GetSize());
+// A window as the display shows it once its paint has settled.
+std::string OnScreen(CMainFrame& frame, wxWindow& window) {
+  const wxRect area(window.GetScreenPosition(), window.GetSize());
   std::string last, now;
   kwtest::WaitFor([&] {
     frame.Update();
@@ -78,7 +78,36 @@ std::string GridOnScreen(CMainFrame& frame) {
   });
   size_t ink = 0;
   for (unsigned char c : now) ink += c < 96;
-  return "grid " + std::to_string(std::hash<std::string>()(now)) + " ink " + std::to_string(ink);
+  return std::to_string(std::hash<std::string>()(now)) + " ink " + std::to_string(ink);
+}
+
+// The property grid (bold category names and plain values, through the toolkit's window
+// drawing) and the design view (the page's objects, drawn offscreen in the project's fonts).
+std::string PanesOnScreen(CMainFrame& frame) {
+  CPropertiesPane* pane = GetPropertiesPane(frame);
+  if (!pane || !pane->Grid() || !g_pDesignView) return "no grid or view";
+  return "grid " + OnScreen(frame, *pane->Grid()) + " view " + OnScreen(frame, *g_pDesignView);
+}
+
+// A project whose first page shows text in several fonts: a button, a label, a paragraph.
+std::string WriteProjectWithText(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/CD_Root");
+  CDesignDoc doc(KW_APP_DIR);
+  auto page = std::make_unique<CKivraMenuPage>();
+  page->Name = "Main";
+  for (int32_t kind : {DOT_BUTTON, DOT_LABEL, DOT_PARAGRAPH}) {
+    auto o = CreateObjectOfType(kind);
+    o->Name = page->MakeUniqueObjectName(kind);
+    o->Left = 10 + 120 * int32_t(page->Objects.size());
+    o->Top = 20;
+    o->Right = o->Left + 110;
+    o->Bottom = o->Top + 90;
+    page->Objects.push_back(std::move(o));
+  }
+  doc.InsertPageAt(page, 0, false);
+  const std::string path = folder + "/Text.kw6";
+  EXPECT_TRUE(doc.SaveProjectXml(path, true)) << doc.GetLastFileError();
+  return path;
 }
 
 class StartupFontsTest : public kwtest::DemoProjectShellFixture {
@@ -97,7 +126,7 @@ class StartupFontsTest : public kwtest::DemoProjectShellFixture {
                 }));
     std::string measures;
     if (frame) {
-      measures = GridOnScreen(*frame);
+      measures = PanesOnScreen(*frame);
       auto* probe = new wxWindow(frame, wxID_ANY);
       measures += " " + Measures(*probe);
       frame->GetHooks().canClose = nullptr;
@@ -115,6 +144,7 @@ class StartupFontsTest : public kwtest::DemoProjectShellFixture {
 
 TEST_F(StartupFontsTest, AStartFromTheFontsTheLastStartKeptMeasuresTextAsTheFirstStart) {
   KW_REQUIRE_DISPLAY();
+  project = WriteProjectWithText(Dir() + "/Text");
   const std::string first = StartAndMeasure();
   // The first start finds nothing kept and keeps what it used.
   const std::string gui = Kept("Interface");
@@ -122,37 +152,48 @@ TEST_F(StartupFontsTest, AStartFromTheFontsTheLastStartKeptMeasuresTextAsTheFirs
   EXPECT_FALSE(Kept("Captions").empty());
   const std::string widgetOptions = Kept("Widget Options");
   EXPECT_FALSE(widgetOptions.empty());
+  // The page's objects draw in fonts of their own, each kept once.
+  const std::string page1 = Kept("Page Font 1"), page2 = Kept("Page Font 2");
+  EXPECT_FALSE(page1.empty());
+  EXPECT_FALSE(page2.empty());
+  EXPECT_NE(page1, page2);
 
   EXPECT_EQ(StartAndMeasure(), first);
   EXPECT_EQ(Kept("Interface"), gui);
   EXPECT_EQ(Kept("Widget Options"), widgetOptions);
+  EXPECT_EQ(Kept("Page Font 1"), page1);
+  EXPECT_EQ(Kept("Page Font 2"), page2);
 }
 
 // A profile damaged or written by another desktop: the start loads what it can, measures as
 // always, and keeps what it really used.
 TEST_F(StartupFontsTest, FontsKeptWrongOrDamagedChangeNothingAndAreReplaced) {
   KW_REQUIRE_DISPLAY();
+  project = WriteProjectWithText(Dir() + "/Text");
   const std::string first = StartAndMeasure();
   const std::string gui = Kept("Interface");
   const std::string widgetOptions = Kept("Widget Options");
+  const std::string page1 = Kept("Page Font 1");
   const struct {
     const char* gui;
     const char* caption;
     const char* widgetOptions;
+    const char* page;
   } kCases[] = {
-      {"Serif Bold Italic 23", "Monospace 4", "1 2 4 1 144"},
-      {"", "", ""},
-      {"@@@ 99999", "%%", "9 9 9 9 -1"},
-      {"Sans 99999", "Sans Bold 1000", "2 0 3 2 96"},
-      {"Sans 40px", "Sans 10 @wght=900", "2 0 3 2 96"},
-      {"Sans 10", "Sans 8", "2 0 3 2 nan"},
-      {"Sans 10", "Sans 8", "2 0 3"},
+      {"Serif Bold Italic 23", "Monospace 4", "1 2 4 1 144", "Serif Italic 30"},
+      {"", "", "", ""},
+      {"@@@ 99999", "%%", "9 9 9 9 -1", "@@@"},
+      {"Sans 99999", "Sans Bold 1000", "2 0 3 2 96", "Sans 99999"},
+      {"Sans 40px", "Sans 10 @wght=900", "2 0 3 2 96", "Sans 10 @wght=900"},
+      {"Sans 10", "Sans 8", "2 0 3 2 nan", "Sans 40px"},
+      {"Sans 10", "Sans 8", "2 0 3", "Sans Bold 0"},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.gui) + " | " + c.caption + " | " + c.widgetOptions);
+    SCOPED_TRACE(std::string(c.gui) + " | " + c.caption + " | " + c.widgetOptions + " | " + c.page);
     ASSERT_TRUE(platform::profile::WriteString(kSection, "Interface", c.gui));
     ASSERT_TRUE(platform::profile::WriteString(kSection, "Captions", c.caption));
     ASSERT_TRUE(platform::profile::WriteString(kSection, "Widget Options", c.widgetOptions));
+    ASSERT_TRUE(platform::profile::WriteString(kSection, "Page Font 1", c.page));
     Restart();
     // The toolkit says on the error output when a font it was given fails its drawing.
     testing::internal::CaptureStderr();
@@ -163,6 +204,7 @@ TEST_F(StartupFontsTest, FontsKeptWrongOrDamagedChangeNothingAndAreReplaced) {
     EXPECT_EQ(said.find("Pango-WARNING"), std::string::npos) << said;
     EXPECT_EQ(Kept("Interface"), gui);
     EXPECT_EQ(Kept("Widget Options"), widgetOptions);
+    EXPECT_EQ(Kept("Page Font 1"), page1);
   }
 }
 
