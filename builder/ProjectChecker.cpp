@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "objects/KivraPluginObject.h"
 #include "objects/KivraTextObject.h"
 #include "objects/KivraVideoObject.h"
+#include "platform/file/ReadFile.h"
 #include "scripting/LuaSyntax.h"
 
 namespace {
@@ -124,11 +126,11 @@ const CQXFont* ObjectFont(const CKivraBaseObject& o) {
 }  // namespace
 
 EMediaFault CheckMediaFile(const std::string& fullPath, EMediaKind kind) {
-  struct stat st {};
-  if (fullPath.empty() || ::stat(fullPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-    return EMediaFault::Missing;
-  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return EMediaFault::Unreadable;
+  // What is no regular file (a folder, a FIFO, a device) counts as missing, and is never
+  // waited on.
+  const int fd = platform::OpenRegularFile(fullPath);
+  if (fd < 0) return errno == EACCES || errno == EPERM || errno == EIO ? EMediaFault::Unreadable
+                                                                      : EMediaFault::Missing;
   std::string head(kSniffBytes, '\0');
   const ssize_t got = ::read(fd, head.data(), head.size());
   ::close(fd);

@@ -19,6 +19,7 @@
 #include "foundation/TextFile.h"
 #include "foundation/XmlDocument.h"
 #include "platform/framework/Prompt.h"
+#include "platform/file/ReadFile.h"
 
 namespace {
 
@@ -199,10 +200,10 @@ static std::string LoadFailureReason(const std::string& file, const CXmlDocument
   if (::stat(file.c_str(), &st) != 0) return safereplace::ReasonForError(errno);
   if (!S_ISREG(st.st_mode)) return "It is not a file.";
   if (static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize) return "The file is too large.";
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+  if (FILE* f = platform::OpenRegularFileStream(file)) {
     std::fclose(f);
   } else {
-    return safereplace::ReasonForError(errno);
+    return errno == EISDIR || errno == ENXIO ? "It is not a file." : safereplace::ReasonForError(errno);
   }
   // The reader's own reason when it has one without a line (an encoding it does not read).
   if (!doc.GetErrorText().empty()) return doc.GetErrorText() + ".";

@@ -425,6 +425,7 @@ bool CDesignDoc::ConvertVersion5Project(const std::string& path, std::string& ne
         copy.m_bRecurse = 1;
         copy.m_bOverwrite = 1;
         copy.m_bContinueOnError = 1;
+        copy.m_bKeepLinks = 1;  // what a link out of the old project holds stays out
         if (IShellServices* shell = GetShellServices()) {
           if (CProgressDialog* dlg = shell->GetProgressDialog()) {
             copy.m_pProgress = dlg->GetProgressCtrl();

@@ -11,6 +11,7 @@
 
 #include "foundation/XmlDocument.h"
 #include "platform/profile/Profile.h"
+#include "platform/file/ReadFile.h"
 
 namespace textcodec {
 
@@ -391,7 +392,8 @@ std::string Utf16LeToUtf8(const unsigned char* bytes, std::size_t unitCount) {
 bool ReadXmlFileBytes(const std::string& path, std::string& bytes) {
   // Read in one block sized from the file, so that a large project does not grow its text
   // step by step.
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  // The type is checked on the stream opened, and a FIFO never holds the open.
+  std::unique_ptr<FILE, int (*)(FILE*)> f(platform::OpenRegularFileStream(path), &std::fclose);
   struct stat st {};
   if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize)

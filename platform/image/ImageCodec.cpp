@@ -1,11 +1,13 @@
 #include "platform/image/ImageCodec.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "platform/file/ReadFile.h"
 #include "platform/image/CodecInternal.h"
 
 namespace platform {
@@ -250,19 +252,10 @@ int EncodeImage(ImageType type, const EncodeParams& p, std::vector<std::uint8_t>
 }
 
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  out.clear();
-  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-  if (!in) return kImgFileOpen;
-  in.seekg(0, std::ios::end);
-  const std::streamoff len = in.tellg();
-  if (len < 0 || std::uint64_t(len) > kMaxImageFileBytes) return kImgFileRead;
-  in.seekg(0, std::ios::beg);
-  out.resize(std::size_t(len));
-  if (len > 0 && !in.read(reinterpret_cast<char*>(out.data()), len)) {
-    out.clear();
-    return kImgFileRead;
-  }
-  return kImgOk;
+  // A folder, a FIFO or a device never opens as an image: the view would wait on it.
+  const int error = ReadRegularFile(path, out, kMaxImageFileBytes);
+  if (error == 0) return kImgOk;
+  return error == EFBIG || error == EIO ? kImgFileRead : kImgFileOpen;
 }
 
 int WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& data) {
