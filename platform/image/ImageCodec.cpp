@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/image/CodecInternal.h"
+#include "platform/shell/TemporaryNames.h"
 
 namespace platform {
 
@@ -268,8 +269,7 @@ int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
 int WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& data) {
   namespace fs = std::filesystem;
   const fs::path target = fs::u8path(path);
-  fs::path tmp = target;
-  tmp += ".kwtmp";
+  const fs::path tmp = platform::temporary::PathBeside(path);
   {
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return kImgFileOpen;
