@@ -124,6 +124,27 @@ std::string WithTrailingSeparator(const std::string& folder) {
   return f == "/" ? f : f + "/";
 }
 
+// Why the tree below root cannot go on a disc whose Windows names (Joliet) keep every name
+// whole: the first file or folder, relative to root, whose name is longer than they hold.
+// Joliet cuts such a name, and every reference to it breaks on Windows. Names the publish
+// leaves out are not looked at; empty when every name fits.
+std::string FindNameDiscCannotHold(const std::string& root, const std::string& excluded) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (MatchAnyFileMask(name, excluded)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (WindowsNameLength(name) > kJolietNameLimit)
+      return "The file \"" + it->path().lexically_relative(root).string() +
+             "\" cannot be held by a disc for Windows: its name is longer than " +
+             std::to_string(kJolietNameLimit) + " characters.";
+  }
+  return {};
+}
+
 // The copy job of a publish: each file it reports lets the engine see a Cancel.
 class CPublishCopyJob : public CFileCopyJob {
  public:
@@ -271,6 +292,7 @@ void CPublishEngine::GoToFinishPage() {
 bool CPublishEngine::LayoutRoot() {
   const std::string root = Root();
   m_strLayoutError = FindUnlistableLink(root, PublishScratchNames());
+  if (m_strLayoutError.empty()) m_strLayoutError = FindNameDiscCannotHold(root, PublishScratchNames());
   if (!m_strLayoutError.empty()) return false;
   m_pWriter->SetExcludedNames(PublishScratchNames());
   if (!m_pWriter->AddFiles("\\", root + "/*.*")) {
