@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "builder/SfxExeWriter.h"
 #include "foundation/BuildLog.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
@@ -211,9 +212,34 @@ EMediaFault CProjectChecker::Verdict(const std::string& fullPath, EMediaKind kin
   return fault;
 }
 
+void CProjectChecker::CheckNameLengths(const std::string& kind, const std::string& name,
+                                       const std::string& what, const std::string& stored) {
+  for (std::size_t at = 0; at <= stored.size();) {
+    const std::size_t end = std::min(stored.find('\\', at), stored.size());
+    const std::size_t length = WindowsNameLength(std::string_view(stored).substr(at, end - at));
+    at = end + 1;
+    if (length <= kJolietNameLimit) continue;
+    const std::string location = "[Location=\"" + kind + "\"-\"" + name + "\", " + what + "]";
+    if (length > kWindowsNameLimit) {
+      m_pLog->AppendLine("* Error: " + location + "\r\n* Error Detail: A name in the path is longer than " +
+                         std::to_string(kWindowsNameLimit) +
+                         " characters, which no Windows computer can hold: " + stored);
+      ++m_nErrors;
+    } else {
+      m_pLog->AppendLine("* Warning: " + location + "\r\n* Warning Detail: A name in the path is longer than " +
+                         std::to_string(kJolietNameLimit) +
+                         " characters: a CD-ROM or ISO image cannot hold it for Windows, so this "
+                         "reference breaks there: " + stored);
+      ++m_nWarnings;
+    }
+    return;
+  }
+}
+
 bool CProjectChecker::CheckFile(const std::string& kind, const std::string& name,
                                 const std::string& what, const std::string& stored,
                                 EMediaKind media, const char* missingText) {
+  CheckNameLengths(kind, name, what, stored);
   const EMediaFault fault = stored.empty() ? EMediaFault::Missing : Verdict(Absolute(stored), media);
   if (fault == EMediaFault::None) return true;
   ReportFileError(kind, name, what, fault == EMediaFault::Missing ? missingText : FaultText(fault, media),
@@ -295,6 +321,13 @@ void CProjectChecker::CheckProjectSettings() {
   auto fileFault = [&](const std::string& stored, EMediaKind kind) {
     return Verdict(Absolute(stored), kind);
   };
+  if (s.WindowStyle == 4)
+    CheckNameLengths("Project", "Project Settings", "Custom Mask File", s.TransparentImage);
+  if (s.UseCustomIcon) CheckNameLengths("Project", "Project Settings", "Custom Icon File", s.IconFile);
+  if (s.IntroVideo.UseIntroVideo)
+    CheckNameLengths("Project", "Project Startup Movie", "Movie File", s.IntroVideo.VideoFileName);
+  for (const std::string& track : s.BackgroundMusic.Tracks)
+    CheckNameLengths("Project", "Project Audio", "Audio File", track);
   if (s.WindowStyle == 4) {
     const EMediaFault fault =
         s.TransparentImage.empty() ? EMediaFault::None : fileFault(s.TransparentImage, EMediaKind::Image);

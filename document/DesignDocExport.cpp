@@ -24,10 +24,11 @@
 namespace {
 
 // Build output in the project folder, the autosave copies, a designer's lock file and the
-// temporaries of saves never go into an archive.
+// temporaries of every writer (and the ISO images and self-extractor folders of older runs)
+// never go into an archive.
 constexpr const char* kExportExclusions =
-    "Autorun.cdd Autorun.exe Autorun.inf \\Autosave\\* *.kwlock *.kwtmp* *.kwold* "
-    "\\*.kwtmp*\\* \\*.kwold*\\*";
+    "Autorun.cdd Autorun.exe Autorun.inf \\Autosave\\* *.kwlock *.kwtmp* *.kwold* *.kwiso-* "
+    "\\*.kwtmp*\\* \\*.kwold*\\* \\.kwsfx-*\\*";
 // With cleaning, the files it moved aside ("?" stands for the blank the list splits at).
 constexpr const char* kRemovedResourcesExclusion = " \\Removed?Resources\\*";
 
@@ -99,7 +100,9 @@ bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string
     dlg->SetMainText("Collecting file names...");
   }
 
-  // The archive is written beside the old one, which it replaces only once it is complete.
+  // The archive is written beside the old one, which it replaces only once it is complete;
+  // what killed exports left there goes first.
+  safereplace::RemoveStaleTemporaries(FolderOfPath(archive));
   int rc = 0;
   const safereplace::Result written =
       safereplace::ReplaceFile(archive, [&](const std::string& temp) {

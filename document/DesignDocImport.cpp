@@ -300,7 +300,9 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
     dlg = shell->GetProgressDialog();
   }
   // The project is unpacked beside the folder it is to become and put in its place only when
-  // complete, so that a failure leaves a project that was there before as it was.
+  // complete, so that a failure leaves a project that was there before as it was. What killed
+  // imports left beside it goes first.
+  safereplace::RemoveStaleTemporaries(FolderOfPath(finalFolder));
   bool reported = false;
   const safereplace::Result made = safereplace::ReplaceFolder(
       finalFolder, [&](const std::string& staged) {

@@ -9,6 +9,7 @@
 
 #include "platform/file/ReadFile.h"
 #include "platform/image/CodecInternal.h"
+#include "platform/shell/TemporaryNames.h"
 
 namespace platform {
 
@@ -261,8 +262,7 @@ int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
 int WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& data) {
   namespace fs = std::filesystem;
   const fs::path target = fs::u8path(path);
-  fs::path tmp = target;
-  tmp += ".kwtmp";
+  const fs::path tmp = platform::temporary::PathBeside(path);
   {
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return kImgFileOpen;

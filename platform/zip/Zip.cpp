@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/file/ReadFile.h"
+#include "platform/shell/TemporaryNames.h"
 
 namespace platform::zip {
 
@@ -681,7 +682,8 @@ int Reader::ExtractToFile(uint64_t index, const std::string& destPath,
   }
   zip_file_t* zf = nullptr;
   if (int rc = OpenMember(index, password, &zf)) return rc;
-  const std::string tmp = destPath + ".kwtmp" + std::to_string(::getpid());
+  // A short name beside the member: one as long as the member's own would not fit.
+  const std::string tmp = platform::temporary::PathBeside(destPath);
   g_lastSystemError = 0;
   FILE* out = std::fopen(tmp.c_str(), "wb");
   if (!out) {
