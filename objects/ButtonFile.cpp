@@ -196,8 +196,8 @@ CRasterImage* CButtonFile::GetArchiveImage(const std::string& member,
   ++m_nDecodes;
   // Decoded as a file of the member's name: a picture without a signature (TGA) is known by
   // its extension, as it is when loaded from a file.
-  if (record->Image.LoadFileBytesForSize(bytes.data(), bytes.size(), item->GetName(),
-                                         RasterSize{}, true) != KITERR_NONE)
+  if (record->Image.LoadFileBytesForSize(bytes.data(), bytes.size(), item->GetName(), RasterSize{},
+                                         true) != KITERR_NONE)
     return nullptr;
   m_cache.push_back(std::move(record));
   return &m_cache.back()->Image;

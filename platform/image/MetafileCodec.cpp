@@ -208,8 +208,7 @@ struct Dib {
       return;
     }
     const std::size_t bit = std::size_t(x) * bitCount;
-    const unsigned index =
-        (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+    const unsigned index = (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
     if (index >= colourCount) {
       rgb[0] = rgb[1] = rgb[2] = 0;
       return;
@@ -225,6 +224,9 @@ struct Blit {
 };
 
 std::int16_t S16(const std::uint8_t* p) { return std::int16_t(p[0] | p[1] << 8); }
+std::uint32_t U32(const std::uint8_t* p) {
+  return std::uint32_t(p[0] | p[1] << 8 | p[2] << 16) | std::uint32_t(p[3]) << 24;
+}
 
 // The blits of a metafile made of bitmap copies and state records only, and its logical frame
 // (the window, or the placeable bounds); false for any other metafile.
@@ -246,8 +248,7 @@ bool ReadBitmapRecords(const std::uint8_t* d, std::size_t n, std::vector<Blit>& 
   at += 18;
   while (n - at >= 6) {
     const std::uint8_t* rec = d + at;
-    const std::uint64_t words = std::uint64_t(rec[0] | rec[1] << 8 | rec[2] << 16) |
-                                std::uint64_t(rec[3]) << 24;
+    const std::uint64_t words = U32(rec);
     const std::uint16_t function = std::uint16_t(rec[4] | rec[5] << 8);
     if (words < 3 || words * 2 > n - at) return false;
     const std::size_t bytes = std::size_t(words) * 2;
@@ -271,19 +272,25 @@ bool ReadBitmapRecords(const std::uint8_t* d, std::size_t n, std::vector<Blit>& 
         extY = S16(p), extX = S16(p + 2), window = true;
         break;
       // State that a copy of a bitmap does not depend on.
-      case 0x0103: case 0x0107: case 0x0102: case 0x0104: case 0x0106: case 0x0201:
-      case 0x0209: case 0x001E: case 0x0127:
+      case 0x0103:
+      case 0x0107:
+      case 0x0102:
+      case 0x0104:
+      case 0x0106:
+      case 0x0201:
+      case 0x0209:
+      case 0x001E:
+      case 0x0127:
         break;
       case 0x0F43:    // StretchDIB: rop, usage, source h, w, y, x, destination h, w, y, x
       case 0x0B41: {  // DIBStretchBlt: the same without the usage
         const std::size_t skip = function == 0x0F43 ? 6 : 4;
         if (params < skip + 16) return false;
-        const std::uint32_t rop = std::uint32_t(p[0] | p[1] << 8 | p[2] << 16) |
-                                  std::uint32_t(p[3]) << 24;
+        const std::uint32_t rop = U32(p);
         if (rop != kSrcCopy || (function == 0x0F43 && (p[4] | p[5] << 8) != 0)) return false;
         const std::uint8_t* q = p + skip;
-        Blit b{S16(q + 6), S16(q + 4), S16(q + 2), S16(q), S16(q + 14), S16(q + 12), S16(q + 10),
-               S16(q + 8), {}};
+        Blit b{S16(q + 6),  S16(q + 4),  S16(q + 2), S16(q), S16(q + 14),
+               S16(q + 12), S16(q + 10), S16(q + 8), {}};
         if (!b.dib.Read(q + 16, params - skip - 16)) return false;
         if (b.srcW <= 0 || b.srcH <= 0 || b.destW <= 0 || b.destH <= 0 || b.srcX < 0 ||
             b.srcY < 0 || b.srcX + b.srcW > b.dib.width || b.srcY + b.srcH > b.dib.height)
@@ -299,8 +306,8 @@ bool ReadBitmapRecords(const std::uint8_t* d, std::size_t n, std::vector<Blit>& 
 }
 
 // Draws such a metafile at width x height over black; false, drawing nothing, for any other.
-bool DrawBitmapMetafile(const std::uint8_t* d, std::size_t n, int width, int height,
-                        Natural& out, int& rc) {
+bool DrawBitmapMetafile(const std::uint8_t* d, std::size_t n, int width, int height, Natural& out,
+                        int& rc) {
   std::vector<Blit> blits;
   std::int64_t frame[4];
   if (width <= 0 || height <= 0 || !ReadBitmapRecords(d, n, blits, frame)) return false;
@@ -315,9 +322,8 @@ bool DrawBitmapMetafile(const std::uint8_t* d, std::size_t n, int width, int hei
       const double sy = (ly - double(b.destY)) * double(b.srcH) / double(b.destH);
       if (sy < 0 || sy >= double(b.srcH)) continue;
       // The source rectangle's rows count from the bottom of a bottom-up bitmap.
-      const std::int64_t row = b.dib.topDown
-                                   ? b.srcY + std::int64_t(sy)
-                                   : b.dib.height - b.srcY - b.srcH + std::int64_t(sy);
+      const std::int64_t row = b.dib.topDown ? b.srcY + std::int64_t(sy)
+                                             : b.dib.height - b.srcY - b.srcH + std::int64_t(sy);
       std::uint8_t* dst = out.pixels.get() + std::size_t(y) * out.Stride();
       for (int x = 0; x < width; ++x) {
         const double lx = double(frame[0]) + (x + 0.5) * fw / width;

@@ -35,16 +35,20 @@ std::string BigTiff(const CRasterImage& pic) {
   out = "II+";
   out += '\0';
   put(8, 2), put(0, 2), put(16, 8);  // offset size, reserved, first directory
-  const struct { uint16_t tag, type; uint64_t count, value; } tags[] = {
-      {256, 4, 1, w}, {257, 4, 1, h}, {258, 3, 3, 0x0008000800080000ull >> 16},
-      {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 16, 1, 16 + 8 + 10 * 20 + 8},
-      {277, 3, 1, 3}, {278, 4, 1, h}, {279, 4, 1, uint64_t(w) * h * 3}, {284, 3, 1, 1}};
+  const struct {
+    uint16_t tag, type;
+    uint64_t count, value;
+  } tags[] = {{256, 4, 1, w}, {257, 4, 1, h}, {258, 3, 3, 0x0008000800080000ull >> 16},
+              {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 16, 1, 16 + 8 + 10 * 20 + 8},
+              {277, 3, 1, 3}, {278, 4, 1, h}, {279, 4, 1, uint64_t(w) * h * 3},
+              {284, 3, 1, 1}};
   put(10, 8);
   for (const auto& t : tags) put(t.tag, 2), put(t.type, 2), put(t.count, 8), put(t.value, 8);
   put(0, 8);
   for (uint32_t y = 0; y < h; ++y) {
     const uint8_t* row = pic.GetPixels() + size_t(y) * pic.GetRowBytes();
-    for (uint32_t x = 0; x < w; ++x) out += char(row[3 * x + 2]), out += char(row[3 * x + 1]), out += char(row[3 * x]);
+    for (uint32_t x = 0; x < w; ++x)
+      out += char(row[3 * x + 2]), out += char(row[3 * x + 1]), out += char(row[3 * x]);
   }
   return out;
 }
@@ -78,16 +82,11 @@ TEST(ButtonFile, FacesOfEveryPictureFormatLoad) {
     const char* member;
     std::string bytes;
   } cases[] = {
-      {"face.png", encode(IMGFMT_PNG, "face.png")},
-      {"face.jpg", encode(IMGFMT_JPEG, "face.jpg")},
-      {"face.bmp", encode(IMGFMT_BMP, "face.bmp")},
-      {"face.pcx", encode(IMGFMT_PCX, "face.pcx")},
-      {"face.tif", encode(IMGFMT_TIFF, "face.tif")},
-      {"big.tif", BigTiff(pic)},
-      {"face.tga", encode(IMGFMT_TGA, "face.tga")},
-      {"bare.TGA", tgaWithoutFooter},
-      {"face.psd", encode(IMGFMT_PSD, "face.psd")},
-      {"face.wmf", encode(IMGFMT_WMF, "face.wmf")},
+      {"face.png", encode(IMGFMT_PNG, "face.png")},  {"face.jpg", encode(IMGFMT_JPEG, "face.jpg")},
+      {"face.bmp", encode(IMGFMT_BMP, "face.bmp")},  {"face.pcx", encode(IMGFMT_PCX, "face.pcx")},
+      {"face.tif", encode(IMGFMT_TIFF, "face.tif")}, {"big.tif", BigTiff(pic)},
+      {"face.tga", encode(IMGFMT_TGA, "face.tga")},  {"bare.TGA", tgaWithoutFooter},
+      {"face.psd", encode(IMGFMT_PSD, "face.psd")},  {"face.wmf", encode(IMGFMT_WMF, "face.wmf")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
@@ -110,7 +109,8 @@ TEST(ButtonFile, FacesOfEveryPictureFormatLoad) {
     ASSERT_EQ(fromFile.GetWidth(), 40);
     ASSERT_EQ(fromFile.GetHeight(), 20);
     ASSERT_EQ(face->GetRowBytes(), fromFile.GetRowBytes());
-    EXPECT_EQ(std::memcmp(face->GetPixels(), fromFile.GetPixels(), size_t(face->GetRowBytes()) * 20), 0);
+    EXPECT_EQ(
+        std::memcmp(face->GetPixels(), fromFile.GetPixels(), size_t(face->GetRowBytes()) * 20), 0);
   }
 }
 

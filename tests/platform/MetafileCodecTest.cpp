@@ -164,8 +164,13 @@ TEST(WmfRendering, ABitmapMetafileComesBackWithItsOwnPixelsAtEverySize) {
   struct Case {
     std::uint32_t width, height;  // 0: the metafile's own
     bool exact;                   // a whole multiple: the board drawn that large
-  } cases[] = {{0, 0, true}, {w, h, true}, {2 * w, 2 * h, true}, {3 * w, 3 * h, true},
-               {w * 3 / 2, h * 3 / 2, false}, {w / 2, h / 2, false}, {317, 91, false}};
+  } cases[] = {{0, 0, true},
+               {w, h, true},
+               {2 * w, 2 * h, true},
+               {3 * w, 3 * h, true},
+               {w * 3 / 2, h * 3 / 2, false},
+               {w / 2, h / 2, false},
+               {317, 91, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     DecodedImage got;
@@ -177,7 +182,8 @@ TEST(WmfRendering, ABitmapMetafileComesBackWithItsOwnPixelsAtEverySize) {
     ASSERT_EQ(got.height, gh);
     const std::size_t bytes = std::size_t(gw) * gh * 3;
     std::size_t blended = 0;
-    for (std::size_t i = 0; i < bytes; ++i) blended += got.pixels.get()[i] != 0 && got.pixels.get()[i] != 255;
+    for (std::size_t i = 0; i < bytes; ++i)
+      blended += got.pixels.get()[i] != 0 && got.pixels.get()[i] != 255;
     EXPECT_EQ(blended, 0u);
     if (c.exact) {
       const std::vector<std::uint8_t> ideal = Checkerboard(gw, gh, cell * gw / w);
