@@ -335,7 +335,8 @@ std::string DecodeCodePage(std::string_view bytes, int codePage) {
 int DecodeFileText(std::string& text, int codePage) {
   if (IsValidUtf8(text)) return kUtf8CodePage;
   const size_t mark = MarkLength(text);
-  text.replace(mark, std::string::npos, DecodeCodePage(std::string_view(text).substr(mark), codePage));
+  std::string decoded = DecodeCodePage(std::string_view(text).substr(mark), codePage);
+  text.replace(mark, std::string::npos, decoded);
   return codePage;
 }
 
@@ -347,22 +348,17 @@ std::string ToModelText(std::string text) {
 bool EncodeFileText(std::string& text, int codePage) {
   if (codePage == kUtf8CodePage) return true;
   const size_t mark = MarkLength(text);
-  if (IsAscii(std::string_view(text).substr(mark))) return true;
-  if (!IsValidUtf8(text)) return false;
-  if (mark) {
-    std::string rest = text.substr(mark);
-    if (!EncodeFileText(rest, codePage)) return false;
-    text.replace(mark, std::string::npos, rest);
-    return true;
-  }
+  const std::string_view rest = std::string_view(text).substr(mark);
+  if (IsAscii(rest)) return true;
+  if (!IsValidUtf8(rest)) return false;
   std::string out;
   bool lost = false;
-  if (codePage == kDefaultAnsiCodePage || !ConvertWithIconv(text, codePage, false, out, lost)) {
-    if (!EncodeCp1252(text, out)) return false;
+  if (codePage == kDefaultAnsiCodePage || !ConvertWithIconv(rest, codePage, false, out, lost)) {
+    if (!EncodeCp1252(rest, out)) return false;
   } else if (lost) {
     return false;
   }
-  text = std::move(out);
+  text.replace(mark, std::string::npos, out);
   return true;
 }
 

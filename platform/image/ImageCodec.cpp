@@ -46,7 +46,10 @@ ImageType GuessImageType(const std::uint8_t* d, std::size_t n) {
   if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
     return ImageType::Gif;
   if (n >= 26 && d[0] == 'B' && d[1] == 'M') return ImageType::Bmp;
-  if (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0) return ImageType::Tiff;
+  // Classic TIFF and BigTIFF.
+  if (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0 ||
+      std::memcmp(d, "II+\0", 4) == 0 || std::memcmp(d, "MM\0+", 4) == 0)
+    return ImageType::Tiff;
   if (std::memcmp(d, "8BPS", 4) == 0) return ImageType::Psd;
   if (std::memcmp(d, "\xD7\xCD\xC6\x9A", 4) == 0) return ImageType::Wmf;
   if ((d[0] == 1 || d[0] == 2) && d[1] == 0 && d[2] == 9 && d[3] == 0) return ImageType::Wmf;

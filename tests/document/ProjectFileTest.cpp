@@ -11,6 +11,7 @@
 #include "foundation/XmlDocument.h"
 #include "objects/DesignDocServices.h"
 #include "objects/DesignObjectFactory.h"
+#include "objects/KivraTreeObject.h"
 #include "objects/QuickAction.h"
 #include "tests/document/DesignDocTestSupport.h"
 #include "tests/objects/KindSamples.h"
@@ -69,6 +70,48 @@ TEST_F(DesignDocTest, ProjectRoundTripWritesIdenticalText) {
   const std::string second = projects / "Demo/Again.kw6";
   ASSERT_TRUE(doc->SaveProjectXml(second, true));
   EXPECT_EQ(ReadFile(second), text);
+}
+
+// A tree nested as deep as the bound saves a project that opens again with every level; one
+// level more is refused before anything is written, and the saved file stays as it was.
+TEST_F(DesignDocTest, TreesNestedToTheBoundReopenAndDeeperOnesAreNotSaved) {
+  MakePages("A");
+  const std::string path = projects / "Deep/Deep.kw6";
+  fs::create_directories(projects / "Deep");
+  std::string saved;
+  for (const int levels : {kMaxTreeDepth, kMaxTreeDepth + 1}) {
+    SCOPED_TRACE(levels);
+    auto tree = std::make_unique<CKivraTreeObject>();
+    tree->Name = "Tree1";
+    tree->Root = std::make_unique<CTreeNode>();
+    CTreeNode* node = tree->Root.get();
+    for (int i = 1; i <= levels; ++i) {
+      node->Data = std::make_unique<CTreeNodeData>();
+      node->Data->Text = "level " + std::to_string(i);
+      if (i < levels) node = node->NewChild();
+    }
+    doc->GetPage(0)->Objects.clear();
+    doc->GetPage(0)->Objects.push_back(std::move(tree));
+    doc->SetModifiedFlag();
+    if (levels > kMaxTreeDepth) {
+      EXPECT_FALSE(doc->OnSaveDocument(path));
+      EXPECT_TRUE(doc->IsModified());
+      EXPECT_FALSE(doc->GetLastFileError().empty());
+      EXPECT_EQ(ReadFile(path), saved);
+      continue;
+    }
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    saved = ReadFile(path);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_EQ(doc->GetPage(0)->Objects.size(), 1u);
+    const auto* back = dynamic_cast<const CKivraTreeObject*>(doc->GetPage(0)->Objects[0].get());
+    ASSERT_TRUE(back && back->Root);
+    EXPECT_EQ(CKivraTreeObject::NodeDepth(*back->Root), levels);
+    const CTreeNode* deepest = back->Root.get();
+    while (deepest->Child) deepest = deepest->Child.get();
+    ASSERT_TRUE(deepest->Data);
+    EXPECT_EQ(deepest->Data->Text, "level " + std::to_string(levels));
+  }
 }
 
 TEST_F(DesignDocTest, EmptyProjectWritesNoPageAndReadsBackEmpty) {
