@@ -106,6 +106,7 @@ TEST_F(UiSweepCommands, EveryEnabledCommandReturnsAndLeavesNoDialogOpen) {
   const size_t objects = ObjectsPage().Objects.size();
 
   std::vector<std::string> chosen, disabled, skipped;
+  std::map<int, std::vector<std::string>> dialogsOf;
   for (const CCommandEntry& e : CommandTable()) {
     if (const char* why = SkipReason(e)) {
       skipped.push_back(Describe(e, e.id) + ": " + why);
@@ -121,12 +122,17 @@ TEST_F(UiSweepCommands, EveryEnabledCommandReturnsAndLeavesNoDialogOpen) {
       const size_t steps = Doc().GetUndoList().size();
       // A check command is chosen twice, so that what it shows or hides comes back.
       const int times = IsCheckRule(e.rule) ? 2 : 1;
+      const size_t dialogs = closer->dialogs.size();
       for (int i = 0; i < times; ++i) {
         kwtest::CSweepStep step(watchdog, Describe(e, id));
         Choose(*frame, id);
         Drain();
       }
       chosen.push_back(Describe(e, id));
+      for (size_t i = dialogs; i < closer->dialogs.size(); ++i) {
+        std::printf("sweep:   cancelled \"%s\"\n", closer->dialogs[i].c_str());
+        dialogsOf[id].push_back(closer->dialogs[i]);
+      }
       {
         kwtest::CSweepStep step(watchdog, "after " + Describe(e, id));
         CloseWhatIsLeft(*frame, before);
@@ -149,6 +155,10 @@ TEST_F(UiSweepCommands, EveryEnabledCommandReturnsAndLeavesNoDialogOpen) {
                  cmd::kResetSize, cmd::kMovePageUp, cmd::kMovePageDown, cmd::kFileSave})
     EXPECT_TRUE(std::count(chosen.begin(), chosen.end(), Describe(*FindCommand(id), id)))
         << Describe(*FindCommand(id), id) << " was never enabled";
+  // The commands that ask first reached their dialogs, and the sweep cancelled them.
+  for (int id : {cmd::kFileOpen, cmd::kSaveAs, cmd::kPageProperties, cmd::kProjectSettings,
+                 cmd::kPublish, cmd::kPreferences})
+    EXPECT_FALSE(dialogsOf[id].empty()) << Describe(*FindCommand(id), id) << " showed no dialog";
   // What the commands changed was undone.
   SelectEverything();
   EXPECT_EQ(ObjectsPage().Objects.size(), objects);
