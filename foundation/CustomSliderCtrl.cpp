@@ -89,6 +89,11 @@ bool CCustomSliderCtrl::Create(wxWindow* parent, wxWindowID id, int value, int m
   Bind(wxEVT_LEFT_UP, &CCustomSliderCtrl::OnLeftUp, this);
   Bind(wxEVT_MOTION, &CCustomSliderCtrl::OnMotion, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CCustomSliderCtrl::OnCaptureLost, this);
+  // A dialog closed by a key while the thumb is held takes the slider with it.
+  Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+    e.Skip();
+    if (e.GetWindow() == this && HasCapture()) ReleaseMouse();
+  });
   Bind(wxEVT_KEY_DOWN, &CCustomSliderCtrl::OnKeyDown, this);
   Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { e.Skip(); Refresh(); });
   Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { e.Skip(); Refresh(); });

@@ -122,7 +122,7 @@ void CDialogSplitterWnd::OnMouse(wxMouseEvent& event) {
       m_ptDragStart = pt;
       m_nDragStartSize =
           m_nDragColumn >= 0 ? m_columnWidths[m_nDragColumn] : m_rowHeights[m_nDragRow];
-      CaptureMouse();
+      if (!HasCapture()) CaptureMouse();
     }
     return;
   }

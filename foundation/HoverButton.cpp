@@ -169,6 +169,14 @@ bool CArrowButton::Create(wxWindow* parent, wxWindowID id, const wxString& label
   Bind(wxEVT_LEFT_UP, &CArrowButton::OnMouse, this);
   Bind(wxEVT_ENTER_WINDOW, &CArrowButton::OnMouse, this);
   Bind(wxEVT_LEAVE_WINDOW, &CArrowButton::OnMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    m_bPressed = false;
+    Refresh();
+  });
+  Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+    e.Skip();
+    if (e.GetWindow() == this && HasCapture()) ReleaseMouse();
+  });
   return true;
 }
 
@@ -183,7 +191,7 @@ void CArrowButton::OnMouse(wxMouseEvent& event) {
   const wxEventType type = event.GetEventType();
   if (type == wxEVT_LEFT_DOWN) {
     m_bPressed = true;
-    CaptureMouse();
+    if (!HasCapture()) CaptureMouse();
   } else if (type == wxEVT_LEFT_UP && m_bPressed) {
     m_bPressed = false;
     if (HasCapture()) ReleaseMouse();

@@ -7,6 +7,8 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include "foundation/MenuIds.h"
+
 CProjectSizeMeterModel::CProjectSizeMeterModel() {
   SetScale(775, 25, 2);
   SetCapacity(702);
@@ -171,14 +173,21 @@ void CProjectSizeMeter::OnPaint(wxPaintEvent&) {
   }
 }
 
+std::unique_ptr<wxMenu> CProjectSizeMeter::MakeMenu() const {
+  if (m_makeMenu) return m_makeMenu();
+  auto menu = std::make_unique<wxMenu>();
+  menu->Append(ToWxId(ID_SIZEMETER_PROPERTIES), _("&Properties..."));
+  menu->Append(ToWxId(ID_SIZEMETER_REFRESH), _("&Refresh"));
+  return menu;
+}
+
 void CProjectSizeMeter::OnContextMenu(wxContextMenuEvent& event) {
-  wxMenu menu;
-  menu.Append(ID_SIZEMETER_PROPERTIES, _("&Properties..."));
-  menu.Append(ID_SIZEMETER_REFRESH, _("&Refresh"));
+  const std::unique_ptr<wxMenu> menu = MakeMenu();
+  if (!menu) return;
   wxPoint pos = event.GetPosition();
   pos = pos == wxDefaultPosition ? wxDefaultPosition : ScreenToClient(pos);
   // The command travels up the window chain to the main window.
-  PopupMenu(&menu, pos);
+  PopupMenu(menu.get(), pos);
 }
 
 void CProjectSizeMeter::OnLeftDown(wxMouseEvent& event) {

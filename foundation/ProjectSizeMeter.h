@@ -2,6 +2,8 @@
 // The main frame's project-size bar: megabytes used against the capacity of the target medium,
 // on a scale of ticks with a warning and a capacity mark.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,8 +68,11 @@ class CProjectSizeMeterModel {
   int m_nSize = 0;
 };
 
-// Menu commands of the meter's context menu; the main window receives them.
+// Menu commands of the meter's context menu; the main window receives them, their item ids
+// mapped as every menu's are (foundation/MenuIds.h).
 enum { ID_SIZEMETER_PROPERTIES = 33086, ID_SIZEMETER_REFRESH = 33087 };
+
+class wxMenu;
 
 class CProjectSizeMeter : public wxWindow {
  public:
@@ -86,6 +91,10 @@ class CProjectSizeMeter : public wxWindow {
   void SetSize(double megabytes);
   int GetSize() const { return m_model.GetSize(); }
   CProjectSizeMeterModel& Model() { return m_model; }
+  // The menu a right-click shows; the frame gives the one of its command table. Without a
+  // source the meter makes the two commands itself.
+  void SetMenuSource(std::function<std::unique_ptr<wxMenu>()> make) { m_makeMenu = std::move(make); }
+  std::unique_ptr<wxMenu> MakeMenu() const;
 
  private:
   void OnPaint(wxPaintEvent&);
@@ -94,4 +103,5 @@ class CProjectSizeMeter : public wxWindow {
 
   CProjectSizeMeterModel m_model;
   wxFont m_labelFont;
+  std::function<std::unique_ptr<wxMenu>()> m_makeMenu;
 };

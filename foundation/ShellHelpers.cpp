@@ -1,10 +1,12 @@
 #include "foundation/ShellHelpers.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <wx/msgdlg.h>
@@ -289,6 +291,18 @@ std::string CShellDocumentOpener::ErrorText(int code) {
   }
 }
 
+std::string CShellDocumentOpener::NoProgramText(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  if (strcasecmp(extension.c_str(), ".pdf") == 0) return ErrorText(31);
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string type = extension.empty() ? std::string("file without a type")
+                                             : extension.substr(1) + " file";
+  return "No program on this system opens \"" + name + "\" (" + type + ").";
+}
+
 std::string CShellDocumentOpener::FailureMessage(const std::string& kind, const std::string& error) {
   return "Failed to open " + (kind.empty() ? std::string("PDF document") : kind) + ":\r\n\r\n" + error;
 }
@@ -308,7 +322,7 @@ bool CShellDocumentOpener::Open(const std::string& path, const std::string& kind
       case OpenStatus::NotFound: m_lastError = ErrorText(2); break;
       case OpenStatus::NoAccess:
       case OpenStatus::Refused: m_lastError = ErrorText(5); break;
-      case OpenStatus::NoProgram: m_lastError = ErrorText(31); break;
+      case OpenStatus::NoProgram: m_lastError = NoProgramText(path); break;
       case OpenStatus::Failed: m_lastError = ErrorText(-1); break;
     }
   }

@@ -112,6 +112,9 @@ class CShellDocumentOpener {
   const std::string& GetLastError() const { return m_lastError; }
   // The text of a ShellExecute-style result code.
   static std::string ErrorText(int code);
+  // Why a file whose type no program opens could not be opened: the PDF viewer text for a PDF,
+  // else the file's name and type.
+  static std::string NoProgramText(const std::string& path);
   // The message shown for a failure.
   static std::string FailureMessage(const std::string& kind, const std::string& error);
   // Shows the failure (text, title, parent); tests replace it. Default: an exclamation box.

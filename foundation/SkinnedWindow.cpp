@@ -75,7 +75,7 @@ void BindSkinnedWindow(wxWindow& window, const CRasterImage& background) {
   w->Bind(wxEVT_LEFT_DOWN, [w, drag](wxMouseEvent& event) {
     drag->active = true;
     drag->start = event.GetPosition();
-    w->CaptureMouse();
+    if (!w->HasCapture()) w->CaptureMouse();
     w->SetCursor(wxCursor(wxCURSOR_SIZING));
   });
   w->Bind(wxEVT_MOTION, [w, drag](wxMouseEvent& event) {
@@ -88,5 +88,12 @@ void BindSkinnedWindow(wxWindow& window, const CRasterImage& background) {
     if (w->HasCapture()) w->ReleaseMouse();
     w->SetCursor(wxNullCursor);
   });
-  w->Bind(wxEVT_MOUSE_CAPTURE_LOST, [drag](wxMouseCaptureLostEvent&) { drag->active = false; });
+  w->Bind(wxEVT_MOUSE_CAPTURE_LOST, [w, drag](wxMouseCaptureLostEvent&) {
+    drag->active = false;
+    w->SetCursor(wxNullCursor);
+  });
+  w->Bind(wxEVT_DESTROY, [w](wxWindowDestroyEvent& e) {
+    e.Skip();
+    if (e.GetWindow() == w && w->HasCapture()) w->ReleaseMouse();
+  });
 }

@@ -135,6 +135,14 @@ bool ConvertWithIconv(std::string_view in, int codePage, bool toUtf8, std::strin
   return true;
 }
 
+// The UTF-8 byte-order mark. Before any text it is a mark, never text: the model keeps it as
+// these bytes and every encoding writes it back as they are, so a file that had one keeps it.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+size_t MarkLength(std::string_view text) {
+  return text.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
+}
+
 bool IsAscii(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -154,7 +162,7 @@ bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 
 // The value of the declaration's encoding pseudo-attribute: its offset and length.
 bool FindDeclaredEncoding(std::string_view text, size_t& at, size_t& length) {
-  size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  size_t i = MarkLength(text);
   while (i < text.size() && IsXmlSpace(text[i])) ++i;
   if (text.substr(i, 5) != "<?xml" || i + 5 >= text.size() ||
       !(IsXmlSpace(text[i + 5]) || text[i + 5] == '?'))
@@ -325,7 +333,8 @@ std::string DecodeCodePage(std::string_view bytes, int codePage) {
 
 int DecodeFileText(std::string& text, int codePage) {
   if (IsValidUtf8(text)) return kUtf8CodePage;
-  text = DecodeCodePage(text, codePage);
+  const size_t mark = MarkLength(text);
+  text.replace(mark, std::string::npos, DecodeCodePage(std::string_view(text).substr(mark), codePage));
   return codePage;
 }
 
@@ -336,8 +345,15 @@ std::string ToModelText(std::string text) {
 
 bool EncodeFileText(std::string& text, int codePage) {
   if (codePage == kUtf8CodePage) return true;
-  if (IsAscii(text)) return true;
+  const size_t mark = MarkLength(text);
+  if (IsAscii(std::string_view(text).substr(mark))) return true;
   if (!IsValidUtf8(text)) return false;
+  if (mark) {
+    std::string rest = text.substr(mark);
+    if (!EncodeFileText(rest, codePage)) return false;
+    text.replace(mark, std::string::npos, rest);
+    return true;
+  }
   std::string out;
   bool lost = false;
   if (codePage == kDefaultAnsiCodePage || !ConvertWithIconv(text, codePage, false, out, lost)) {
@@ -418,8 +434,9 @@ std::string WideXmlEncoding(std::string_view b) {
   return {};
 }
 
-bool DecodeXmlFileText(std::string& text, SXmlFileEncoding& how, std::string& error) {
-  how = SXmlFileEncoding{};
+namespace {
+
+bool DecodeXmlAfterMark(std::string& text, SXmlFileEncoding& how, std::string& error) {
   if (const std::string wide = WideXmlEncoding(text); !wide.empty()) {
     error = "Encoding not supported: " + wide;
     return false;
@@ -462,7 +479,7 @@ bool DecodeXmlFileText(std::string& text, SXmlFileEncoding& how, std::string& er
   }
 }
 
-std::string EncodeXmlFileText(std::string_view text, const SXmlFileEncoding& how) {
+std::string EncodeXmlAfterMark(std::string_view text, const SXmlFileEncoding& how) {
   size_t at = 0, length = 0;
   const bool declares = FindDeclaredEncoding(text, at, length);
   const std::string_view declared = declares ? text.substr(at, length) : std::string_view();
@@ -486,6 +503,25 @@ std::string EncodeXmlFileText(std::string_view text, const SXmlFileEncoding& how
   std::string utf8(text);
   if (declares) utf8.replace(at, length, "UTF-8");
   return utf8;
+}
+
+}  // namespace
+
+// The mark says UTF-8, but the declaration decides what the bytes after it are, as libxml2
+// reads them; the mark itself stays as it was.
+bool DecodeXmlFileText(std::string& text, SXmlFileEncoding& how, std::string& error) {
+  how = SXmlFileEncoding{};
+  const size_t mark = MarkLength(text);
+  if (!mark) return DecodeXmlAfterMark(text, how, error);
+  std::string rest = text.substr(mark);
+  if (!DecodeXmlAfterMark(rest, how, error)) return false;
+  text.replace(mark, std::string::npos, rest);
+  return true;
+}
+
+std::string EncodeXmlFileText(std::string_view text, const SXmlFileEncoding& how) {
+  const size_t mark = MarkLength(text);
+  return std::string(text.substr(0, mark)) + EncodeXmlAfterMark(text.substr(mark), how);
 }
 
 }  // namespace textcodec

@@ -985,13 +985,26 @@ std::string CXmlDocument::GetElementDataAt(int index) const {
   const SElement e = Abs(index);
   const int contentStart = e.startTagEnd + 1;
   const int contentEnd = e.endTagStart;
-  int p = contentStart;
-  while (p < contentEnd && IsSpace(Ch(p))) ++p;
-  if (contentEnd - p > 11 && Matches(p, "<![CDATA[")) {
-    const int close = FindString(p + 9, "]]>");
-    if (close >= 0 && close + 3 <= contentEnd) return Substr(p + 9, close - (p + 9));
+  // Text and CDATA sections joined as XML readers join them: text around a section is kept and
+  // a "]]>" split over two sections is whole again.
+  std::string scratch;
+  const std::string_view content =
+      View(contentStart, std::max(0, contentEnd - contentStart), scratch);
+  constexpr std::string_view kOpen = "<![CDATA[", kClose = "]]>";
+  size_t open = content.find(kOpen);
+  if (open == std::string_view::npos) return UnescapeRange(contentStart, contentEnd - 1);
+  std::string out;
+  size_t from = 0;
+  while (open != std::string_view::npos) {
+    const size_t close = content.find(kClose, open + kOpen.size());
+    if (close == std::string_view::npos) break;
+    out += UnescapeRange(contentStart + int(from), contentStart + int(open) - 1);
+    out.append(content.substr(open + kOpen.size(), close - open - kOpen.size()));
+    from = close + kClose.size();
+    open = content.find(kOpen, from);
   }
-  return UnescapeRange(contentStart, contentEnd - 1);
+  out += UnescapeRange(contentStart + int(from), contentEnd - 1);
+  return out;
 }
 
 std::string CXmlDocument::FindElementData(std::string_view name) {

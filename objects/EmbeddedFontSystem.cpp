@@ -36,11 +36,12 @@ int ValueIndexNoCase(FcPattern* p, const char* object, const std::string& wanted
   return -1;
 }
 
-bool IsOutlineFont(FcPattern* p) {
+bool IsTrueTypeOutline(FcPattern* p) {
   FcBool outline = FcFalse;
   if (FcPatternGetBool(p, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return false;
   const std::string format = GetString(p, FC_FONTFORMAT);
-  return format == "TrueType" || format == "CFF";
+  // Faces with CFF outlines (OpenType .otf) are refused with the other non-TrueType fonts.
+  return format == "TrueType";
 }
 
 void Fill(FcPattern* p, SSystemFont& out) {
@@ -122,7 +123,7 @@ bool FindFaceFile(const std::string& face, int weight, bool italic, SSystemFont&
   FcPatternDestroy(pattern);
   if (!match) return false;
   // fontconfig always answers with some font; only the face itself counts.
-  const bool found = ValueIndexNoCase(match, FC_FAMILY, face) >= 0 && IsOutlineFont(match);
+  const bool found = ValueIndexNoCase(match, FC_FAMILY, face) >= 0 && IsTrueTypeOutline(match);
   if (found) Fill(match, out);
   FcPatternDestroy(match);
   return found && !out.File.empty();
@@ -141,7 +142,7 @@ bool FindFaceFileByStyle(const std::string& face, const std::string& style, SSys
     FcPattern* p = set->fonts[i];
     const int family = ValueIndexNoCase(p, FC_FAMILY, face);
     const int styleIndex = ValueIndexNoCase(p, FC_STYLE, style);
-    if (family < 0 || styleIndex < 0 || !IsOutlineFont(p)) continue;
+    if (family < 0 || styleIndex < 0 || !IsTrueTypeOutline(p)) continue;
     const int rank = styleIndex * 16 + family;
     if (rank < bestRank || (rank == bestRank && GetString(p, FC_FILE) < GetString(best, FC_FILE)))
       best = p, bestRank = rank;

@@ -8,6 +8,15 @@
 
 wxDEFINE_EVENT(KW_EVT_DRAGLIST_ROW_MOVED, wxCommandEvent);
 
+// The row's picture under the pointer. The toolkit's picture takes the mouse capture when it
+// begins and releases it when it ends, whether or not it still has it: after the capture was
+// lost it lets go of the window first, so that it releases nothing.
+class CRowPicture : public wxGenericDragImage {
+ public:
+  using wxGenericDragImage::wxGenericDragImage;
+  void ForgetWindow() { m_window = nullptr; }
+};
+
 namespace {
 constexpr int kDragThreshold = 4;
 constexpr int kScrollMs = 33;
@@ -48,12 +57,10 @@ CDragListCtrl::CDragListCtrl(wxWindow* parent, wxWindowID id, long style)
   Bind(wxEVT_LEFT_UP, &CDragListCtrl::OnDragUp, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CDragListCtrl::OnCaptureLost, this);
   Bind(wxEVT_TIMER, &CDragListCtrl::OnScrollTimer, this);
+  Bind(wxEVT_CHAR_HOOK, &CDragListCtrl::OnDragKey, this);
 }
 
-CDragListCtrl::~CDragListCtrl() {
-  if (HasCapture()) ReleaseMouse();
-  delete m_pDragImage;
-}
+CDragListCtrl::~CDragListCtrl() { EndDrag(); }
 
 void CDragListCtrl::DeselectAllRows() {
   if (HasMultipleSelection()) DeselectAll();
@@ -88,8 +95,8 @@ void CDragListCtrl::BeginDragImage(const wxPoint& point) {
     OnDrawBackground(dc, local, size_t(m_nDragRow));
     OnDrawItem(dc, local, size_t(m_nDragRow));
   }
-  m_pDragImage = new wxGenericDragImage(bitmap);
-  // The picture sits 5 pixels right of and below the pointer.
+  m_pDragImage = new CRowPicture(bitmap);
+  // The picture sits 5 pixels right of and below the pointer. It takes the drag's capture.
   if (!m_pDragImage->BeginDrag(wxPoint(-5, -5), this)) {
     delete m_pDragImage;
     m_pDragImage = nullptr;
@@ -108,8 +115,12 @@ void CDragListCtrl::OnDragMotion(wxMouseEvent& event) {
       return;
     m_bDragging = true;
     m_nDropRow = -1;
-    if (!HasCapture()) CaptureMouse();
+    m_selectionBefore.clear();
+    for (size_t i = 0; i < GetItemCount(); ++i)
+      if (IsSelected(i)) m_selectionBefore.push_back(i);
     BeginDragImage(point);
+    // One capture per drag: the picture's, or the list's own when there is no picture.
+    if (!HasCapture()) CaptureMouse();
   }
   if (m_pDragImage) m_pDragImage->Hide();
   const int hit = HitRow(point);
@@ -161,6 +172,7 @@ void CDragListCtrl::EndDrag() {
   m_scrollDown.Stop();
   if (m_pDragImage) {
     m_pDragImage->Hide();
+    if (!HasCapture()) m_pDragImage->ForgetWindow();
     m_pDragImage->EndDrag();
     delete m_pDragImage;
     m_pDragImage = nullptr;
@@ -169,15 +181,35 @@ void CDragListCtrl::EndDrag() {
   m_bDragging = false;
 }
 
+void CDragListCtrl::CancelDrag() {
+  const bool dragging = m_bDragging;
+  m_nDragRow = -1;
+  EndDrag();
+  if (!dragging) return;
+  DeselectAllRows();
+  for (size_t row : m_selectionBefore)
+    if (row < GetItemCount()) {
+      if (HasMultipleSelection()) Select(row);
+      else SetSelection(int(row));
+    }
+  Refresh();
+}
+
+void CDragListCtrl::OnDragKey(wxKeyEvent& event) {
+  if (m_bDragging && event.GetKeyCode() == WXK_ESCAPE) return CancelDrag();
+  event.Skip();
+}
+
 void CDragListCtrl::OnDragUp(wxMouseEvent& event) {
+  event.Skip();
+  // Only a release over this list moves the row.
+  if (m_bDragging && wxFindWindowAtPoint(ClientToScreen(event.GetPosition())) != this)
+    return CancelDrag();
   const int start = m_nDragRow;
   const bool dragging = m_bDragging;
   m_nDragRow = -1;
   EndDrag();
-  event.Skip();
   if (start < 0 || !dragging) return;
-  // Only a release over this list moves the row.
-  if (wxFindWindowAtPoint(ClientToScreen(event.GetPosition())) != this) return;
   const SDragMove move = DragListMove(int(GetItemCount()), start, HitRow(event.GetPosition()));
   DeselectAllRows();
   Refresh();
@@ -192,7 +224,4 @@ void CDragListCtrl::OnDragUp(wxMouseEvent& event) {
   OnRowMoved(move.drop, start);
 }
 
-void CDragListCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) {
-  m_nDragRow = -1;
-  EndDrag();
-}
+void CDragListCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) { CancelDrag(); }

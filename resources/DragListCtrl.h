@@ -11,7 +11,7 @@
 #include <wx/timer.h>
 #include <wx/vlbox.h>
 
-class wxGenericDragImage;
+class CRowPicture;
 
 // Sent to the parent after a move: GetInt() the drop row, GetExtraLong() the index at which the
 // dragged row was deleted once its copy had been inserted at the drop row.
@@ -53,16 +53,21 @@ class CDragListCtrl : public wxVListBox {
   void OnDragMotion(wxMouseEvent& event);
   void OnDragUp(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnDragKey(wxKeyEvent& event);
   void OnScrollTimer(wxTimerEvent& event);
   void BeginDragImage(const wxPoint& point);
+  // Ends a drag, dropped or not: the picture, the timers and the one capture the drag took.
   void EndDrag();
+  // Ends a drag without a move and gives the rows back the selection they had before it.
+  void CancelDrag();
   int HitRow(const wxPoint& point) const;
 
   int m_nDragRow = -1;
   int m_nDropRow = -1;
   bool m_bDragging = false;
   wxPoint m_dragStart;
-  wxGenericDragImage* m_pDragImage = nullptr;
+  CRowPicture* m_pDragImage = nullptr;
+  std::vector<size_t> m_selectionBefore;
   wxTimer m_scrollUp;
   wxTimer m_scrollDown;
 };

@@ -1017,8 +1017,8 @@ void CQXCodeEditorWnd::OnKeyDown(wxKeyEvent& event) {
   if (event.RawControlDown()) mod |= HK_CTRL;
   if (event.AltDown()) mod |= HK_ALT;
   const int32_t vk = VirtualKeyFromWx(event.GetKeyCode());
-  // Copy with nothing selected would empty the clipboard.
-  if (mod && vk == 'C' && GetSelectionEmpty()) return;
+  // Copy with nothing selected would empty the clipboard. Shift alone types a capital C.
+  if ((mod & (HK_CTRL | HK_ALT)) && vk == 'C' && GetSelectionEmpty()) return;
   if (!m_pendingChordKey) {
     const bool ctrlSpace = mod == HK_CTRL && event.GetKeyCode() == WXK_SPACE;
     if (m_bCompletionPending && !AutoCompActive() &&
@@ -1384,8 +1384,8 @@ namespace {
 class CEditorCodeText : public CCodeTextTarget {
  public:
   explicit CEditorCodeText(wxStyledTextCtrl& editor) : m_editor(editor) {}
-  void InsertAtLineStart(int line, const std::string& text) override {
-    m_editor.InsertText(m_editor.PositionFromLine(line), wxString::FromUTF8(text));
+  void InsertAt(int line, int column, const std::string& text) override {
+    m_editor.InsertText(m_editor.PositionFromLine(line) + column, wxString::FromUTF8(text));
   }
   void AppendAtLineEnd(int line, const std::string& text) override {
     m_editor.InsertText(m_editor.GetLineEndPosition(line), wxString::FromUTF8(text));
@@ -1397,11 +1397,13 @@ class CEditorCodeText : public CCodeTextTarget {
 }  // namespace
 
 void CQXCodeEditorWnd::InsertCodeTemplate(const CCodeTemplate& codeTemplate) {
-  const int s = LineFromPosition(GetSelectionStart());
+  const int start = GetSelectionStart();
+  const int s = LineFromPosition(start);
   const int e = LineFromPosition(GetSelectionEnd());
   CEditorCodeText target(*this);
   BeginUndoAction();
-  ::InsertCodeTemplate(target, codeTemplate, s, e, !GetSelectionEmpty());
+  ::InsertCodeTemplate(target, codeTemplate, s, start - PositionFromLine(s), e,
+                       !GetSelectionEmpty());
   EndUndoAction();
   GotoLine(s);
   SetFocus();

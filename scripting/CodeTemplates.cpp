@@ -62,15 +62,15 @@ CCodeTemplate* CCodeTemplateList::FindByCommand(int id) {
   return nullptr;
 }
 
-void InsertCodeTemplate(CCodeTextTarget& target, const CCodeTemplate& t, int startLine, int endLine,
-                        bool hasSelection) {
+void InsertCodeTemplate(CCodeTextTarget& target, const CCodeTemplate& t, int startLine,
+                        int startColumn, int endLine, bool hasSelection) {
   if (!t.m_bWrap) {
-    target.InsertAtLineStart(startLine, t.Top + "\r\n");
+    target.InsertAt(startLine, startColumn, t.Top + "\r\n");
   } else if (!hasSelection) {
-    target.InsertAtLineStart(startLine, t.Top + "\r\n" + t.Bottom + "\r\n");
+    target.InsertAt(startLine, startColumn, t.Top + "\r\n" + t.Bottom + "\r\n");
   } else {
     const std::string top = t.Top + "\r\n";
-    target.InsertAtLineStart(startLine, top);
+    target.InsertAt(startLine, 0, top);
     target.AppendAtLineEnd(endLine + LineBreaks(top), "\r\n" + t.Bottom);
   }
 }
@@ -85,8 +85,8 @@ size_t CStringCodeText::LineStart(int line) const {
   return pos;
 }
 
-void CStringCodeText::InsertAtLineStart(int line, const std::string& text) {
-  m_text.insert(LineStart(line), text);
+void CStringCodeText::InsertAt(int line, int column, const std::string& text) {
+  m_text.insert(std::min(LineStart(line) + size_t(std::max(column, 0)), m_text.size()), text);
 }
 
 void CStringCodeText::AppendAtLineEnd(int line, const std::string& text) {

@@ -47,22 +47,23 @@ class CCodeTemplateList {
 class CCodeTextTarget {
  public:
   virtual ~CCodeTextTarget() = default;
-  virtual void InsertAtLineStart(int line, const std::string& text) = 0;
+  // Inserts at a byte offset within the line.
+  virtual void InsertAt(int line, int column, const std::string& text) = 0;
   virtual void AppendAtLineEnd(int line, const std::string& text) = 0;
 };
 
-// Inserts the template for a selection running from line startLine to line endLine (equal
-// when nothing or part of one line is selected). A non-wrapping template goes on its own lines
-// above startLine; a wrapping one goes around the selected lines, or is inserted whole above
-// startLine when nothing is selected.
+// Inserts the template for a selection that starts at startColumn of line startLine and ends on
+// line endLine (with nothing selected, the caret is the start). A non-wrapping template, and a
+// wrapping one with nothing selected, go in at the start; a wrapping one goes around the
+// selected lines.
 void InsertCodeTemplate(CCodeTextTarget& target, const CCodeTemplate& codeTemplate, int startLine,
-                        int endLine, bool hasSelection);
+                        int startColumn, int endLine, bool hasSelection);
 
 // A script held as a text with "\r\n" (or "\n") line breaks.
 class CStringCodeText : public CCodeTextTarget {
  public:
   explicit CStringCodeText(std::string text) : m_text(std::move(text)) {}
-  void InsertAtLineStart(int line, const std::string& text) override;
+  void InsertAt(int line, int column, const std::string& text) override;
   void AppendAtLineEnd(int line, const std::string& text) override;
   const std::string& Text() const { return m_text; }
 

@@ -102,26 +102,6 @@ bool CCommandRouter::IsPending(int id) const {
   return slot && slot->pending;
 }
 
-namespace {
-struct IdSegment {
-  int first, last, wxBase;
-};
-// Ids below 20701 keep their value.
-constexpr IdSegment kSegments[] = {{32768, 35001, 21000}, {57600, 59999, 24000}};
-}  // namespace
-
-int ToWxId(int commandId) {
-  for (const auto& s : kSegments)
-    if (commandId >= s.first && commandId <= s.last) return commandId - s.first + s.wxBase;
-  return commandId;
-}
-
-int FromWxId(int wxId) {
-  for (const auto& s : kSegments)
-    if (wxId >= s.wxBase && wxId <= s.wxBase + (s.last - s.first)) return wxId - s.wxBase + s.first;
-  return wxId;
-}
-
 bool ParseKeys(const std::string& keys, int& flags, int& keyCode) {
   wxAcceleratorEntry entry;
   // wx spells the page keys "PgUp"/"PgDn"; the table keeps the names people read.

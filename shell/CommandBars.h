@@ -10,6 +10,7 @@
 #include <wx/accel.h>
 #include <wx/bitmap.h>
 
+#include "foundation/MenuIds.h"
 #include "shell/CommandTable.h"
 
 class wxMenu;
@@ -51,13 +52,6 @@ class CCommandRouter {
 // shows whose handler is missing.
 void PendingHandler(CmdOwner owner, int id);
 
-// Command ids go up to 61215, wx's menu and window ids stop at 32767: menus, toolbars and
-// accelerators carry the command id mapped into wx's range.
-int ToWxId(int commandId);
-int FromWxId(int wxId);
-// The wx ids the mapped command ids occupy.
-constexpr int kFirstWxCommandId = 100;
-constexpr int kLastWxCommandId = 26400;
 
 // The accelerator entry for a key text such as "Ctrl+Shift+Up"; false when it cannot be read.
 bool ParseKeys(const std::string& keys, int& flags, int& keyCode);

@@ -115,6 +115,10 @@ std::vector<SShortcutCategory> ShortcutCategories() {
     all.insert(all.end(), c.commands.begin(), c.commands.end());
     categories.push_back(std::move(c));
   }
+  // Commands that no menu carries (the Actions Report...) can be reached only by a key given
+  // here.
+  for (const CCommandEntry& e : CommandTable())
+    if (IsSingleCommand(e.id) && !PlainLabel(e).empty()) all.push_back(e.id);
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
   std::sort(all.begin(), all.end(), [](int a, int b) {

@@ -408,6 +408,11 @@ void CMainFrame::CreatePanes() {
     m_slots[p.paneId] = slot;
     if (p.paneId == pane::kProjectSize) {
       m_pSizeMeter = new CProjectSizeMeter(slot, wxID_ANY);
+      m_pSizeMeter->SetMenuSource([] {
+        auto menu = std::make_unique<wxMenu>();
+        AppendMenuItems(menu.get(), SizePaneMenuDef(), nullptr);
+        return menu;
+      });
       slot->SetContent(m_pSizeMeter);
     }
   }

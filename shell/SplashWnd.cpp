@@ -2,12 +2,38 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 
 #include "foundation/TextDraw.h"
 #include "platform/framework/Version.h"
 #include "shell/InstallFolder.h"
 
 std::string ProductVersionText() { return platform::FileVersionText(); }
+
+class CSplashWnd::CModalHook : public wxModalDialogHook {
+ public:
+  explicit CModalHook(CSplashWnd& splash) : m_splash(splash) { Register(); }
+  ~CModalHook() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dialog == &m_splash || m_splash.IsBeingDeleted()) return wxID_NONE;
+    if (m_nOpen++ == 0) {
+      m_bWasShown = m_splash.IsShown();
+      if (m_bWasShown) m_splash.Hide();
+    }
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dialog == &m_splash || m_nOpen == 0) return;
+    if (--m_nOpen == 0 && m_bWasShown && !m_splash.IsBeingDeleted()) m_splash.Show();
+  }
+
+ private:
+  CSplashWnd& m_splash;
+  int m_nOpen = 0;
+  bool m_bWasShown = false;
+};
 
 CSplashWnd::CSplashWnd(wxWindow* parent, int aboutMode, const std::string& versionText)
     : wxDialog(parent, IDD, "Kivra Workshop 6.0", wxDefaultPosition, wxSize(400, 300),
@@ -22,6 +48,7 @@ CSplashWnd::CSplashWnd(wxWindow* parent, int aboutMode, const std::string& versi
     m_bPictureLoaded = true;
   }
   CentreOnScreen();
+  if (!aboutMode) m_pModalHook = std::make_unique<CModalHook>(*this);
   Bind(wxEVT_PAINT, &CSplashWnd::OnPaint, this);
   Bind(wxEVT_LEFT_UP, &CSplashWnd::OnLeftUp, this);
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
@@ -31,6 +58,8 @@ CSplashWnd::CSplashWnd(wxWindow* parent, int aboutMode, const std::string& versi
       e.Skip();
   });
 }
+
+CSplashWnd::~CSplashWnd() = default;
 
 CSplashWnd::TextLayout CSplashWnd::LayoutFor(int aboutMode) {
   if (aboutMode) return {wxRect(wxPoint(23, 248), wxPoint(436, 281)), true, wxColour(255, 61, 1)};

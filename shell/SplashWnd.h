@@ -1,6 +1,7 @@
 #pragma once
 // The start-up splash window and the About box: a borderless window the size of its picture
 // with the program's version drawn over it.
+#include <memory>
 #include <string>
 
 #include <wx/dialog.h>
@@ -19,6 +20,7 @@ class CSplashWnd : public wxDialog {
 
   // aboutMode 0: the splash ("splash.jpi"); 1: the About box ("about.jpi"), which a click closes.
   CSplashWnd(wxWindow* parent, int aboutMode, const std::string& versionText);
+  ~CSplashWnd() override;
 
   bool IsPictureLoaded() const { return m_bPictureLoaded; }
   int GetAboutMode() const { return m_nAboutMode; }
@@ -35,6 +37,10 @@ class CSplashWnd : public wxDialog {
   int m_nAboutMode = 0;
   std::string m_strVersion;
   wxFont m_font;
+  // The splash stays on top of every window; it steps aside while a dialog or message box of
+  // the start is up, whose text it would hide.
+  class CModalHook;
+  std::unique_ptr<CModalHook> m_pModalHook;
 };
 
 // The program's version text ("%d.%d.%d.%d").

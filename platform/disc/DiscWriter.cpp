@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -428,22 +430,167 @@ struct SDrive {
   bool canWrite = true;
 };
 
+// libburn runs one drive scan at a time in the process, on a thread of its own that writes the
+// result through the pointers given to the call that started it, and takes a 0 of
+// burn_drive_scan to mean "ask again". Those pointers live here, for as long as the process, so
+// that no writer's end leaves that thread writing into memory that has gone; each writer waits
+// for a scan that was complete when it asked, whichever writer's call collects it. Every drive
+// operation of libburn is refused while a scan is not collected.
+struct SScanSlot {
+  std::mutex lock;
+  burn_drive_info* infos = nullptr;
+  unsigned int count = 0;
+  bool running = false;
+  unsigned long completed = 0;  // scans collected
+  std::vector<SDrive> drives;   // of the last one
+  std::string error;            // its failure
+};
+
+SScanSlot& ScanSlot() {
+  static SScanSlot* slot = new SScanSlot;  // never destroyed: the scan thread may outlive exit
+  return *slot;
+}
+
+// One look at the scan (it starts one when none runs); the number of scans collected so far.
+unsigned long PollScan(SScanSlot& slot) {
+  const int rc = burn_drive_scan(&slot.infos, &slot.count);
+  if (rc == 0) {
+    slot.running = true;
+    return slot.completed;
+  }
+  slot.running = false;
+  slot.drives.clear();
+  slot.error.clear();
+  if (rc > 0) {
+    for (unsigned int i = 0; slot.infos && i < slot.count; ++i) {
+      char address[BURN_DRIVE_ADR_LEN] = "";
+      if (burn_drive_get_adr(&slot.infos[i], address) <= 0) continue;
+      const burn_drive_info& info = slot.infos[i];
+      const bool writes = info.write_cdr || info.write_cdrw || info.write_dvdr || info.write_dvdram;
+      slot.drives.push_back({address, info.vendor, info.product, writes});
+    }
+    // The drives are known by their addresses from here on; libburn forgets its own.
+    burn_drive_info_free(slot.infos);
+  } else {
+    slot.error = LastBurnMessage("The search for CD/DVD drives failed.");
+  }
+  slot.infos = nullptr;
+  slot.count = 0;
+  return ++slot.completed;
+}
+
+// 64-bit FNV-1a over a byte stream, in any pieces.
+void HashBytes(std::uint64_t& hash, const unsigned char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3ULL;
+}
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
+
+// What went to the drive: a source between the image and libburn's fifo that counts and
+// hashes the bytes libburn took, so that the written file can be read back against them. The
+// fifo reads it on a thread of its own.
+struct SFedData {
+  burn::burn_source* inner = nullptr;
+  std::mutex lock;
+  off_t bytes = 0;
+  std::uint64_t hash = kHashStart;
+};
+
+int FedRead(burn::burn_source* source, unsigned char* buffer, int size) {
+  auto* d = static_cast<SFedData*>(source->data);
+  burn::burn_source* in = d->inner;
+  const int n = in->version >= 1 && in->read_xt ? in->read_xt(in, buffer, size) : in->read(in, buffer, size);
+  if (n > 0) {
+    std::lock_guard guard(d->lock);
+    HashBytes(d->hash, buffer, std::size_t(n));
+    d->bytes += n;
+  }
+  return n;
+}
+off_t FedSize(burn::burn_source* source) {
+  burn::burn_source* in = static_cast<SFedData*>(source->data)->inner;
+  return in->get_size(in);
+}
+int FedSetSize(burn::burn_source* source, off_t size) {
+  burn::burn_source* in = static_cast<SFedData*>(source->data)->inner;
+  return in->set_size ? in->set_size(in, size) : 0;
+}
+void FedFree(burn::burn_source* source) {
+  auto* d = static_cast<SFedData*>(source->data);
+  burn_source_free(d->inner);
+  delete d;
+}
+int FedCancel(burn::burn_source* source) {
+  burn::burn_source* in = static_cast<SFedData*>(source->data)->inner;
+  return in->version >= 1 && in->cancel ? in->cancel(in) : 0;
+}
+
+// A counting source over inner, which it holds a reference of; freed by burn_source_free.
+burn::burn_source* NewFedSource(burn::burn_source* inner) {
+  auto* s = static_cast<burn::burn_source*>(std::calloc(1, sizeof(burn::burn_source)));
+  if (!s) return nullptr;
+  auto* d = new SFedData;
+  d->inner = inner;
+  ++inner->refcount;
+  s->refcount = 1;
+  s->get_size = FedSize;
+  s->set_size = FedSetSize;
+  s->free_data = FedFree;
+  s->data = d;
+  s->version = 1;
+  s->read_xt = FedRead;
+  s->cancel = FedCancel;
+  return s;
+}
+
+// Reads the first size bytes of the file back and compares them with what was written; an
+// empty result means they are the same. stop ends the reading early.
+std::string ReadBack(const std::string& path, off_t size, std::uint64_t hash, const std::atomic<bool>& stop) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "The disc image \"" + path + "\" cannot be read back: " + std::strerror(errno);
+  std::vector<unsigned char> buffer(1 << 20);
+  std::uint64_t found = kHashStart;
+  off_t done = 0;
+  std::string error;
+  while (done < size && !stop) {
+    const ssize_t n = ::read(fd, buffer.data(), std::size_t(std::min<off_t>(off_t(buffer.size()), size - done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "The disc image \"" + path + "\" cannot be read back: " + std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    HashBytes(found, buffer.data(), std::size_t(n));
+    done += n;
+  }
+  ::close(fd);
+  if (!error.empty() || stop) return error;
+  if (done < size)
+    return "The disc image \"" + path + "\" holds " + std::to_string(done) + " of the " +
+           std::to_string(size) + " bytes written.";
+  if (found != hash) return "The disc image \"" + path + "\" does not hold what was written.";
+  return {};
+}
+
 class CLibburnDiscWriter : public IDiscWriter {
  public:
   CLibburnDiscWriter(const std::vector<std::string>& extra, bool scan) {
     InitLibraries();
-    if (scan) ScanDrives();
+    // The scan runs while the wizard comes up; the drive list waits for it when first asked.
+    if (scan) StartScan();
     for (const std::string& address : extra) m_drives.push_back({address, "stdio", "pseudo drive", true});
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
   }
   ~CLibburnDiscWriter() override {
     m_timer.Stop();
+    m_stopVerify = true;
+    if (m_verify.valid()) m_verify.wait();
     if (m_drive && m_busy) {
       burn_drive_cancel(m_drive);
       while (burn_drive_get_status(m_drive, nullptr) != BURN_DRIVE_IDLE) usleep(10000);
     }
     FreeWrite();
     ReleaseDrive();
+    CollectEndedScan();
   }
 
   void SetEventTarget(CDiscWriterEvents* target) override { m_events = target; }
@@ -473,15 +620,23 @@ class CLibburnDiscWriter : public IDiscWriter {
   void SetCacheFileData(bool cache) override { m_cache = cache; }
   void SetKeepFileTimes(bool keep) override { m_keepTimes = keep; }
 
-  long GetDriveCount() override { return long(m_drives.size()); }
+  long GetDriveCount() override {
+    WaitForScan();
+    return long(m_drives.size());
+  }
   std::string GetDriveName(long i) override { return Valid(i) ? m_drives[i].address : ""; }
   std::string GetDriveVendor(long i) override { return Valid(i) ? m_drives[i].vendor : ""; }
   std::string GetDriveProduct(long i) override { return Valid(i) ? m_drives[i].product : ""; }
   bool CanWrite(long i) override { return Valid(i) && m_drives[i].canWrite; }
+  std::string GetDriveScanError() override {
+    WaitForScan();
+    return m_scanError;
+  }
 
   bool SelectDrive(long i) override {
     if (!Valid(i) || m_busy) return false;
     if (m_current == i && m_drive) return true;
+    if (!ScanCollected()) return false;
     ReleaseDrive();
     std::string address = m_drives[i].address;
     if (burn_drive_scan_and_grab(&m_info, address.data(), 1) <= 0 || !m_info) {
@@ -695,6 +850,7 @@ class CLibburnDiscWriter : public IDiscWriter {
       m_error = m_busy ? "The writer is busy." : "No drive is selected.";
       return false;
     }
+    if (!ScanCollected()) return false;
     m_abort = false;
     m_notes.clear();
     auto iso = std::make_unique<CIsoSource>();
@@ -702,8 +858,10 @@ class CLibburnDiscWriter : public IDiscWriter {
     NoteJolietChanges(*iso);
     PassMessages();
     if (!created) return false;
-    m_trackBlocks = long((iso->Source()->get_size(iso->Source()) + kBlock - 1) / kBlock);
-    m_fifo = burn_fifo_source_new(iso->Source(), kBlock, m_cache ? 8192 : 1024, 0);
+    m_imageBytes = iso->Source()->get_size(iso->Source());
+    m_trackBlocks = long((m_imageBytes + kBlock - 1) / kBlock);
+    m_fed = NewFedSource(iso->Source());
+    m_fifo = m_fed ? burn_fifo_source_new(m_fed, kBlock, m_cache ? 8192 : 1024, 0) : nullptr;
     m_iso = std::move(iso);
     if (!m_fifo) {
       m_error = "The disc write could not be set up.";
@@ -745,6 +903,7 @@ class CLibburnDiscWriter : public IDiscWriter {
   }
 
   bool Erase(bool fast) override {
+    if (!m_busy && m_drive && !ScanCollected()) return false;
     if (m_busy || !m_drive || !burn_disc_erasable(m_drive)) {
       m_error = "The disc cannot be erased.";
       return false;
@@ -759,6 +918,7 @@ class CLibburnDiscWriter : public IDiscWriter {
 
   void Abort() override {
     m_abort = true;
+    m_stopVerify = true;
     if (m_busy && m_drive && !m_erasing) burn_drive_cancel(m_drive);
   }
   bool IsBusy() const override { return m_busy; }
@@ -766,7 +926,10 @@ class CLibburnDiscWriter : public IDiscWriter {
   std::vector<std::string> GetNotes() const override { return m_notes; }
 
  private:
-  bool Valid(long i) const { return i >= 0 && i < long(m_drives.size()); }
+  bool Valid(long i) {
+    WaitForScan();
+    return i >= 0 && i < long(m_drives.size());
+  }
 
   // What the Joliet names change, as notes and as event 3.
   void NoteJolietChanges(const CIsoSource& iso) {
@@ -891,18 +1054,85 @@ class CLibburnDiscWriter : public IDiscWriter {
     return true;
   }
 
-  void ScanDrives() {
-    burn_drive_info* infos = nullptr;
-    unsigned int count = 0;
-    if (burn_drive_scan(&infos, &count) <= 0 || !infos) return;
-    for (unsigned int i = 0; i < count; ++i) {
-      char address[BURN_DRIVE_ADR_LEN] = "";
-      if (burn_drive_get_adr(&infos[i], address) <= 0) continue;
-      const bool writes = infos[i].write_cdr || infos[i].write_cdrw || infos[i].write_dvdr ||
-                          infos[i].write_dvdram;
-      m_drives.push_back({address, infos[i].vendor, infos[i].product, writes});
+  // How long the drive list waits for the scan, counted from the writer's start.
+  static constexpr int kScanSeconds = 20;
+
+  void StartScan() {
+    m_scanning = true;
+    m_scanStart = std::chrono::steady_clock::now();
+    SScanSlot& slot = ScanSlot();
+    std::lock_guard guard(slot.lock);
+    // A scan that runs already may have looked at the drives long before: the one after it is
+    // this writer's.
+    m_scanWanted = slot.completed + (slot.running ? 2 : 1);
+    CollectLocked(slot);
+  }
+
+  // One look at the scan; true once this writer's scan was collected.
+  bool CollectScan() {
+    SScanSlot& slot = ScanSlot();
+    std::lock_guard guard(slot.lock);
+    return CollectLocked(slot);
+  }
+
+  bool CollectLocked(SScanSlot& slot) {
+    if (slot.completed < m_scanWanted && slot.running) PollScan(slot);
+    if (slot.completed < m_scanWanted && !slot.running) PollScan(slot);
+    if (slot.completed < m_scanWanted) return false;
+    m_scanning = false;
+    // The scanned drives come first; once the list was given out without them, they follow.
+    m_drives.insert(m_scanGaveUp ? m_drives.end() : m_drives.begin(), slot.drives.begin(), slot.drives.end());
+    m_scanError = slot.error;
+    return true;
+  }
+
+  // Waits for the scan until the bound after the writer's start; when it is not complete by
+  // then, the list goes on without the drives it would find, and the scan error says so.
+  void WaitForScan() {
+    if (!m_scanning) return;
+    if (m_scanGaveUp) {
+      CollectScan();
+      return;
     }
-    burn_drive_info_free(infos);
+    const auto deadline = m_scanStart + std::chrono::seconds(kScanSeconds);
+    while (!CollectScan()) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        m_scanGaveUp = true;
+        m_scanError = "The search for CD/DVD drives did not end within " +
+                      std::to_string(kScanSeconds) + " seconds; the drives it would find are not listed.";
+        return;
+      }
+      usleep(10000);
+    }
+  }
+
+  // libburn refuses every drive operation while a scan is not collected, this writer's or one
+  // another writer left: false, saying so, when none can be collected within the bound.
+  bool ScanCollected() {
+    WaitForScan();
+    bool clear = !m_scanning;
+    if (clear) {
+      SScanSlot& slot = ScanSlot();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kScanSeconds);
+      std::unique_lock guard(slot.lock);
+      while (slot.running && std::chrono::steady_clock::now() < deadline) {
+        PollScan(slot);
+        if (!slot.running) break;
+        guard.unlock();
+        usleep(10000);
+        guard.lock();
+      }
+      clear = !slot.running;
+    }
+    if (!clear) m_error = "The search for CD/DVD drives has not ended yet; please try again.";
+    return clear;
+  }
+
+  // A scan that ended is collected (never started), so that libburn takes the next calls.
+  static void CollectEndedScan() {
+    SScanSlot& slot = ScanSlot();
+    std::lock_guard guard(slot.lock);
+    if (slot.running) PollScan(slot);
   }
 
   void ReleaseDrive() {
@@ -919,6 +1149,8 @@ class CLibburnDiscWriter : public IDiscWriter {
     if (m_session) burn_session_free(m_session);
     if (m_track) burn_track_free(m_track);
     if (m_fifo) burn_source_free(m_fifo);
+    if (m_fed) burn_source_free(m_fed);
+    m_fed = nullptr;
     m_opts = nullptr;
     m_disc = nullptr;
     m_session = nullptr;
@@ -931,6 +1163,12 @@ class CLibburnDiscWriter : public IDiscWriter {
   void Poll() {
     if (!m_busy || !m_drive) {
       m_timer.Stop();
+      return;
+    }
+    if (m_verify.valid()) {
+      if (m_verify.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      const std::string problem = m_verify.get();
+      EndWrite(problem.empty(), problem);
       return;
     }
     burn_progress progress{};
@@ -983,19 +1221,62 @@ class CLibburnDiscWriter : public IDiscWriter {
       default:
         return;
     }
+    // A write libburn refused or cut short can end "well": success needs every byte of the
+    // image taken, and a pseudo-drive's file that reads back as written.
+    const bool well = burn_drive_wrote_well(m_drive) != 0;
+    off_t fed = 0;
+    std::uint64_t hash = kHashStart;
+    if (m_fed) {
+      auto* d = static_cast<SFedData*>(m_fed->data);
+      std::lock_guard guard(d->lock);
+      fed = d->bytes;
+      hash = d->hash;
+    }
+    FreeWrite();
+    if (m_abort) {
+      EndWrite(false, "");
+      return;
+    }
+    if (!well) {
+      EndWrite(false, m_lastLibraryError.empty() ? "The disc write failed." : m_lastLibraryError);
+      return;
+    }
+    if (fed < m_imageBytes || m_imageBytes <= 0) {
+      EndWrite(false, m_lastLibraryError.empty()
+                          ? "The disc write ended after " + std::to_string(fed / kBlock) + " of its " +
+                                std::to_string(m_trackBlocks) + " blocks."
+                          : m_lastLibraryError);
+      return;
+    }
+    // A file of its own (role 2) reads back; a real drive has written what it was given when
+    // libburn says so, and a device that takes data only (roles 3, 5) cannot be read.
+    char address[BURN_DRIVE_ADR_LEN] = "";
+    const int role = burn_drive_get_drive_role(m_drive);
+    if (role != 2 || burn_drive_d_get_adr(m_drive, address) <= 0) {
+      EndWrite(true, "");
+      return;
+    }
+    std::string path = address;
+    if (path.rfind("stdio:", 0) == 0) path.erase(0, 6);
+    m_stopVerify = false;
+    m_verify = std::async(std::launch::async, [path, fed, hash, this] {
+      return ReadBack(path, fed, hash, m_stopVerify);
+    });
+  }
+
+  // The end of a disc write: its event, and the writer free for the next.
+  void EndWrite(bool ok, const std::string& problem) {
     m_timer.Stop();
     m_busy = false;
-    const bool well = burn_drive_wrote_well(m_drive) != 0;
-    FreeWrite();
     if (!m_events) return;
     if (m_abort) {
       m_events->OnWriteCancelled();
-    } else if (well) {
+    } else if (ok) {
       if (!m_trackStarted) m_events->OnTrackProgress(1, 0, m_trackBlocks);
       if (m_trackBlocks > 0) m_events->OnTrackProgress(1, m_trackBlocks, m_trackBlocks);
       m_events->OnWriteCompleted();
     } else {
-      m_error = m_lastLibraryError.empty() ? "The disc write failed." : m_lastLibraryError;
+      m_error = problem;
       m_events->OnWriteError(2, 0, m_error, "");
     }
   }
@@ -1018,7 +1299,15 @@ class CLibburnDiscWriter : public IDiscWriter {
   long m_bufferLevel = -1;
   long m_trackBlocks = 0;
   std::unique_ptr<CIsoSource> m_iso;
+  off_t m_imageBytes = 0;
+  burn::burn_source* m_fed = nullptr;
   burn::burn_source* m_fifo = nullptr;
+  std::future<std::string> m_verify;
+  std::atomic<bool> m_stopVerify{false};
+  bool m_scanning = false, m_scanGaveUp = false;
+  unsigned long m_scanWanted = 0;
+  std::chrono::steady_clock::time_point m_scanStart;
+  std::string m_scanError;
   burn_disc* m_disc = nullptr;
   burn_session* m_session = nullptr;
   burn_track* m_track = nullptr;

@@ -114,6 +114,9 @@ class IDiscWriter {
   virtual std::string GetDriveVendor(long index) = 0;
   virtual std::string GetDriveProduct(long index) = 0;
   virtual bool CanWrite(long index) = 0;
+  // Why the drive list lacks the drives of this computer (the search failed or did not end in
+  // time); empty when it holds them. The list waits for the search when first asked.
+  virtual std::string GetDriveScanError() { return {}; }
   // Makes the drive the current one (grabs it); false when it cannot be used.
   virtual bool SelectDrive(long index) = 0;
   virtual bool ReleaseAfterWrite(bool eject) = 0;
@@ -140,7 +143,9 @@ class IDiscWriter {
   // mode a new file of the user gets (0666 less the umask); a failed or cancelled image
   // leaves no file, and an older file at the path stays until the new one is whole.
   [[nodiscard]] virtual bool WriteIsoImage(const std::string& path) = 0;
-  // Starts writing the layout to the current drive; the events report the rest.
+  // Starts writing the layout to the current drive; the events report the rest. The write
+  // completes (event 13) only once the drive took every block, and a pseudo-drive's file reads
+  // back as written; otherwise event 18 says why.
   [[nodiscard]] virtual bool StartWrite() = 0;
   [[nodiscard]] virtual bool Erase(bool fast) = 0;
   // Stops a running write (event 12 follows) or ISO image.
@@ -155,7 +160,8 @@ class IDiscWriter {
 };
 
 // The writer over libburn and libisofs. The extra addresses are offered after the scanned
-// drives (tests give "stdio:" files); scanDrives false lists only them.
+// drives (tests give "stdio:" files); scanDrives false lists only them. The scan starts here
+// and runs on while the caller goes on.
 std::unique_ptr<IDiscWriter> CreateDiscWriter(const std::vector<std::string>& extraAddresses = {},
                                               bool scanDrives = true);
 

@@ -20,12 +20,26 @@ bool SameAsciiNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// A group or entry name as the file writes it: a backslash quotes the next character.
+// A group or entry name as the file writes it: a backslash quotes the next character, and the
+// store's own escapes of '%', '/' and '@' stand for those characters.
 std::string UnquoteName(const std::string& s) {
-  std::string out;
+  std::string quoted;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\\' && i + 1 < s.size()) ++i;
-    out += s[i];
+    quoted += s[i];
+  }
+  std::string out;
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] == '%' && i + 2 < quoted.size()) {
+      const std::string hex = quoted.substr(i + 1, 2);
+      const char c = hex == "25" ? '%' : (hex == "2F" || hex == "2f") ? '/' : hex == "40" ? '@' : 0;
+      if (c) {
+        out += c;
+        i += 2;
+        continue;
+      }
+    }
+    out += quoted[i];
   }
   return out;
 }
@@ -56,6 +70,12 @@ std::string Trim(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+// Leading blanks only: the store keeps a value's trailing blanks as they are.
+std::string TrimLeft(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : s.substr(first);
+}
+
 // The first unquoted occurrence of c, or npos.
 size_t FindUnquoted(const std::string& s, char c) {
   for (size_t i = 0; i < s.size(); ++i) {
@@ -73,19 +93,24 @@ bool ReadRawValue(const std::string& section, const std::string& entry, std::str
   std::ifstream in(registry::StoreFolder() + "/profile.ini", std::ios::binary);
   if (!in) return false;
   std::string line, group;
+  // The default value of a key is stored under "@"; a name holding '@' is stored escaped.
+  const bool wantsDefault = entry.empty();
   while (std::getline(in, line)) {
-    line = Trim(line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = TrimLeft(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
+      line = Trim(line);
       const size_t close = FindUnquoted(line, ']');
       group = UnquoteName(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
       continue;
     }
     const size_t eq = FindUnquoted(line, '=');
-    if (eq == std::string::npos || !SameAsciiNoCase(group, section) ||
-        !SameAsciiNoCase(UnquoteName(Trim(line.substr(0, eq))), entry))
+    if (eq == std::string::npos || !SameAsciiNoCase(group, section)) continue;
+    const std::string stored = Trim(line.substr(0, eq));
+    if (wantsDefault ? stored != "@" : stored == "@" || !SameAsciiNoCase(UnquoteName(stored), entry))
       continue;
-    out = UnquoteValue(Trim(line.substr(eq + 1)));
+    out = UnquoteValue(TrimLeft(line.substr(eq + 1)));
     return true;
   }
   return false;

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <wx/debug.h>
 #include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -120,12 +121,25 @@ std::map<std::string, std::unique_ptr<wxFileConfig>> g_stores;
 int g_batchDepth = 0;
 std::set<std::string> g_unflushed;
 
+// A line without a name ("=x", as a hand edit may leave) trips an assertion of the toolkit's
+// reader, which reads it and the rest of the file well all the same: while a file is read that
+// one assertion is let pass; every other goes to the handler there was.
+wxAssertHandler_t g_outerAssertHandler = nullptr;
+
+void PassEntryWithoutName(const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+  if (func == "wxFileConfigEntry" && cond == "!strName.empty()") return;
+  if (g_outerAssertHandler) g_outerAssertHandler(file, line, func, cond, msg);
+}
+
 wxFileConfig& Store(const std::string& file) {
   auto& slot = g_stores[file];
   if (!slot) {
     wxFileName::Mkdir(ToWx(file.substr(0, file.rfind('/'))), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    g_outerAssertHandler = wxSetAssertHandler(PassEntryWithoutName);
     slot = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, ToWx(file), wxEmptyString,
                                           wxCONFIG_USE_LOCAL_FILE);
+    wxSetAssertHandler(g_outerAssertHandler);
     slot->SetExpandEnvVars(false);
     slot->SetUmask(077);
   }
@@ -137,14 +151,14 @@ bool GroupExists(wxFileConfig& cfg, const Location& loc) {
   return loc.group == "/" || loc.profileParent || cfg.HasGroup(loc.group);
 }
 
-// Entry names of a group, as stored (escaped), the key marker left out.
+// Entry names of a group, as stored (escaped), the key marker and lines without a name left out.
 std::vector<wxString> RawEntries(wxFileConfig& cfg, const wxString& group) {
   std::vector<wxString> names;
   cfg.SetPath(group);
   wxString name;
   long cookie = 0;
   for (bool more = cfg.GetFirstEntry(name, cookie); more; more = cfg.GetNextEntry(name, cookie)) {
-    if (name != kKeyMarker) names.push_back(name);
+    if (name != kKeyMarker && !name.empty()) names.push_back(name);
   }
   cfg.SetPath("/");
   return names;
@@ -274,6 +288,17 @@ wxString StoredName(const std::string& name) {
   return name.empty() ? kDefaultName : ToWx(Escape(name, true));
 }
 
+// The path of a value as the file holds it: escaped as the store writes it, or with a raw '@' as
+// a file written by hand or by an older store has it (listed under that name, so found by it).
+wxString ValuePath(wxFileConfig& cfg, const Location& loc, const std::string& name) {
+  const wxString path = EntryPath(loc, StoredName(name));
+  if (name.empty() || cfg.HasEntry(path)) return path;
+  const wxString raw = ToWx(Escape(name, false));
+  if (raw == kDefaultName || raw == StoredName(name)) return path;
+  const wxString rawPath = EntryPath(loc, raw);
+  return cfg.HasEntry(rawPath) ? rawPath : path;
+}
+
 }  // namespace
 
 Value Value::FromString(std::string s, uint32_t type) {
@@ -355,7 +380,7 @@ bool DeleteValue(int hive, const std::string& key, const std::string& name) {
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   if (!GroupExists(cfg, loc)) return false;
-  const wxString path = EntryPath(loc, StoredName(name));
+  const wxString path = ValuePath(cfg, loc, name);
   if (!cfg.HasEntry(path)) return false;
   if (!cfg.DeleteEntry(path, false)) return false;
   KeepKey(cfg, loc.group);
@@ -394,7 +419,7 @@ std::optional<Value> GetValue(int hive, const std::string& key, const std::strin
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   if (!GroupExists(cfg, loc)) return std::nullopt;
-  const wxString path = EntryPath(loc, StoredName(name));
+  const wxString path = ValuePath(cfg, loc, name);
   if (!cfg.HasEntry(path)) return std::nullopt;
   wxString raw;
   cfg.Read(path, &raw);
@@ -408,7 +433,7 @@ bool SetValue(int hive, const std::string& key, const std::string& name, const V
   std::lock_guard lock(g_mutex);
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
-  const wxString path = EntryPath(loc, StoredName(name));
+  const wxString path = ValuePath(cfg, loc, name);
   const wxString encoded = Encode(value);
   // A value set to what it already is leaves the file alone: the start sets several.
   wxString stored;

@@ -6,12 +6,14 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -363,6 +365,60 @@ void Reader::Close() {
   m_entries.clear();
 }
 
+namespace {
+
+std::uint32_t Le32(const unsigned char* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+
+std::uint64_t Le64(const unsigned char* p) { return Le32(p) | std::uint64_t(Le32(p + 4)) << 32; }
+
+// The bytes before the archive in a file that has some (a self-extractor's stub), found as unzip
+// and 7z find them: where the end record says the directory (or the zip64 end record) starts,
+// against where it stands before the end record. 0 when there is none or the file is no zip.
+std::uint64_t ArchivePrefix(const std::string& path, std::uint64_t& fileSize) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  struct stat st {};
+  if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 22)
+    return 0;
+  fileSize = std::uint64_t(st.st_size);
+  // The end record (22 bytes and a comment of up to 65535) with the zip64 locator and end
+  // record before it.
+  const std::uint64_t tail = std::min<std::uint64_t>(fileSize, 22 + 65535 + 20 + 56);
+  std::vector<unsigned char> b(tail);
+  if (fseeko(f.get(), off_t(fileSize - tail), SEEK_SET) != 0 ||
+      std::fread(b.data(), 1, b.size(), f.get()) != b.size())
+    return 0;
+  const std::uint64_t base = fileSize - tail;
+  for (std::uint64_t i = tail - 22 + 1; i-- > 0;) {
+    const unsigned char* e = b.data() + i;
+    if (std::memcmp(e, "PK\5\6", 4) != 0 || i + 22 + (e[20] | e[21] << 8) > tail) continue;
+    const std::uint32_t cdSize = Le32(e + 12), cdOffset = Le32(e + 16);
+    if (i >= 20 + 56 && std::memcmp(e - 20, "PK\6\7", 4) == 0) {
+      // Zip64: the locator names the zip64 end record, whose usual form is 56 bytes long.
+      const unsigned char* record = e - 20 - 56;
+      const std::uint64_t at = base + i - 20 - 56, claimed = Le64(e - 20 + 8);
+      if (std::memcmp(record, "PK\6\6", 4) != 0 || Le64(record + 4) != 44 || claimed >= at)
+        return 0;
+      return at - claimed;
+    }
+    const std::uint64_t at = base + i;
+    if (std::uint64_t(cdSize) + cdOffset >= at) return 0;
+    const std::uint64_t cdStart = at - cdSize;
+    if (cdSize > 0) {
+      unsigned char sig[4];
+      if (fseeko(f.get(), off_t(cdStart), SEEK_SET) != 0 ||
+          std::fread(sig, 1, 4, f.get()) != 4 || std::memcmp(sig, "PK\1\2", 4) != 0)
+        return 0;
+    }
+    return cdStart - cdOffset;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int Reader::Open(const std::string& path) {
   Close();
   m_errorText.clear();
@@ -371,6 +427,22 @@ int Reader::Open(const std::string& path) {
   // Without ZIP_CHECKCONS: libzip 1.7.3 takes a member's data descriptor for a header that
   // disagrees with the directory. Data are still checked by their CRC (or MAC) as they are read.
   m_za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+  if (!m_za && (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)) {
+    // libzip takes the offsets as counted from the file's start; an archive with bytes before
+    // it is read as the window that starts after them.
+    std::uint64_t size = 0;
+    if (const std::uint64_t prefix = ArchivePrefix(path, size); prefix > 0) {
+      zip_error_t error;
+      zip_error_init(&error);
+      zip_source_t* src =
+          zip_source_file_create(path.c_str(), prefix, zip_int64_t(size - prefix), &error);
+      if (src) {
+        m_za = zip_open_from_source(src, ZIP_RDONLY, &error);
+        if (!m_za) zip_source_free(src);
+      }
+      zip_error_fini(&error);
+    }
+  }
   if (!m_za) {
     m_errorText = OpenErrorText(err);
     return MapLibzipError(err, false);

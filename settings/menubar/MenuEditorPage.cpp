@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/MenuIds.h"
 #include "objects/ObjectClipboard.h"
 #include "platform/framework/Prompt.h"
 #include "settings/menubar/MenuItemDlg.h"
@@ -134,9 +135,6 @@ CMenuEditorPage::CMenuEditorPage(wxWindow* parent, CMenuItemList items, bool men
       wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemLeft(); }, IDC_LEFT);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { MoveItemRight(); }, IDC_RIGHT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, ID_MENU_CUT,
-      ID_MENU_PROPERTIES);
 
   Rebuild();
   UpdateControls();
@@ -489,7 +487,9 @@ void CMenuEditorPage::ShowContextMenu(const wxPoint& point) {
       menu.AppendSeparator();
       continue;
     }
-    menu.Append(id, text)->Enable(IsCommandEnabled(id));
+    menu.Append(ToWxId(id), text)->Enable(IsCommandEnabled(id));
   }
-  m_tree->PopupMenu(&menu, point);
+  // The command runs once the menu has closed: Add and Properties open a dialog of their own.
+  const int chosen = m_tree->GetPopupMenuSelectionFromUser(menu, point);
+  if (chosen != wxID_NONE) RunCommand(FromWxId(chosen));
 }

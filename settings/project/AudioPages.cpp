@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "document/DesignDoc.h"
+#include "foundation/MenuIds.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "settings/project/ProjectSheets.h"
@@ -104,23 +105,28 @@ CProjPropBGAudioPg::CProjPropBGAudioPg(wxWindow* parent, CResourceCopyLog& copie
   m_list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& e) {
     if (e.GetKeyCode() == WXK_DELETE) DeleteSelected(true);
   });
+  // Escape during a drag drops nothing.
+  m_list->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (m_bDragging && e.GetKeyCode() == WXK_ESCAPE) return StopDragging();
+    e.Skip();
+  });
   m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
     wxMenu menu;
-    menu.Append(kAddItemsCommand, "&Add Items...");
-    menu.Append(kDeleteItemsCommand, "&Delete Items");
-    menu.Enable(kDeleteItemsCommand, !SelectedRows().empty());
-    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    menu.Append(ToWxId(kAddItemsCommand), "&Add Items...");
+    menu.Append(ToWxId(kDeleteItemsCommand), "&Delete Items");
+    menu.Enable(ToWxId(kDeleteItemsCommand), !SelectedRows().empty());
+    const int chosen = FromWxId(GetPopupMenuSelectionFromUser(menu));
     if (chosen == kAddItemsCommand) AddTracks();
     if (chosen == kDeleteItemsCommand) DeleteSelected(false);
   });
   m_list->Bind(wxEVT_LIST_BEGIN_DRAG, &CProjPropBGAudioPg::OnBeginDrag, this);
   Bind(wxEVT_MOTION, &CProjPropBGAudioPg::OnDragMotion, this);
   Bind(wxEVT_LEFT_UP, &CProjPropBGAudioPg::OnDragEnd, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bDragging = false; });
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { StopDragging(); });
 }
 
 CProjPropBGAudioPg::~CProjPropBGAudioPg() {
-  if (HasCapture()) ReleaseMouse();
+  StopDragging();
   platform::profile::RememberInt("BGMusicCols", "0", m_list->GetColumnWidth(0));
   platform::profile::RememberInt("BGMusicCols", "1", m_list->GetColumnWidth(1));
   Stop();
@@ -285,7 +291,16 @@ void CProjPropBGAudioPg::OnBeginDrag(wxListEvent&) {
   m_bDragging = true;
   m_nDropRow = -1;
   SetCursor(wxCursor(wxCURSOR_HAND));
-  CaptureMouse();
+  if (!HasCapture()) CaptureMouse();
+}
+
+void CProjPropBGAudioPg::StopDragging() {
+  if (HasCapture()) ReleaseMouse();
+  if (!m_bDragging) return;
+  m_bDragging = false;
+  SetCursor(wxNullCursor);
+  if (m_nDropRow >= 0 && m_nDropRow < m_list->GetItemCount())
+    m_list->SetItemState(m_nDropRow, 0, wxLIST_STATE_DROPHILITED);
 }
 
 void CProjPropBGAudioPg::OnDragMotion(wxMouseEvent& e) {
@@ -305,11 +320,7 @@ void CProjPropBGAudioPg::OnDragMotion(wxMouseEvent& e) {
 
 void CProjPropBGAudioPg::OnDragEnd(wxMouseEvent& e) {
   if (!m_bDragging) return e.Skip();
-  m_bDragging = false;
-  if (HasCapture()) ReleaseMouse();
-  SetCursor(wxNullCursor);
-  if (m_nDropRow >= 0 && m_nDropRow < m_list->GetItemCount())
-    m_list->SetItemState(m_nDropRow, 0, wxLIST_STATE_DROPHILITED);
+  StopDragging();
   const wxPoint screen = ClientToScreen(e.GetPosition());
   if (m_list->GetScreenRect().Contains(screen)) DropSelectedOn(m_nDropRow);
 }

@@ -182,6 +182,8 @@ class CProjPropBGAudioPg : public CProjectSettingsPage {
   void OnBeginDrag(wxListEvent& e);
   void OnDragMotion(wxMouseEvent& e);
   void OnDragEnd(wxMouseEvent& e);
+  // Ends a drag without a drop: the capture, the cursor and the drop highlight go.
+  void StopDragging();
   int RowAt(const wxPoint& screen) const;
 
   CResourceCopyLog& m_copies;

@@ -201,6 +201,27 @@ TEST_F(DocumentOpener, DocumentGoesToTheDesktopAsOneArgument) {
   EXPECT_EQ(g_shown[0].first.rfind("Failed to open Quick Start guide:\r\n\r\nWindows cannot find", 0), 0u);
 }
 
+TEST_F(DocumentOpener, NoProgramNamesTheFileAndItsTypeAndThePdfViewerOnlyForAPdf) {
+  exitCode = 3;
+  const struct {
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"Guide.PDF", CShellDocumentOpener::ErrorText(31)},
+      {"notes.xyz", "No program on this system opens \"notes.xyz\" (XYZ file)."},
+      {"archive.tar.kwq", "No program on this system opens \"archive.tar.kwq\" (KWQ file)."},
+      {"README", "No program on this system opens \"README\" (file without a type)."},
+      {".hidden", "No program on this system opens \".hidden\" (file without a type)."},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.path + "/" + c.name;
+    std::ofstream(path) << "x";
+    CShellDocumentOpener opener;
+    EXPECT_FALSE(opener.Open(path, "file", nullptr, false));
+    EXPECT_EQ(opener.GetLastError(), c.expected) << c.name;
+  }
+}
+
 TEST_F(DocumentOpener, ExecutablesAreNeverRun) {
   const std::string script = dir.path + "/guide.pdf";
   std::ofstream(script) << "#!/bin/sh\n";

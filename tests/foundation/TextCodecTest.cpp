@@ -29,12 +29,18 @@ TEST(TextCodec, ValidUtf8IsKeptAndAnythingElseIsDecodedAsAWhole) {
       {"overlong slash", "\xC0\xAF", "\xC3\x80\xC2\xAF", 1252},
       {"encoded surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC", 1252},
       {"truncated sequence", "a\xE6\x97", "a\xC3\xA6\xE2\x80\x94", 1252},
+      // A byte-order mark is a mark: the bytes after it are decoded, the mark stays as it was.
+      {"mark, utf-8", "\xEF\xBB\xBF<a>\xC3\xA9</a>", "\xEF\xBB\xBF<a>\xC3\xA9</a>", kUtf8CodePage},
+      {"mark, 1252", "\xEF\xBB\xBF<a>\xE9</a>", "\xEF\xBB\xBF<a>\xC3\xA9</a>", 1252},
   };
   for (const Case& c : cases) {
     std::string text = c.in;
     EXPECT_EQ(DecodeFileText(text, 1252), c.codePage) << c.name;
     EXPECT_EQ(text, c.out) << c.name;
     EXPECT_TRUE(IsValidUtf8(text)) << c.name;
+    // And it is written back to the same bytes.
+    ASSERT_TRUE(EncodeFileText(text, c.codePage)) << c.name;
+    EXPECT_EQ(text, c.in) << c.name;
   }
 }
 

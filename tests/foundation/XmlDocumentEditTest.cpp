@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/XmlDocument.h"
+#include "tests/common/PeFixture.h"
 #include "tests/foundation/XmlDocumentTestUtil.h"
 
 namespace {
@@ -454,6 +456,61 @@ TEST_F(XmlDocumentFile, EditsAreWrittenInTheDeclaredEncodingOrAsUtf8WhenItCannot
   ASSERT_TRUE(made.SetDocText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>"));
   ASSERT_TRUE(made.SaveToFile(out));
   EXPECT_EQ(Read(out), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE9</r>");
+}
+
+// What xmllint reads as the text of <r> in a file; nullopt when it refuses the file.
+std::optional<std::string> XmllintText(const std::string& path) {
+  FILE* pipe = popen(("xmllint --xpath 'string(/r)' '" + path + "' 2>/dev/null").c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[256];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (pclose(pipe) != 0) return std::nullopt;
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// A UTF-8 byte-order mark is a mark whatever the declaration says: the text after it reads as
+// xmllint reads it, an unedited save keeps the mark and every byte, and an edited save is a file
+// xmllint reads as the document holds it.
+TEST_F(XmlDocumentFile, AByteOrderMarkIsAMarkUnderEveryDeclaration) {
+  if (!kwtest::HaveTool("xmllint")) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+  const std::string mark = "\xEF\xBB\xBF";
+  const char* declarations[] = {nullptr, "UTF-8", "windows-1252", "ISO-8859-1"};
+  const std::string edit = "\xC3\xA0 la \xC3\xA9t\xC3\xA9";  // every encoding here holds it
+  for (const bool marked : {false, true})
+    for (const char* declared : declarations)
+      for (const bool ascii : {true, false}) {
+        const bool eightBit = declared && std::string(declared) != "UTF-8";
+        std::string bytes = marked ? mark : "";
+        if (declared) bytes += std::string("<?xml version=\"1.0\" encoding=\"") + declared + "\"?>\n";
+        bytes += "<r><a>caf";
+        bytes += ascii ? "e" : eightBit ? "\xE9" : "\xC3\xA9";
+        bytes += "</a><b>x</b></r>\n";
+        const std::string name = std::string(marked ? "mark, " : "no mark, ") +
+                                 (declared ? declared : "no declaration") +
+                                 (ascii ? ", ASCII" : ", not ASCII");
+        const std::string in = Path("in.xml"), out = Path("out.xml");
+        Write(in, bytes);
+        const std::optional<std::string> theirs = XmllintText(in);
+        ASSERT_TRUE(theirs) << name << ": xmllint refuses the fixture";
+
+        CXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFromFile(in)) << name << ": " << doc.GetErrorText();
+        EXPECT_EQ(doc.FindElementData("/r/a") + "x", *theirs) << name;
+        ASSERT_TRUE(doc.SaveToFile(out)) << name;
+        EXPECT_EQ(Read(out), bytes) << name;
+
+        ASSERT_TRUE(doc.FindElement("/r/b"));
+        ASSERT_TRUE(doc.SetElementDataAt(doc.GetCurrentElementIndex(), edit));
+        ASSERT_TRUE(doc.SaveToFile(out)) << name;
+        const std::string written = Read(out);
+        EXPECT_EQ(written.compare(0, mark.size(), mark) == 0, marked) << name;
+        EXPECT_EQ(XmllintText(out), doc.FindElementData("/r/a") + edit) << name;
+        CXmlDocument reread;
+        ASSERT_TRUE(reread.LoadFromFile(out)) << name << ": " << reread.GetErrorText();
+        EXPECT_EQ(reread.FindElementData("/r/b"), edit) << name;
+      }
 }
 
 TEST_F(XmlDocumentFile, EncodingsNoReaderHereTakesAreRefusedByName) {

@@ -152,15 +152,22 @@ TEST(XmlDocumentRead, EntityAndCharacterReferences) {
   }
 }
 
+// Text and CDATA sections read as lxml reads an element's text: joined, with the text around a
+// section kept and a "]]>" split over two sections whole again.
 TEST(XmlDocumentRead, CdataAndMixedContent) {
   struct Case {
     const char* xml;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"<a>\r\n  <![CDATA[x<y &amp;]]>tail</a>", "x<y &amp;"},
+      {"<a>\n  <![CDATA[x<y &amp;]]>tail</a>", "\n  x<y &amp;tail"},
       {"<a><![CDATA[]]></a>", ""},
-      {"<a>t<![CDATA[x]]></a>", "t<![CDATA[x]]>"},
+      {"<a>t<![CDATA[x]]></a>", "tx"},
+      {"<a><![CDATA[one]]]]><![CDATA[>two]]></a>", "one]]>two"},
+      {"<a> <![CDATA[x]]> </a>", " x "},
+      {"<a>&lt;<![CDATA[&lt;]]>&gt;</a>", "<&lt;>"},
+      {"<a><![CDATA[a]]><![CDATA[b]]>c<![CDATA[]]></a>", "abc"},
+      {"<a><![CDATA[<![CDATA[]]></a>", "<![CDATA["},
       {"<a><b>x</b></a>", ""},
       {"<a/>", ""},
       {"<a></a>", ""},

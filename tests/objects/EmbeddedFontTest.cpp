@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include "FontFixtures.h"
@@ -234,6 +235,39 @@ TEST_F(EmbeddedFonts, InstallsMissingFontsPrivatelyAndRemovesThemWithTheirFolder
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_FALSE(kwfonts::IsTrueTypeFaceInstalled("KwPriv Sans"));
   EXPECT_TRUE(kwfonts::IsTrueTypeFaceInstalled("DejaVu Sans"));
+}
+
+// The family of an installed face with CFF outlines, or "" when the machine has none.
+std::string InstalledCffFamily() {
+  if (!FcInit()) return {};
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("CFF"));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::string family;
+  for (int i = 0; set && i < set->nfont && family.empty(); ++i) {
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &s) != FcResultMatch || !s) continue;
+    // Only a family that has no TrueType face at all shows the refusal.
+    if (!kwfonts::IsTrueTypeFaceInstalled(reinterpret_cast<const char*>(s)))
+      family = reinterpret_cast<const char*>(s);
+  }
+  if (set) FcFontSetDestroy(set);
+  return family;
+}
+
+TEST(SystemFonts, OnlyTrueTypeFacesAreFound) {
+  KW_REQUIRE_DEJAVU();
+  kwfonts::SSystemFont font;
+  EXPECT_TRUE(kwfonts::FindFaceFile("DejaVu Sans", 400, false, font));
+  EXPECT_EQ(font.File, dejaVu);
+  EXPECT_EQ(font.Format, "TrueType");
+  const std::string cff = InstalledCffFamily();
+  if (cff.empty()) GTEST_SKIP() << "no face with CFF outlines is installed";
+  EXPECT_FALSE(kwfonts::FindFaceFile(cff, 400, false, font)) << cff;
+  EXPECT_FALSE(kwfonts::FindFaceFileByStyle(cff, "Regular", font)) << cff;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,92 @@ TEST_F(ZipLayer, ArchivesOfOtherMakersReadAsTheirOtherReadersReadThem) {
     }
   }
   EXPECT_EQ(ResultText(kUnsupportedMethod), "Compression method not supported.");
+}
+
+// Bytes before the archive (a self-extractor's stub) are skipped as unzip and 7z skip them: the
+// end record's offsets are taken as counted from the archive's own start.
+TEST_F(ZipLayer, ArchivesWithBytesBeforeThemReadAsUnzipReadsThem) {
+  const bool haveUnzip = std::system("command -v unzip >/dev/null 2>&1") == 0;
+  const bool havePython = std::system("command -v python3 >/dev/null 2>&1") == 0;
+  const bool haveZip = std::system("command -v zip >/dev/null 2>&1") == 0;
+  const std::string text = Random(5000);
+  const std::string plain = (dir / "plain.zip").string();
+  WriteArchive(plain, "dir/member.bin", text);
+  const std::string locked = (dir / "locked.zip").string();
+  {
+    Writer w;
+    ASSERT_EQ(w.Open(locked), kOk);
+    ASSERT_EQ(w.AddBuffer("member.bin", text.data(), text.size(), 5, "pw"), kOk);
+    ASSERT_EQ(w.Commit(), kOk);
+  }
+  // Zip64 end records: python writes them for more than 65535 members.
+  const std::string many = (dir / "many.zip").string();
+  if (havePython) {
+    const std::string script =
+        "import zipfile,sys\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "  z.writestr('dir/member.bin', open(sys.argv[2], 'rb').read())\n"
+        "  for i in range(65536): z.writestr('e%d' % i, '')\n";
+    Write("text.bin", text);
+    ASSERT_EQ(std::system(("python3 -c \"" + script + "\" '" + many + "' '" +
+                           (dir / "text.bin").string() + "'")
+                              .c_str()),
+              0);
+  }
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* name;
+    std::string archive;
+    std::string prefix;
+    const char* member;
+    const char* password;
+    bool adjust;  // offsets rewritten to count from the file's start (zip -A)
+  } cases[] = {
+      {"one byte", plain, "X", "dir/member.bin", "", false},
+      {"a stub of 4 KiB", plain, Random(4096), "dir/member.bin", "", false},
+      {"a stub larger than the end record's search", plain, Random(70000), "dir/member.bin", "",
+       false},
+      {"a stub that holds an end record's signature", plain, "PK\5\6" + Random(300),
+       "dir/member.bin", "", false},
+      {"encrypted member", locked, Random(1000), "member.bin", "pw", false},
+      {"offsets adjusted by zip -A", plain, Random(1000), "dir/member.bin", "", true},
+      {"zip64 end record", many, Random(2000), "dir/member.bin", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.archive == many && !havePython) continue;
+    if (c.adjust && !haveZip) continue;
+    const std::string path = Write("sfx.bin", c.prefix + read(c.archive));
+    if (c.adjust) ASSERT_EQ(std::system(("zip -qA '" + path + "'").c_str()), 0);
+    int rc = -1;
+    EXPECT_TRUE(Member(path, c.member, c.password, &rc) == text);
+    EXPECT_EQ(rc, kOk) << ResultText(rc);
+    if (haveUnzip) {
+      // unzip warns of the extra bytes (status 1) and reads the member all the same.
+      const std::string out = (dir / "unzipped").string();
+      const int status =
+          std::system(("unzip -qq -o " + std::string(*c.password ? "-P pw '" : "'") + path +
+                       "' '" + c.member + "' -d '" + out + "' 2>/dev/null")
+                          .c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1);
+      EXPECT_TRUE(read(out + "/" + c.member) == text) << "unzip reads it otherwise";
+      fs::remove_all(out);
+    }
+    Reader r;
+    ASSERT_EQ(r.Open(path), kOk);
+    for (const Entry& e : r.Entries()) {
+      if (e.name != c.member) continue;
+      const std::string target = (dir / "out.bin").string();
+      EXPECT_EQ(r.ExtractToFile(e.index, target, c.password, {}), kOk);
+      EXPECT_TRUE(read(target) == text);
+    }
+  }
+  // A stub with no archive after it is still no archive.
+  Reader r;
+  EXPECT_EQ(r.Open(Write("junk.zip", Random(3000))), kNotAnArchive);
 }
 
 // An AE-2 member has no CRC: its authentication code is what finds a changed byte.

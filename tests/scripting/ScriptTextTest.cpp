@@ -90,29 +90,33 @@ CCodeTemplate Template(bool wrap, const char* top, const char* bottom = "") {
   return t;
 }
 
-TEST(InsertCodeTemplate, InsertsAboveOrWrapsTheSelectedLines) {
+TEST(InsertCodeTemplate, InsertsAtTheCaretOrWrapsTheSelectedLines) {
   const std::string script = "a = 1\r\nb = 2\r\nc = 3";
   struct Case {
     const char* name;
     CCodeTemplate t;
-    int start, end;
+    int start, column, end;
     bool selection;
     const char* expected;
   } cases[] = {
-      {"non-wrapping, caret mid-line", Template(false, "x()"), 1, 1, false,
+      {"non-wrapping, caret at a line's start", Template(false, "x()"), 1, 0, 1, false,
        "a = 1\r\nx()\r\nb = 2\r\nc = 3"},
-      {"non-wrapping ignores the selection's end", Template(false, "x()"), 0, 2, true,
-       "x()\r\na = 1\r\nb = 2\r\nc = 3"},
-      {"wrapping without selection", Template(true, "for i=1,2 do", "end"), 1, 1, false,
-       "a = 1\r\nfor i=1,2 do\r\nend\r\nb = 2\r\nc = 3"},
-      {"wrapping two lines", Template(true, "for i=1,2 do", "end"), 0, 1, true,
+      {"non-wrapping, caret mid-line", Template(false, "x()"), 1, 5, 1, false,
+       "a = 1\r\nb = 2x()\r\n\r\nc = 3"},
+      {"non-wrapping goes in at the selection's start", Template(false, "x()"), 0, 4, 2, true,
+       "a = x()\r\n1\r\nb = 2\r\nc = 3"},
+      {"wrapping without selection, at the caret", Template(true, "for i=1,2 do", "end"), 1, 0, 1,
+       false, "a = 1\r\nfor i=1,2 do\r\nend\r\nb = 2\r\nc = 3"},
+      {"wrapping without selection, caret mid-line", Template(true, "do", "end"), 0, 2, 0, false,
+       "a do\r\nend\r\n= 1\r\nb = 2\r\nc = 3"},
+      {"wrapping two lines from mid-line", Template(true, "for i=1,2 do", "end"), 0, 2, 1, true,
        "for i=1,2 do\r\na = 1\r\nb = 2\r\nend\r\nc = 3"},
-      {"two-line top shifts the bottom", Template(true, "if x then\r\n-- yes", "end"), 1, 2, true,
-       "a = 1\r\nif x then\r\n-- yes\r\nb = 2\r\nc = 3\r\nend"},
+      {"two-line top shifts the bottom", Template(true, "if x then\r\n-- yes", "end"), 1, 0, 2,
+       true, "a = 1\r\nif x then\r\n-- yes\r\nb = 2\r\nc = 3\r\nend"},
   };
   for (const Case& c : cases) {
     CStringCodeText text(script);
-    InsertCodeTemplate(text, c.t, c.start, c.end, c.selection);
+    InsertCodeTemplate(text, c.t, c.start, c.column, c.end, c.selection);
     EXPECT_EQ(text.Text(), c.expected) << c.name;
   }
 }
@@ -141,7 +145,7 @@ TEST(InsertCodeTemplate, EdgesOfTheScript) {
   };
   for (const Case& c : cases) {
     CStringCodeText text(c.script);
-    InsertCodeTemplate(text, c.t, c.start, c.end, c.selection);
+    InsertCodeTemplate(text, c.t, c.start, 0, c.end, c.selection);
     EXPECT_EQ(text.Text(), c.expected) << c.name;
   }
 }
@@ -209,7 +213,7 @@ TEST_F(CodeTemplateListTest, ShippedTemplatesLoadAndCompile) {
   for (size_t i = 0; i < list.GetCount(); ++i) {
     const CCodeTemplate& t = list.GetAt(i);
     CStringCodeText text("x = 1");
-    InsertCodeTemplate(text, t, 0, 0, true);
+    InsertCodeTemplate(text, t, 0, 0, 0, true);
     EXPECT_TRUE(CheckLuaSyntax(text.Text()).ok) << t.Name << ":\n" << text.Text();
   }
 }

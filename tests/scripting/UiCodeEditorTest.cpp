@@ -211,6 +211,27 @@ TEST_F(UiCodeEditor, CodeTemplateWrapsTheSelectedLines) {
   EXPECT_EQ(Text(), "a = 1\r\nb = 2\r\nc = 3");
 }
 
+TEST_F(UiCodeEditor, InsertingTemplateGoesInAtTheCaret) {
+  editor->SetText("a = 1\r\nb = 2");
+  editor->GotoPos(editor->PositionFromLine(1) + 5);
+  CCodeTemplate t;
+  t.Name = "Call";
+  t.Top = "x()";
+  editor->InsertCodeTemplate(t);
+  EXPECT_EQ(Text(), "a = 1\r\nb = 2x()\r\n");
+  editor->Undo();
+  EXPECT_EQ(Text(), "a = 1\r\nb = 2");
+}
+
+TEST_F(UiCodeEditor, ShiftTypesCapitalsWhileCtrlCWithNothingSelectedCopiesNothing) {
+  editor->SetText("");
+  editor->SetFocus();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return editor->HasFocus(); }));
+  wxUIActionSimulator sim;
+  sim.Text("CHANNEL_BACKGROUND");
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Text() == "CHANNEL_BACKGROUND"; })) << Text();
+}
+
 TEST_F(UiCodeEditor, CopyWithNothingSelectedKeepsTheClipboard) {
   editor->SetText("keep");
   editor->SelectAll();

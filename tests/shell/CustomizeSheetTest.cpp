@@ -72,6 +72,14 @@ TEST_F(ShortcutEditing, CategoriesFollowTheMenusAndEndWithEveryCommand) {
   ASSERT_EQ(categories.size(), MainMenuDef().size() + 1);
   EXPECT_EQ(categories.front().title, "File");
   EXPECT_EQ(categories.back().title, "All Commands");
+  // Commands that no menu carries get their keys here alone.
+  const std::vector<int>& every = categories.back().commands;
+  for (int id : {int(cmd::kActionsReport), int(cmd::kErrorReportTest)})
+    EXPECT_NE(std::find(every.begin(), every.end(), id), every.end()) << id;
+  CShortcutEditor editor;
+  ASSERT_TRUE(editor.Assign(cmd::kActionsReport, "Ctrl+Shift+F11"));
+  editor.Apply();
+  EXPECT_EQ(FindKeyCommand(WXK_F11, wxMOD_CONTROL | wxMOD_SHIFT), cmd::kActionsReport);
   for (const auto& c : categories)
     for (int id : c.commands) {
       const CCommandEntry* e = FindCommand(id);

@@ -208,6 +208,28 @@ TEST_F(WelcomeDialog, ShownFromAMainWindowHandlerLeavesItsHandlersWhole) {
   frame->Destroy();
 }
 
+TEST(SplashWindow, StepsAsideWhileADialogOfTheStartIsUp) {
+  KW_REQUIRE_DISPLAY();
+  SetInstallFolder(KW_APP_DIR);
+  auto* splash = new CSplashWnd(nullptr, 0, "6.0.0.0");
+  splash->Show();
+  wxDialog note(nullptr, wxID_ANY, "Missing Components");
+  bool hiddenWhileUp = false;
+  note.Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
+    if (!e.IsShown()) return;
+    hiddenWhileUp = !splash->IsShown();
+    note.CallAfter([&] { note.EndModal(wxID_OK); });
+  });
+  note.ShowModal();
+  EXPECT_TRUE(hiddenWhileUp);
+  EXPECT_TRUE(splash->IsShown()) << "back once the note is closed";
+  splash->Destroy();
+  // Gone with its splash, the hook no longer touches it.
+  wxDialog later(nullptr, wxID_ANY, "later");
+  later.CallAfter([&] { later.EndModal(wxID_OK); });
+  later.ShowModal();
+}
+
 TEST(SplashWindow, PictureFromTheDataFolderAndClickRules) {
   KW_REQUIRE_DISPLAY();
   SetInstallFolder(KW_APP_DIR);
