@@ -180,13 +180,21 @@ int CBuildStartPropPage::OnWizardNext() {
   c.writerReady = m_sheet.Engine().m_bWriterReady != 0;
   if (m_nChoice == 0) {
     platform::IDiscWriter* writer = m_sheet.Engine().GetDiscWriter();
-    for (long i = 0; writer && i < writer->GetDriveCount(); ++i)
-      if (writer->CanWrite(i)) ++c.writableDrives;
+    std::string scanError;
+    {
+      // The list waits for the search for drives, which began as the wizard opened.
+      wxBusyCursor wait;
+      for (long i = 0; writer && i < writer->GetDriveCount(); ++i)
+        if (writer->CanWrite(i)) ++c.writableDrives;
+      if (writer) scanError = writer->GetDriveScanError();
+    }
     if (c.writableDrives == 0) {
-      Ask(this, "Could not locate any CD-R/RW burning drives on this system.", MessageButtons::Ok,
-          MessageIcon::Warning, "No Burners Detected");
+      Ask(this, "Could not locate any CD-R/RW burning drives on this system." +
+                    (scanError.empty() ? std::string() : "\r\n\r\n" + scanError),
+          MessageButtons::Ok, MessageIcon::Warning, "No Burners Detected");
       return -1;
     }
+    if (!scanError.empty()) Ask(this, scanError, MessageButtons::Ok, MessageIcon::Warning, "Build Project");
   }
   return NextPageForChoice(c);
 }

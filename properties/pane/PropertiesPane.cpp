@@ -142,6 +142,10 @@ SPaneItem* CPropertiesPane::ItemOf(const wxPGProperty* property) {
 }
 
 void CPropertiesPane::Refresh() {
+  if (m_refreshHolds > 0) {
+    m_refreshHeld = true;
+    return;
+  }
   const int page = m_doc.GetCurrentPageIndex();
   bool isPage = false;
   const std::vector<std::string> owners = CPaneModel::OwnerNamesFor(m_doc, &isPage);
@@ -164,6 +168,13 @@ void CPropertiesPane::Refresh() {
     Rebuild();
   }
   --m_notifyDisabled;
+}
+
+void CPropertiesPane::EndRefreshHold() {
+  if (--m_refreshHolds > 0 || !m_refreshHeld) return;
+  m_refreshHeld = false;
+  // After the handler that held it has returned: the grid may still be using the row.
+  CallAfter([this] { Refresh(); });
 }
 
 void CPropertiesPane::Rebuild() {
@@ -253,6 +264,7 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
     });
   } else if (type == "font") {
     p = new CPGButtonTextProperty(label, "", false, [this, parent](wxPropertyGrid* grid, wxString& value) {
+      CRefreshHold hold(*this);
       SPaneItem* item = ItemOf(grid->GetSelection());
       if (!item) return false;
       const int ppi = ScreenPixelsPerInch();
@@ -287,6 +299,7 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
     file->Subfolder = hasDef ? def.Subfolder() : "";
     file->SetAction([this, parent, file](wxPropertyGrid*, wxString& value) {
       if (!m_hooks.chooseFile) return false;
+      CRefreshHold hold(*this);
       std::string full, relative;
       if (!m_hooks.chooseFile(parent, file->ResourceType, file->Subfolder, full)) return false;
       if (!m_doc.m_projectResources.AddFileToResources(full, relative)) {
@@ -303,6 +316,7 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
   } else if (type == "multiline_string") {
     p = new CPGButtonTextProperty(label, "", true, [this, parent, label](wxPropertyGrid*, wxString& value) {
       if (!m_hooks.editMultiLineText) return false;
+      CRefreshHold hold(*this);
       std::string text = DisplayToMultiLine(U(value));
       if (!m_hooks.editMultiLineText(parent, U(label), text)) return false;
       value = W(MultiLineToDisplay(text));
@@ -310,6 +324,7 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
     });
   } else if (type == "listbox_items") {
     p = new CPGButtonTextProperty(label, "", false, [this, parent](wxPropertyGrid* grid, wxString& value) {
+      CRefreshHold hold(*this);
       SPaneItem* item = ItemOf(grid->GetSelection());
       if (!item || !m_hooks.editListItems) return false;
       CListBoxItemList items;
@@ -326,9 +341,11 @@ wxPGProperty* CPropertiesPane::CreateProperty(const SPaneItem& item) {
   } else if (type == "tree_items" || type == "event" || type == "quick_script" ||
              type == "transition_settings" || type == "plugin_settings" || type == "plugin_about") {
     p = new CPGButtonTextProperty(label, "", false, [this, parent, type](wxPropertyGrid* grid, wxString&) {
+      CRefreshHold hold(*this);
       SPaneItem* item = ItemOf(grid->GetSelection());
       if (!item) return false;
-      const CPGItemData& r = item->First();
+      // Copied: the editors change the owner, whose rows may be asked to follow meanwhile.
+      const CPGItemData r = item->First();
       const SPropertyOwner owner{m_pageIndex, r.IsObjectItem ? r.OwnerName : std::string()};
       if (type == "tree_items") {
         if (m_hooks.editTreeItems) m_hooks.editTreeItems(parent, owner);
@@ -469,8 +486,9 @@ void CPropertiesPane::OnRightClick(wxPropertyGridEvent& event) {
   std::unique_ptr<wxMenu> menu(file->CreateContextMenu());
   if (!menu) return;
   m_grid->SelectProperty(file, false);
-  // The rows may be rebuilt while the menu is up: the row is found again by its name.
+  // The row is found again by its name once the menu is down.
   const wxString name = file->GetName();
+  CRefreshHold hold(*this);
   const int chosen = trackMenu ? trackMenu(*menu) : m_grid->GetPopupMenuSelectionFromUser(*menu);
   if (chosen == CPGFileProperty::kClearTextId) ChangeRowValue(name, wxString());
 }
@@ -498,9 +516,10 @@ void CPropertiesPane::OnEditorText(wxCommandEvent& event) {
 void CPropertiesPane::OnChanged(wxPropertyGridEvent& event) {
   wxPGProperty* p = event.GetProperty();
   if (!p || p->IsCategory() || m_notifyDisabled > 1) return;
+  CRefreshHold hold(*this);
   SPaneItem* item = ItemOf(p);
   if (!item) return;
-  const std::string& type = item->First().Type;
+  const std::string type = item->First().Type;
   // Font and list items were applied by their buttons.
   if (type == "font" || type == "listbox_items") {
     EndRun();
@@ -515,6 +534,7 @@ void CPropertiesPane::OnChanged(wxPropertyGridEvent& event) {
 void CPropertiesPane::OnCharHook(wxKeyEvent& event) {
   event.Skip();
   if (event.GetKeyCode() != WXK_ESCAPE || !m_runProperty || m_runOriginal.empty()) return;
+  CRefreshHold hold(*this);
   SPaneItem* item = ItemOf(m_runProperty);
   if (!item || item->Records.size() != m_runOriginal.size()) return;
   // The keystrokes were applied as they came: put the values from before the run back, then
@@ -590,9 +610,10 @@ void CPropertiesPane::Redraw(const std::vector<CPGItemData>& records, bool befor
 }
 
 void CPropertiesPane::ApplyText(wxPGProperty* p, const std::string& typed, bool commit) {
+  CRefreshHold hold(*this);
   SPaneItem* item = ItemOf(p);
   if (!item || !m_doc.GetCurrentPage()) return;
-  const std::string& type = item->First().Type;
+  const std::string type = item->First().Type;
   if (EditKindOf(type) == EEditKind::kNone || type == "tree_items" || type == "listbox_items") return;
   if (p != m_runProperty) {
     EndRun();
@@ -646,8 +667,10 @@ void CPropertiesPane::ApplyText(wxPGProperty* p, const std::string& typed, bool 
     // A refused or corrected value shows what the owner keeps.
     if (U(PropertyValueText(p)) != (type == "multiline_string" ? MultiLineToDisplay(item->First().Value) : item->First().Value) &&
         !item->Blank)
-      CallAfter([this, p] {
-        if (SPaneItem* i = ItemOf(p)) ShowValue(p, *i);
+      // By the row's name: the rows may have been rebuilt by then.
+      CallAfter([this, row = p->GetName()] {
+        wxPGProperty* shown = m_grid->GetPropertyByName(row);
+        if (SPaneItem* i = ItemOf(shown)) ShowValue(shown, *i);
       });
   }
   if (refresh) {
@@ -657,6 +680,7 @@ void CPropertiesPane::ApplyText(wxPGProperty* p, const std::string& typed, bool 
 }
 
 void CPropertiesPane::ApplyRecords(SPaneItem& item) {
+  CRefreshHold hold(*this);
   EndRun();
   const bool multi = item.Records.size() > 1;
   if (multi) BeginMultiStep();

@@ -111,6 +111,22 @@ class CPropertiesPane : public wxPanel {
 
   bool Busy() const { return m_notifyDisabled > 0; }
 
+  // The rows are not rebuilt while the pane applies a change or runs an editor of a row: a
+  // page rename rewrites the scripts, which asks for a refresh in the middle of it, and the
+  // items, the records and the grid's row that the change is working on must stay. A refresh
+  // asked for meanwhile follows once the outermost hold ends.
+  class CRefreshHold {
+   public:
+    explicit CRefreshHold(CPropertiesPane& pane) : m_pane(pane) { ++pane.m_refreshHolds; }
+    ~CRefreshHold() { m_pane.EndRefreshHold(); }
+    CRefreshHold(const CRefreshHold&) = delete;
+    CRefreshHold& operator=(const CRefreshHold&) = delete;
+
+   private:
+    CPropertiesPane& m_pane;
+  };
+  void EndRefreshHold();
+
   CDesignDoc& m_doc;
   CPropertyApplier m_applier;
   SPropertyPaneHooks m_hooks;
@@ -119,6 +135,8 @@ class CPropertiesPane : public wxPanel {
   CPaneModel m_model;
   int m_pageIndex = -1;
   int m_notifyDisabled = 0;
+  int m_refreshHolds = 0;
+  bool m_refreshHeld = false;
   // The typing run: the property, the texts from before it, and the multi-selection step.
   wxPGProperty* m_runProperty = nullptr;
   std::vector<std::string> m_runOriginal;

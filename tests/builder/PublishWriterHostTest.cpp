@@ -16,6 +16,7 @@
 #include "builder/PublishWizard.h"
 #include "builder/WriteSpeedDlg.h"
 #include "foundation/BuildLog.h"
+#include "platform/profile/Profile.h"
 #include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
 #include "tests/shell/ScreenGrab.h"
@@ -351,6 +352,54 @@ TEST_F(DiscPageTest, AskedSpeedComesFromTheDialogAndTheDiscIsBurnt) {
   sheet->PressCancel();
   sheet.reset();
   EXPECT_GT(fs::file_size(image), 0u);
+}
+
+TEST_F(DiscPageTest, TheProgramsWriterScansAsTheWizardOpensAndBurnsToTheDriveOfTheSettings) {
+  // The writer the program makes: the drives of this computer, scanned, then those of the
+  // settings.
+  const std::string image = out / "setting.img";
+  ASSERT_TRUE(platform::profile::WriteString("Settings", "DiscWriterExtraDrives", " stdio:" + image + " ;"));
+  CDiscWriterHostWnd::s_makeControl = saved;
+  // Opened and closed at once, as by F7 and Escape: each scan ends behind the sheet that went.
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    sheet = std::make_unique<CBuildPropertySheet>(nullptr, *doc);
+    sheet->Show();
+    ASSERT_TRUE(WaitFor([&] { return sheet->IsShownOnScreen(); }));
+    ASSERT_NE(sheet->GetDiscWriterHost(), nullptr);
+    sheet->PressCancel();
+    sheet.reset();
+  }
+  doc->m_preferences.CDWriteSpeed = -2;  // the fastest, unasked
+  sheet = std::make_unique<CBuildPropertySheet>(nullptr, *doc);
+  sheet->Show();
+  ASSERT_TRUE(WaitFor([&] { return sheet->IsShownOnScreen(); }));
+  auto* cd = dynamic_cast<wxRadioButton*>(sheet->GetPage(0)->FindWindow(CBuildStartPropPage::IDC_CD));
+  ASSERT_NE(cd, nullptr);
+  cd->SetValue(true);
+  sheet->PressNext();
+  ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageCd));
+  auto* drives = dynamic_cast<wxChoice*>(sheet->GetPage(PublishPageIndex(kPageCd))->FindWindow(CBuildToCDPropPage::IDC_DRIVE));
+  ASSERT_NE(drives, nullptr);
+  const std::vector<std::string> entries = Entries(*drives);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back(), "stdio:" + image + ": stdio pseudo drive") << "the setting's drive comes last";
+  // The setting's drive, whatever drives this computer has.
+  drives->SetSelection(int(entries.size()) - 1);
+  wxCommandEvent chosen(wxEVT_CHOICE, drives->GetId());
+  chosen.SetEventObject(drives);
+  chosen.SetInt(drives->GetSelection());
+  drives->GetEventHandler()->ProcessEvent(chosen);
+  sheet->PressNext();
+  ASSERT_TRUE(WaitFor([&] { return sheet->GetActivePage() == PublishPageIndex(kPageFinished); },
+                      std::chrono::seconds(60)));
+  const CPublishEngine& engine = sheet->Engine();
+  EXPECT_EQ(engine.m_strResultTitle, "Build Complete") << engine.m_strResultDetail;
+  EXPECT_EQ(engine.m_strResultMessage, "The burn process completed successfully.");
+  sheet->PressCancel();
+  sheet.reset();
+  ASSERT_TRUE(fs::exists(image));
+  EXPECT_GT(fs::file_size(image), 32u << 10);
 }
 
 }  // namespace
