@@ -279,6 +279,10 @@ TEST_F(UiSweepEdits, APageThatAScriptNamesRenamedInTheExplorer) {
     ExpectRenamed("Setup");
   }
   explorer->trackMenu = nullptr;
+  // The tree shows the new name once, on the page's item, and no item of the old one.
+  EXPECT_TRUE(kwtest::WaitFor(
+      [&] { return tree.FindItem(tree.GetRootItem(), "Setup", kNodePage).IsOk(); }));
+  EXPECT_FALSE(tree.FindItem(tree.GetRootItem(), "Install", kNodePage).IsOk());
 }
 
 }  // namespace

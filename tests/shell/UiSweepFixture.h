@@ -189,27 +189,29 @@ class CSweepWatchdog {
     m_wake.notify_all();
     m_thread.join();
   }
+  // Steps nest (a context menu inside a dialog's command): each Begin and End gives the step
+  // then running ten seconds more.
   void Begin(const std::string& step) {
     std::printf("sweep: %s\n", step.c_str());
     std::fflush(stdout);
     {
       std::lock_guard hold(m_lock);
-      m_step = step;
+      m_steps.push_back(step);
       m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      m_active = true;
     }
     m_wake.notify_all();
   }
   void End() {
     std::lock_guard hold(m_lock);
-    m_active = false;
+    if (!m_steps.empty()) m_steps.pop_back();
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   }
 
  private:
   void Run() {
     std::unique_lock hold(m_lock);
     while (!m_stop) {
-      if (!m_active) {
+      if (m_steps.empty()) {
         m_wake.wait(hold);
         continue;
       }
@@ -217,7 +219,8 @@ class CSweepWatchdog {
         m_wake.wait_until(hold, m_deadline);
         continue;
       }
-      std::fprintf(stderr, "FAILED: %s did not return within 10 seconds\n", m_step.c_str());
+      std::fprintf(stderr, "FAILED: %s did not return within 10 seconds\n",
+                   m_steps.back().c_str());
       std::fflush(stderr);
       std::_Exit(3);
     }
@@ -225,9 +228,8 @@ class CSweepWatchdog {
 
   std::mutex m_lock;
   std::condition_variable m_wake;
-  std::string m_step;
+  std::vector<std::string> m_steps;
   std::chrono::steady_clock::time_point m_deadline;
-  bool m_active = false;
   bool m_stop = false;
   std::thread m_thread;
 };
