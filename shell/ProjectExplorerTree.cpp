@@ -160,6 +160,7 @@ void CKWSProjectExplorerTree::Rebuild() {
   const bool updating = m_bUpdating;
   m_bUpdating = true;
   Freeze();
+  ++m_nItemDeletions;
   DeleteAllItems();
   m_bRestoredSelection = false;
   const SExplorerNode root = BuildProjectNodes(m_doc, Fill());
@@ -211,6 +212,7 @@ void CKWSProjectExplorerTree::RefreshItem(const wxTreeItemId& item) {
   const int selectedKind = selectedBelow ? GetItemKind(selected) : -1;
   SetItemText(item, wxString::FromUTF8(node.label));
   SetItemImage(item, node.image);
+  ++m_nItemDeletions;
   DeleteChildren(item);
   AppendNodes(item, node.children);
   wxTreeItemIdValue cookie;
@@ -488,8 +490,13 @@ void CKWSProjectExplorerTree::OnEndLabelEdit(wxTreeEvent& event) {
   // A cancelled edit reaches the owner with an empty label.
   const std::string text =
       event.IsEditCancelled() ? std::string() : event.GetLabel().ToStdString(wxConvUTF8);
+  const unsigned deletions = m_nItemDeletions;
   const bool accepted = !m_hooks.labelEdited || m_hooks.labelEdited(event.GetItem(), text);
-  if (!accepted && !event.IsEditCancelled()) event.Veto();
+  // The toolkit writes the new label into the edited item once this returns: an owner that
+  // filled the tree again meanwhile (a page rename rewrites the scripts and the tree) has put
+  // the new label in already, and the edited item may be gone.
+  const bool refilled = deletions != m_nItemDeletions;
+  if ((!accepted || refilled) && !event.IsEditCancelled()) event.Veto();
 }
 
 void CKWSProjectExplorerTree::OnSelChanged(wxTreeEvent& event) {

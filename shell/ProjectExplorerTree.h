@@ -151,6 +151,9 @@ class CKWSProjectExplorerTree : public wxTreeCtrl {
   wxTreeItemId m_dragItem;
   // Set while items are filled in or deleted: no state is saved then.
   bool m_bFilling = false;
+  // Counts the times items were deleted, so that a label edit whose owner rebuilt the tree
+  // leaves the gone item alone.
+  unsigned m_nItemDeletions = 0;
   // While a rebuild restores the items' states, the document's pages: each item asks which
   // page it belongs to, and searching the page table for every item of a large project made
   // its open take quadratic time.
