@@ -375,14 +375,14 @@ int Reader::Open(const std::string& path) {
   // disagrees with the directory. Data are still checked by their CRC (or MAC) as they are read.
   // The archive is opened here first, so that a FIFO or a device never holds the open, and
   // libzip reads the file checked through the descriptor's name.
+  // A name that does not exist is libzip's to tell.
   CFileDescriptor fd(OpenRegularFile(path));
-  if (!fd.IsOpen()) {
+  if (!fd.IsOpen() && errno != ENOENT && errno != ENOTDIR) {
     g_lastSystemError = errno;
-    const int code = errno == ENOENT || errno == ENOTDIR ? ZIP_ER_NOENT : ZIP_ER_OPEN;
-    m_errorText = OpenErrorText(code);
-    return MapLibzipError(code, false);
+    m_errorText = OpenErrorText(ZIP_ER_OPEN);
+    return MapLibzipError(ZIP_ER_OPEN, false);
   }
-  m_za = zip_open(DescriptorPath(fd.Get()).c_str(), ZIP_RDONLY, &err);
+  m_za = zip_open(fd.IsOpen() ? DescriptorPath(fd.Get()).c_str() : path.c_str(), ZIP_RDONLY, &err);
   if (!m_za) {
     m_errorText = OpenErrorText(err);
     return MapLibzipError(err, false);
