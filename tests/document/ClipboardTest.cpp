@@ -274,8 +274,8 @@ TEST_F(ClipboardTest, PasteFromAnotherProjectNeverFollowsALinkOutOfIt) {
     const std::string shown = doc->m_projectResources.GetAbsolutePath(pasted.Filename);
     EXPECT_EQ(kwtest::ReadFile(shown) == "inside picture", c.copied) << shown;
     for (const auto& entry : fs::recursive_directory_iterator(projects / "Dst")) {
-      if (entry.is_regular_file())
-        EXPECT_NE(kwtest::ReadFile(entry.path()), "SECRET") << entry.path();
+      if (!entry.is_regular_file()) continue;
+      EXPECT_NE(kwtest::ReadFile(entry.path()), "SECRET") << entry.path();
     }
   }
 }
