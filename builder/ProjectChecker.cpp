@@ -130,8 +130,9 @@ EMediaFault CheckMediaFile(const std::string& fullPath, EMediaKind kind) {
   // What is no regular file (a folder, a FIFO, a device) counts as missing, and is never
   // waited on.
   const int fd = platform::OpenRegularFile(fullPath);
-  if (fd < 0) return errno == EACCES || errno == EPERM || errno == EIO ? EMediaFault::Unreadable
-                                                                      : EMediaFault::Missing;
+  if (fd < 0)
+    return errno == EACCES || errno == EPERM || errno == EIO ? EMediaFault::Unreadable
+                                                             : EMediaFault::Missing;
   std::string head(kSniffBytes, '\0');
   const ssize_t got = ::read(fd, head.data(), head.size());
   ::close(fd);

@@ -78,9 +78,10 @@ bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string
   if (const std::string refusal = FindUncopyableEntry(projectFolder, ExportedNameExclusions());
       !refusal.empty()) {
     m_strLastFileError = refusal;
-    platform::ShowMessageBox("Kivra encountered an error while creating the zip file.\r\n" + refusal,
-                             platform::MessageButtons::Ok, platform::MessageIcon::Warning,
-                             "Warning - Error Creating Zip Archive");
+    platform::ShowMessageBox(
+        "Kivra encountered an error while creating the zip file.\r\n" + refusal,
+        platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+        "Warning - Error Creating Zip Archive");
     m_bExportFailureShown = true;
     return false;
   }

@@ -18,8 +18,8 @@
 #include "foundation/TextCodec.h"
 #include "foundation/TextFile.h"
 #include "foundation/XmlDocument.h"
-#include "platform/framework/Prompt.h"
 #include "platform/file/ReadFile.h"
+#include "platform/framework/Prompt.h"
 
 namespace {
 
@@ -206,7 +206,8 @@ static std::string LoadFailureReason(const std::string& file, const CXmlDocument
   if (FILE* f = platform::OpenRegularFileStream(file)) {
     std::fclose(f);
   } else {
-    return errno == EISDIR || errno == ENXIO ? "It is not a file." : safereplace::ReasonForError(errno);
+    return errno == EISDIR || errno == ENXIO ? "It is not a file."
+                                             : safereplace::ReasonForError(errno);
   }
   // The reader's own reason when it has one without a line (an encoding it does not read).
   if (!doc.GetErrorText().empty()) return doc.GetErrorText() + ".";

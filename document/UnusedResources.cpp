@@ -24,8 +24,8 @@
 #include "objects/KivraVideoObject.h"
 #include "objects/KivraWebObject.h"
 #include "objects/TransitionPlugins.h"
-#include "platform/framework/Prompt.h"
 #include "platform/file/ReadFile.h"
+#include "platform/framework/Prompt.h"
 
 namespace fs = std::filesystem;
 

@@ -608,7 +608,8 @@ CFileCopyJob::SFileResult CFileCopyJob::CopyFileTo(const CFileEntry& source,
   auto refused = [](int error) { return SFileResult{false, error, true}; };
   if (source.m_nAttributes == -1 || src.empty()) return {false, ENOENT, false};
   if (!settings.includeHiddenSystem && IsHiddenOrSystem(src)) return skipped;
-  if (settings.keepLinks && S_ISLNK(source.m_nMode)) return CopyLinkTo(source, dest, settings, steps);
+  if (settings.keepLinks && S_ISLNK(source.m_nMode))
+    return CopyLinkTo(source, dest, settings, steps);
   // The listing's mode, so the copy needs no second look at the source; the user's umask
   // applies as to any new file.
   const mode_t mode = (source.m_nMode & 07777) ? mode_t(source.m_nMode & 07777) : 0666;
@@ -723,8 +724,10 @@ CFileCopyJob::SFileResult CFileCopyJob::CopyLinkTo(const CFileEntry& source,
   if (target.is_absolute() && !settings.sourceFolder.empty()) {
     // Into the source by an absolute name: the same place relative to the link.
     const fs::path normal = target.lexically_normal();
-    const fs::path linkFolder = fs::path(src).parent_path().lexically_relative(settings.sourceFolder);
-    for (const fs::path& root : {fs::path(settings.sourceFolder), fs::weakly_canonical(settings.sourceFolder, ec)}) {
+    const fs::path linkFolder =
+        fs::path(src).parent_path().lexically_relative(settings.sourceFolder);
+    for (const fs::path& root :
+         {fs::path(settings.sourceFolder), fs::weakly_canonical(settings.sourceFolder, ec)}) {
       const fs::path inside = normal.lexically_relative(root);
       if (root.empty() || inside.empty() || *inside.begin() == "..") continue;
       target = inside.lexically_relative(linkFolder);
@@ -784,7 +787,8 @@ std::string FindNotRegularBelow(const std::string& folder, const std::string& re
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      if (std::string found = FindNotRegularBelow(path, rel, excluded); !found.empty()) return found;
+      if (std::string found = FindNotRegularBelow(path, rel, excluded); !found.empty())
+        return found;
     } else if (!S_ISREG(st.st_mode)) {
       return "\"" + rel + "\" is no file but a named pipe, a socket or a device, so it cannot be "
              "copied. Remove it from the project folder.";

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "foundation/XmlDocument.h"
-#include "platform/profile/Profile.h"
 #include "platform/file/ReadFile.h"
+#include "platform/profile/Profile.h"
 
 namespace textcodec {
 

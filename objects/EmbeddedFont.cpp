@@ -14,10 +14,10 @@
 #include "foundation/UnzipJob.h"
 #include "foundation/ZipCompressJob.h"
 #include "objects/EmbeddedFontSystem.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
-#include "platform/file/ReadFile.h"
 
 KW_IMPLEMENT_SERIAL(CQXTTFInfo, 1)
 

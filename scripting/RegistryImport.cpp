@@ -11,8 +11,8 @@
 
 #include "foundation/ScriptString.h"
 #include "foundation/StatusDialog.h"
-#include "platform/profile/Registry.h"
 #include "platform/file/ReadFile.h"
+#include "platform/profile/Registry.h"
 
 namespace {
 

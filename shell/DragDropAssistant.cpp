@@ -28,13 +28,13 @@
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
 #include "objects/KivraWebObject.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "shell/DesignView.h"
 #include "shell/EditCommands.h"
 #include "shell/InsertCommands.h"
 #include "shell/StatusTextPane.h"
-#include "platform/file/ReadFile.h"
 
 using platform::MessageButtons;
 using platform::MessageIcon;
@@ -443,7 +443,8 @@ bool CDragDropAssistant::DropText(bool shift) {
   std::string text;
   {
     // A FIFO or a device never opens, as a folder does not.
-    const platform::CFileDescriptor checked(platform::OpenRegularFile(StoredToNativePath(m_strPath)));
+    const platform::CFileDescriptor checked(
+        platform::OpenRegularFile(StoredToNativePath(m_strPath)));
     std::ifstream in;
     if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
     if (in) {

@@ -27,7 +27,8 @@ int ReadAll(const std::string& path, Buffer& out, std::uint64_t maxBytes) {
       if (done > maxBytes) break;
       out.resize(std::size_t(std::min<std::uint64_t>(maxBytes + 1, out.size() * 2)));
     }
-    const ssize_t n = ::read(fd.Get(), reinterpret_cast<char*>(out.data()) + done, out.size() - done);
+    const ssize_t n =
+        ::read(fd.Get(), reinterpret_cast<char*>(out.data()) + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;

@@ -432,14 +432,14 @@ int Reader::Open(const std::string& path) {
   // disagrees with the directory. Data are still checked by their CRC (or MAC) as they are read.
   // The archive is opened here first, so that a FIFO or a device never holds the open, and
   // libzip reads the file checked through the descriptor's name.
+  // A name that does not exist is libzip's to tell.
   CFileDescriptor fd(OpenRegularFile(path));
-  if (!fd.IsOpen()) {
+  if (!fd.IsOpen() && errno != ENOENT && errno != ENOTDIR) {
     g_lastSystemError = errno;
-    const int code = errno == ENOENT || errno == ENOTDIR ? ZIP_ER_NOENT : ZIP_ER_OPEN;
-    m_errorText = OpenErrorText(code);
-    return MapLibzipError(code, false);
+    m_errorText = OpenErrorText(ZIP_ER_OPEN);
+    return MapLibzipError(ZIP_ER_OPEN, false);
   }
-  const std::string checked = DescriptorPath(fd.Get());
+  const std::string checked = fd.IsOpen() ? DescriptorPath(fd.Get()) : path;
   m_za = zip_open(checked.c_str(), ZIP_RDONLY, &err);
   if (!m_za && (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)) {
     // libzip takes the offsets as counted from the file's start; an archive with bytes before

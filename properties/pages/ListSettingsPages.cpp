@@ -18,6 +18,7 @@
 #include "objects/KivraListBoxObject.h"
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraProgressObject.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Prompt.h"
 #include "properties/pages/InputSettingsPages.h"
 #include "properties/pages/ListItemsGrid.h"
@@ -25,7 +26,6 @@
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"
 #include "properties/pages/SpellCheckEdit.h"
-#include "platform/file/ReadFile.h"
 
 namespace {
 

@@ -162,8 +162,12 @@ TEST_F(OutsideFileKinds, EveryReaderRefusesWhatIsNoRegularFileAsItRefusesAFolder
       job.m_bContinueOnError = 1;
       const bool copyable = regular || kind == Kind::Folder;
       EXPECT_EQ(job.Run(), copyable ? 0 : 5);
-      if (!copyable) EXPECT_NE(job.m_strErrorPath.find("pic.png"), std::string::npos);
-      if (regular) EXPECT_EQ(ReadFile(to + "/Kivra/Images/pic.png"), png);
+      if (!copyable) {
+        EXPECT_NE(job.m_strErrorPath.find("pic.png"), std::string::npos);
+      }
+      if (regular) {
+        EXPECT_EQ(ReadFile(to + "/Kivra/Images/pic.png"), png);
+      }
       fs::remove_all(to);
     }
 

@@ -273,8 +273,10 @@ TEST_F(ClipboardTest, PasteFromAnotherProjectNeverFollowsALinkOutOfIt) {
     const auto& pasted = static_cast<const CKivraImageObject&>(*doc->GetPage(0)->Objects[0]);
     const std::string shown = doc->m_projectResources.GetAbsolutePath(pasted.Filename);
     EXPECT_EQ(kwtest::ReadFile(shown) == "inside picture", c.copied) << shown;
-    for (const auto& entry : fs::recursive_directory_iterator(projects / "Dst"))
-      if (entry.is_regular_file()) EXPECT_NE(kwtest::ReadFile(entry.path()), "SECRET") << entry.path();
+    for (const auto& entry : fs::recursive_directory_iterator(projects / "Dst")) {
+      if (!entry.is_regular_file()) continue;
+      EXPECT_NE(kwtest::ReadFile(entry.path()), "SECRET") << entry.path();
+    }
   }
 }
 

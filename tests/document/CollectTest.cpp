@@ -202,7 +202,7 @@ TEST_F(CollectTest, PluginFailuresLogTheirLinesAndStopTheStep) {
        "",
        {},
        [&] { WriteFile(output + "/SLIDER", "a file"); },
-       "ERROR: Could not copy plugin file: \"" + objects + "/SLIDER/SLIDER.KWO\"",
+       "ERROR: Could not copy plugin file: \"" + objects + "/Slider/Slider.kwo\"",
        1},
       {"an action plug-in that is not installed",
        "",
@@ -332,7 +332,8 @@ TEST_F(CollectTest, DependencyLinksOutOfThePluginFolderAreNeverFollowed) {
       {"a folder link out, named in another case", "EXT\\inner.txt", false,
        "ERROR: " + LinkOutOfFolderSentence("Slider/ext", outside + "/folder"), 1},
       {"a link that leads nowhere", "gone.dat", false,
-       "ERROR: Could not locate plugin file: \"" + install / "Plugins/Objects/Slider/gone.dat\"", 0},
+       "ERROR: Could not locate plugin file: \"" + install / "Plugins/Objects/Slider/gone.dat\"",
+       0},
       {"a link inside", "alias.dat", true, "", 0},
   };
   for (const Case& c : cases) {
@@ -348,7 +349,9 @@ TEST_F(CollectTest, DependencyLinksOutOfThePluginFolderAreNeverFollowed) {
     EXPECT_EQ(errors, c.counted);
     for (const std::string& file : Output())
       EXPECT_NE(ReadFile(output + "/" + file), "SECRET") << file;
-    if (c.copied) EXPECT_EQ(ReadFile(output + "/SLIDER/alias.dat"), "track");
+    if (c.copied) {
+      EXPECT_EQ(ReadFile(output + "/SLIDER/alias.dat"), "track");
+    }
   }
 }
 

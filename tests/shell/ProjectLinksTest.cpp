@@ -95,9 +95,11 @@ class ProjectLinks : public kwtest::TempConfigHome {
     bool dangling;
   };
   std::vector<Link> Links() const {
-    return {{"a file link out", "CD_Root/Kivra/Docs/secret.txt", outside + "/secret.txt", true, false},
+    return {{"a file link out", "CD_Root/Kivra/Docs/secret.txt", outside + "/secret.txt", true,
+             false},
             {"a folder link out", "CD_Root/Kivra/Ext", outside + "/folder", true, false},
-            {"a link that leads nowhere", "CD_Root/Kivra/gone.png", Dir() + "/nowhere.png", false, true},
+            {"a link that leads nowhere", "CD_Root/Kivra/gone.png", Dir() + "/nowhere.png", false,
+             true},
             {"a link inside, by its absolute name", "CD_Root/Kivra/alias.txt",
              folder + "/CD_Root/Kivra/Docs/real.txt", false, false}};
   }
@@ -124,7 +126,8 @@ TEST_F(ProjectLinks, ExportRefusesALinkOutOrNowhereByNameAndPacksALinkInside) {
       const std::string sentence =
           link.out ? LinkOutOfFolderSentence(link.at, link.target)
                    : DanglingLinkSentence(link.at, link.target);
-      EXPECT_NE(prompt.messages[0].text.find(sentence), std::string::npos) << prompt.messages[0].text;
+      EXPECT_NE(prompt.messages[0].text.find(sentence), std::string::npos)
+          << prompt.messages[0].text;
       EXPECT_EQ(doc->GetLastFileError(), sentence);
     } else {
       EXPECT_TRUE(prompt.messages.empty());
