@@ -515,21 +515,16 @@ bool CDesignDoc::OpenOlderOrArchive(const std::string& path, std::string& opened
     std::string name = NameOfPath(path);
     if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
     std::string parent = m_preferences.ProjectBaseFolder;
-    if (!NewProjectServices().RunImportProjectDlg({}, false, name, parent)) {
-      m_bStartupActionPending = 1;
-      Frame().InvalidateMainWindow(true);
-      return true;
-    }
+    // Cancelled or failed, the project that was open comes back (OnOpenDocument).
+    if (!NewProjectServices().RunImportProjectDlg({}, false, name, parent)) return true;
     std::string projectFile;
     if (!UnpackProjectArchive(path, name, parent, projectFile)) {
-      m_bStartupActionPending = 1;
       platform::ShowMessageBox("Failed to import project.", platform::MessageButtons::Ok,
                                platform::MessageIcon::Error, "Operation Failed");
-      Frame().InvalidateMainWindow(true);
       return true;
     }
-    OnOpenDocument(projectFile);
-    result = true;
+    // An unpacked project that does not load says why itself.
+    result = OnOpenDocument(projectFile);
     return true;
   }
   return false;

@@ -101,8 +101,9 @@ TEST_F(DesignDocTest, OnlyTheCurrentFormatIdentifierIsAccepted) {
     } else {
       ASSERT_EQ(prompt.messages.size(), 1u);
       EXPECT_EQ(prompt.messages[0].text, c.message);
-      EXPECT_EQ(doc->GetPathName(), "Untitled");
-      EXPECT_EQ(doc->m_bStartupActionPending, 1);
+      // The project read from the first file stays open.
+      EXPECT_EQ(doc->GetPathName(), path);
+      EXPECT_EQ(doc->GetPageCount(), 1);
     }
   }
 }
@@ -252,8 +253,8 @@ TEST_F(DesignDocTest, PageTableHoldsAtMost2500Pages) {
 
   WriteFile(path, ProjectText(kProjectFormatId, 2501));
   EXPECT_FALSE(doc->OnOpenDocument(path));
-  EXPECT_EQ(doc->GetPageCount(), 2500);  // what was read before the refusal stays
-  EXPECT_EQ(doc->GetPathName(), "Untitled");
+  EXPECT_EQ(doc->GetPageCount(), 2500);  // the project open before the refusal stays
+  EXPECT_EQ(doc->GetPathName(), path);
 
   // Adding to a full table is refused with a message.
   prompt.messages.clear();
