@@ -126,7 +126,8 @@ class CDesignDoc {
   // missing-controls check or sets the autosave timer. Always true.
   virtual bool OnNewDocument();
   // A project another designer has open asks first (read-only, open anyway, or Cancel, which
-  // leaves the open project as it is); the opened project is locked for this designer.
+  // leaves the open project as it is); the opened project is locked for this designer. A load
+  // that fails leaves the open project as it was, then says why.
   virtual bool OnOpenDocument(const std::string& path);
   // SaveProjectXml(path, true), refused for a read-only file or a project opened read-only
   // (never made writable), and asked first when the project's own file changed on disk since
@@ -333,7 +334,7 @@ class CDesignDoc {
   // The question that offers the copy.
   static std::string RecoveryOfferText(const SRecoveryCopy& copy);
   // Opens the project with the copy's content, modified; a copy without its project opens as
-  // an untitled project.
+  // an untitled project. A copy that does not load leaves the open project as it was.
   [[nodiscard]] bool OpenRecoveryCopy(const SRecoveryCopy& copy);
   // The reload's result, or 7 (No) when the user declined.
   int RevertToSaved();

@@ -282,30 +282,36 @@ TEST_F(SaveRoutesInFrame, SecondDesignerIsAskedAndSavesOnlyUnderAnotherName) {
 }
 
 // A designer killed with SIGKILL (or crashed, or without power) a moment after an autosave of
-// unsaved changes: the next start offers that copy, and Yes restores the changes.
-TEST_F(SaveRoutesInFrame, AKilledDesignersNewestAutosaveIsOfferedAtTheNextStart) {
-  KW_REQUIRE_DISPLAY();
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The killed designer's document, without a window.
-    CDesignDoc killed(KW_APP_DIR);
-    bool ok = killed.OnOpenDocument(project);
-    killed.GetPage(1)->Name = "Autosaved";
-    killed.SetModifiedFlag();
-    ok = killed.AutoSave() && ok;
-    if (!ok) ::_exit(1);
-    ::raise(SIGKILL);
-    ::_exit(2);
+// unsaved changes: the next start offers that copy; Yes restores the changes, No lets them go
+// for good.
+class SaveRoutesAfterAKill : public SaveRoutesInFrame {
+ protected:
+  void KillADesignerAfterAnAutosave() {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The killed designer's document, without a window.
+      CDesignDoc killed(KW_APP_DIR);
+      bool ok = killed.OnOpenDocument(project);
+      killed.GetPage(1)->Name = "Autosaved";
+      killed.SetModifiedFlag();
+      ok = killed.AutoSave() && ok;
+      if (!ok) ::_exit(1);
+      ::raise(SIGKILL);
+      ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(fs::exists(project + ".kwlock"));
+    Restart();
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-  ASSERT_TRUE(fs::exists(project + ".kwlock"));
-  Restart();
+};
 
+TEST_F(SaveRoutesAfterAKill, TheNextStartOffersTheNewestAutosaveAndYesRestoresIt) {
+  KW_REQUIRE_DISPLAY();
+  ASSERT_NO_FATAL_FAILURE(KillADesignerAfterAnAutosave());
   prompt.answers = {MessageAnswer::Yes};
-  shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCancelled); };
   ASSERT_TRUE(shell.Start({}));
   ASSERT_TRUE(kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
   ASSERT_FALSE(prompt.messages.empty());
@@ -318,6 +324,21 @@ TEST_F(SaveRoutesInFrame, AKilledDesignersNewestAutosaveIsOfferedAtTheNextStart)
   EXPECT_FALSE(CDesignDoc::FindRecoveryCopy(copy, {project}));
   EXPECT_NE(kwtest::ReadText(project + ".kwlock").find("Process=" + std::to_string(::getpid())),
             std::string::npos);
+}
+
+TEST_F(SaveRoutesAfterAKill, NoAtTheNextStartIsNotAskedAgain) {
+  KW_REQUIRE_DISPLAY();
+  ASSERT_NO_FATAL_FAILURE(KillADesignerAfterAnAutosave());
+  prompt.answers = {MessageAnswer::No};
+  // The project opens from its file, as the command line asks.
+  ASSERT_TRUE(shell.Start({project}));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].caption, "Restore Unsaved Changes");
+  EXPECT_EQ(Doc().GetPage(1)->Name, "Second");
+  EXPECT_FALSE(Doc().IsModified());
+  SRecoveryCopy copy;
+  EXPECT_FALSE(CDesignDoc::FindRecoveryCopy(copy, {project}));
 }
 
 // kws60 itself, as a child process: ended by SIGTERM with unsaved changes it leaves a recovery
