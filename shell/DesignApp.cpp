@@ -176,14 +176,25 @@ CModalDialogTracker& ModalDialogs() {
 // since the designer is not linked with it directly.
 bool EndModalDialogs() {
   using ResponseFn = void (*)(void* dialog, int response);
+  using TypeFn = unsigned long (*)();
+  using IsAFn = int (*)(void* instance, unsigned long type);
   static const auto respond = reinterpret_cast<ResponseFn>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  static const auto dialogType = reinterpret_cast<TypeFn>(::dlsym(RTLD_DEFAULT, "gtk_dialog_get_type"));
+  static const auto isA =
+      reinterpret_cast<IsAFn>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
   constexpr int kGtkResponseCancel = -6;
   const std::vector<wxDialog*> open = ModalDialogs().open;
   for (wxDialog* dialog : open) {
-    if (dialog->IsModal())
+    if (dialog->IsModal()) {
       dialog->EndModal(wxID_CANCEL);
-    else if (respond && dialog->GetHandle())
-      respond(dialog->GetHandle(), kGtkResponseCancel);
+      continue;
+    }
+    // Only a native dialog runs a loop of its own that the toolkit's EndModal cannot reach; a
+    // window of ours that is no longer modal is ending already, and the toolkit's call on it
+    // only fails.
+    void* handle = dialog->GetHandle();
+    if (respond && dialogType && isA && handle && isA(handle, dialogType()))
+      respond(handle, kGtkResponseCancel);
   }
   return !open.empty();
 }
@@ -470,7 +481,13 @@ void CDesignShell::CloseAfterSignal() {
   if (modal || (wxTheApp && active && active != wxTheApp->GetMainLoop())) {
     // A window that does not end would keep the program forever: the copy is kept, so go.
     if (std::chrono::steady_clock::now() > m_endDeadline) ::_exit(0);
-    m_pFrame->CallAfter([this] { CloseAfterSignal(); });
+    // Again once the loops have run: a call posted from here would be taken in the same round
+    // of pending calls, so that an ended dialog's loop never got back to return.
+    if (!m_pSignalRetry) {
+      m_pSignalRetry = std::make_unique<wxTimer>();
+      m_pSignalRetry->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseAfterSignal(); });
+    }
+    m_pSignalRetry->StartOnce(20);
     return;
   }
   m_pFrame->Close(true);
@@ -554,6 +571,9 @@ void CDesignShell::InstallNewProjectServices() {
   if (HasNewProjectServices()) return;
   SNewProjectShellHooks hooks;
   hooks.showWelcome = [this](const std::string& last, bool noLast, const std::string& archive) {
+    // Ending on a signal cancels the New Project window, which comes back to the Welcome
+    // window: that ends the start instead of showing it again.
+    if (m_bEndingOnSignal) return int(CWelcomeDlg::kExit);
     CWelcomeDlg dlg(m_pFrame);
     dlg.m_strArchivePath = archive;
     dlg.m_bRestoreDisabled = noLast;

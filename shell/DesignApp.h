@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include "shell/StartupWarmUp.h"
 
@@ -105,6 +106,7 @@ class CDesignShell {
   bool m_bServerStart = false;
   bool m_bEndingOnSignal = false;
   std::chrono::steady_clock::time_point m_endDeadline;
+  std::unique_ptr<wxTimer> m_pSignalRetry;
   std::unique_ptr<platform::IPrompt> m_pQuietPrompt;
   CStartupWarmUp m_warmUp;
   platform::IPrompt* m_pPromptBeforeSignal = nullptr;

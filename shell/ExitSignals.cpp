@@ -4,11 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -26,6 +29,11 @@ struct Watcher {
 } g_watcher;
 // Read and called on the main thread only.
 std::function<void(int)> g_onSignal;
+// The watcher leaves the signal here for a timer of the main thread: a call posted to the
+// application waits while a modal window started from a posted call (the Welcome window, the
+// start-up action's dialogs) runs its loop, and the end waited for its deadline.
+std::atomic<int> g_pending{0};
+std::unique_ptr<wxTimer> g_poll;
 
 void OnExitSignal(int signal) {
   if (g_received) {
@@ -47,10 +55,8 @@ void Watch(int fd) {
     const ssize_t n = ::read(fd, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || byte == 0) return;  // 0 is the stop request
-    const int signal = byte;
-    if (wxTheApp) wxTheApp->CallAfter([signal] {
-      if (g_onSignal) g_onSignal(signal);
-    });
+    g_pending.store(byte);
+    if (wxTheApp) wxTheApp->WakeUpIdle();
   }
 }
 
@@ -61,6 +67,12 @@ void InstallExitSignals(std::function<void(int signal)> onSignal) {
   if (::pipe2(g_pipe, O_CLOEXEC) != 0) return;
   g_onSignal = std::move(onSignal);
   g_received = 0;
+  g_pending.store(0);
+  g_poll = std::make_unique<wxTimer>();
+  g_poll->Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+    if (const int signal = g_pending.exchange(0); signal && g_onSignal) g_onSignal(signal);
+  });
+  g_poll->Start(50);
   g_watcher.thread = std::thread(Watch, g_pipe[0]);
   for (size_t i = 0; i < std::size(kExitSignals); ++i) {
     struct sigaction sa {};
@@ -81,5 +93,6 @@ void RemoveExitSignals() {
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
+  g_poll.reset();
   g_onSignal = nullptr;
 }

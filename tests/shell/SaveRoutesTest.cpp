@@ -355,33 +355,30 @@ class UiExitSignal : public kwtest::DemoProjectShellFixture {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
   }
-  platform::ScriptedPrompt prompt;
-  platform::ScopedPrompt scoped{prompt};
-};
-
-TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
-  KW_REQUIRE_DISPLAY();
-  if (Run("command -v xdotool").empty()) GTEST_SKIP() << "needs xdotool";
-  const std::string program = std::string(KW_APP_DIR) + "/kws60";
-  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + Dir(), "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16))
-      env.push_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string arg0 = program, arg1 = project;
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  // Its output goes to a file that a failure shows.
-  const std::string log = Dir() + "/kws60.log";
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
-  pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, program.c_str(), &files, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  ASSERT_EQ(spawned, 0);
+  // kws60 itself with this test's profile, its output in a file that a failure shows.
+  pid_t Spawn(std::vector<std::string> args) {
+    const std::string program = std::string(KW_APP_DIR) + "/kws60";
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + Dir(), "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16))
+        env.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
+      child = 0;
+    posix_spawn_file_actions_destroy(&files);
+    return child;
+  }
   // A test that stops early takes the program down with it, and shows what it said.
   struct Reaper {
     pid_t& pid;
@@ -394,7 +391,59 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
       if (::testing::Test::HasFailure())
         std::fprintf(stderr, "kws60 said:\n%s\n", kwtest::ReadText(log).c_str());
     }
-  } reaper{child, log};
+  };
+
+  const std::string log = Dir() + "/kws60.log";
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped{prompt};
+};
+
+// The Welcome and New Project windows run their loops inside the start's posted call: the
+// signal still reaches the program at once, and Cancel in New Project, which brings the Welcome
+// window back, does not keep it.
+TEST_F(UiExitSignal, SigtermEndsTheStartsModalWindowsAtOnce) {
+  KW_REQUIRE_DISPLAY();
+  if (Run("command -v xdotool").empty()) GTEST_SKIP() << "needs xdotool";
+  for (const char* keys : {"", "Return"}) {
+    SCOPED_TRACE(std::string("keys: ") + keys);
+    pid_t child = Spawn({});
+    ASSERT_GT(child, 0);
+    Reaper reaper{child, log};
+    std::string window;
+    ASSERT_TRUE(kwtest::WaitFor(
+        [&] {
+          window = Run("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+                       " --name '^Welcome$' 2>/dev/null | head -1");
+          return !window.empty();
+        },
+        std::chrono::seconds(60)));
+    if (*keys) {
+      Run("xdotool windowfocus --sync " + window + " key " + keys);
+      ASSERT_TRUE(kwtest::WaitFor(
+          [&] {
+            return !Run("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+                        " --name '^New Project$' 2>/dev/null | head -1")
+                        .empty();
+          },
+          std::chrono::seconds(20)));
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    // Well within the ten seconds after which the program gives up on its windows.
+    EXPECT_TRUE(kwtest::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                std::chrono::seconds(5)));
+    if (::waitpid(child, &status, WNOHANG) == 0) continue;
+    child = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
+  KW_REQUIRE_DISPLAY();
+  if (Run("command -v xdotool").empty()) GTEST_SKIP() << "needs xdotool";
+  pid_t child = Spawn({project});
+  ASSERT_GT(child, 0);
+  Reaper reaper{child, log};
 
   // Its main window with the project (--all: by default xdotool takes a window that meets any
   // one condition, such as this test's own frames); a click on the page view focuses it, Insert
