@@ -38,6 +38,7 @@
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
 #include "document/MediaEditorManager.h"
+#include "document/PreviewProcess.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/DesignObjectType.h"
 #include "objects/KivraButtonObject.h"
@@ -285,6 +286,8 @@ class UiSweepFixture : public ShellFixture {
                                    {"Install", kMainPageColour}});
   }
   void TearDown() override {
+    // A preview the sweep built and ran holds the runner's output open once the test is gone.
+    GetPreviewProcess().Terminate();
     HelpCommandHooks() = {};
     platform::shell::SetLauncher({});
     CMediaEditorManager::SetLauncher(nullptr);
