@@ -27,6 +27,7 @@
 #include "foundation/Paths.h"
 #include "foundation/SafeReplace.h"
 #include "objects/EmbeddedFont.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Archive.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,7 @@ std::size_t LastBackslash(const std::string& path) { return path.rfind('\\'); }
 
 // Copies a file into a new file at temp (a replace's temporary).
 safereplace::Result CopyIntoNewFile(const std::string& from, const std::string& temp) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = platform::OpenRegularFile(from);  // a FIFO or a device is refused, not waited on
   if (in < 0) return safereplace::Result::Failure(errno);
   const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   int error = out < 0 ? errno : 0;
@@ -95,7 +96,9 @@ bool CBuildDriver::WriteProfileEntry(const std::string& path, const std::string&
   std::error_code ec;
   // A link at the file's name is replaced, and what it leads to is neither read nor written.
   if (!fs::is_symlink(path, ec)) {
-    std::ifstream in(path, std::ios::binary);
+    const platform::CFileDescriptor checked(platform::OpenRegularFile(path));
+    std::ifstream in;
+    if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();

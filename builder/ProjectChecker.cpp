@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "builder/SfxExeWriter.h"
 #include "foundation/BuildLog.h"
 #include "document/KivraMenuPage.h"
 #include "document/KivraProjectInfo.h"
@@ -25,6 +27,7 @@
 #include "objects/KivraPluginObject.h"
 #include "objects/KivraTextObject.h"
 #include "objects/KivraVideoObject.h"
+#include "platform/file/ReadFile.h"
 #include "scripting/LuaSyntax.h"
 
 namespace {
@@ -124,11 +127,12 @@ const CQXFont* ObjectFont(const CKivraBaseObject& o) {
 }  // namespace
 
 EMediaFault CheckMediaFile(const std::string& fullPath, EMediaKind kind) {
-  struct stat st {};
-  if (fullPath.empty() || ::stat(fullPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-    return EMediaFault::Missing;
-  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return EMediaFault::Unreadable;
+  // What is no regular file (a folder, a FIFO, a device) counts as missing, and is never
+  // waited on.
+  const int fd = platform::OpenRegularFile(fullPath);
+  if (fd < 0)
+    return errno == EACCES || errno == EPERM || errno == EIO ? EMediaFault::Unreadable
+                                                             : EMediaFault::Missing;
   std::string head(kSniffBytes, '\0');
   const ssize_t got = ::read(fd, head.data(), head.size());
   ::close(fd);
@@ -209,9 +213,34 @@ EMediaFault CProjectChecker::Verdict(const std::string& fullPath, EMediaKind kin
   return fault;
 }
 
+void CProjectChecker::CheckNameLengths(const std::string& kind, const std::string& name,
+                                       const std::string& what, const std::string& stored) {
+  for (std::size_t at = 0; at <= stored.size();) {
+    const std::size_t end = std::min(stored.find('\\', at), stored.size());
+    const std::size_t length = WindowsNameLength(std::string_view(stored).substr(at, end - at));
+    at = end + 1;
+    if (length <= kJolietNameLimit) continue;
+    const std::string location = "[Location=\"" + kind + "\"-\"" + name + "\", " + what + "]";
+    if (length > kWindowsNameLimit) {
+      m_pLog->AppendLine("* Error: " + location + "\r\n* Error Detail: A name in the path is longer than " +
+                         std::to_string(kWindowsNameLimit) +
+                         " characters, which no Windows computer can hold: " + stored);
+      ++m_nErrors;
+    } else {
+      m_pLog->AppendLine("* Warning: " + location + "\r\n* Warning Detail: A name in the path is longer than " +
+                         std::to_string(kJolietNameLimit) +
+                         " characters: a CD-ROM or ISO image cannot hold it for Windows, so this "
+                         "reference breaks there: " + stored);
+      ++m_nWarnings;
+    }
+    return;
+  }
+}
+
 bool CProjectChecker::CheckFile(const std::string& kind, const std::string& name,
                                 const std::string& what, const std::string& stored,
                                 EMediaKind media, const char* missingText) {
+  CheckNameLengths(kind, name, what, stored);
   const EMediaFault fault = stored.empty() ? EMediaFault::Missing : Verdict(Absolute(stored), media);
   if (fault == EMediaFault::None) return true;
   ReportFileError(kind, name, what, fault == EMediaFault::Missing ? missingText : FaultText(fault, media),
@@ -293,6 +322,13 @@ void CProjectChecker::CheckProjectSettings() {
   auto fileFault = [&](const std::string& stored, EMediaKind kind) {
     return Verdict(Absolute(stored), kind);
   };
+  if (s.WindowStyle == 4)
+    CheckNameLengths("Project", "Project Settings", "Custom Mask File", s.TransparentImage);
+  if (s.UseCustomIcon) CheckNameLengths("Project", "Project Settings", "Custom Icon File", s.IconFile);
+  if (s.IntroVideo.UseIntroVideo)
+    CheckNameLengths("Project", "Project Startup Movie", "Movie File", s.IntroVideo.VideoFileName);
+  for (const std::string& track : s.BackgroundMusic.Tracks)
+    CheckNameLengths("Project", "Project Audio", "Audio File", track);
   if (s.WindowStyle == 4) {
     const EMediaFault fault =
         s.TransparentImage.empty() ? EMediaFault::None : fileFault(s.TransparentImage, EMediaKind::Image);

@@ -1,7 +1,7 @@
 #pragma once
 // The checks before a build: Lua scripts that do not compile, media files that are missing,
 // cannot be read or cannot be decoded (every file any object, page or the settings names, each
-// fault with its own words), fonts and plug-in files the build embeds or copies, settings that
+// fault with its own words), names too long for a disc or for Windows, fonts and plug-in files the build embeds or copies, settings that
 // need a file, objects outside their page and a memory setting unfit for large projects. Every
 // finding is a log line and counts as an error or a warning; the checker changes nothing.
 #include <functional>
@@ -71,6 +71,10 @@ class CProjectChecker {
   bool CheckFile(const std::string& kind, const std::string& name, const std::string& what,
                  const std::string& stored, EMediaKind media,
                  const char* missingText = "File could not be found:");
+  // Reports a stored path with a name longer than a disc's Windows names hold (a warning: a
+  // folder or self-extractor keeps it) or than Windows holds at all (an error).
+  void CheckNameLengths(const std::string& kind, const std::string& name, const std::string& what,
+                        const std::string& stored);
   EMediaFault Verdict(const std::string& fullPath, EMediaKind kind);
   std::string Absolute(const std::string& stored) const;
 

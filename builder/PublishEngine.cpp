@@ -124,6 +124,27 @@ std::string WithTrailingSeparator(const std::string& folder) {
   return f == "/" ? f : f + "/";
 }
 
+// Why the tree below root cannot go on a disc whose Windows names (Joliet) keep every name
+// whole: the first file or folder, relative to root, whose name is longer than they hold.
+// Joliet cuts such a name, and every reference to it breaks on Windows. Names the publish
+// leaves out are not looked at; empty when every name fits.
+std::string FindNameDiscCannotHold(const std::string& root, const std::string& excluded) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (MatchAnyFileMask(name, excluded)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (WindowsNameLength(name) > kJolietNameLimit)
+      return "The file \"" + it->path().lexically_relative(root).string() +
+             "\" cannot be held by a disc for Windows: its name is longer than " +
+             std::to_string(kJolietNameLimit) + " characters.";
+  }
+  return {};
+}
+
 // The copy job of a publish: each file it reports lets the engine see a Cancel.
 class CPublishCopyJob : public CFileCopyJob {
  public:
@@ -271,6 +292,7 @@ void CPublishEngine::GoToFinishPage() {
 bool CPublishEngine::LayoutRoot() {
   const std::string root = Root();
   m_strLayoutError = FindUnlistableLink(root, PublishScratchNames());
+  if (m_strLayoutError.empty()) m_strLayoutError = FindNameDiscCannotHold(root, PublishScratchNames());
   if (!m_strLayoutError.empty()) return false;
   m_pWriter->SetExcludedNames(PublishScratchNames());
   if (!m_pWriter->AddFiles("\\", root + "/*.*")) {
@@ -654,6 +676,9 @@ void CPublishEngine::PublishToFolder() {
     m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
     return failed();
   }
+  // What killed publishes left beside the output (and in it, when it is written in place) goes.
+  safereplace::RemoveStaleTemporaries(NativeParent(target));
+  safereplace::RemoveStaleTemporaries(target);
   // The folder that holds the open project is never swapped under it; nor can a disk's top
   // folder be. Each file is then still written beside its old copy and renamed over it.
   const bool holdsProject = IsInsideFolder(root, target);
@@ -750,14 +775,19 @@ bool CPublishEngine::CreateInitialZip(const std::string& zipPath) {
 void CPublishEngine::PublishToCompressedExe() {
   m_strCompressedOutputPath = WithExeExtension(m_strCompressedOutputPath);
   const std::string output = StoredToNativePath(m_strCompressedOutputPath);
-  const std::string folder = RemoveTrailingSeparators(StoredToNativePath(m_strCompressedOutputFolder));
   m_bRunning = 1;
   m_startTime = m_clock();
   // The archive and the executable are made in a private folder beside the output, which the
   // finished executable replaces only at the end: a failed or cancelled run leaves the
   // previous file and no part of the new one.
-  std::string work = (folder.empty() ? FolderOfPath(output) : folder) + "/.kwsfx-XXXXXX";
-  if (!CreateFolderPath(FolderOfPath(work)) || !::mkdtemp(work.data())) {
+  // Its name carries the process id, so that the next run removes what a killed one left.
+  const std::string work = safereplace::TemporaryPathFor(output);
+  if (CreateFolderPath(FolderOfPath(work))) {
+    safereplace::RemoveStaleTemporaries(FolderOfPath(work));
+    std::error_code gone;
+    fs::remove_all(work, gone);  // a leftover of a process that had this id before
+  }
+  if (!CreateFolderPath(FolderOfPath(work)) || ::mkdir(work.c_str(), 0700) != 0) {
     Fail("Build Failed", "An error occured while creating the inital zip file.",
          "Could not create the zip file.");
     return GoToFinishPage();
@@ -790,7 +820,10 @@ void CPublishEngine::PublishToCompressedExe() {
   bool ok = writer.Write();
   std::error_code ec;
   if (ok) {
-    fs::rename(partial, output, ec);
+    if (const int fault = safereplace::StepFault(safereplace::Step::Rename, output))
+      ec.assign(fault, std::generic_category());
+    else
+      fs::rename(partial, output, ec);
     if (ec) {
       ok = false;
       writer.m_strLastError = "Failed to create \"" + output + "\": " + ec.message();

@@ -160,6 +160,15 @@ std::string WindowsNameFault(const std::string& name) {
   return {};
 }
 
+// The byte count of the UTF-8 character that starts with lead; 0 when none starts there.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
 std::string FoldAscii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -167,6 +176,20 @@ std::string FoldAscii(std::string s) {
 }
 
 }  // namespace
+
+std::size_t WindowsNameLength(std::string_view name) {
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < name.size();) {
+    std::size_t bytes = Utf8Length(static_cast<unsigned char>(name[at]));
+    for (std::size_t i = 1; i < bytes; ++i)
+      if (at + i >= name.size() || (static_cast<unsigned char>(name[at + i]) & 0xC0) != 0x80)
+        bytes = 0;
+    if (bytes == 0) bytes = 1;  // read as the code page reads it: one character
+    units += bytes == 4 ? 2 : 1;
+    at += bytes;
+  }
+  return units;
+}
 
 std::string FindNameSfxCannotHold(const std::string& zipPath) {
   platform::zip::Reader reader;
@@ -186,10 +209,14 @@ std::string FindNameSfxCannotHold(const std::string& zipPath) {
     std::size_t start = 0;
     while (start <= name.size()) {
       const std::size_t slash = std::min(name.find('/', start), name.size());
-      const std::string fault = WindowsNameFault(name.substr(start, slash - start));
+      const std::string part = name.substr(start, slash - start);
+      const std::string fault = WindowsNameFault(part);
       if (!fault.empty())
         return "The file \"" + name + "\" cannot be held by a Windows computer: its name holds " +
                fault + ".";
+      if (WindowsNameLength(part) > kWindowsNameLimit)
+        return "The file \"" + name + "\" cannot be held by a Windows computer: the name \"" +
+               part + "\" is longer than " + std::to_string(kWindowsNameLimit) + " characters.";
       start = slash + 1;
     }
     const auto [it, added] = seen.emplace(FoldAscii(name), name);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class wxGauge;
 
@@ -18,10 +19,18 @@ inline constexpr std::size_t kSfxCopyBlock = 65536;
 // The progress bar runs over this range, whatever the archive's size.
 inline constexpr int kSfxProgressRange = 1000;
 
+// The longest name a Windows computer holds, and the longest a disc's Windows names (Joliet)
+// hold, both counted by WindowsNameLength.
+inline constexpr std::size_t kWindowsNameLimit = 255;
+inline constexpr std::size_t kJolietNameLimit = 103;
+// The length of one name as Windows counts it: the UTF-16 units of its UTF-8 text (a byte that
+// is no part of a UTF-8 character counts one).
+std::size_t WindowsNameLength(std::string_view name);
+
 // Why a zip archive cannot become a self-extractor that extracts on the target: the first name
 // that the stub's extraction refuses or a Windows computer cannot hold (reserved characters,
-// device names, two names that differ only in case), or an archive that cannot be read.
-// Empty when every name can be held.
+// device names, more than kWindowsNameLimit units, two names that differ only in case), or an
+// archive that cannot be read. Empty when every name can be held.
 std::string FindNameSfxCannotHold(const std::string& zipPath);
 
 class CSfxExeWriter {

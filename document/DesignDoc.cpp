@@ -199,6 +199,8 @@ CDesignDoc::~CDesignDoc() {
   m_requiredTechs.clear();
   // Each change was saved when it was made (and said when that failed): this only repeats it.
   (void)m_preferences.Save();
+  // Closed without a signal or a crash: the work was saved or given up.
+  ForgetOwnRecoveryNote();
   // Records that outlive the document must not reach it.
   SetDocumentFolderSettings(nullptr);
   SetDesignDocServices(nullptr);

@@ -90,11 +90,12 @@ enum class SaveFailure {
   TextNotBuilt,  // a page's text could not be built, so nothing was written
 };
 
-// A copy of unsaved changes that a run ended by a signal left for the next start.
+// A copy of unsaved changes that a run which did not end cleanly left for the next start.
 struct SRecoveryCopy {
   std::string projectPath;  // the project it belongs to; empty for a project without a file
   std::string copyPath;
   std::string time;         // local time it was written, "YYYY-MM-DD HH:MM"
+  bool noted = false;       // named by the profile's note (else found beside a dead lock)
 };
 
 class CProjectPrefetch;
@@ -125,7 +126,8 @@ class CDesignDoc {
   // missing-controls check or sets the autosave timer. Always true.
   virtual bool OnNewDocument();
   // A project another designer has open asks first (read-only, open anyway, or Cancel, which
-  // leaves the open project as it is); the opened project is locked for this designer.
+  // leaves the open project as it is); the opened project is locked for this designer. A load
+  // that fails leaves the open project as it was, then says why.
   virtual bool OnOpenDocument(const std::string& path);
   // SaveProjectXml(path, true), refused for a read-only file or a project opened read-only
   // (never made writable), and asked first when the project's own file changed on disk since
@@ -311,19 +313,28 @@ class CDesignDoc {
   std::string GetAutoSaveFolder() const;
   // Writes a copy "autosave_<date>_<time>.kw6" there, then purges the oldest so that
   // AutoSavePurgeLevel copies remain (nothing is purged when the copy failed); the document's
-  // path and modified flag stay. False without a message; GetLastFileError() says why (empty
-  // when the project has no file).
+  // path and modified flag stay. A copy of unsaved changes is noted in the profile as the
+  // project's recovery copy until a clean save or close. False without a message;
+  // GetLastFileError() says why (empty when the project has no file).
   [[nodiscard]] bool AutoSave();
   // The unsaved changes as a recovery copy the next start offers (an autosave copy, or one in
   // the profile's "Recovery" folder for a project without a file or an unwritable folder),
-  // noted in the profile.
+  // noted in the profile; the note outlives this document.
   [[nodiscard]] bool WriteRecoveryCopy();
-  // The copy the last run left; false when there is none or its file is gone.
-  static bool FindRecoveryCopy(SRecoveryCopy& copy);
+  // The copy a run that did not end cleanly left: the profile's note, unless a designer that
+  // still runs wrote it; else the newest autosave copy beside one of the projects whose lock
+  // a designer that no longer runs left. Only a copy newer than its project file, and
+  // different from it, counts. False when there is none.
+  static bool FindRecoveryCopy(SRecoveryCopy& copy, const std::vector<std::string>& projects = {});
+  // What a designer that ended without closing left beside the project: its lock, and work
+  // newer than the project file in the newest autosave copy.
+  static bool FindCopyBesideDeadLock(const std::string& project, SRecoveryCopy& copy);
   // Forgets the noted copy; a copy in the profile's folder is deleted with it.
   static void ForgetRecoveryCopy();
+  // The question that offers the copy.
+  static std::string RecoveryOfferText(const SRecoveryCopy& copy);
   // Opens the project with the copy's content, modified; a copy without its project opens as
-  // an untitled project.
+  // an untitled project. A copy that does not load leaves the open project as it was.
   [[nodiscard]] bool OpenRecoveryCopy(const SRecoveryCopy& copy);
   // The reload's result, or 7 (No) when the user declined.
   int RevertToSaved();
@@ -460,11 +471,23 @@ class CDesignDoc {
   void RestoreGuidelineStep(CXmlDocument& xml, const CCheckPointInfo& step, bool fromRedo);
   [[nodiscard]] bool OpenOlderOrArchive(const std::string& path, std::string& openedPath,
                                         bool& handled, bool& result);
-  // Asks about a project another running designer holds; false for Cancel.
-  bool CheckProjectLock(const std::string& path, bool& readOnly);
+  // Asks about a project another running designer holds; false for Cancel. Beside the lock of
+  // a designer that no longer runs, offers its newer autosave copy: recovered names the copy
+  // to open instead of the file when the author takes it.
+  bool CheckProjectLock(const std::string& path, bool& readOnly, std::string& recovered);
+  // A clean save or close: the recovery note this process wrote goes.
+  void ForgetOwnRecoveryNote();
   void RecordFileStamp();
   [[nodiscard]] bool WriteAutoSaveCopy(std::string& written);
   void RefreshAfterLoad();
+  // The open project, taken out whole while another loads in its place; a failed load puts
+  // it back as it was (pages, settings, undo steps, name and modified mark).
+  struct SKeptProject;
+  std::shared_ptr<SKeptProject> KeepOpenProject();
+  void RestoreKeptProject(SKeptProject& kept);
+  // A load's error waits until the project it failed to replace is back on screen.
+  void ShowLoadMessage(const std::string& text);
+  void ShowHeldLoadMessages();
 
   std::unique_ptr<CDocServicesImpl> m_pDocServices;
   std::unique_ptr<CObjServicesImpl> m_pObjServices;
@@ -494,6 +517,10 @@ class CDesignDoc {
   std::unique_ptr<CProjectPrefetch> m_pPrefetchSpent;
   // Where the next open reads the project's content from, when not from its own file.
   std::string m_strContentSource;
+  bool m_bHoldLoadMessages = false;
+  // Set once the changes went to a recovery copy for the next start: its note stays.
+  bool m_bKeepRecoveryNote = false;
+  std::vector<std::string> m_heldLoadMessages;
   int m_nFileCodePage = 65001;
 
   std::string m_strProgramVersion;

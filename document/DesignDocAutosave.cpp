@@ -1,18 +1,24 @@
 // Small document commands: the periodic autosave copy, revert to the saved file, the deletion
 // of a page's selected objects and the Flash version check.
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "document/DesignDoc.h"
+#include "document/ProjectLock.h"
 #include "foundation/FileEntry.h"
 #include "foundation/FlashMovieInfo.h"
 #include "foundation/Paths.h"
 #include "foundation/SafeReplace.h"
+#include "foundation/TextFile.h"
 #include "objects/KivraBaseObject.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -24,14 +30,15 @@ namespace {
 
 constexpr const char* kRecoverySection = "Recovery";
 
-std::string LocalTimeText(const char* format) {
-  const std::time_t now = std::time(nullptr);
+std::string TimeText(std::time_t when, const char* format) {
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&when, &local);
   char text[64];
   std::strftime(text, sizeof text, format, &local);
   return text;
 }
+
+std::string LocalTimeText(const char* format) { return TimeText(std::time(nullptr), format); }
 
 // Where a project without a file of its own keeps its recovery copy.
 std::string ProfileRecoveryFolder() {
@@ -43,7 +50,99 @@ bool IsInFolder(const std::string& path, const std::string& folder) {
   return FolderOfPath(path) == RemoveTrailingSeparators(folder);
 }
 
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+// The note names the copy, its project and the designer that wrote it, so that another
+// designer running at the same time neither offers nor removes it.
+[[nodiscard]] bool NoteRecoveryCopy(const std::string& copy, const std::string& project) {
+  namespace pr = platform::profile;
+  bool ok = pr::WriteString(kRecoverySection, "Project", project);
+  ok = pr::WriteString(kRecoverySection, "Time", LocalTimeText("%Y-%m-%d %H:%M")) && ok;
+  ok = pr::WriteString(kRecoverySection, "Host", HostName()) && ok;
+  ok = pr::WriteString(kRecoverySection, "Process", std::to_string(::getpid())) && ok;
+  // Last: a note without its copy offers nothing.
+  return pr::WriteString(kRecoverySection, "Copy", copy) && ok;
+}
+
+bool NoteIsThisProcess() {
+  namespace pr = platform::profile;
+  return pr::GetString(kRecoverySection, "Host", "") == HostName() &&
+         pr::GetString(kRecoverySection, "Process", "") == std::to_string(::getpid());
+}
+
+// A designer on this machine, other than this one, that still runs wrote the note.
+bool NoteOfARunningDesigner() {
+  namespace pr = platform::profile;
+  const int pid = std::atoi(pr::GetString(kRecoverySection, "Process", "").c_str());
+  if (pid <= 0 || pr::GetString(kRecoverySection, "Host", "") != HostName()) return false;
+  if (pid == ::getpid()) return false;
+  return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+bool ModificationTime(const std::string& path, struct timespec& time) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  time = st.st_mtim;
+  return true;
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+  std::string textA, textB;
+  return ReadTextFile(a, textA) == 0 && ReadTextFile(b, textB) == 0 && textA == textB;
+}
+
+// A copy holds work the project file lacks: it is newer than the file and not the same text.
+// Without its project file, any copy does.
+bool HoldsUnsavedWork(const std::string& copy, const std::string& project) {
+  struct timespec copyTime {}, projectTime {};
+  if (!ModificationTime(copy, copyTime)) return false;
+  if (project.empty() || !ModificationTime(StoredToNativePath(project), projectTime)) return true;
+  if (copyTime.tv_sec != projectTime.tv_sec ? copyTime.tv_sec < projectTime.tv_sec
+                                            : copyTime.tv_nsec <= projectTime.tv_nsec)
+    return false;
+  return !SameBytes(copy, StoredToNativePath(project));
+}
+
+// The newest autosave copy beside the project file that holds unsaved work; "" for none.
+std::string NewestUnsavedAutoSaveCopy(const std::string& project) {
+  const std::string native = StoredToNativePath(project);
+  const std::string folder = RemoveTrailingSeparators(FolderOfPath(native)) + "/Autosave";
+  std::string newest;
+  struct timespec newestTime {};
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string path = e.path().string();
+    struct timespec time {};
+    if (!MatchFileMask(e.path().filename().string(), "*.kw6") || !ModificationTime(path, time))
+      continue;
+    if (!newest.empty() && (time.tv_sec != newestTime.tv_sec ? time.tv_sec < newestTime.tv_sec
+                                                             : time.tv_nsec <= newestTime.tv_nsec))
+      continue;
+    newest = path;
+    newestTime = time;
+  }
+  return !newest.empty() && HoldsUnsavedWork(newest, project) ? newest : std::string();
+}
+
 }  // namespace
+
+bool CDesignDoc::FindCopyBesideDeadLock(const std::string& project, SRecoveryCopy& copy) {
+  SProjectLockOwner owner;
+  const std::string native = FindExistingPathNoCase(project);
+  if (native.empty() || !CProjectLock::ReadOwner(native, owner) || !owner.IsStale()) return false;
+  const std::string found = NewestUnsavedAutoSaveCopy(native);
+  if (found.empty()) return false;
+  struct timespec time {};
+  (void)ModificationTime(found, time);
+  copy = SRecoveryCopy{project, found, TimeText(time.tv_sec, "%Y-%m-%d %H:%M"), false};
+  return true;
+}
 
 std::string CDesignDoc::GetAutoSaveFolder() const {
   if (!HasProjectFile()) return {};
@@ -52,7 +151,11 @@ std::string CDesignDoc::GetAutoSaveFolder() const {
 
 bool CDesignDoc::AutoSave() {
   std::string written;
-  return WriteAutoSaveCopy(written);
+  if (!WriteAutoSaveCopy(written)) return false;
+  // The newest copy of unsaved changes is what the next start offers after an end that was
+  // not clean (a kill, a crash, a power loss); the autosave itself stands without the note.
+  if (IsModified()) (void)NoteRecoveryCopy(written, GetPathName());
+  return true;
 }
 
 bool CDesignDoc::WriteAutoSaveCopy(std::string& written) {
@@ -89,6 +192,9 @@ bool CDesignDoc::WriteAutoSaveCopy(std::string& written) {
 }
 
 bool CDesignDoc::WriteRecoveryCopy() {
+  // Whether or not this copy is written, the end is not a clean one: a note an earlier
+  // autosave left stays for the next start.
+  m_bKeepRecoveryNote = true;
   std::string copy;
   if (!WriteAutoSaveCopy(copy)) {
     // No file of its own, or its folder takes nothing: the profile keeps the copy.
@@ -102,21 +208,24 @@ bool CDesignDoc::WriteRecoveryCopy() {
     if (!saved) return false;
     copy = path;
   }
-  namespace pr = platform::profile;
   // A copy the profile does not name is never offered at the next start.
-  const bool noted = pr::WriteString(kRecoverySection, "Project",
-                                     HasProjectFile() ? GetPathName() : std::string());
-  return pr::WriteString(kRecoverySection, "Copy", copy) &&
-         pr::WriteString(kRecoverySection, "Time", LocalTimeText("%Y-%m-%d %H:%M")) && noted;
+  return NoteRecoveryCopy(copy, HasProjectFile() ? GetPathName() : std::string());
 }
 
-bool CDesignDoc::FindRecoveryCopy(SRecoveryCopy& copy) {
+bool CDesignDoc::FindRecoveryCopy(SRecoveryCopy& copy, const std::vector<std::string>& projects) {
   namespace pr = platform::profile;
+  copy = SRecoveryCopy();
   copy.copyPath = pr::GetString(kRecoverySection, "Copy", "");
   copy.projectPath = pr::GetString(kRecoverySection, "Project", "");
   copy.time = pr::GetString(kRecoverySection, "Time", "");
-  std::error_code ec;
-  return !copy.copyPath.empty() && fs::is_regular_file(copy.copyPath, ec);
+  copy.noted = true;
+  if (!copy.copyPath.empty() && !NoteOfARunningDesigner() &&
+      HoldsUnsavedWork(copy.copyPath, copy.projectPath))
+    return true;
+  for (const std::string& project : projects)
+    if (FindCopyBesideDeadLock(project, copy)) return true;
+  copy = SRecoveryCopy();
+  return false;
 }
 
 void CDesignDoc::ForgetRecoveryCopy() {
@@ -127,9 +236,24 @@ void CDesignDoc::ForgetRecoveryCopy() {
   if (!copy.empty() && IsInFolder(copy, ProfileRecoveryFolder())) fs::remove(copy, ec);
   // Left behind, the note offers a copy that is gone (FindRecoveryCopy checks the file) or an
   // autosave the user may decline.
-  (void)pr::WriteString(kRecoverySection, "Copy", "");
-  (void)pr::WriteString(kRecoverySection, "Project", "");
-  (void)pr::WriteString(kRecoverySection, "Time", "");
+  for (const char* key : {"Copy", "Project", "Time", "Host", "Process"})
+    (void)pr::WriteString(kRecoverySection, key, "");
+}
+
+void CDesignDoc::ForgetOwnRecoveryNote() {
+  if (m_bKeepRecoveryNote) return;
+  if (platform::profile::GetString(kRecoverySection, "Copy", "").empty() || !NoteIsThisProcess())
+    return;
+  ForgetRecoveryCopy();
+}
+
+std::string CDesignDoc::RecoveryOfferText(const SRecoveryCopy& copy) {
+  const std::string name = copy.projectPath.empty() ? "Untitled" : NameOfPath(copy.projectPath);
+  // The copy's time, not the end's: an autosave copy may be some minutes older than the end.
+  return "Kivra Workshop ended while the project \"" + name +
+         "\" had unsaved changes. They were kept in a recovery copy" +
+         (copy.time.empty() ? std::string() : ", written on " + copy.time) + ":\r\n\r\n" +
+         copy.copyPath + "\r\n\r\nDo you want to restore them now? (No discards them.)";
 }
 
 bool CDesignDoc::OpenRecoveryCopy(const SRecoveryCopy& copy) {
@@ -140,15 +264,24 @@ bool CDesignDoc::OpenRecoveryCopy(const SRecoveryCopy& copy) {
     ok = OnOpenDocument(copy.projectPath);
     m_strContentSource.clear();
   } else {
-    // Without its project the copy opens as a project that has no file yet.
-    m_lock.Release();
-    m_bOpenedReadOnly = false;
-    m_fileStamp = SFileStamp();
-    DeleteContents();
+    // Without its project the copy opens as a project that has no file yet; a copy that does
+    // not load leaves the open project as it was.
+    const bool outermost = !m_bHoldLoadMessages;
+    m_bHoldLoadMessages = true;
+    std::shared_ptr<SKeptProject> kept = KeepOpenProject();
     std::string opened;
     ok = LoadProjectXml(copy.copyPath, opened);
-    SetPathName("Untitled", false);
-    RefreshAfterLoad();
+    if (ok) {
+      kept.reset();
+      m_lock.Release();
+      SetPathName("Untitled", false);
+      RefreshAfterLoad();
+    } else {
+      RestoreKeptProject(*kept);
+      RefreshPageTabs();
+      Frame().InvalidateMainWindow(true);
+    }
+    if (outermost) ShowHeldLoadMessages();
   }
   if (ok) SetModifiedFlag(true);
   return ok;

@@ -114,11 +114,15 @@ void CDesignDoc::PasteObjectsText(int pageIndex, const std::string& text) {
     // The list is outside input: only files that a pasted object names, inside the source
     // project's resource folders, of a type this project has a folder for. The objects take
     // the paths their copies got, which a name clash makes differ from the source's.
-    ImportPastedMedia(doc, DesignEdit().GetResourceBaseFolderOf(sourceProject), pasted,
-                      [this](const std::string& file, std::string& stored) {
-                        return HasKnownResourceType(m_projectResources, file) &&
-                               m_projectResources.AddFileToResources(file, stored);
-                      });
+    const std::string refused =
+        ImportPastedMedia(doc, DesignEdit().GetResourceBaseFolderOf(sourceProject), pasted,
+                          [this](const std::string& file, std::string& stored) {
+                            return HasKnownResourceType(m_projectResources, file) &&
+                                   m_projectResources.AddFileToResources(file, stored);
+                          });
+    if (!refused.empty())
+      platform::ShowMessageBox(refused, platform::MessageButtons::Ok,
+                               platform::MessageIcon::Warning, "Paste");
   }
 
   std::string lastName;

@@ -21,6 +21,7 @@
 #include "objects/KivraPluginObject.h"
 #include "objects/KivraTextObject.h"
 #include "objects/KivraVideoObject.h"
+#include "platform/file/ReadFile.h"
 #include "plugins/sdk/QXPluginObject.h"
 
 namespace fs = std::filesystem;
@@ -70,17 +71,18 @@ std::string ResolveTargetNoCase(const std::string& path) {
 enum class CopyResult { kCopied, kMissing, kNotDeletable, kFailed };
 
 // Replaces whatever lies at the target (a read-only file included) with a copy of the source.
+// What is no regular file (a FIFO, a device) is missing, and never waited on.
 CopyResult ReplaceWithCopy(const std::string& source, const std::string& target) {
+  if (source.empty() || platform::CheckRegularFile(source) != 0) return CopyResult::kMissing;
   std::error_code ec;
-  if (source.empty() || !fs::is_regular_file(source, ec)) return CopyResult::kMissing;
   struct stat st;
   if (::lstat(target.c_str(), &st) == 0) {
     ::chmod(target.c_str(), st.st_mode | S_IWUSR);
     if (!fs::remove(target, ec) || ec) return CopyResult::kNotDeletable;
   }
   fs::create_directories(fs::path(target).parent_path(), ec);
-  if (!fs::copy_file(source, target, fs::copy_options::none, ec) || ec) return CopyResult::kFailed;
-  return CopyResult::kCopied;
+  return platform::CopyRegularFile(source, target, false) == 0 ? CopyResult::kCopied
+                                                               : CopyResult::kFailed;
 }
 
 // Logs the copy's error; counts the locate error only when asked. False after any error.
@@ -111,8 +113,14 @@ bool CopyRelativeFiles(const std::vector<std::string>& names, const std::string&
                        const std::string& output, bool countMissing, CBuildLogSink& log,
                        int* errors) {
   for (const std::string& name : names) {
-    std::string source, target;
-    const bool inside = ResolveConfinedPath(fromFolder, name, source);
+    std::string source, target, linkOut;
+    const bool inside = ResolveConfinedPath(fromFolder, name, source, &linkOut);
+    // A link that leads out of the folder is never followed, and says so by name.
+    if (!linkOut.empty()) {
+      log.AppendFormat("ERROR: %s", linkOut.c_str());
+      Count(errors);
+      return false;
+    }
     if (!inside) source = fromFolder + "/" + StoredToNativePath(name);
     const std::string existing = inside ? FindExistingPathNoCase(source) : std::string();
     const bool placed = !existing.empty() && ResolveConfinedPath(output, name, target);
@@ -217,9 +225,14 @@ bool CDesignDoc::GetPluginDependencies(const std::string& baseFolder, const std:
     start = bar + 1;
     if (item.empty()) continue;
     // A named file outside the plug-in's folder would be copied from anywhere: not found.
-    std::string full;
-    if (!ResolveConfinedPath(folder, item, full)) return false;
-    if (FindExistingPathNoCase(full).empty()) return false;
+    std::string full, linkOut;
+    if (!ResolveConfinedPath(folder, item, full, &linkOut)) {
+      if (linkOut.empty()) return false;
+      // Listed as it is named, so that the copy refuses the link by name.
+      full = folder + "/" + StoredToNativePath(item);
+    } else if (FindExistingPathNoCase(full).empty()) {
+      return false;
+    }
     std::string entry = full;
     if (!base.empty() && full.size() > base.size() + 1 && full.compare(0, base.size(), base) == 0 &&
         full[base.size()] == '/')

@@ -1,5 +1,6 @@
 // Project export: the whole project folder as one zip archive (".kwz") or template (".kwt"
 // with its descriptor "_template.xml").
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/FileEntry.h"
+#include "foundation/FileJobs.h"
 #include "foundation/Paths.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/SafeReplace.h"
@@ -22,12 +24,27 @@
 namespace {
 
 // Build output in the project folder, the autosave copies, a designer's lock file and the
-// temporaries of saves never go into an archive.
+// temporaries of every writer (and the ISO images and self-extractor folders of older runs)
+// never go into an archive.
 constexpr const char* kExportExclusions =
-    "Autorun.cdd Autorun.exe Autorun.inf \\Autosave\\* *.kwlock *.kwtmp* *.kwold* "
-    "\\*.kwtmp*\\* \\*.kwold*\\*";
+    "Autorun.cdd Autorun.exe Autorun.inf \\Autosave\\* *.kwlock *.kwtmp* *.kwold* *.kwiso-* "
+    "\\*.kwtmp*\\* \\*.kwold*\\* \\.kwsfx-*\\*";
 // With cleaning, the files it moved aside ("?" stands for the blank the list splits at).
 constexpr const char* kRemovedResourcesExclusion = " \\Removed?Resources\\*";
+
+// The exclusions that hold at any depth (name masks), for the link check over the folder.
+std::string ExportedNameExclusions() {
+  std::string names;
+  const std::string all = kExportExclusions;
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = std::min(all.find(' ', at), all.size());
+    const std::string mask = all.substr(at, end - at);
+    if (!mask.empty() && mask.find('\\') == std::string::npos)
+      names += (names.empty() ? "" : " ") + mask;
+    at = end + 1;
+  }
+  return names;
+}
 
 std::string ZipFailureReason(int code) {
   switch (code) {
@@ -53,6 +70,21 @@ bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string
   m_bExportFailureShown = false;
   m_strLastFileError.clear();
   const std::string archive = StoredToNativePath(archivePath);
+  const std::string projectFolder =
+      RemoveTrailingSeparators(FolderOfPath(StoredToNativePath(GetPathName())));
+
+  // What a link out of the project points to never goes into the archive, nor is a FIFO
+  // waited on: the export is refused by the name at fault, as a publish is.
+  if (const std::string refusal = FindUncopyableEntry(projectFolder, ExportedNameExclusions());
+      !refusal.empty()) {
+    m_strLastFileError = refusal;
+    platform::ShowMessageBox(
+        "Kivra encountered an error while creating the zip file.\r\n" + refusal,
+        platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+        "Warning - Error Creating Zip Archive");
+    m_bExportFailureShown = true;
+    return false;
+  }
 
   IShellServices* shell = Frame().HasMainFrame() ? GetShellServices() : nullptr;
   CProgressDialog* dlg = nullptr;
@@ -69,14 +101,15 @@ bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string
     dlg->SetMainText("Collecting file names...");
   }
 
-  // The archive is written beside the old one, which it replaces only once it is complete.
+  // The archive is written beside the old one, which it replaces only once it is complete;
+  // what killed exports left there goes first.
+  safereplace::RemoveStaleTemporaries(FolderOfPath(archive));
   int rc = 0;
   const safereplace::Result written =
       safereplace::ReplaceFile(archive, [&](const std::string& temp) {
         CZipCompressJob job;
         job.SetArchivePath(temp);
-        job.AddItem(RemoveTrailingSeparators(FolderOfPath(StoredToNativePath(GetPathName()))) +
-                    "/*.*");
+        job.AddItem(projectFolder + "/*.*");
         if (!furtherFile.empty()) job.AddItem(furtherFile);
         job.SetRecurse(1);
         job.SetPathOption(1);

@@ -18,6 +18,7 @@
 #include "foundation/TextCodec.h"
 #include "foundation/TextFile.h"
 #include "foundation/XmlDocument.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Prompt.h"
 
 namespace {
@@ -155,7 +156,10 @@ bool CDesignDoc::SaveProjectXml(const std::string& path, bool clearModified) {
     if (frame) Frame().SetStatusText("The project could not be saved: " + reason);
     return false;
   }
-  if (clearModified) SetModifiedFlag(false);
+  if (clearModified) {
+    SetModifiedFlag(false);
+    ForgetOwnRecoveryNote();
+  }
   if (HasProjectFile() && SamePath(path, m_strPathName)) RecordFileStamp();
   if (frame) Frame().ShowIdlePrompt();
   if (clearModified && codePage != m_nFileCodePage) {
@@ -199,10 +203,11 @@ static std::string LoadFailureReason(const std::string& file, const CXmlDocument
   if (::stat(file.c_str(), &st) != 0) return safereplace::ReasonForError(errno);
   if (!S_ISREG(st.st_mode)) return "It is not a file.";
   if (static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize) return "The file is too large.";
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+  if (FILE* f = platform::OpenRegularFileStream(file)) {
     std::fclose(f);
   } else {
-    return safereplace::ReasonForError(errno);
+    return errno == EISDIR || errno == ENXIO ? "It is not a file."
+                                             : safereplace::ReasonForError(errno);
   }
   // The reader's own reason when it has one without a line (an encoding it does not read).
   if (!doc.GetErrorText().empty()) return doc.GetErrorText() + ".";
@@ -217,7 +222,7 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
   };
   // A file that cannot be taken in says why, so that a damaged project can be mended by hand.
   const auto fail = [&](const std::string& reason) {
-    platform::ShowMessageBox("Error: couldn't load " + path + "\r\n\r\n" + reason);
+    ShowLoadMessage("Error: couldn't load " + path + "\r\n\r\n" + reason);
     idle();
     return false;
   };
@@ -243,7 +248,7 @@ bool CDesignDoc::LoadProjectXml(const std::string& path, std::string& openedPath
     std::string writer;
     if (XmlReadString(doc, "QXProductName", writer))
       text += "\r\nThis file was created in: " + writer;
-    platform::ShowMessageBox(text);
+    ShowLoadMessage(text);
     idle();
     return false;
   }
@@ -326,13 +331,26 @@ bool CDesignDoc::OnSaveDocument(const std::string& path) {
   return SaveProjectXml(path, true);
 }
 
-bool CDesignDoc::CheckProjectLock(const std::string& path, bool& readOnly) {
+bool CDesignDoc::CheckProjectLock(const std::string& path, bool& readOnly,
+                                  std::string& recovered) {
   readOnly = false;
+  recovered.clear();
   SProjectLockOwner owner;
   const std::string file = FindExistingPathNoCase(path);
   if (file.empty() || !CProjectLock::ReadOwner(file, owner)) return true;
-  // A lock this designer holds, or one left by a designer that is gone, is simply taken.
-  if (owner.IsThisProcess() || owner.IsStale()) return true;
+  // A lock this designer holds is simply kept.
+  if (owner.IsThisProcess()) return true;
+  if (owner.IsStale()) {
+    // The designer that left it ended without closing the project (killed, crashed, the power
+    // went): its newest autosave copy may hold work the file lacks. The lock is taken over.
+    SRecoveryCopy copy;
+    if (m_strContentSource.empty() && FindCopyBesideDeadLock(file, copy) &&
+        platform::ShowMessageBox(RecoveryOfferText(copy), platform::MessageButtons::YesNo,
+                                 platform::MessageIcon::Question, "Restore Unsaved Changes") ==
+            platform::MessageAnswer::Yes)
+      recovered = copy.copyPath;
+    return true;
+  }
   const auto answer = platform::ShowMessageBox(
       "The project\r\n\r\n" + path + "\r\n\r\nis open in another designer: " +
           owner.Describe() +
@@ -345,15 +363,90 @@ bool CDesignDoc::CheckProjectLock(const std::string& path, bool& readOnly) {
   return true;
 }
 
+struct CDesignDoc::SKeptProject {
+  // Everything of the project file but its pages, as the file holds it.
+  CXmlDocument head;
+  bool headKept = false;
+  CPageTable pages;
+  std::deque<std::unique_ptr<CCheckPointInfo>> undo, redo;
+  std::string path, title;
+  bool modified = false, readOnly = false;
+  SFileStamp stamp;
+  int codePage = textcodec::kUtf8CodePage;
+  int currentPage = 0;
+  platform::media::MaskRegion mask;
+};
+
+std::shared_ptr<CDesignDoc::SKeptProject> CDesignDoc::KeepOpenProject() {
+  auto kept = std::make_shared<SKeptProject>();
+  // The pages move as they are; the rest is small and goes through its own file form.
+  CXmlDocument& head = kept->head;
+  bool ok = WriteTopLevel(head, m_strProgramVersion);
+  ok = ok && m_docInfo.WriteXml(head);
+  ok = ok && m_projectInfo.WriteXml(head);
+  ok = ok && m_missingTech.WriteXml(head, &m_requiredTechs);
+  ok = ok && m_publishSettings.WriteXml(head);
+  kept->headKept = ok;
+  for (size_t i = 0; i < m_pages.size(); ++i) kept->pages[i] = std::move(m_pages[i]);
+  kept->undo = std::move(m_undoList);
+  kept->redo = std::move(m_redoList);
+  kept->path = m_strPathName;
+  kept->title = m_strTitle;
+  kept->modified = m_bModified;
+  kept->readOnly = m_bOpenedReadOnly;
+  kept->stamp = m_fileStamp;
+  kept->codePage = m_nFileCodePage;
+  kept->currentPage = m_nCurrentPage;
+  kept->mask = m_windowMask;
+  m_undoList.clear();
+  m_redoList.clear();
+  m_bOpenedReadOnly = false;
+  m_fileStamp = SFileStamp();
+  DeleteContents();
+  return kept;
+}
+
+void CDesignDoc::RestoreKeptProject(SKeptProject& kept) {
+  // Whatever the failed load left goes first.
+  DeleteContents();
+  if (kept.headKept) {
+    // Read back from what was written a moment ago; no page in it, so none is read.
+    CXmlDocument head;
+    if (head.SetDocText(kept.head.DocText())) (void)ReadProjectXml(head);
+  }
+  for (size_t i = 0; i < m_pages.size(); ++i) m_pages[i] = std::move(kept.pages[i]);
+  m_undoList = std::move(kept.undo);
+  m_redoList = std::move(kept.redo);
+  SetPathName(kept.path, false);
+  m_strTitle = kept.title;
+  m_bModified = kept.modified;
+  m_bOpenedReadOnly = kept.readOnly;
+  m_fileStamp = kept.stamp;
+  m_nFileCodePage = kept.codePage;
+  m_nCurrentPage = kept.currentPage;
+  m_windowMask = kept.mask;
+}
+
+void CDesignDoc::ShowLoadMessage(const std::string& text) {
+  if (m_bHoldLoadMessages)
+    m_heldLoadMessages.push_back(text);
+  else
+    platform::ShowMessageBox(text);
+}
+
+void CDesignDoc::ShowHeldLoadMessages() {
+  m_bHoldLoadMessages = false;
+  std::vector<std::string> held;
+  held.swap(m_heldLoadMessages);
+  for (const std::string& text : held) platform::ShowMessageBox(text);
+}
+
 bool CDesignDoc::OnOpenDocument(const std::string& path) {
   if (Frame().IsDeferredOpen()) return true;
   // Asked before anything closes, so that Cancel leaves the open project as it is.
   bool readOnly = false;
-  if (!CheckProjectLock(path, readOnly)) return false;
-  m_lock.Release();
-  m_bOpenedReadOnly = false;
-  m_fileStamp = SFileStamp();
-  DeleteContents();
+  std::string recovered;
+  if (!CheckProjectLock(path, readOnly, recovered)) return false;
 
   const std::string native = FindExistingPathNoCase(path);
   if (!native.empty() && safereplace::IsReadOnlyFile(native))
@@ -364,43 +457,78 @@ bool CDesignDoc::OnOpenDocument(const std::string& path) {
                              platform::MessageButtons::Ok, platform::MessageIcon::Information,
                              "Notice: Read-Only File");
 
+  // The open project is only set aside: a load that fails (a damaged file, a folder in its
+  // place, an import that stops half way) puts it back, with its changes, before saying why.
+  // An open inside this one (a converted or unpacked project) holds its messages for this one.
+  const bool outermost = !m_bHoldLoadMessages;
+  m_bHoldLoadMessages = true;
+  std::shared_ptr<SKeptProject> kept = KeepOpenProject();
+  const auto refresh = [this] {
+    RefreshPageTabs();
+    if (Frame().HasMainFrame()) {
+      Frame().UpdateProjectExplorer(0);
+      Frame().UpdateProjectExplorer(4);
+      Frame().RefreshPageSelector();
+    }
+  };
+  const auto failed = [&] {
+    RestoreKeptProject(*kept);
+    // Without a project to go back to, the start-up action is asked for again.
+    if (!HasProjectFile()) {
+      if (m_strPathName.empty()) SetPathName("Untitled", false);
+      m_bStartupActionPending = 1;
+    }
+    Frame().InvalidateMainWindow(true);
+    refresh();
+    if (outermost) ShowHeldLoadMessages();
+    return false;
+  };
+
   std::string openedPath;
   bool handled = false;
   bool result = false;
-  if (OpenOlderOrArchive(path, openedPath, handled, result)) return result;
-  if (!handled)
-    result = LoadProjectXml(m_strContentSource.empty() ? path : m_strContentSource, openedPath);
+  if (OpenOlderOrArchive(path, openedPath, handled, result)) {
+    if (!result) return failed();
+    kept.reset();
+    if (outermost) ShowHeldLoadMessages();
+    return true;
+  }
+  if (!handled) {
+    const std::string& source =
+        !recovered.empty() ? recovered : m_strContentSource.empty() ? path : m_strContentSource;
+    result = LoadProjectXml(source, openedPath);
+  }
+  if (!result) return failed();
+  kept.reset();
+  // The project that was open is closed cleanly now.
+  ForgetOwnRecoveryNote();
   const std::string opened = openedPath.empty() ? path : openedPath;
 
-  if (result) {
-    // The project still opens; adding media fails later, so the reason is shown now.
-    if (!m_projectResources.Open(opened))
-      Frame().SetStatusText("The project's media folders could not be prepared: " +
-                            m_projectResources.GetLastErrorText());
-    Frame().AddToRecentFileList(opened);
-    ReloadPluginActions();
-    Frame().ResetProjectBrowser();
-    LoadWindowMask();
-    SetCurrentPage(0, true);
-    SetPathName(opened, false);
-    SetModifiedFlag(false);
-    RecordFileStamp();
-    m_bOpenedReadOnly = readOnly;
-    // A folder that takes no lock (read-only, full) still opens; it just stays unlocked.
-    if (!readOnly) (void)m_lock.Acquire(StoredToNativePath(opened));
-    // What killed saves of earlier runs left beside the project goes now.
-    const std::string folder = FolderOfPath(StoredToNativePath(opened));
-    safereplace::RemoveStaleTemporaries(folder.empty() ? "." : folder);
-    safereplace::RemoveStaleTemporaries(GetAutoSaveFolder());
-    Frame().StartProjectThreads(m_projectResources.GetBaseFolder());
-    Frame().ResetDesignView();
-    if (m_preferences.AutoSaveEnabled) Frame().SetAutoSaveTimer(m_preferences.AutoSaveInterval);
-  } else {
-    m_bStartupActionPending = 1;
-    SetPathName("Untitled", false);
-    SetModifiedFlag(false);
-    Frame().InvalidateMainWindow(true);
-  }
+  // The project still opens; adding media fails later, so the reason is shown now.
+  if (!m_projectResources.Open(opened))
+    Frame().SetStatusText("The project's media folders could not be prepared: " +
+                          m_projectResources.GetLastErrorText());
+  Frame().AddToRecentFileList(opened);
+  ReloadPluginActions();
+  Frame().ResetProjectBrowser();
+  LoadWindowMask();
+  SetCurrentPage(0, true);
+  SetPathName(opened, false);
+  // Restored from a recovery copy, the changes are still to be saved.
+  SetModifiedFlag(!recovered.empty());
+  RecordFileStamp();
+  m_bOpenedReadOnly = readOnly;
+  // The project that was open is closed now: its lock goes, the new one's comes. A folder that
+  // takes no lock (read-only, full) still opens; it just stays unlocked.
+  m_lock.Release();
+  if (!readOnly) (void)m_lock.Acquire(StoredToNativePath(opened));
+  // What killed saves of earlier runs left beside the project goes now.
+  const std::string folder = FolderOfPath(StoredToNativePath(opened));
+  safereplace::RemoveStaleTemporaries(folder.empty() ? "." : folder);
+  safereplace::RemoveStaleTemporaries(GetAutoSaveFolder());
+  Frame().StartProjectThreads(m_projectResources.GetBaseFolder());
+  Frame().ResetDesignView();
+  if (m_preferences.AutoSaveEnabled) Frame().SetAutoSaveTimer(m_preferences.AutoSaveInterval);
 
   if (GetPageCount() > kPageTabsLimit && m_preferences.ShowPageTabs) {
     platform::ShowMessageBox(
@@ -411,11 +539,11 @@ bool CDesignDoc::OnOpenDocument(const std::string& path) {
         platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Notice");
     Frame().HidePageTabs();
   }
-  RefreshPageTabs();
-  if (Frame().HasMainFrame()) {
-    Frame().UpdateProjectExplorer(0);
-    Frame().UpdateProjectExplorer(4);
-    Frame().RefreshPageSelector();
+  refresh();
+  if (!recovered.empty()) {
+    SRecoveryCopy noted;
+    if (FindRecoveryCopy(noted) && SamePath(noted.projectPath, opened)) ForgetRecoveryCopy();
   }
-  return result;
+  if (outermost) ShowHeldLoadMessages();
+  return true;
 }

@@ -300,7 +300,9 @@ bool UnpackProjectArchive(const std::string& archivePath, const std::string& pro
     dlg = shell->GetProgressDialog();
   }
   // The project is unpacked beside the folder it is to become and put in its place only when
-  // complete, so that a failure leaves a project that was there before as it was.
+  // complete, so that a failure leaves a project that was there before as it was. What killed
+  // imports left beside it goes first.
+  safereplace::RemoveStaleTemporaries(FolderOfPath(finalFolder));
   bool reported = false;
   const safereplace::Result made = safereplace::ReplaceFolder(
       finalFolder, [&](const std::string& staged) {
@@ -425,6 +427,7 @@ bool CDesignDoc::ConvertVersion5Project(const std::string& path, std::string& ne
         copy.m_bRecurse = 1;
         copy.m_bOverwrite = 1;
         copy.m_bContinueOnError = 1;
+        copy.m_bKeepLinks = 1;  // what a link out of the old project holds stays out
         if (IShellServices* shell = GetShellServices()) {
           if (CProgressDialog* dlg = shell->GetProgressDialog()) {
             copy.m_pProgress = dlg->GetProgressCtrl();
@@ -515,21 +518,16 @@ bool CDesignDoc::OpenOlderOrArchive(const std::string& path, std::string& opened
     std::string name = NameOfPath(path);
     if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
     std::string parent = m_preferences.ProjectBaseFolder;
-    if (!NewProjectServices().RunImportProjectDlg({}, false, name, parent)) {
-      m_bStartupActionPending = 1;
-      Frame().InvalidateMainWindow(true);
-      return true;
-    }
+    // Cancelled or failed, the project that was open comes back (OnOpenDocument).
+    if (!NewProjectServices().RunImportProjectDlg({}, false, name, parent)) return true;
     std::string projectFile;
     if (!UnpackProjectArchive(path, name, parent, projectFile)) {
-      m_bStartupActionPending = 1;
       platform::ShowMessageBox("Failed to import project.", platform::MessageButtons::Ok,
                                platform::MessageIcon::Error, "Operation Failed");
-      Frame().InvalidateMainWindow(true);
       return true;
     }
-    OnOpenDocument(projectFile);
-    result = true;
+    // An unpacked project that does not load says why itself.
+    result = OnOpenDocument(projectFile);
     return true;
   }
   return false;

@@ -89,6 +89,12 @@ bool CProjectLock::ReadOwner(const std::string& projectFile, SProjectLockOwner& 
   return any;
 }
 
+bool CProjectLock::RemoveStale(const std::string& projectFile) {
+  SProjectLockOwner owner;
+  if (!ReadOwner(projectFile, owner) || !owner.IsStale()) return false;
+  return ::unlink(LockPathFor(projectFile).c_str()) == 0;
+}
+
 bool CProjectLock::Acquire(const std::string& projectFile) {
   Release();
   const std::string path = LockPathFor(projectFile);

@@ -36,6 +36,9 @@ class CProjectLock {
   // unreadable: a lock nobody can read locks nothing).
   static bool ReadOwner(const std::string& projectFile, SProjectLockOwner& owner);
 
+  // Removes a lock that a designer which no longer runs left; true when one went.
+  static bool RemoveStale(const std::string& projectFile);
+
   // Makes this process the owner (replacing any lock there). False when the lock file cannot
   // be written, e.g. in a read-only folder; the project then simply opens unlocked.
   [[nodiscard]] bool Acquire(const std::string& projectFile);

@@ -10,6 +10,7 @@
 #include "foundation/XmlDocument.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/ObjectDrawing.h"
+#include "platform/file/ReadFile.h"
 
 CProjectPrefetch::CProjectPrefetch(const std::string& path)
     : m_thread([this, path] { Read(path); }) {}
@@ -105,7 +106,7 @@ namespace {
 // Whether the file holds these bytes and no more; read in pieces, so that nothing as large as
 // the file is made (the file's pages are in memory: it was just read).
 bool FileHolds(const std::string& file, const std::string& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(platform::OpenRegularFileStream(file), &std::fclose);
   if (!f) return false;
   std::vector<char> piece(std::size_t(1) << 16);
   std::size_t at = 0;

@@ -14,6 +14,7 @@
 #include "foundation/Validation.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Prompt.h"
 #include "platform/resedit/PeVersion.h"
 
@@ -290,7 +291,8 @@ bool CProjectResourceManager::CopyResourceFile(const std::string& source,
   DocServices().StopWorkerThreads();
   std::error_code ec;
   fs::create_directories(FolderOfPath(target), ec);
-  const bool ok = fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec) && !ec;
+  // A FIFO or a device among the files added is refused, never waited on.
+  const bool ok = platform::CopyRegularFile(source, target, true) == 0;
   DocServices().RestartWorkerThreads();
   return ok;
 }

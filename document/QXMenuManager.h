@@ -52,7 +52,7 @@ class CQXMenuItem : public platform::Object {
 // per level; the project file puts an item at level k two elements per level below
 // "DocumentData", "ProjectInfo" and "MenuBar", with its fields one element deeper still.
 inline constexpr int kMaxMenuDepth =
-    std::min(platform::Archive::kMaxObjectDepth, (CXmlDocument::kMaxDepth - 3) / 2);
+    std::min(platform::Archive::kMaxObjectDepth, CXmlDocument::NestableLevels(3, 2, 0));
 
 class CQXMenuManager : public platform::Object {
   KW_DECLARE_SERIAL(CQXMenuManager)

@@ -24,6 +24,7 @@
 #include "objects/KivraVideoObject.h"
 #include "objects/KivraWebObject.h"
 #include "objects/TransitionPlugins.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Prompt.h"
 
 namespace fs = std::filesystem;
@@ -314,7 +315,7 @@ int DeleteUnusedResources(const std::vector<std::string>& paths, bool progress, 
     if (ec) {
       // Another file system: copy, then remove the original only once the copy is complete.
       ec.clear();
-      if (fs::copy_file(source, destination, ec) && !ec) {
+      if (platform::CopyRegularFile(source, destination, false) == 0) {
         fs::remove(source, ec);
         if (!ec) ++moved;
       }

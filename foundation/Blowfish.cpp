@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 
 namespace {
 
@@ -291,8 +292,7 @@ class PendingFile {
       return CBlowfish::kAccessDenied;
     }
     static std::atomic<unsigned> counter{0};
-    m_temp = m_target + ".kwtmp" + std::to_string(::getpid()) + "-" +
-             std::to_string(counter.fetch_add(1));
+    m_temp = safereplace::TemporaryPathFor(m_target) + "-" + std::to_string(counter.fetch_add(1));
     m_fd = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) return OpenErrorCode(errno, true);
     return CBlowfish::kSuccess;

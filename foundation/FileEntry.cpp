@@ -21,6 +21,7 @@
 #include "foundation/Paths.h"
 #include "foundation/ShellServices.h"
 #include "foundation/StringUtil.h"
+#include "platform/file/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -181,7 +182,7 @@ uint32_t CFileEntry::Update(bool crc, uint64_t limit, bool restart, const int* a
     done = 0;
   }
   if (done >= limit) return value;
-  FILE* fp = std::fopen(StoredToNativePath(m_strPath).c_str(), "rb");
+  FILE* fp = platform::OpenRegularFileStream(StoredToNativePath(m_strPath));
   if (!fp || fseeko(fp, off_t(done), SEEK_SET) != 0) {
     if (fp) std::fclose(fp);
     m_bReadError = true;
@@ -288,7 +289,7 @@ int CFileEntryArray::ScanFolder(const std::string& base, const std::string& mask
       if (!m_strExcludedNames.empty() && MatchAnyFileMask(name, m_strExcludedNames)) continue;
       struct stat st;
       if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISLNK(st.st_mode)) {
+      if (S_ISLNK(st.st_mode) && !m_bLinksAsLinks) {
         if (::fstatat(fd, name, &st, 0) != 0) continue;  // leads nowhere
         if (S_ISDIR(st.st_mode) &&
             std::find(scan.chain.begin(), scan.chain.end(), std::make_pair(st.st_dev, st.st_ino)) !=
@@ -378,14 +379,12 @@ std::string CheckLinksBelow(const std::string& top, const std::string& folder,
       struct stat st;
       if (!resolvedPath || ::stat(resolvedPath, &st) != 0) {
         std::free(resolvedPath);
-        return "The link \"" + rel + "\" points to \"" + shown + "\", which does not exist.";
+        return DanglingLinkSentence(rel, shown);
       }
       below = resolvedPath;
       std::free(resolvedPath);
       if (below != top && below.compare(0, top.size() + 1, top + "/") != 0)
-        return "The link \"" + rel + "\" points to \"" + below +
-               "\", outside the folder that is published. Copy that file or folder into the "
-               "project, or remove the link.";
+        return LinkOutOfFolderSentence(rel, below);
       isFolder = S_ISDIR(st.st_mode);
       const auto inside = [&below](const std::string& walked) {
         return walked == below || walked.compare(0, below.size() + 1, below + "/") == 0;

@@ -122,6 +122,8 @@ class CFileEntryArray {
   // Blank-separated masks of the names (files and folders) the scans leave out; a folder left
   // out is not entered.
   std::string m_strExcludedNames;
+  // Lists each link as itself (a link's mode, never entered), one that leads nowhere too.
+  int m_bLinksAsLinks = 0;
 
  private:
   struct SScan;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -16,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,9 @@
 #include "foundation/Paths.h"
 #include "foundation/SafeReplace.h"
 #include "foundation/ShellServices.h"
+#include "platform/file/ReadFile.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -214,7 +219,7 @@ int CFileCopyJob::Run() {
       CFileEntry entry;
       CFindData data;
       struct stat st;
-      if (::stat(source.c_str(), &st) == 0) {
+      if ((m_bKeepLinks ? ::lstat(source.c_str(), &st) : ::stat(source.c_str(), &st)) == 0) {
         data.name = name;
         data.attributes = S_ISDIR(st.st_mode) ? kFileAttrDirectory : kFileAttrNormal;
         data.size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
@@ -229,6 +234,7 @@ int CFileCopyJob::Run() {
     } else {
       // A whole tree keeps its empty folders; a mask copies matching files only.
       const bool everything = name == "*" || name == "*.*";
+      m_fileArray.m_bLinksAsLinks = m_bKeepLinks;
       m_fileArray.AddDirectory(m_strSourceFolder, name, m_bRecurse != 0, 0,
                                m_bRecurse && everything, m_pAbortFlag, nullptr);
     }
@@ -276,6 +282,8 @@ struct CFileCopyJob::SFileSettings {
   bool includeHiddenSystem = true;
   bool stampTime = false;  // the copies take the start time instead of their sources' times
   std::time_t startTime = 0;
+  bool keepLinks = false;
+  std::string sourceFolder;  // where a kept link's absolute target counts as inside
 };
 
 struct CFileCopyJob::SFileSteps {
@@ -292,7 +300,7 @@ struct CFileCopyJob::SFileResult {
 CFileCopyJob::SFileSettings CFileCopyJob::FileSettings() const {
   // A single-file copy never stamps.
   return {m_bOverwrite != 0, m_bIncludeHiddenSystem != 0, m_bStampTime && !m_bDestIsFile,
-          m_startTime};
+          m_startTime, m_bKeepLinks != 0, m_strSourceFolder};
 }
 
 bool CFileCopyJob::TakeFileResult(const CFileEntry& source, const SFileResult& result) {
@@ -600,6 +608,8 @@ CFileCopyJob::SFileResult CFileCopyJob::CopyFileTo(const CFileEntry& source,
   auto refused = [](int error) { return SFileResult{false, error, true}; };
   if (source.m_nAttributes == -1 || src.empty()) return {false, ENOENT, false};
   if (!settings.includeHiddenSystem && IsHiddenOrSystem(src)) return skipped;
+  if (settings.keepLinks && S_ISLNK(source.m_nMode))
+    return CopyLinkTo(source, dest, settings, steps);
   // The listing's mode, so the copy needs no second look at the source; the user's umask
   // applies as to any new file.
   const mode_t mode = (source.m_nMode & 07777) ? mode_t(source.m_nMode & 07777) : 0666;
@@ -638,7 +648,8 @@ CFileCopyJob::SFileResult CFileCopyJob::CopyFileData(const CFileEntry& source, i
                                                      const SFileSettings& settings,
                                                      const SFileSteps& steps) {
   SFileResult result;
-  const int in = ::open(source.m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // A FIFO, a socket or a device is refused before anything waits on it.
+  const int in = platform::OpenRegularFile(source.m_strPath);
   if (in < 0) {
     result.error = errno;
     ::close(out);
@@ -702,6 +713,46 @@ CFileCopyJob::SFileResult CFileCopyJob::CopyFileData(const CFileEntry& source, i
   return result;
 }
 
+CFileCopyJob::SFileResult CFileCopyJob::CopyLinkTo(const CFileEntry& source,
+                                                   const std::string& dest,
+                                                   const SFileSettings& settings,
+                                                   const SFileSteps& steps) {
+  const std::string& src = source.m_strPath;
+  std::error_code ec;
+  fs::path target = fs::read_symlink(src, ec);
+  if (ec) return {false, ec.value(), false};
+  if (target.is_absolute() && !settings.sourceFolder.empty()) {
+    // Into the source by an absolute name: the same place relative to the link.
+    const fs::path normal = target.lexically_normal();
+    const fs::path linkFolder =
+        fs::path(src).parent_path().lexically_relative(settings.sourceFolder);
+    for (const fs::path& root :
+         {fs::path(settings.sourceFolder), fs::weakly_canonical(settings.sourceFolder, ec)}) {
+      const fs::path inside = normal.lexically_relative(root);
+      if (root.empty() || inside.empty() || *inside.begin() == "..") continue;
+      target = inside.lexically_relative(linkFolder);
+      break;
+    }
+  }
+  struct stat dst;
+  if (::lstat(dest.c_str(), &dst) == 0) {
+    if (!settings.overwrite) return {true, 0, true};
+    if (S_ISDIR(dst.st_mode)) return {false, EISDIR, true};
+  }
+  steps.opened();
+  // Made beside and renamed over, so that a link or file at the name is replaced whole.
+  const std::string written = safereplace::TemporaryPathFor(dest);
+  ::unlink(written.c_str());
+  if (::symlink(target.c_str(), written.c_str()) != 0) return {false, errno, false};
+  if (::rename(written.c_str(), dest.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(written.c_str());
+    return {false, error, false};
+  }
+  (void)steps.copied(source.m_nSize);  // nothing is left to stop
+  return {true, 0, false};
+}
+
 void CFileCopyJob::RemoveEmptiedFolder(const std::string& folder) {
   if (folder.empty() || EqualNoCase(RemoveTrailingSeparators(folder),
                                     RemoveTrailingSeparators(m_strSourceFolder)))
@@ -712,6 +763,45 @@ void CFileCopyJob::RemoveEmptiedFolder(const std::string& folder) {
 void CFileCopyJob::PumpOneMessage() {
   IShellServices* shell = GetShellServices();
   if (shell && shell->HasWaitingMessage()) shell->PumpMessage();
+}
+
+namespace {
+
+// The links below were checked to lead inside and never into a folder that holds them, so
+// following them ends.
+std::string FindNotRegularBelow(const std::string& folder, const std::string& relative,
+                                const std::string& excluded) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return {};
+  std::vector<std::string> names;
+  while (dirent* de = ::readdir(d)) {
+    const std::string name = de->d_name;
+    if (name != "." && name != ".." && (excluded.empty() || !MatchAnyFileMask(name, excluded)))
+      names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    const std::string rel = relative.empty() ? name : relative + "/" + name;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (std::string found = FindNotRegularBelow(path, rel, excluded); !found.empty())
+        return found;
+    } else if (!S_ISREG(st.st_mode)) {
+      return "\"" + rel + "\" is no file but a named pipe, a socket or a device, so it cannot be "
+             "copied. Remove it from the project folder.";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FindUncopyableEntry(const std::string& folder, const std::string& excludedNames) {
+  if (std::string link = FindUnlistableLink(folder, excludedNames); !link.empty()) return link;
+  return FindNotRegularBelow(RemoveTrailingSeparators(folder), {}, excludedNames);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,6 +38,10 @@ class CFileCopyJob {
   int m_bMove = 0;
   int m_bContinueOnError = 0;
   int m_bIncludeHiddenSystem = 1;
+  // Copies each link as a link, never reading what it points to (a linked folder is not
+  // entered). A link that names a place inside the source folder by its absolute path is
+  // written relative, so that in the copy it leads to the copy's own file.
+  int m_bKeepLinks = 0;
   wxWeakRef<wxGauge> m_pProgress;
   wxWeakRef<wxWindow> m_pSourceText;
   const int* m_pAbortFlag = nullptr;
@@ -72,6 +76,8 @@ class CFileCopyJob {
                                 const SFileSettings& settings, const SFileSteps& steps);
   static SFileResult CopyFileData(const CFileEntry& source, int out, const SFileSettings& settings,
                                   const SFileSteps& steps);
+  static SFileResult CopyLinkTo(const CFileEntry& source, const std::string& dest,
+                                const SFileSettings& settings, const SFileSteps& steps);
   SFileSettings FileSettings() const;
   // The calling thread's share of a file's end: a skipped file's bytes leave the total, a
   // failure's error is kept.
@@ -93,6 +99,12 @@ class CFileCopyJob {
   std::string m_strSourceFolder;
   std::unordered_set<std::string> m_madeFolders;
 };
+
+// Why the tree below folder cannot be copied as what its names hold: the first link that leads
+// out of it or nowhere (FindUnlistableLink's sentence), else the first name that is neither a
+// folder nor a regular file (a FIFO, a socket, a device); empty when there is none. Names
+// matching excludedNames (blank-separated masks) are not looked at.
+std::string FindUncopyableEntry(const std::string& folder, const std::string& excludedNames = {});
 
 class CFileDeleteJob {
  public:

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/Paths.h"
+#include "platform/file/ReadFile.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ bool CFlashMovieInfo::Open(const std::string& path) {
 }
 
 bool CFlashMovieInfo::ReadHeader(const std::string& nativePath) {
-  File f(std::fopen(nativePath.c_str(), "rb"));
+  File f(platform::OpenRegularFileStream(nativePath));
   if (!f) return false;
   uint8_t first[8];
   const size_t got = std::fread(first, 1, sizeof first, f.get());

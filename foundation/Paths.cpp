@@ -114,7 +114,8 @@ std::string FindExistingPathNoCase(std::string_view path) {
 }
 
 bool ResolveConfinedPath(std::string_view baseFolder, std::string_view relative,
-                         std::string& out) {
+                         std::string& out, std::string* linkRefusal) {
+  if (linkRefusal) linkRefusal->clear();
   if (relative.empty() || IsAbsolutePath(relative) || baseFolder.empty()) return false;
   const std::vector<std::string> parts = SplitComponents(relative);
   if (parts.empty()) return false;
@@ -123,17 +124,61 @@ bool ResolveConfinedPath(std::string_view baseFolder, std::string_view relative,
     if (p.find(':') != std::string::npos) return false;  // drive letters and stream names
   }
   std::error_code ec;
-  fs::path base = fs::weakly_canonical(fs::path(StoredToNativePath(baseFolder)), ec);
+  const fs::path base = fs::weakly_canonical(fs::path(StoredToNativePath(baseFolder)), ec);
   if (ec) return false;
+  // Each component as the caller will reach it: the exact name where it exists, else the name
+  // the case-blind look-up finds, so that the path checked is the path used. A link among them
+  // must lead inside the base, even one that leads nowhere yet (a write would create its
+  // target).
   fs::path joined = base;
+  std::string shown;
+  bool existing = true;
   for (const std::string& p : parts) {
-    if (p != ".") joined /= p;
+    if (p == ".") continue;
+    std::string name = p;
+    ec.clear();
+    if (existing && fs::symlink_status(joined / p, ec).type() == fs::file_type::not_found) {
+      existing = false;
+      const std::string folded = FoldName(p);
+      ec.clear();
+      for (fs::directory_iterator it(joined, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (FoldName(candidate) == folded) {
+          name = candidate;
+          existing = true;
+          break;
+        }
+      }
+    }
+    joined /= name;
+    shown += (shown.empty() ? "" : "/") + name;
+    ec.clear();
+    if (!existing || !fs::is_symlink(joined, ec)) continue;
+    const fs::path target = fs::read_symlink(joined, ec);
+    if (ec) return false;
+    const fs::path lands =
+        fs::weakly_canonical(target.is_absolute() ? target : joined.parent_path() / target, ec);
+    if (ec) return false;
+    if (!IsWithin(base, lands)) {
+      if (linkRefusal) *linkRefusal = LinkOutOfFolderSentence(shown, lands.string());
+      return false;
+    }
   }
-  // Existing components may be links; whatever they lead to must still be inside the base.
   fs::path resolved = fs::weakly_canonical(joined, ec);
   if (ec || !IsWithin(base, resolved)) return false;
   out = joined.string();
   return true;
+}
+
+std::string LinkOutOfFolderSentence(std::string_view link, std::string_view target) {
+  return "The link \"" + std::string(link) + "\" points to \"" + std::string(target) +
+         "\", outside the folder that is published. Copy that file or folder into the project, "
+         "or remove the link.";
+}
+
+std::string DanglingLinkSentence(std::string_view link, std::string_view target) {
+  return "The link \"" + std::string(link) + "\" points to \"" + std::string(target) +
+         "\", which does not exist.";
 }
 
 std::string FolderOfPath(std::string_view path) {

@@ -23,11 +23,18 @@ bool IsAbsolutePath(std::string_view path);
 std::string FindExistingPathNoCase(std::string_view path);
 
 // Joins a relative stored or zip member path under `baseFolder` and checks that the result
-// stays inside it: empty names, absolute paths, drive letters, ".." components and existing
-// symbolic links that lead out of the folder are refused. On success `out` holds the native
-// path and the result is true.
+// stays inside it: empty names, absolute paths, drive letters, ".." components and symbolic
+// links that lead out of the folder (or would, once created) are refused. A component missing
+// under its exact name takes the name a case-blind look-up finds, and that is what is checked.
+// On success `out` holds the native path and the result is true; a refusal for a link out puts
+// LinkOutOfFolderSentence into `linkRefusal` when given (else it is left empty).
 bool ResolveConfinedPath(std::string_view baseFolder, std::string_view relative,
-                         std::string& out);
+                         std::string& out, std::string* linkRefusal = nullptr);
+
+// The sentences that refuse a link by its path relative to the folder: one that leads out of
+// the folder, and one that leads nowhere. Every copy of a project tree says them alike.
+std::string LinkOutOfFolderSentence(std::string_view link, std::string_view target);
+std::string DanglingLinkSentence(std::string_view link, std::string_view target);
 
 // The folder part of a path up to, not including, its last separator; empty when none.
 std::string FolderOfPath(std::string_view path);

@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "foundation/Paths.h"
+#include "platform/shell/TemporaryNames.h"
 
 namespace fs = std::filesystem;
 
 namespace safereplace {
 namespace {
 
-constexpr std::string_view kTempMark = ".kwtmp";
-constexpr std::string_view kAsideMark = ".kwold";
+namespace tmpnames = platform::temporary;
+
 constexpr int kMaxLinkDepth = 40;
 
 FaultHook& Hook() {
@@ -120,8 +121,6 @@ void RemoveQuietly(const std::string& path) {
   fs::remove_all(path, ec);
 }
 
-bool ProcessRuns(int pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
-
 }  // namespace
 
 Result Result::Failure(int error) { return Failure(error, ReasonForError(error ? error : EIO)); }
@@ -185,21 +184,11 @@ std::string ResolveTarget(const std::string& path) {
 }
 
 std::string TemporaryPathFor(const std::string& target) {
-  return RemoveTrailingSeparators(target) + std::string(kTempMark) + std::to_string(::getpid());
+  return tmpnames::PathBeside(RemoveTrailingSeparators(target));
 }
 
 bool IsTemporaryName(std::string_view name, int* pid) {
-  for (std::string_view mark : {kTempMark, kAsideMark}) {
-    const size_t at = name.rfind(mark);
-    if (at == std::string_view::npos || at == 0) continue;
-    const std::string_view digits = name.substr(at + mark.size());
-    if (digits.empty() || digits.size() > 9 ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos)
-      continue;
-    if (pid) *pid = std::stoi(std::string(digits));
-    return true;
-  }
-  return false;
+  return tmpnames::IsTemporaryName(name, pid);
 }
 
 namespace {
@@ -351,8 +340,7 @@ Result ReplaceFolder(const std::string& path,
     // Without the exchange (vfat, some network file systems) the old folder is moved aside
     // first and moved back should the new one not follow.
     if (e != EINVAL && e != ENOSYS) return fail(Result::Failure(e));
-    oldAt = RemoveTrailingSeparators(target) + std::string(kAsideMark) +
-            std::to_string(::getpid());
+    oldAt = tmpnames::PathBeside(target, tmpnames::kAsideMark);
     RemoveQuietly(oldAt);
     if (::rename(target.c_str(), oldAt.c_str()) != 0) return fail(Result::Failure(errno));
     if (::rename(staged.c_str(), target.c_str()) != 0) {
@@ -368,19 +356,11 @@ Result ReplaceFolder(const std::string& path,
 }
 
 int RemoveStaleTemporaries(const std::string& folder) {
-  int removed = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(StoredToNativePath(folder), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    int pid = 0;
-    if (!IsTemporaryName(it->path().filename().string(), &pid)) continue;
-    if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
-    std::error_code gone;
-    if (fs::remove_all(it->path(), gone) > 0 && !gone) ++removed;
-  }
-  return removed;
+  return tmpnames::RemoveStale(StoredToNativePath(folder));
 }
 
 void SetFaultHookForTests(FaultHook hook) { Hook() = std::move(hook); }
+
+int StepFault(Step step, const std::string& path) { return Fault(step, path); }
 
 }  // namespace safereplace

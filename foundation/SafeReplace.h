@@ -1,7 +1,7 @@
 #pragma once
 // The one way a file or a folder on disk is replaced, so that an author's old copy is never lost
 // to a new one that did not arrive whole. The new one is written beside the target under a
-// temporary name that carries the process id ("<target>.kwtmp<pid>"), flushed to the disk and
+// temporary name that carries the process id (TemporaryPathFor), flushed to the disk and
 // only then renamed over the target; a folder is built beside, swapped in and the old one
 // deleted afterwards. On any failure the old one stays exactly as it was and the partial new
 // one is removed.
@@ -43,14 +43,19 @@ bool IsReadOnlyFile(const std::string& path);
 // resolved from the folder that holds them), else the path itself. Native paths.
 std::string ResolveTarget(const std::string& path);
 
-// The temporary beside a target: "<target>.kwtmp<pid>" of this process.
+// The temporary of this process beside a target, "<stem>.kwtmp<pid>": the stem is the target's
+// name, or for a long name its first bytes and a hash of it, so that the temporary fits
+// wherever the target does (platform/shell/TemporaryNames.h, which every writer names its
+// temporaries by).
 std::string TemporaryPathFor(const std::string& target);
-// Whether a file name is a replace's temporary ("*.kwtmp<digits>", or "*.kwold<digits>" of a
-// folder moved aside); pid receives the process id it carries.
+// Whether a file name is one of the designer's temporaries ("*.kwtmp<digits>", or
+// "*.kwold<digits>" of a folder moved aside, either maybe followed by "." or "-" and more);
+// pid receives the process id it carries.
 bool IsTemporaryName(std::string_view name, int* pid = nullptr);
 // The blank-separated file-name patterns of the temporaries, for copies and archives that
-// must leave them out.
-inline constexpr const char* kTemporaryPatterns = "*.kwtmp* *.kwold*";
+// must leave them out; the last two are what ISO images and self-extractors were written
+// under before their temporaries carried a process id.
+inline constexpr const char* kTemporaryPatterns = "*.kwtmp* *.kwold* *.kwiso-* .kwsfx-*";
 
 // Replaces the file at path with data.
 [[nodiscard]] Result WriteFile(const std::string& path, std::string_view data);
@@ -77,7 +82,7 @@ inline constexpr const char* kTemporaryPatterns = "*.kwtmp* *.kwold*";
     const std::string& path, const std::function<Result(const std::string& newFolder)>& fill);
 
 // Removes the temporaries in folder (not below it) whose process no longer runs on this
-// machine; returns how many went.
+// machine; returns how many went. Every writer calls it for the folder it writes into.
 int RemoveStaleTemporaries(const std::string& folder);
 
 // Test seam: the hook runs before each step on the path the step works on and returns an errno
@@ -86,5 +91,8 @@ int RemoveStaleTemporaries(const std::string& folder);
 enum class Step { Create, Write, Sync, Rename, Swap };
 using FaultHook = std::function<int(Step step, const std::string& path)>;
 void SetFaultHookForTests(FaultHook hook);
+// The hook's answer for a step of a writer that replaces its output its own way (0 without a
+// hook), so that tests stop it at the same points.
+[[nodiscard]] int StepFault(Step step, const std::string& path);
 
 }  // namespace safereplace

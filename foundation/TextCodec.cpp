@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "foundation/XmlDocument.h"
+#include "platform/file/ReadFile.h"
 #include "platform/profile/Profile.h"
 
 namespace textcodec {
@@ -334,7 +335,8 @@ std::string DecodeCodePage(std::string_view bytes, int codePage) {
 int DecodeFileText(std::string& text, int codePage) {
   if (IsValidUtf8(text)) return kUtf8CodePage;
   const size_t mark = MarkLength(text);
-  text.replace(mark, std::string::npos, DecodeCodePage(std::string_view(text).substr(mark), codePage));
+  std::string decoded = DecodeCodePage(std::string_view(text).substr(mark), codePage);
+  text.replace(mark, std::string::npos, decoded);
   return codePage;
 }
 
@@ -346,22 +348,17 @@ std::string ToModelText(std::string text) {
 bool EncodeFileText(std::string& text, int codePage) {
   if (codePage == kUtf8CodePage) return true;
   const size_t mark = MarkLength(text);
-  if (IsAscii(std::string_view(text).substr(mark))) return true;
-  if (!IsValidUtf8(text)) return false;
-  if (mark) {
-    std::string rest = text.substr(mark);
-    if (!EncodeFileText(rest, codePage)) return false;
-    text.replace(mark, std::string::npos, rest);
-    return true;
-  }
+  const std::string_view rest = std::string_view(text).substr(mark);
+  if (IsAscii(rest)) return true;
+  if (!IsValidUtf8(rest)) return false;
   std::string out;
   bool lost = false;
-  if (codePage == kDefaultAnsiCodePage || !ConvertWithIconv(text, codePage, false, out, lost)) {
-    if (!EncodeCp1252(text, out)) return false;
+  if (codePage == kDefaultAnsiCodePage || !ConvertWithIconv(rest, codePage, false, out, lost)) {
+    if (!EncodeCp1252(rest, out)) return false;
   } else if (lost) {
     return false;
   }
-  text = std::move(out);
+  text.replace(mark, std::string::npos, out);
   return true;
 }
 
@@ -391,7 +388,8 @@ std::string Utf16LeToUtf8(const unsigned char* bytes, std::size_t unitCount) {
 bool ReadXmlFileBytes(const std::string& path, std::string& bytes) {
   // Read in one block sized from the file, so that a large project does not grow its text
   // step by step.
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  // The type is checked on the stream opened, and a FIFO never holds the open.
+  std::unique_ptr<FILE, int (*)(FILE*)> f(platform::OpenRegularFileStream(path), &std::fclose);
   struct stat st {};
   if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<uint64_t>(st.st_size) > CXmlDocument::kMaxTextSize)

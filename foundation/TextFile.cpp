@@ -7,13 +7,14 @@
 #include "foundation/Paths.h"
 #include "foundation/SafeReplace.h"
 #include "foundation/StringUtil.h"
+#include "platform/file/ReadFile.h"
 
 int ReadTextFile(const std::string& path, std::string& text) {
   const std::string native = StoredToNativePath(path);
   struct stat st;
   if (::stat(native.c_str(), &st) != 0) return 1;
   if (uint64_t(st.st_size) > kMaxTextFileSize) return 3;
-  FILE* fp = std::fopen(native.c_str(), "rb");
+  FILE* fp = platform::OpenRegularFileStream(native);  // never waits on a FIFO
   if (!fp) return 2;
   std::string result;
   result.reserve(size_t(st.st_size));

@@ -1,6 +1,7 @@
 #include "foundation/UnzipJob.h"
 
 #include <cstring>
+#include <set>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include "foundation/FileEntry.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
+#include "platform/shell/TemporaryNames.h"
 #include "platform/zip/Zip.h"
 
 namespace kz = platform::zip;
@@ -134,6 +136,7 @@ int CUnzipJob::Run() {
 
   const std::string password = m_bPassword ? m_strPassword : std::string();
   uint64_t done = 0;
+  std::set<std::string> swept;
   for (const Job& j : jobs) {
     const kz::Entry& e = *j.entry;
     if (OnItemProgress(e.name, 0, this)) return kz::kCancelled;
@@ -143,6 +146,8 @@ int CUnzipJob::Run() {
     }
     const std::string folder = FolderOfPath(j.target);
     if (!CreateFolderPath(folder.empty() ? "/" : folder)) return kz::kCreateFailed;
+    // Each member is written beside its place first: what killed extractions left there goes.
+    if (swept.insert(folder).second) platform::temporary::RemoveStale(folder.empty() ? "/" : folder);
     struct stat st;
     if (::lstat(j.target.c_str(), &st) == 0) {
       const bool replace = m_nExistingMode == 2 || (m_nExistingMode == 1 && e.modified > st.st_mtime);

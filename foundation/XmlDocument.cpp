@@ -10,6 +10,7 @@
 
 #include "foundation/SafeReplace.h"
 #include "foundation/TextCodec.h"
+#include "platform/file/ReadFile.h"
 
 namespace {
 
@@ -289,7 +290,8 @@ bool CXmlDocument::ParseText() {
 }
 
 bool CXmlDocument::LoadFromFile(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  // A FIFO or a device is refused as a folder is, before anything waits on it.
+  std::unique_ptr<FILE, int (*)(FILE*)> f(platform::OpenRegularFileStream(path), &std::fclose);
   if (!f) return false;
   struct stat st {};
   if (fstat(fileno(f.get()), &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxTextSize) {

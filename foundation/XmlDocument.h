@@ -39,6 +39,12 @@ class CXmlDocument {
   // Nesting depth beyond which a text is refused, so that a crafted file cannot exhaust the
   // stack of the recursive parser.
   static constexpr int kMaxDepth = 1000;
+  // How many levels a writer of nested records may write so that its text parses again, for a
+  // layout whose deepest element at n levels lies at depth above + perLevel * n + past. Every
+  // such writer (and the editor that makes the nesting) takes its bound from here.
+  static constexpr int NestableLevels(int above, int perLevel, int past) {
+    return (kMaxDepth - above - past) / perLevel;
+  }
   // Largest text a document holds; offsets are signed 32-bit.
   static constexpr std::size_t kMaxTextSize = 512u * 1024u * 1024u;
 

@@ -12,6 +12,7 @@
 #include "import/V4Xml.h"
 #include "objects/DesignObjectType.h"
 #include "objects/KivraBaseObject.h"
+#include "platform/file/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,10 @@ bool LoadOldXml(const std::string& path, CXmlDocument& xml) {
   if (native.empty() || !fs::is_regular_file(native, ec)) return false;
   const uintmax_t size = fs::file_size(native, ec);
   if (ec || size > CXmlDocument::kMaxTextSize) return false;
-  std::ifstream in(native, std::ios::binary);
+  // A FIFO or a device never opens, as a folder does not.
+  const platform::CFileDescriptor checked(platform::OpenRegularFile(native));
+  std::ifstream in;
+  if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
   std::string text(size_t(size), '\0');
   if (!in.read(text.data(), std::streamsize(text.size()))) return false;
   return xml.SetDocText(kwimport::DecodeOldText(std::move(text))) && xml.HasRootElement();

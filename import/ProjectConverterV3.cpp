@@ -16,6 +16,7 @@
 #include "objects/KivraImageObject.h"
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
+#include "platform/file/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -584,7 +585,10 @@ std::unique_ptr<CKivraBaseObject> CProjectConverterV3::ConvertTextBox(const CMen
       const std::string native = FindExistingPathNoCase(path);
       std::error_code ec;
       const uintmax_t size = fs::file_size(native, ec);
-      std::ifstream in(native, std::ios::binary);
+      // A FIFO or a device never opens, as a folder does not.
+      const platform::CFileDescriptor checked(platform::OpenRegularFile(native));
+      std::ifstream in;
+      if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
       if (!ec && in && size > kMaxTextFileSize) {
         LogWarning(page, box->Name, "Reading file contents",
                    "The specified file is too large to be imported:", old.TextBoxFile);

@@ -6,6 +6,7 @@
 #include "foundation/Paths.h"
 #include "foundation/TextCodec.h"
 #include "import/ImportText.h"
+#include "platform/file/ReadFile.h"
 
 KW_IMPLEMENT_SERIAL(CCRCData, 1)
 KW_IMPLEMENT_SERIAL(CConditionData, 1)
@@ -207,7 +208,10 @@ int LoadV3Project(const std::string& path, CV3Project& project) {
   std::error_code ec;
   if (native.empty() || !fs::is_regular_file(native, ec)) return V3_LOAD_CANNOT_OPEN;
   const uintmax_t size = fs::file_size(native, ec);
-  std::ifstream in(native, std::ios::binary);
+  // A FIFO or a device never opens, as a folder does not.
+  const platform::CFileDescriptor checked(platform::OpenRegularFile(native));
+  std::ifstream in;
+  if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
   if (ec || !in) return V3_LOAD_CANNOT_OPEN;
   if (size > kMaxV3FileSize) {
     project.ErrorText = "the file is too large";

@@ -24,6 +24,7 @@
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
 #include "objects/KivraWebObject.h"
+#include "platform/file/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -413,7 +414,10 @@ std::unique_ptr<CKivraBaseObject> CV4ObjectConverter::ConvertTextBox(const CV4No
         std::error_code ec;
         const std::string native = FindExistingPathNoCase(resolved);
         const uintmax_t size = fs::file_size(native, ec);
-        std::ifstream in(native, std::ios::binary);
+        // A FIFO or a device never opens, as a folder does not.
+        const platform::CFileDescriptor checked(platform::OpenRegularFile(native));
+        std::ifstream in;
+        if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
         if (!ec && in && size > kMaxTextFileSize) {
           LogWarning(m_strPageName, box->Name, "Reading file contents",
                      "The specified file is too large to be imported:", value);

@@ -194,8 +194,10 @@ CRasterImage* CButtonFile::GetArchiveImage(const std::string& member,
   auto record = std::make_unique<SButtonImageRecord>();
   record->Name = member;
   ++m_nDecodes;
-  if (record->Image.LoadFromMemory(bytes.data(), bytes.size(), true, IMGFMT_UNKNOWN, 0) !=
-      KITERR_NONE)
+  // Decoded as a file of the member's name: a picture without a signature (TGA) is known by
+  // its extension, as it is when loaded from a file.
+  if (record->Image.LoadFileBytesForSize(bytes.data(), bytes.size(), item->GetName(), RasterSize{},
+                                         true) != KITERR_NONE)
     return nullptr;
   m_cache.push_back(std::move(record));
   return &m_cache.back()->Image;

@@ -14,6 +14,7 @@
 #include "foundation/UnzipJob.h"
 #include "foundation/ZipCompressJob.h"
 #include "objects/EmbeddedFontSystem.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -35,14 +36,7 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size == 0 || size > kMaxFontFileSize) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.resize(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
-  return static_cast<std::uintmax_t>(in.gcount()) == size;
+  return platform::ReadRegularFile(path, out, kMaxFontFileSize) == 0 && !out.empty();
 }
 
 // Face names come from the archive: they become file names in our folder only without

@@ -1,5 +1,7 @@
 #include "objects/KivraTreeObject.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "foundation/XmlDocument.h"
@@ -249,7 +251,24 @@ void CKivraTreeObject::ReadNodeXml(CXmlDocument& doc, CTreeNode& first) {
   }
 }
 
+int CKivraTreeObject::NodeDepth(const CTreeNode& first) {
+  // Each node with the level it stands at; siblings share their level.
+  std::vector<std::pair<const CTreeNode*, int>> pending{{&first, 1}};
+  int deepest = 0;
+  while (!pending.empty()) {
+    auto [node, level] = pending.back();
+    pending.pop_back();
+    for (; node; node = node->Sibling.get()) {
+      deepest = std::max(deepest, level);
+      if (node->Child) pending.emplace_back(node->Child.get(), level + 1);
+    }
+  }
+  return deepest;
+}
+
 bool CKivraTreeObject::WriteTreeXml(CXmlDocument& doc) const {
+  // Deeper nodes would make a file that does not open again: nothing is written.
+  if (Root && NodeDepth(*Root) > kMaxTreeDepth) return false;
   if (!kwobjects::AddAndEnter(doc, "Tree")) return false;
   XmlWriteUInt(doc, "TreeRootCreated", Root ? 1u : 0u);
   if (Root) WriteNodeXml(doc, *Root);

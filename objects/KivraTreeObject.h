@@ -1,10 +1,17 @@
 #pragma once
 #include <memory>
 
+#include "foundation/XmlDocument.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXFont.h"
 #include "objects/TreeNode.h"
 #include "objects/TreeWindow.h"
+
+// The deepest nesting of nodes (a top-level node at depth 1) that a saved project gives back:
+// the project file puts a node at level k two elements per level ("tree_node" in the
+// "node_children" of its parent) below "DocumentData", "Page", "Object" and "Tree", with its
+// fields two elements deeper ("KWSTreeData" and its values). The binary records nest nothing.
+inline constexpr int kMaxTreeDepth = CXmlDocument::NestableLevels(4, 2, 1);
 
 // A tree of text nodes, each with a hidden data text, an expanded and a selected state.
 class CKivraTreeObject : public CKivraBaseObject {
@@ -36,7 +43,8 @@ class CKivraTreeObject : public CKivraBaseObject {
   void CreateDefaultEvents() { AddMissingEvents(kEvents); }
   // Replaces the tree by "Item 1" (expanded) with "Sub Item 1" and "Sub Item 2".
   void CreateDefaultItems();
-  // The "Tree" element alone, for the tree settings page's editor.
+  // The "Tree" element alone, for the tree settings page's editor. False, writing nothing, when
+  // the nodes nest deeper than kMaxTreeDepth.
   [[nodiscard]] bool WriteTreeXml(CXmlDocument& doc) const;
   // Without a "Tree" child the tree stays as it is.
   bool ReadTreeXml(CXmlDocument& doc);
@@ -52,6 +60,8 @@ class CKivraTreeObject : public CKivraBaseObject {
 
   // Node records and elements, written and read without recursion.
   static void SerializeNode(platform::Archive& ar, CTreeNode& node);
+  // The levels of nodes from node on (1 for a node without children), counted without recursion.
+  static int NodeDepth(const CTreeNode& node);
   static void WriteNodeXml(CXmlDocument& doc, const CTreeNode& node);
   static void ReadNodeXml(CXmlDocument& doc, CTreeNode& node);
 

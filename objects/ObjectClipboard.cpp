@@ -26,6 +26,7 @@
 #include "objects/KivraTextObject.h"
 #include "objects/KivraVideoObject.h"
 #include "objects/XmlHelpers.h"
+#include "platform/framework/Prompt.h"
 
 namespace {
 
@@ -163,22 +164,26 @@ void GetObjectMediaFiles(CKivraBaseObject& object, std::vector<std::string>& out
   ForEachObjectMediaField(object, [&out](std::string& field) { out.push_back(field); });
 }
 
-void ImportPastedMedia(CXmlDocument& doc, const std::string& sourceBase,
-                       const std::vector<std::unique_ptr<CKivraBaseObject>>& objects,
-                       const std::function<bool(const std::string&, std::string&)>& add) {
+std::string ImportPastedMedia(CXmlDocument& doc, const std::string& sourceBase,
+                              const std::vector<std::unique_ptr<CKivraBaseObject>>& objects,
+                              const std::function<bool(const std::string&, std::string&)>& add) {
   // The file a stored path of the source project names, in one form for comparing; "" for a
-  // path that leaves the source's resource folders.
-  const auto sourceFile = [&sourceBase](const std::string& stored) -> std::string {
+  // path that leaves the source's resource folders, a link out of them too.
+  std::string refusals;
+  const auto sourceFile = [&sourceBase](const std::string& stored,
+                                        std::string* linkOut = nullptr) -> std::string {
     std::string native;
-    if (sourceBase.empty() || !ResolveConfinedPath(sourceBase, stored, native)) return {};
-    const std::string found = FindExistingPathNoCase(native);
-    return Normal(found.empty() ? native : found);
+    if (sourceBase.empty() || !ResolveConfinedPath(sourceBase, stored, native, linkOut)) return {};
+    return Normal(native);
   };
   std::vector<std::string> referenced;
   for (const auto& object : objects)
     ForEachObjectMediaField(*object, [&](std::string& field) {
-      const std::string file = sourceFile(field);
+      std::string linkOut;
+      const std::string file = sourceFile(field, &linkOut);
       if (!file.empty()) referenced.push_back(file);
+      if (!linkOut.empty() && refusals.find(linkOut) == std::string::npos)
+        refusals += (refusals.empty() ? "" : "\r\n") + linkOut;
     });
 
   // Where each copied file went: after a name clash that is not where it lay in the source.
@@ -195,7 +200,7 @@ void ImportPastedMedia(CXmlDocument& doc, const std::string& sourceBase,
     }
     doc.LeaveElement();
   }
-  if (copies.empty()) return;
+  if (copies.empty()) return refusals;
   for (const auto& object : objects)
     ForEachObjectMediaField(*object, [&](std::string& field) {
       const std::string file = sourceFile(field);
@@ -205,6 +210,7 @@ void ImportPastedMedia(CXmlDocument& doc, const std::string& sourceBase,
           break;
         }
     });
+  return refusals;
 }
 
 std::string BuildObjectClipboardText(const std::string& pageName, const std::string& projectPath,
@@ -290,11 +296,16 @@ int PasteObjectClipboardText(IDesignPage& page, const std::string& text, const w
 
   std::vector<std::unique_ptr<CKivraBaseObject>> pasted = ReadClipboardObjects(doc);
 
-  if (otherProject && !sourceProject.empty())
-    ImportPastedMedia(doc, DesignEdit().GetResourceBaseFolderOf(sourceProject), pasted,
-                      [](const std::string& file, std::string& stored) {
-                        return DesignEdit().AddFileToResources(file, stored);
-                      });
+  if (otherProject && !sourceProject.empty()) {
+    const std::string refused =
+        ImportPastedMedia(doc, DesignEdit().GetResourceBaseFolderOf(sourceProject), pasted,
+                          [](const std::string& file, std::string& stored) {
+                            return DesignEdit().AddFileToResources(file, stored);
+                          });
+    if (!refused.empty())
+      platform::ShowMessageBox(refused, platform::MessageButtons::Ok,
+                               platform::MessageIcon::Warning, "Paste");
+  }
 
   std::string lastName;
   for (auto& object : pasted) {

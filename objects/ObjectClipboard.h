@@ -70,10 +70,13 @@ void ForEachObjectMediaField(CKivraBaseObject& object,
 // Objects pasted from another project: copies the files of the "MediaFiles" list below the
 // current element that the objects name and that lie inside the source project's resource
 // folders (sourceBase), each through add, which gives the stored path of its copy here, and
-// points the objects' fields at those copies. Other listed paths are not ours to copy.
-void ImportPastedMedia(CXmlDocument& doc, const std::string& sourceBase,
-                       const std::vector<std::unique_ptr<CKivraBaseObject>>& objects,
-                       const std::function<bool(const std::string& file, std::string& stored)>& add);
+// points the objects' fields at those copies. Other listed paths are not ours to copy. A link
+// out of the source's folders is never followed: the result names each one (one sentence a
+// line), for the caller to show; empty when there was none.
+[[nodiscard]] std::string ImportPastedMedia(
+    CXmlDocument& doc, const std::string& sourceBase,
+    const std::vector<std::unique_ptr<CKivraBaseObject>>& objects,
+    const std::function<bool(const std::string& file, std::string& stored)>& add);
 // The clipboard document for the objects (page order), with the full paths of their existing
 // media files, each once; "" when an object cannot be written.
 std::string BuildObjectClipboardText(const std::string& pageName, const std::string& projectPath,

@@ -11,6 +11,7 @@
 
 #include "foundation/ScriptString.h"
 #include "foundation/StatusDialog.h"
+#include "platform/file/ReadFile.h"
 #include "platform/profile/Registry.h"
 
 namespace {
@@ -206,7 +207,10 @@ std::string CRegFileLines::GetAt(int index) const {
 
 bool CRegFileLines::Load(const std::string& path) {
   m_lines.clear();
-  std::ifstream in(path, std::ios::binary);
+  // A FIFO or a device never opens, as a folder does not.
+  const platform::CFileDescriptor checked(platform::OpenRegularFile(path));
+  std::ifstream in;
+  if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
   if (!in) return false;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string text;

@@ -1,10 +1,13 @@
 #include "settings/ProjectLocation.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -65,10 +68,13 @@ bool ReplaceFolderWith(const std::string& target,
   const std::string native = RemoveTrailingSeparators(StoredToNativePath(target));
   const std::string parent = FolderOfPath(native), name = NameOfPath(native);
   if (parent.empty() || name.empty()) return false;
-  std::string pattern = parent + "/.kw-new-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return false;
-  const std::string temp = pattern;
+  // The new folder is made beside its place under a name of this process, so that what a
+  // killed run left there is removed by the next one.
+  safereplace::RemoveStaleTemporaries(parent);
+  const std::string temp = safereplace::TemporaryPathFor(native);
   std::error_code ec;
+  fs::remove_all(temp, ec);  // a leftover of a process that had this id before
+  if (::mkdir(temp.c_str(), 0700) != 0) return false;
   const auto cleanUp = [&temp] {
     std::error_code ignored;
     fs::remove_all(temp, ignored);

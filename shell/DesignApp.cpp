@@ -22,6 +22,7 @@
 #include <wx/weakref.h>
 
 #include "document/DesignDoc.h"
+#include "document/ProjectLock.h"
 #include "document/ProjectPrefetch.h"
 #include "document/ScriptRenameServices.h"
 #include "foundation/Paths.h"
@@ -259,7 +260,10 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
       m_strCrashReportPath.empty() ? DefaultCrashReportPath() : m_strCrashReportPath;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(reportPath).parent_path(), ec);
-  const bool pendingReport = std::filesystem::exists(reportPath, ec);
+  // Taken before this run can write its own report there (a failed assertion writes one).
+  CCrashInfo pendingInfo;
+  const bool pendingReport =
+      std::filesystem::exists(reportPath, ec) && TakeCrashReport(reportPath, pendingInfo);
   InstallCrashHandler(reportPath);
 
   // 2. Sound: the output opens with the first sound (the default driver, then two others);
@@ -399,8 +403,8 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   // 7. Deferred: the start-up action, then the report of the last crash.
   m_pFrame->PostStartupAction(1);
   if (pendingReport)
-    m_pFrame->CallAfter([this, reportPath] {
-      if (m_pFrame) OfferPendingCrashReport(m_pFrame, reportPath);
+    m_pFrame->CallAfter([this, pendingInfo] {
+      if (m_pFrame) OfferCrashReport(m_pFrame, pendingInfo);
     });
   return true;
 }
@@ -726,23 +730,29 @@ bool CDesignShell::SaveModifiedBeforeLeaving() {
 }
 
 bool CDesignShell::OfferRecoveryCopy() {
-  SRecoveryCopy copy;
   auto* doc = dynamic_cast<CShellProjectDocument*>(GetShellDocument());
-  if (!doc || !CDesignDoc::FindRecoveryCopy(copy)) return false;
-  const std::string name = copy.projectPath.empty() ? "Untitled" : NameOfPath(copy.projectPath);
-  const MessageAnswer answer = platform::ShowMessageBox(
-      "Kivra Workshop was ended" + (copy.time.empty() ? std::string() : " on " + copy.time) +
-          " while the project \"" + name +
-          "\" had unsaved changes. They were kept in a recovery copy:\r\n\r\n" + copy.copyPath +
-          "\r\n\r\nDo you want to restore them now? (No discards them.)",
-      MessageButtons::YesNo, MessageIcon::Question, "Restore Unsaved Changes", m_pFrame);
+  if (!doc) return false;
+  // Besides the note, the projects a designer that no longer runs may have left locked: the
+  // one to open now and the recent ones.
+  std::vector<std::string> projects;
+  if (m_bOpenAtStartup && !m_strStartupPath.empty()) projects.push_back(m_strStartupPath);
+  std::vector<std::string> recent;
+  GetRecentProjects(recent);
+  projects.insert(projects.end(), recent.begin(), recent.end());
+  SRecoveryCopy copy;
+  if (!CDesignDoc::FindRecoveryCopy(copy, projects)) return false;
+  const MessageAnswer answer =
+      platform::ShowMessageBox(CDesignDoc::RecoveryOfferText(copy), MessageButtons::YesNo,
+                               MessageIcon::Question, "Restore Unsaved Changes", m_pFrame);
   if (answer != MessageAnswer::Yes) {
-    CDesignDoc::ForgetRecoveryCopy();
+    // Declined, it is not offered again: neither by its note nor by the dead designer's lock.
+    if (copy.noted) CDesignDoc::ForgetRecoveryCopy();
+    if (!copy.projectPath.empty()) (void)CProjectLock::RemoveStale(copy.projectPath);
     return false;
   }
   // A copy that does not open stays where it is for another try.
   if (!doc->OpenRecoveryCopy(copy)) return false;
-  CDesignDoc::ForgetRecoveryCopy();
+  if (copy.noted) CDesignDoc::ForgetRecoveryCopy();
   return true;
 }
 

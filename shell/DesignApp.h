@@ -64,7 +64,8 @@ class CDesignShell {
   // SIGTERM, SIGINT, SIGHUP: unsaved changes to a recovery copy, then File > Exit without
   // questions.
   void EndOnSignal(int signal);
-  // At start-up: offers the recovery copy a run ended by a signal left; true when restored.
+  // At start-up: offers the recovery copy a run that did not end cleanly left (by a signal, a
+  // kill, a crash); true when restored.
   bool OfferRecoveryCopy();
 
   int m_bOpenAtStartup = 0;

@@ -28,6 +28,7 @@
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraVideoObject.h"
 #include "objects/KivraWebObject.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "shell/DesignView.h"
@@ -441,7 +442,11 @@ bool CDragDropAssistant::DropWebPage(bool shift) {
 bool CDragDropAssistant::DropText(bool shift) {
   std::string text;
   {
-    std::ifstream in(StoredToNativePath(m_strPath), std::ios::binary);
+    // A FIFO or a device never opens, as a folder does not.
+    const platform::CFileDescriptor checked(
+        platform::OpenRegularFile(StoredToNativePath(m_strPath)));
+    std::ifstream in;
+    if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
     if (in) {
       in.seekg(0, std::ios::end);
       const std::streamoff size = in.tellg();

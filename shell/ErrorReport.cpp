@@ -8,6 +8,8 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <mutex>
+#include <string_view>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -108,12 +110,31 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// The run's failed assertions as the report's "Assertion=" lines. Appended under the mutex;
+// the fatal-signal handler reads what the length covers, without a lock.
+char g_assertions[16 * 1024];
+std::atomic<size_t> g_assertionsLength{0};
+std::mutex g_assertionMutex;
+// The first few only: an assertion in a paint or a drag repeats at every event.
+constexpr int kMaxAssertionsKept = 20;
+int g_assertionsKept = 0;
+
 void WriteReportFile(const CCrashInfo& info) {
+  if (!g_reportPath[0]) return;
   const int fd = ::open(g_reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
   // Inside the fatal-signal handler there is nobody left to tell; a short report is all we lose.
-  (void)WriteCrashReport(fd, info);
+  (void)(WriteCrashReport(fd, info) &&
+         WriteAll(fd, g_assertions, g_assertionsLength.load(std::memory_order_acquire)));
   ::close(fd);
+}
+
+// One line of text: the report is read line by line.
+std::string OneLine(const wxString& text) {
+  std::string line = text.utf8_string();
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  return line;
 }
 
 void OnFatalSignal(int signal, siginfo_t* si, void*) {
@@ -144,6 +165,42 @@ void OnTerminate() {
 }
 
 }  // namespace
+
+void ReportToolkitAssertion(const wxString& file, int line, const wxString& function,
+                            const wxString& condition, const wxString& message) {
+  // An assertion inside this handler (a conversion of its texts) ends here.
+  thread_local bool reporting = false;
+  if (reporting) return;
+  reporting = true;
+  std::string text = OneLine(file) + "(" + std::to_string(line) + ")";
+  if (!function.empty()) text += " in " + OneLine(function);
+  text += ": \"" + OneLine(condition) + "\" failed";
+  if (!message.empty()) text += ": " + OneLine(message);
+  std::fprintf(stderr, "kws60: toolkit assertion %s\n", text.c_str());
+  {
+    const std::lock_guard<std::mutex> hold(g_assertionMutex);
+    const std::string entry = "Assertion=" + text + "\n";
+    const size_t length = g_assertionsLength.load(std::memory_order_relaxed);
+    const bool known = std::string_view(g_assertions, length).find(entry) != std::string_view::npos;
+    if (!known && g_assertionsKept < kMaxAssertionsKept &&
+        length + entry.size() <= sizeof g_assertions) {
+      std::memcpy(g_assertions + length, entry.data(), entry.size());
+      g_assertionsLength.store(length + entry.size(), std::memory_order_release);
+      ++g_assertionsKept;
+      // Written now: a run that ends well leaves it for the next start too. A crash later
+      // writes its own report over it, with these lines.
+      if (!g_inHandler.load()) {
+        CCrashInfo info;
+        info.known = true;
+        info.code = 0x80000003;  // a failed assertion traps as a breakpoint would
+        WriteReportFile(info);
+      }
+    }
+  }
+  reporting = false;
+}
+
+void InstallAssertionReport() { wxSetAssertHandler(ReportToolkitAssertion); }
 
 uint32_t ExceptionCodeForSignal(int signal, int signalCode) {
   switch (signal) {
@@ -209,9 +266,16 @@ bool ReadCrashReport(const std::string& path, CCrashInfo& info) {
     else if (key == "Address") info.address = number;
     else if (key == "CodeAddress") info.codeAddress = number;
     else if (key == "Version") info.version = value;
+    else if (key == "Assertion") info.assertions.push_back(value);
   }
   info.known = any;
   return any;
+}
+
+bool TakeCrashReport(const std::string& path, CCrashInfo& info) {
+  const bool read = ReadCrashReport(path, info);
+  std::remove(path.c_str());
+  return read;
 }
 
 std::string DefaultCrashReportPath() {
@@ -325,6 +389,8 @@ std::string CErrorReportDlg::BuildDetails() const {
   out += line;
   const auto os = platform::shell::GetSystemVersion();
   out += "Operating System: " + os.prettyName + " (" + os.kernel + " " + os.release + ")\r\n";
+  for (const std::string& assertion : m_info.assertions)
+    out += "Toolkit Assertion: " + assertion + "\r\n";
   return out;
 }
 
@@ -413,12 +479,10 @@ void CErrorReportDlg::ShowDetails() {
 
 void OfferPendingCrashReport(wxWindow* parent, const std::string& reportPath) {
   CCrashInfo info;
-  if (!ReadCrashReport(reportPath, info)) {
-    std::remove(reportPath.c_str());
-    return;
-  }
-  // Removed first, so that a report that itself ends the program is not offered forever.
-  std::remove(reportPath.c_str());
+  if (TakeCrashReport(reportPath, info)) OfferCrashReport(parent, info);
+}
+
+void OfferCrashReport(wxWindow* parent, const CCrashInfo& info) {
   CErrorReportDlg dlg(parent, info);
   dlg.ShowModal();
 }

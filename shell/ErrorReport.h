@@ -3,6 +3,7 @@
 // next start offers to send it to the maker's error-report form over HTTPS.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <wx/dialog.h>
 
@@ -17,6 +18,8 @@ struct CCrashInfo {
   uint64_t codeAddress = 0;  // address relative to the start of the program's code
   int signal = 0;
   std::string version;     // the program's version at the time of the crash
+  // The toolkit assertions that failed in that run, as "file(line) in function: text".
+  std::vector<std::string> assertions;
 };
 
 // Windows exception code standing for a signal and its si_code.
@@ -30,9 +33,20 @@ void InstallCrashHandler(const std::string& reportPath);
 void RemoveCrashHandler();
 // Where the report of the last crash is kept (beside the profile).
 std::string DefaultCrashReportPath();
+
+// The program's handler of a failed toolkit assertion: the assertion goes to standard error and
+// into this run's report (written at once, so that the next start offers it even when the run
+// ends well), and no box comes up whose Stop would end the designer. Only the program installs
+// it (main); tests keep their own, which fails the test.
+void ReportToolkitAssertion(const wxString& file, int line, const wxString& function,
+                            const wxString& condition, const wxString& message);
+void InstallAssertionReport();
 // Writes a report as the handler does (tests and the handler share it).
 [[nodiscard]] bool WriteCrashReport(int fd, const CCrashInfo& info);
 bool ReadCrashReport(const std::string& path, CCrashInfo& info);
+// Reads the report a run left and removes it, so that this run's own report cannot take its
+// place before it is offered, nor a report that itself ends the program be offered forever.
+bool TakeCrashReport(const std::string& path, CCrashInfo& info);
 
 class CErrorReportDlg : public wxDialog {
  public:
@@ -71,3 +85,5 @@ class CErrorReportDlg : public wxDialog {
 
 // At start-up: when the last run left a report, asks to send it and removes it afterwards.
 void OfferPendingCrashReport(wxWindow* parent, const std::string& reportPath);
+// Asks to send a report taken before.
+void OfferCrashReport(wxWindow* parent, const CCrashInfo& info);

@@ -164,6 +164,8 @@ void CProjectCommands::SaveAs() {
         job.m_strSource = folder + "/*";
         job.m_strDestination = staged;
         job.m_bRecurse = 1;
+        // A link stays a link: what one outside the project holds never enters the copy.
+        job.m_bKeepLinks = 1;
         const int code = job.Run();
         if (code != 0) {
           hide();

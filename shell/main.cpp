@@ -5,6 +5,7 @@
 
 #include "platform/framework/Version.h"
 #include "shell/DesignApp.h"
+#include "shell/ErrorReport.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CDesignApp);
 
@@ -16,5 +17,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // From the first moment: the toolkit's own handler shows a box whose Stop ends the designer.
+  InstallAssertionReport();
   return wxEntry(argc, argv);
 }

@@ -23,6 +23,7 @@
 #include "foundation/UnzipJob.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
+#include "platform/shell/TemporaryNames.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,11 @@ int main(int argc, char** argv) {
   XmlReadString(settings, "Message", message);
 
   const char* tmp = std::getenv("TMPDIR");
-  std::string work = std::string(tmp && *tmp ? tmp : "/tmp") + "/kwsfx-XXXXXX";
+  // The work folder carries the process id: a run that is killed leaves it to the next run.
+  const std::string temp = tmp && *tmp ? tmp : "/tmp";
+  platform::temporary::RemoveStale(temp);
+  // A folder others write into too: the name is still made unique by mkdtemp.
+  std::string work = platform::temporary::PathBeside(temp + "/kwsfx") + "-XXXXXX";
   if (!::mkdtemp(work.data())) return Fail("cannot create a temporary folder");
   struct Remove {
     std::string folder;

@@ -26,6 +26,8 @@
 
 #include <wx/timer.h>
 
+#include "platform/shell/TemporaryNames.h"
+
 // libburn declares itself inside namespace burn for C++; libisofs names the same C struct
 // burn_source at global scope, so the two pointer types are cast into each other.
 using namespace burn;
@@ -765,8 +767,12 @@ class CLibburnDiscWriter : public IDiscWriter {
     if (m_events) m_events->OnPercent(0);
     const off_t total = iso.Source()->get_size(iso.Source());
     const long totalBlocks = long(total / kBlock);
-    std::string tmp = path + ".kwiso-XXXXXX";
-    const int fd = mkstemp(tmp.data());
+    // The image grows under a name of this process beside it; what killed writes left there
+    // goes first.
+    platform::temporary::RemoveStaleBeside(path);
+    const std::string tmp = platform::temporary::PathBeside(path);
+    ::unlink(tmp.c_str());  // a leftover of a process that had this id before
+    const int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     // A temporary is private to its maker; the image is the user's file like any other.
     if (fd < 0 || ::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
       m_error = "The ISO image file \"" + path + "\" could not be created: " + std::strerror(errno);

@@ -1,12 +1,15 @@
 #include "platform/image/ImageCodec.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "platform/file/ReadFile.h"
 #include "platform/image/CodecInternal.h"
+#include "platform/shell/TemporaryNames.h"
 
 namespace platform {
 
@@ -43,7 +46,10 @@ ImageType GuessImageType(const std::uint8_t* d, std::size_t n) {
   if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
     return ImageType::Gif;
   if (n >= 26 && d[0] == 'B' && d[1] == 'M') return ImageType::Bmp;
-  if (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0) return ImageType::Tiff;
+  // Classic TIFF and BigTIFF.
+  if (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0 ||
+      std::memcmp(d, "II+\0", 4) == 0 || std::memcmp(d, "MM\0+", 4) == 0)
+    return ImageType::Tiff;
   if (std::memcmp(d, "8BPS", 4) == 0) return ImageType::Psd;
   if (std::memcmp(d, "\xD7\xCD\xC6\x9A", 4) == 0) return ImageType::Wmf;
   if ((d[0] == 1 || d[0] == 2) && d[1] == 0 && d[2] == 9 && d[3] == 0) return ImageType::Wmf;
@@ -250,26 +256,16 @@ int EncodeImage(ImageType type, const EncodeParams& p, std::vector<std::uint8_t>
 }
 
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  out.clear();
-  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-  if (!in) return kImgFileOpen;
-  in.seekg(0, std::ios::end);
-  const std::streamoff len = in.tellg();
-  if (len < 0 || std::uint64_t(len) > kMaxImageFileBytes) return kImgFileRead;
-  in.seekg(0, std::ios::beg);
-  out.resize(std::size_t(len));
-  if (len > 0 && !in.read(reinterpret_cast<char*>(out.data()), len)) {
-    out.clear();
-    return kImgFileRead;
-  }
-  return kImgOk;
+  // A folder, a FIFO or a device never opens as an image: the view would wait on it.
+  const int error = ReadRegularFile(path, out, kMaxImageFileBytes);
+  if (error == 0) return kImgOk;
+  return error == EFBIG || error == EIO ? kImgFileRead : kImgFileOpen;
 }
 
 int WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& data) {
   namespace fs = std::filesystem;
   const fs::path target = fs::u8path(path);
-  fs::path tmp = target;
-  tmp += ".kwtmp";
+  const fs::path tmp = platform::temporary::PathBeside(path);
   {
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return kImgFileOpen;

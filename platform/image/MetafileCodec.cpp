@@ -1,11 +1,14 @@
-// Windows metafiles. Reading renders a WMF through gdk-pixbuf's metafile loader (libwmf) at the
-// size its own header gives, over black; no renderer for enhanced metafiles exists on this
+// Windows metafiles. Reading renders a WMF at the size asked for (or the one its own header
+// gives) over black: one made only of bitmap copies is drawn here pixel for pixel, any other
+// through gdk-pixbuf's metafile loader (libwmf); no renderer for enhanced metafiles exists on this
 // platform, so an EMF is refused as a bad metafile. Writing wraps the 24-bit picture in one
 // stretched-bitmap record, which every metafile reader draws.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/image/CodecInternal.h"
 
@@ -154,6 +157,186 @@ bool CheckHeaders(const std::uint8_t* d, std::size_t n, SizeGuard& guard) {
          CheckRecords(d + at + 18, std::size_t(bytes) - 18);
 }
 
+// ---- Bitmap-only metafiles, drawn here --------------------------------------------------
+// libwmf samples every bitmap it draws bilinearly, so a picture stored in a metafile comes back
+// smoothed even at its own size. A metafile that holds nothing but copies of bitmaps (and the
+// state records around them) is drawn here instead, each pixel of the frame taking the bitmap
+// pixel under its centre: at the frame's own size, and at any multiple of it, the pixels are
+// the stored ones.
+
+// One uncompressed DIB of 1, 4, 8, 24 or 32 bits, inside a record that CheckRecords passed.
+struct Dib {
+  const std::uint8_t* bits = nullptr;
+  const std::uint8_t* colours = nullptr;  // B, G, R, 0 per entry
+  std::uint32_t colourCount = 0;
+  std::int64_t width = 0, height = 0;
+  bool topDown = false;
+  std::uint16_t bitCount = 0;
+  std::size_t stride = 0;
+
+  bool Read(const std::uint8_t* d, std::size_t n) {
+    Reader r(d, n);
+    std::uint32_t size = 0, w = 0, h = 0, compression = 0, sizeImage = 0, xppm = 0, yppm = 0,
+                  used = 0;
+    std::uint16_t planes = 0;
+    if (!r.U32le(size) || size < 40 || !r.U32le(w) || !r.U32le(h) || !r.U16le(planes) ||
+        !r.U16le(bitCount) || !r.U32le(compression) || !r.U32le(sizeImage) || !r.U32le(xppm) ||
+        !r.U32le(yppm) || !r.U32le(used) || compression != 0)
+      return false;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+      return false;
+    width = std::int32_t(w);
+    height = std::int32_t(h);
+    topDown = height < 0;
+    if (topDown) height = -height;
+    if (width <= 0 || height <= 0) return false;
+    colourCount = bitCount <= 8 ? (used ? used : 1u << bitCount) : 0;
+    stride = (std::size_t(width) * bitCount + 31) / 32 * 4;
+    const std::size_t table = std::size_t(colourCount) * 4;
+    if (size > n || n - size < table || (n - size - table) / stride < std::size_t(height))
+      return false;
+    colours = d + size;
+    bits = d + size + table;
+    return true;
+  }
+  // The colour of the pixel at column x and row y counted from the top, as R, G, B.
+  void Pixel(std::int64_t x, std::int64_t y, std::uint8_t* rgb) const {
+    const std::uint8_t* row = bits + std::size_t(topDown ? y : height - 1 - y) * stride;
+    if (bitCount >= 24) {
+      const std::uint8_t* p = row + std::size_t(x) * (bitCount / 8);
+      rgb[0] = p[2], rgb[1] = p[1], rgb[2] = p[0];
+      return;
+    }
+    const std::size_t bit = std::size_t(x) * bitCount;
+    const unsigned index = (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+    if (index >= colourCount) {
+      rgb[0] = rgb[1] = rgb[2] = 0;
+      return;
+    }
+    const std::uint8_t* c = colours + std::size_t(index) * 4;
+    rgb[0] = c[2], rgb[1] = c[1], rgb[2] = c[0];
+  }
+};
+
+struct Blit {
+  std::int64_t srcX, srcY, srcW, srcH, destX, destY, destW, destH;
+  Dib dib;
+};
+
+std::int16_t S16(const std::uint8_t* p) { return std::int16_t(p[0] | p[1] << 8); }
+std::uint32_t U32(const std::uint8_t* p) {
+  return std::uint32_t(p[0] | p[1] << 8 | p[2] << 16) | std::uint32_t(p[3]) << 24;
+}
+
+// The blits of a metafile made of bitmap copies and state records only, and its logical frame
+// (the window, or the placeable bounds); false for any other metafile.
+bool ReadBitmapRecords(const std::uint8_t* d, std::size_t n, std::vector<Blit>& blits,
+                       std::int64_t frame[4]) {
+  std::size_t at = 0;
+  bool window = false, origin = false;
+  std::int64_t orgX = 0, orgY = 0, extX = 0, extY = 0;
+  Reader key(d, n);
+  std::uint32_t magic = 0;
+  if (key.U32le(magic) && magic == 0x9AC6CDD7) {
+    if (n < 22) return false;
+    frame[0] = S16(d + 6), frame[1] = S16(d + 8), frame[2] = S16(d + 10), frame[3] = S16(d + 12);
+    at = 22;
+  } else {
+    frame[0] = frame[1] = frame[2] = frame[3] = 0;
+  }
+  if (n - at < 18) return false;
+  at += 18;
+  while (n - at >= 6) {
+    const std::uint8_t* rec = d + at;
+    const std::uint64_t words = U32(rec);
+    const std::uint16_t function = std::uint16_t(rec[4] | rec[5] << 8);
+    if (words < 3 || words * 2 > n - at) return false;
+    const std::size_t bytes = std::size_t(words) * 2;
+    const std::uint8_t* p = rec + 6;
+    const std::size_t params = bytes - 6;
+    at += bytes;
+    switch (function) {
+      case 0x0000:
+        if (blits.empty()) return false;
+        if (window) {
+          frame[0] = origin ? orgX : 0, frame[1] = origin ? orgY : 0;
+          frame[2] = frame[0] + extX, frame[3] = frame[1] + extY;
+        }
+        return frame[2] > frame[0] && frame[3] > frame[1];
+      case 0x020B:  // window origin: y, x
+        if (params < 4) return false;
+        orgY = S16(p), orgX = S16(p + 2), origin = true;
+        break;
+      case 0x020C:  // window extent: height, width
+        if (params < 4) return false;
+        extY = S16(p), extX = S16(p + 2), window = true;
+        break;
+      // State that a copy of a bitmap does not depend on.
+      case 0x0103:
+      case 0x0107:
+      case 0x0102:
+      case 0x0104:
+      case 0x0106:
+      case 0x0201:
+      case 0x0209:
+      case 0x001E:
+      case 0x0127:
+        break;
+      case 0x0F43:    // StretchDIB: rop, usage, source h, w, y, x, destination h, w, y, x
+      case 0x0B41: {  // DIBStretchBlt: the same without the usage
+        const std::size_t skip = function == 0x0F43 ? 6 : 4;
+        if (params < skip + 16) return false;
+        const std::uint32_t rop = U32(p);
+        if (rop != kSrcCopy || (function == 0x0F43 && (p[4] | p[5] << 8) != 0)) return false;
+        const std::uint8_t* q = p + skip;
+        Blit b{S16(q + 6),  S16(q + 4),  S16(q + 2), S16(q), S16(q + 14),
+               S16(q + 12), S16(q + 10), S16(q + 8), {}};
+        if (!b.dib.Read(q + 16, params - skip - 16)) return false;
+        if (b.srcW <= 0 || b.srcH <= 0 || b.destW <= 0 || b.destH <= 0 || b.srcX < 0 ||
+            b.srcY < 0 || b.srcX + b.srcW > b.dib.width || b.srcY + b.srcH > b.dib.height)
+          return false;
+        blits.push_back(b);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+// Draws such a metafile at width x height over black; false, drawing nothing, for any other.
+bool DrawBitmapMetafile(const std::uint8_t* d, std::size_t n, int width, int height, Natural& out,
+                        int& rc) {
+  std::vector<Blit> blits;
+  std::int64_t frame[4];
+  if (width <= 0 || height <= 0 || !ReadBitmapRecords(d, n, blits, frame)) return false;
+  rc = kImgNoMemory;
+  if (!out.Alloc(Natural::Rgb, std::uint32_t(width), std::uint32_t(height))) return true;
+  std::memset(out.pixels.get(), 0, out.Stride() * std::size_t(height));
+  const double fw = double(frame[2] - frame[0]), fh = double(frame[3] - frame[1]);
+  for (const Blit& b : blits) {
+    for (int y = 0; y < height; ++y) {
+      // The logical point under the pixel's centre, then the bitmap pixel under that.
+      const double ly = double(frame[1]) + (y + 0.5) * fh / height;
+      const double sy = (ly - double(b.destY)) * double(b.srcH) / double(b.destH);
+      if (sy < 0 || sy >= double(b.srcH)) continue;
+      // The source rectangle's rows count from the bottom of a bottom-up bitmap.
+      const std::int64_t row = b.dib.topDown ? b.srcY + std::int64_t(sy)
+                                             : b.dib.height - b.srcY - b.srcH + std::int64_t(sy);
+      std::uint8_t* dst = out.pixels.get() + std::size_t(y) * out.Stride();
+      for (int x = 0; x < width; ++x) {
+        const double lx = double(frame[0]) + (x + 0.5) * fw / width;
+        const double sx = (lx - double(b.destX)) * double(b.srcW) / double(b.destW);
+        if (sx < 0 || sx >= double(b.srcW)) continue;
+        b.dib.Pixel(b.srcX + std::int64_t(sx), row, dst + std::size_t(x) * 3);
+      }
+    }
+  }
+  rc = kImgOk;
+  return true;
+}
+
 // A bottom-up 24-bit DIB (header and rows padded to four bytes) of the picture.
 void WriteDib(Writer& w, const EncodeParams& p) {
   const std::size_t row = (std::size_t(p.width) * 3 + 3) & ~std::size_t(3);
@@ -214,6 +397,8 @@ int WmfDecode(const std::uint8_t* d, std::size_t n, Natural& out, std::uint32_t 
                                                     std::uint64_t(guard.height))) {
     return kImgBadMetafile;
   }
+  if (int rc = kImgBadMetafile; DrawBitmapMetafile(d, n, guard.width, guard.height, out, rc))
+    return rc;
   GError* err = nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("wmf", &err);
   if (!loader) {

@@ -7,6 +7,8 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include "platform/file/ReadFile.h"
+
 namespace platform::media {
 namespace {
 
@@ -90,6 +92,13 @@ bool CaptureStillFrame(const std::string& path, StillFrame& out, std::string& er
   out = StillFrame();
   error.clear();
   if (!InitGStreamer(error)) return false;
+  // Opened here first, so that a FIFO or a device never holds the pipeline's start; the
+  // source reads the file checked through the descriptor's name.
+  const CFileDescriptor checked(OpenRegularFile(path));
+  if (!checked.IsOpen()) {
+    error = "The movie could not be opened.";
+    return false;
+  }
   GstElement* src = gst_element_factory_make("filesrc", nullptr);
   GstElement* decode = gst_element_factory_make("decodebin", nullptr);
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
@@ -103,7 +112,7 @@ bool CaptureStillFrame(const std::string& path, StillFrame& out, std::string& er
   }
   gst_bin_add_many(GST_BIN(pipeline.get()), src, decode, convert, sink, nullptr);
   // A plain element property: the path is never parsed as a pipeline description.
-  g_object_set(src, "location", path.c_str(), nullptr);
+  g_object_set(src, "location", DescriptorPath(checked.Get()).c_str(), nullptr);
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", nullptr);
   g_object_set(sink, "caps", caps, "sync", FALSE, "max-buffers", 1, "drop", TRUE, nullptr);
   gst_caps_unref(caps);

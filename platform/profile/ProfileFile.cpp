@@ -108,7 +108,8 @@ bool ReadRawValue(const std::string& section, const std::string& entry, std::str
     const size_t eq = FindUnquoted(line, '=');
     if (eq == std::string::npos || !SameAsciiNoCase(group, section)) continue;
     const std::string stored = Trim(line.substr(0, eq));
-    if (wantsDefault ? stored != "@" : stored == "@" || !SameAsciiNoCase(UnquoteName(stored), entry))
+    if (wantsDefault ? stored != "@"
+                     : stored == "@" || !SameAsciiNoCase(UnquoteName(stored), entry))
       continue;
     out = UnquoteValue(TrimLeft(line.substr(eq + 1)));
     return true;

@@ -1,17 +1,23 @@
 #include "platform/profile/Registry.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <memory>
 #include <mutex>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <wx/debug.h>
 #include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/mstream.h>
+
+#include "platform/shell/TemporaryNames.h"
 
 namespace platform::registry {
 namespace {
@@ -145,6 +151,53 @@ wxFileConfig& Store(const std::string& file) {
   }
   slot->SetPath("/");
   return *slot;
+}
+
+// Writes a store's file as the designer writes every file: beside it under a temporary of this
+// process, flushed, then renamed over it, and only when its text changed. (wxFileConfig's own
+// writer leaves "profileXXXXXX" behind whenever a write fails or the process is killed.)
+bool WriteStore(const std::string& file, wxFileConfig& cfg) {
+  wxMemoryOutputStream text;
+  static wxConvAuto conversion;  // as the store reads its file
+  if (!cfg.Save(text, conversion)) return false;
+  const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
+  const std::string data(static_cast<const char*>(buffer.GetBufferStart()), text.GetLength());
+  std::string old;
+  if (FILE* in = std::fopen(file.c_str(), "rb")) {
+    char chunk[8192];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) old.append(chunk, n);
+    const bool read = !std::ferror(in);
+    std::fclose(in);
+    if (read && old == data) return true;
+  } else if (data.empty()) {
+    return true;  // a store that holds nothing needs no file
+  }
+  static std::set<std::string> swept;
+  const std::string folder = file.substr(0, file.rfind('/'));
+  if (swept.insert(folder).second) platform::temporary::RemoveStale(folder);
+  const std::string temp = platform::temporary::PathBeside(file);
+  ::unlink(temp.c_str());  // a leftover of a process that had this id before
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  int error = 0;
+  for (std::size_t done = 0; done < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += std::size_t(n);
+  }
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
+  if (!error && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
+  if (error) {
+    ::unlink(temp.c_str());
+    errno = error;
+    return false;
+  }
+  return true;
 }
 
 bool GroupExists(wxFileConfig& cfg, const Location& loc) {
@@ -340,7 +393,7 @@ std::string StoreFolder() {
 
 void CloseAll() {
   std::lock_guard lock(g_mutex);
-  for (auto& [file, cfg] : g_stores) cfg->Flush();
+  for (auto& [file, cfg] : g_stores) (void)WriteStore(file, *cfg);
   g_stores.clear();
 }
 
@@ -355,7 +408,7 @@ bool CreateKey(int hive, const std::string& key) {
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   if (GroupExists(cfg, loc)) return true;
-  return cfg.Write(EntryPath(loc, kKeyMarker), wxString()) && cfg.Flush();
+  return cfg.Write(EntryPath(loc, kKeyMarker), wxString()) && WriteStore(loc.file, cfg);
 }
 
 bool DeleteKey(int hive, const std::string& key) {
@@ -368,11 +421,11 @@ bool DeleteKey(int hive, const std::string& key) {
     // The program's own key is the whole profile file.
     for (const wxString& e : RawEntries(cfg, "/")) cfg.DeleteEntry("/" + e, false);
     cfg.DeleteEntry("/" + kKeyMarker, false);
-    return cfg.Flush();
+    return WriteStore(loc.file, cfg);
   }
   if (!cfg.DeleteGroup(loc.group)) return false;
   KeepKey(cfg, ParentGroup(loc.group));
-  return cfg.Flush();
+  return WriteStore(loc.file, cfg);
 }
 
 bool DeleteValue(int hive, const std::string& key, const std::string& name) {
@@ -384,7 +437,7 @@ bool DeleteValue(int hive, const std::string& key, const std::string& name) {
   if (!cfg.HasEntry(path)) return false;
   if (!cfg.DeleteEntry(path, false)) return false;
   KeepKey(cfg, loc.group);
-  return cfg.Flush();
+  return WriteStore(loc.file, cfg);
 }
 
 std::vector<std::string> Subkeys(int hive, const std::string& key) {
@@ -446,7 +499,7 @@ bool SetValue(int hive, const std::string& key, const std::string& name, const V
     g_unflushed.insert(loc.file);
     return true;
   }
-  return cfg.Flush();
+  return WriteStore(loc.file, cfg);
 }
 
 void BeginWriteBatch() {
@@ -459,7 +512,7 @@ bool EndWriteBatch() {
   if (g_batchDepth == 0 || --g_batchDepth > 0) return true;
   bool ok = true;
   for (const std::string& file : g_unflushed)
-    if (auto it = g_stores.find(file); it != g_stores.end()) ok = it->second->Flush() && ok;
+    if (auto it = g_stores.find(file); it != g_stores.end()) ok = WriteStore(file, *it->second) && ok;
   g_unflushed.clear();
   return ok;
 }

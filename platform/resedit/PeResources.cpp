@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/resedit/PeVersion.h"
+#include "platform/shell/TemporaryNames.h"
 
 namespace platform::resedit {
 namespace {
@@ -387,7 +388,7 @@ bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
                         std::string& error) {
   struct stat st {};
   const bool haveMode = ::stat(path.c_str(), &st) == 0;
-  const std::string temp = path + ".kwtmp";
+  const std::string temp = platform::temporary::PathBeside(path);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

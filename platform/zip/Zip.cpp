@@ -19,6 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file/ReadFile.h"
+#include "platform/shell/TemporaryNames.h"
+
 namespace platform::zip {
 
 namespace fs = std::filesystem;
@@ -101,7 +104,8 @@ zip_int64_t FileSourceCallback(void* ud, void* data, zip_uint64_t len, zip_sourc
   switch (cmd) {
     case ZIP_SOURCE_OPEN:
       if (s->fp) std::fclose(s->fp);
-      s->fp = std::fopen(s->path.c_str(), "rb");
+      // A member that is no regular file (a FIFO) would hold the commit for ever.
+      s->fp = OpenRegularFileStream(s->path);
       if (!s->fp) {
         zip_error_set(&s->error, ZIP_ER_OPEN, errno);
         return -1;
@@ -426,16 +430,26 @@ int Reader::Open(const std::string& path) {
   int err = 0;
   // Without ZIP_CHECKCONS: libzip 1.7.3 takes a member's data descriptor for a header that
   // disagrees with the directory. Data are still checked by their CRC (or MAC) as they are read.
-  m_za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+  // The archive is opened here first, so that a FIFO or a device never holds the open, and
+  // libzip reads the file checked through the descriptor's name.
+  // A name that does not exist is libzip's to tell.
+  CFileDescriptor fd(OpenRegularFile(path));
+  if (!fd.IsOpen() && errno != ENOENT && errno != ENOTDIR) {
+    g_lastSystemError = errno;
+    m_errorText = OpenErrorText(ZIP_ER_OPEN);
+    return MapLibzipError(ZIP_ER_OPEN, false);
+  }
+  const std::string checked = fd.IsOpen() ? DescriptorPath(fd.Get()) : path;
+  m_za = zip_open(checked.c_str(), ZIP_RDONLY, &err);
   if (!m_za && (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)) {
     // libzip takes the offsets as counted from the file's start; an archive with bytes before
     // it is read as the window that starts after them.
     std::uint64_t size = 0;
-    if (const std::uint64_t prefix = ArchivePrefix(path, size); prefix > 0) {
+    if (const std::uint64_t prefix = ArchivePrefix(checked, size); prefix > 0) {
       zip_error_t error;
       zip_error_init(&error);
       zip_source_t* src =
-          zip_source_file_create(path.c_str(), prefix, zip_int64_t(size - prefix), &error);
+          zip_source_file_create(checked.c_str(), prefix, zip_int64_t(size - prefix), &error);
       if (src) {
         m_za = zip_open_from_source(src, ZIP_RDONLY, &error);
         if (!m_za) zip_source_free(src);
@@ -668,7 +682,8 @@ int Reader::ExtractToFile(uint64_t index, const std::string& destPath,
   }
   zip_file_t* zf = nullptr;
   if (int rc = OpenMember(index, password, &zf)) return rc;
-  const std::string tmp = destPath + ".kwtmp" + std::to_string(::getpid());
+  // A short name beside the member: one as long as the member's own would not fit.
+  const std::string tmp = platform::temporary::PathBeside(destPath);
   g_lastSystemError = 0;
   FILE* out = std::fopen(tmp.c_str(), "wb");
   if (!out) {

@@ -18,6 +18,7 @@
 #include "objects/KivraListBoxObject.h"
 #include "objects/KivraParagraphObject.h"
 #include "objects/KivraProgressObject.h"
+#include "platform/file/ReadFile.h"
 #include "platform/framework/Prompt.h"
 #include "properties/pages/InputSettingsPages.h"
 #include "properties/pages/ListItemsGrid.h"
@@ -54,7 +55,10 @@ void LoadWarning(wxWindow* parent, const std::string& text, const char* caption)
 // ---- The paragraph's text file ----
 
 EParagraphLoad LoadParagraphTextFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  // A FIFO or a device never opens, as a folder does not.
+  const platform::CFileDescriptor checked(platform::OpenRegularFile(path));
+  std::ifstream in;
+  if (checked.IsOpen()) in.open(platform::DescriptorPath(checked.Get()), std::ios::binary);
   if (!in) return EParagraphLoad::Unreadable;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include "objects/KivraTreeObject.h"
+#include "platform/framework/Prompt.h"
 #include "properties/pages/KWS50Edit.h"
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"
@@ -209,7 +211,7 @@ void CTreeItemsEditor::SelectPath(const TreePath& path) {
 bool CTreeItemsEditor::IsCommandEnabled(int id) const {
   const TreePath s = GetSelectedPath();
   switch (id) {
-    case IDC_ADD: case ID_MENU_ADD: return true;
+    case IDC_ADD: case ID_MENU_ADD: return m_model.CanAdd(s);
     case IDC_DELETE: case ID_MENU_DELETE:
     case IDC_PROPERTIES: case ID_MENU_PROPERTIES: return m_model.Get(s) != nullptr;
     case IDC_UP: case ID_MENU_UP: return m_model.CanMoveUp(s);
@@ -221,6 +223,7 @@ bool CTreeItemsEditor::IsCommandEnabled(int id) const {
 }
 
 void CTreeItemsEditor::UpdateButtons() {
+  m_pAdd->Enable(IsCommandEnabled(IDC_ADD));
   m_pDelete->Enable(IsCommandEnabled(IDC_DELETE));
   m_pProperties->Enable(IsCommandEnabled(IDC_PROPERTIES));
   m_pUp->Enable(IsCommandEnabled(IDC_UP));
@@ -259,8 +262,16 @@ wxMenu* CTreeItemsEditor::BuildContextMenu() const {
   return menu;
 }
 
+void CTreeItemsEditor::ShowTooDeep() {
+  platform::ShowMessageBox("Tree items cannot be nested more than " +
+                               std::to_string(kMaxTreeDepth) + " levels deep.",
+                           platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Notice",
+                           this);
+}
+
 void CTreeItemsEditor::AddItem() {
   const TreePath parent = GetSelectedPath();
+  if (!m_model.CanAdd(parent)) return ShowTooDeep();
   STreeItem item;
   if (!s_itemDialog || !s_itemDialog(this, item)) return;
   const TreePath path = m_model.Add(parent, std::move(item));
@@ -291,6 +302,7 @@ void CTreeItemsEditor::ItemProperties() {
 void CTreeItemsEditor::Move(bool (CTreeItemsModel::*move)(TreePath&)) {
   TreePath s = GetSelectedPath();
   if (!m_model.Get(s)) return;
+  if (move == &CTreeItemsModel::MoveRight && m_model.IsTooDeepToMoveRight(s)) return ShowTooDeep();
   if ((m_model.*move)(s)) Refill(s);
   m_pTree->SetFocus();
 }

@@ -75,6 +75,8 @@ class CTreeItemsEditor : public wxPanel {
 
  private:
   void AddItem();
+  // Says that an add or move was refused because it would nest items too deep.
+  void ShowTooDeep();
   void DeleteItem();
   void ItemProperties();
   void Move(bool (CTreeItemsModel::*move)(TreePath&));

@@ -1,5 +1,6 @@
 #include "properties/pages/TreeItemsModel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "objects/KivraTreeObject.h"
@@ -39,6 +40,13 @@ void WriteChain(const std::vector<STreeItem>& level, CTreeNode* node) {
     node->Data = DataOf(level[i]);
     if (!level[i].Children.empty()) WriteChain(level[i].Children, node->NewChild());
   }
+}
+
+// The levels of an item's subtree, the item's own included.
+std::size_t Height(const STreeItem& item) {
+  std::size_t below = 0;
+  for (const STreeItem& child : item.Children) below = std::max(below, Height(child));
+  return below + 1;
 }
 
 std::size_t Count(const std::vector<STreeItem>& level) {
@@ -99,7 +107,18 @@ bool CTreeItemsModel::CanMoveDown(const TreePath& path) const {
 
 bool CTreeItemsModel::CanMoveLeft(const TreePath& path) const { return Get(path) && path.size() > 1; }
 
-bool CTreeItemsModel::CanMoveRight(const TreePath& path) const { return CanMoveUp(path); }
+bool CTreeItemsModel::CanAdd(const TreePath& parent) const {
+  return parent.size() < std::size_t(kMaxTreeDepth) && (parent.empty() || Get(parent));
+}
+
+// Moving right puts the item one level deeper, under the item before it.
+bool CTreeItemsModel::CanMoveRight(const TreePath& path) const {
+  return CanMoveUp(path) && path.size() + Height(*Get(path)) <= std::size_t(kMaxTreeDepth);
+}
+
+bool CTreeItemsModel::IsTooDeepToMoveRight(const TreePath& path) const {
+  return CanMoveUp(path) && !CanMoveRight(path);
+}
 
 bool CTreeItemsModel::MoveUp(TreePath& path) {
   if (!CanMoveUp(path)) return false;
@@ -144,6 +163,7 @@ bool CTreeItemsModel::MoveRight(TreePath& path) {
 }
 
 TreePath CTreeItemsModel::Add(const TreePath& parent, STreeItem item) {
+  if (!CanAdd(parent)) return {};
   std::vector<STreeItem>* level = &Roots;
   if (!parent.empty()) {
     STreeItem* p = Get(parent);

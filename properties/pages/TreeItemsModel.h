@@ -33,19 +33,26 @@ class CTreeItemsModel {
   // The items of the level that holds the path's item (the top level for a one-step path).
   const std::vector<STreeItem>* Level(const TreePath& path) const;
 
+  // An item can be added under parent (empty: at the top level) without nesting deeper than
+  // kMaxTreeDepth.
+  bool CanAdd(const TreePath& parent) const;
   bool CanMoveUp(const TreePath& path) const;
   bool CanMoveDown(const TreePath& path) const;
   bool CanMoveLeft(const TreePath& path) const;
   bool CanMoveRight(const TreePath& path) const;
   // Each moves the item with its whole subtree; path becomes the item's new path. False,
-  // changing nothing, when the move is refused.
+  // changing nothing, when the move is refused (moving right: also when the subtree would nest
+  // deeper than kMaxTreeDepth).
   bool MoveUp(TreePath& path);
   bool MoveDown(TreePath& path);
   bool MoveLeft(TreePath& path);
   bool MoveRight(TreePath& path);
 
   // Appends as the last child of parent (empty: at the end of the top level); the new path.
+  // Empty, with nothing added, for no parent or when CanAdd refuses.
   TreePath Add(const TreePath& parent, STreeItem item);
+  // Whether moving the item right is refused only because of kMaxTreeDepth.
+  bool IsTooDeepToMoveRight(const TreePath& path) const;
   // Removes the item and its subtree; false for no item.
   bool Remove(const TreePath& path);
 

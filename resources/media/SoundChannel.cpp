@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <wx/filename.h>
 
 #include <cstring>
+
+#include "platform/file/ReadFile.h"
 
 namespace {
 
@@ -19,8 +20,11 @@ class CMixerChannel : public ISoundChannel {
   SoundStream* OpenStream(const std::string& path) override {
     m_nError = kErrNone;
     if (!IsReady()) return Fail(kErrUninitialised);
-    if (!wxFileName::FileExists(wxString::FromUTF8(path))) return Fail(kErrFileNotFound);
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    // Opened here first, so that a FIFO or a device is not found, as a folder, instead of
+    // holding the caller; the mixer opens the file checked through the descriptor's name.
+    const platform::CFileDescriptor checked(platform::OpenRegularFile(path));
+    if (!checked.IsOpen()) return Fail(kErrFileNotFound);
+    Mix_Music* music = Mix_LoadMUS(platform::DescriptorPath(checked.Get()).c_str());
     if (!music) {
       const char* why = Mix_GetError();
       return Fail(why && (std::strstr(why, "nrecognized") || std::strstr(why, "nknown"))

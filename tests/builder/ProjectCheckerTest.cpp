@@ -15,6 +15,7 @@
 #include "objects/DesignObjectFactory.h"
 #include "builder/MediaReferences.h"
 #include "objects/KivraButtonObject.h"
+#include "objects/KivraImageObject.h"
 #include "objects/KivraPluginObject.h"
 #include "objects/KivraTreeObject.h"
 #include "objects/KivraVideoObject.h"
@@ -325,6 +326,53 @@ TEST_F(ProjectCheck, EveryObjectMediaFaultHasItsOwnMessage) {
                 std::string::npos)
           << text;
     }
+  }
+}
+
+// A name longer than a disc's Windows names hold (Joliet) is a warning naming the object and
+// the field whose reference breaks there; one no Windows computer holds is an error; up to 103
+// characters (counted as Windows counts them, not in bytes) nothing is said.
+TEST_F(ProjectCheck, NamesTooLongForTheTargetNameTheObjectAndField) {
+  std::string twoByte;
+  for (int i = 0; i < 100; ++i) twoByte += "\u00e9";
+  const struct {
+    std::string name;
+    const char* finding;  // null: none
+  } cases[] = {
+      {std::string(99, 'a') + ".png", nullptr},
+      {twoByte.substr(0, 198) + ".png", nullptr},  // 103 characters in 202 bytes
+      {std::string(100, 'b') + ".png", "* Warning: "},
+      {twoByte + ".png", "* Warning: "},
+      {std::string(252, 'c') + ".png", "* Error: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pages.clear();
+    project.Pages.clear();
+    const std::string stored = "Images\\" + c.name;
+    fs::create_directories(root / "Images");
+    if (c.name.size() <= 255) std::ofstream(root / "Images" / c.name, std::ios::binary) << kwtest::TinyPng();
+    auto object = CreateObjectOfType(DOT_IMAGE);
+    object->Name = "Logo";
+    object->Left = 10, object->Top = 10, object->Right = 100, object->Bottom = 50;
+    static_cast<CKivraImageObject&>(*object).Filename = stored;
+    AddPage("Menu").Objects.push_back(std::move(object));
+    settings.BackgroundMusic.Tracks = {"Audio\\ok.wav"};
+    int errors = 0, warnings = 0;
+    const std::string text = Run(errors, warnings);
+    if (!c.finding) {
+      EXPECT_EQ(text.find("longer than"), std::string::npos) << text;
+      EXPECT_EQ(errors + warnings, 0) << text;
+      continue;
+    }
+    const std::string kind = c.finding[2] == 'W' ? "Warning" : "Error";
+    EXPECT_NE(text.find(std::string(c.finding) + "[Location=\"Menu\"-\"Logo\", Image File]\r\n* " + kind +
+                        " Detail: A name in the path is longer than " + (kind == "Warning" ? "103" : "255") +
+                        " characters"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(stored), std::string::npos) << text;
+    EXPECT_EQ(kind == "Warning" ? warnings : errors, 1 + (kind == "Error" ? 1 : 0)) << text;  // and it is missing
   }
 }
 

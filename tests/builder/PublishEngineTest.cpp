@@ -13,6 +13,7 @@
 #include "builder/PublishEngine.h"
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "objects/KivraButtonObject.h"
 #include "objects/KivraImageObject.h"
 #include "platform/disc/DiscWriter.h"
@@ -421,18 +422,31 @@ TEST_F(PublishEngineTest, EveryTargetGivesTheTreeBackWithEveryName) {
     EXPECT_EQ(RunProgram("'" + dest + "/autorun.exe' --check-media").code, 0);
   }
 
-  // ISO image, read by xorriso's Rock Ridge reader and by libarchive.
+  // ISO image: a name longer than a disc holds for Windows is refused by name before anything
+  // is written; without it, xorriso's Rock Ridge reader and libarchive read every other name.
   writer = platform::CreateDiscWriter({}, false);
   engine->SetDiscWriter(writer.get());
   engine->m_nTargetKind = kTargetIso;
   engine->m_strIsoImagePath = out / "show.iso";
   engine->Run();
+  const std::string longName = std::string(150, 'L') + ".txt";
+  EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+  EXPECT_NE(engine->m_strResultDetail.find("The file \"Extra/" + longName +
+                                           "\" cannot be held by a disc for Windows: its name is "
+                                           "longer than 103 characters."),
+            std::string::npos)
+      << engine->m_strResultDetail;
+  EXPECT_FALSE(fs::exists(out / "show.iso"));
+  fs::rename(root + "/Extra/" + longName, out / "long.txt");
+  const std::vector<std::string> onDisc = TreeOf(root + "/Extra");
+  engine->Run();
+  fs::rename(out / "long.txt", root + "/Extra/" + longName);
   ASSERT_EQ(engine->m_strResultTitle, "Build Complete") << engine->m_strResultDetail;
   ASSERT_EQ(RunProgram("xorriso -osirrox on -indev '" + out / "show.iso" + "' -extract / '" + out / "rr" + "'").code, 0);
-  EXPECT_EQ(TreeOf(out / "rr/Extra"), expected);
+  EXPECT_EQ(TreeOf(out / "rr/Extra"), onDisc);
   fs::create_directories(out / "bsdtar");
   ASSERT_EQ(RunProgram("bsdtar -xf '" + out / "show.iso" + "' -C '" + out / "bsdtar" + "'").code, 0);
-  EXPECT_EQ(TreeOf(out / "bsdtar/Extra"), expected);
+  EXPECT_EQ(TreeOf(out / "bsdtar/Extra"), onDisc);
   // What Windows readers see differently is in the publish log.
   const auto& log = engine->m_publishLog;
   EXPECT_NE(std::find_if(log.begin(), log.end(),
@@ -683,6 +697,146 @@ TEST_F(PublishEngineTest, AFullDiskFailsTheImageAndTheExecutableLeavingTheOlderO
   for (const auto& e : fs::directory_iterator(out.Path())) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"game.exe", "show.iso"}));
+}
+
+// Names up to what a name holds on this system: the self-extractor extracts each on the
+// stand-in, the exported archive imports, and the ISO image, whose Windows names hold 103
+// characters, refuses each by name before it writes anything.
+TEST_F(PublishEngineTest, LongNamesPublishExportAndImportOrAreRefusedByName) {
+  std::string twoByte;
+  while (twoByte.size() < 254) twoByte += "\u00e9";
+  const struct {
+    const char* what;
+    std::string name;
+  } cases[] = {
+      {"240 bytes", std::string(236, 'a') + ".txt"}, {"247 bytes", std::string(243, 'b') + ".txt"},
+      {"248 bytes", std::string(244, 'c') + ".txt"}, {"251 bytes", std::string(247, 'd') + ".txt"},
+      {"255 bytes", std::string(251, 'e') + ".txt"}, {"254 bytes of two-byte characters", twoByte},
+  };
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  engine->m_strIsoImagePath = out / "show.iso";
+  engine->m_strCompressedOutputFolder = out.Path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(out.Path())) fs::remove_all(e.path());
+    const std::string file = root + "/Docs/" + c.name;
+    WriteFile(file, "data of " + std::string(c.what));
+
+    engine->m_nTargetKind = kTargetCompressedExe;
+    engine->m_strCompressedOutputPath = out / "game.exe";
+    engine->Run();
+    ASSERT_EQ(engine->m_strResultTitle, "Build Successful") << engine->m_strResultDetail;
+    const SRun run = RunProgram("'" + out / "game.exe" + "' /check");
+    EXPECT_EQ(run.code, 0) << run.output;
+
+    engine->m_nTargetKind = kTargetIso;
+    engine->Run();
+    EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+    EXPECT_NE(engine->m_strResultDetail.find("The file \"Docs/" + c.name + "\" cannot be held by a disc for Windows"),
+              std::string::npos)
+        << engine->m_strResultDetail;
+    EXPECT_FALSE(fs::exists(out / "show.iso"));
+
+    const std::string archive = out / "Show.kwz";
+    ASSERT_TRUE(doc->ExportProject(archive, "", "")) << doc->GetLastFileError();
+    std::string imported;
+    ASSERT_TRUE(UnpackProjectArchive(archive, "Show", out / "imported", imported));
+    bool found = false;
+    for (const auto& e : fs::recursive_directory_iterator(out / "imported"))
+      if (e.path().filename() == c.name) found = ReadFile(e.path().string()) == "data of " + std::string(c.what);
+    EXPECT_TRUE(found);
+    for (const std::string& folder : {out.Path(), out / "imported"})
+      EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << folder;
+    fs::remove(file);
+  }
+}
+
+// Runs fn in a child process that the fault hook or an event kills with SIGKILL, as a user or
+// the system would, where the writer holds a complete temporary; true when it died so.
+bool KilledInChild(const std::function<void()>& fn) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    fn();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+class CKillAtFullImage : public platform::CDiscWriterEvents {
+ public:
+  void OnImageProgress(const std::string&, long, long, long percent) override {
+    if (percent == 100) ::kill(::getpid(), SIGKILL);
+  }
+};
+
+// Each writer killed twice where its temporary is complete, then run once more: each run
+// removes what the killed runs before it left beside its output, and the last one succeeds.
+TEST_F(PublishEngineTest, KilledWritersLeaveNothingBehindAfterTheNextRun) {
+  WriteFile(root + "/Docs/movie.avi", std::string(1 << 20, 'm'));
+  writer = platform::CreateDiscWriter({}, false);
+  engine->SetDiscWriter(writer.get());
+  engine->m_strIsoImagePath = out / "show.iso";
+  engine->m_strCompressedOutputFolder = out.Path();
+  engine->m_strCompressedOutputPath = out / "game.exe";
+  engine->m_strDestinationFolder = out / "plain";
+  const std::string source = out / "source/Show.kwz";
+  fs::create_directories(out / "source");
+  ASSERT_TRUE(doc->ExportProject(source, "", ""));
+  std::string imported;
+  const struct {
+    const char* what;
+    bool atLastImageBlock;   // killed by the image's progress, else by the hook at step
+    safereplace::Step step;
+    std::string folder;      // the folder the writer writes its output into
+    std::function<bool()> run;
+  } cases[] = {
+      {"ISO image", true, safereplace::Step::Sync, out.Path(),
+       [&] {
+         engine->m_nTargetKind = kTargetIso;
+         engine->Run();
+         return engine->m_bSucceeded != 0;
+       }},
+      {"self-extractor", false, safereplace::Step::Rename, out.Path(),
+       [&] {
+         engine->m_nTargetKind = kTargetCompressedExe;
+         engine->Run();
+         return engine->m_bSucceeded != 0;
+       }},
+      {"folder publish", false, safereplace::Step::Sync, out.Path(),
+       [&] {
+         engine->m_nTargetKind = kTargetFolder;
+         engine->Run();
+         return engine->m_bSucceeded != 0;
+       }},
+      {"export", false, safereplace::Step::Sync, out.Path(), [&] { return doc->ExportProject(out / "Show.kwz", "", ""); }},
+      {"import", false, safereplace::Step::Sync, out / "imported",
+       [&] { return UnpackProjectArchive(source, "Show", out / "imported", imported); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int kill = 0; kill < 2; ++kill) {
+      EXPECT_TRUE(KilledInChild([&] {
+        // The ISO writer makes its temporary its own way; its last block's progress is the kill.
+        CKillAtFullImage killer;
+        if (c.atLastImageBlock) {
+          writer->SetEventTarget(&killer);
+        } else {
+          safereplace::SetFaultHookForTests([&](safereplace::Step step, const std::string& path) {
+            if (step == c.step && fs::path(path).parent_path() == c.folder) ::kill(::getpid(), SIGKILL);
+            return 0;
+          });
+        }
+        (void)c.run();
+      }));
+    }
+    // The second killed run removed what the first left: the last one's temporary is there.
+    EXPECT_EQ(TemporariesIn(c.folder).size(), 1u);
+    ASSERT_TRUE(c.run()) << engine->m_strResultDetail;
+    EXPECT_EQ(TemporariesIn(c.folder), std::vector<std::string>{});
+  }
 }
 
 TEST(PublishTexts, DeviceErrorsAnimationsAndNames) {

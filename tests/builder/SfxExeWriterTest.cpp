@@ -145,8 +145,17 @@ TEST_F(SfxWriter, Zip64EndRecordsMoveWithTheArchive) {
 
 // What the stub's extraction refuses, or a Windows computer cannot hold, stops the writer before
 // it writes anything; every other name goes in.
+std::string Repeated(const char* piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
 TEST_F(SfxWriter, NamesTheTargetCannotHoldAreRefused) {
   const std::string longName(200, 'n');
+  const std::string kTwoByte254 = Repeated("\u00e9", 127);
+  const std::string kThreeByte600 = Repeated("\u65e5", 200);   // 200 units
+  const std::string kFourByte128 = Repeated("\U0001F600", 128);  // 256 units
   struct {
     std::vector<std::string> names;
     std::string error;  // empty: accepted
@@ -164,6 +173,15 @@ TEST_F(SfxWriter, NamesTheTargetCannotHoldAreRefused) {
       {{"Docs/CON.txt"}, "The file \"Docs/CON.txt\" cannot be held by a Windows computer: its name holds the device name CON."},
       {{"Docs/lpt1"}, "The file \"Docs/lpt1\" cannot be held by a Windows computer: its name holds the device name LPT1."},
       {{"Docs/dot."}, "The file \"Docs/dot.\" cannot be held by a Windows computer: its name holds a blank or a dot at its end."},
+      // Names as Windows counts them: UTF-16 units, not bytes; a character beyond the first
+      // plane takes two.
+      {{"Docs/" + std::string(251, 'f') + ".png", "Docs/" + kTwoByte254, "Docs/" + kThreeByte600}, ""},
+      {{"Docs/" + std::string(252, 'g') + ".png"},
+       "The file \"Docs/" + std::string(252, 'g') + ".png\" cannot be held by a Windows computer: the name \"" +
+           std::string(252, 'g') + ".png\" is longer than 255 characters."},
+      {{"Docs/" + kFourByte128 + "/in.txt"},
+       "The file \"Docs/" + kFourByte128 + "/in.txt\" cannot be held by a Windows computer: the name \"" +
+           kFourByte128 + "\" is longer than 255 characters."},
       {{"Kivra/Images/logo.png", "Kivra/Images/Logo.png"},
        "The files \"Kivra/Images/logo.png\" and \"Kivra/Images/Logo.png\" differ only in case: a "
        "Windows computer holds only one of them."},

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <set>
 
+#include "foundation/Paths.h"
 #include "foundation/XmlValues.h"
 #include "objects/KivraImageObject.h"
 #include "objects/ObjectClipboard.h"
@@ -210,6 +211,73 @@ TEST_F(ClipboardTest, PasteFromAnotherProjectShowsTheCopiesAfterANameClash) {
             "Kivra\\Images\\logo.png");
   EXPECT_EQ(shown(1), "source logo");
   EXPECT_EQ(kwtest::ReadFile(dstImages + "pic.png"), "own picture");
+}
+
+// A pasted object's file reached through a link of the source project is copied only when the
+// link leads inside the source's folders; one that leads out is said by its name and none of
+// its bytes are copied.
+TEST_F(ClipboardTest, PasteFromAnotherProjectNeverFollowsALinkOutOfIt) {
+  const std::string dst = projects / "Dst/Dst.kw6";
+  const std::string src = projects / "Src/Src.kw6";
+  WriteFile(dst, "<DocumentData/>");
+  WriteFile(src, "<DocumentData/>");
+  const std::string srcImages = projects / "Src/CD_Root/Kivra/Images/";
+  const std::string outside = projects / "outside";
+  WriteFile(srcImages + "pic.png", "inside picture");
+  WriteFile(outside + "/secret.png", "SECRET");
+  WriteFile(outside + "/folder/inner.png", "SECRET");
+  fs::create_symlink(outside + "/secret.png", srcImages + "secret.png");
+  fs::create_symlink(outside + "/folder", srcImages + "ext");
+  fs::create_symlink("nothing.png", srcImages + "gone.png");
+  fs::create_symlink("pic.png", srcImages + "alias.png");
+  doc->SetPathName(dst, false);
+  ASSERT_TRUE(doc->m_projectResources.Open(dst));
+  struct Case {
+    const char* name;
+    std::string stored, listed;
+    std::string said;  // the message, empty for none
+    bool copied;
+  } cases[] = {
+      {"a file link out, named in another case", "Kivra\\Images\\SECRET.png",
+       srcImages + "secret.png",
+       LinkOutOfFolderSentence("Kivra/Images/secret.png", outside + "/secret.png"), false},
+      {"a folder link out", "Kivra\\Images\\ext\\inner.png", srcImages + "ext/inner.png",
+       LinkOutOfFolderSentence("Kivra/Images/ext", outside + "/folder"), false},
+      {"a link that leads nowhere", "Kivra\\Images\\gone.png", srcImages + "gone.png", "", false},
+      {"a link inside", "Kivra\\Images\\alias.png", srcImages + "alias.png", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc->GetPage(0)->Objects.clear();
+    prompt.messages.clear();
+    auto image = CreateObjectOfType(DOT_IMAGE);
+    image->Name = "Image1";
+    static_cast<CKivraImageObject*>(image.get())->Filename = c.stored;
+    CXmlDocument x;
+    x.AddElement(kObjectClipboardTag);
+    XmlWriteString(x, "SourcePageName", "A");
+    XmlWriteString(x, "SourceProjectName", src);
+    EXPECT_TRUE(image->WriteXml(x));
+    kwobjects::AddAndEnter(x, "MediaFiles");
+    XmlWriteString(x, "File", c.listed);
+    x.LeaveElement();
+
+    doc->PasteObjectsText(0, x.GetDocText());
+    ASSERT_EQ(doc->GetPage(0)->Objects.size(), 1u);
+    if (c.said.empty()) {
+      EXPECT_TRUE(prompt.messages.empty());
+    } else {
+      ASSERT_EQ(prompt.messages.size(), 1u);
+      EXPECT_EQ(prompt.messages[0].text, c.said);
+    }
+    const auto& pasted = static_cast<const CKivraImageObject&>(*doc->GetPage(0)->Objects[0]);
+    const std::string shown = doc->m_projectResources.GetAbsolutePath(pasted.Filename);
+    EXPECT_EQ(kwtest::ReadFile(shown) == "inside picture", c.copied) << shown;
+    for (const auto& entry : fs::recursive_directory_iterator(projects / "Dst")) {
+      if (!entry.is_regular_file()) continue;
+      EXPECT_NE(kwtest::ReadFile(entry.path()), "SECRET") << entry.path();
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "document/SkinSetList.h"
 #include "foundation/BuildLog.h"
+#include "foundation/Paths.h"
 #include "objects/EmbeddedFont.h"
 #include "objects/KivraButtonObject.h"
 #include "objects/KivraComboBoxObject.h"
@@ -201,7 +202,7 @@ TEST_F(CollectTest, PluginFailuresLogTheirLinesAndStopTheStep) {
        "",
        {},
        [&] { WriteFile(output + "/SLIDER", "a file"); },
-       "ERROR: Could not copy plugin file: \"" + objects + "/SLIDER/SLIDER.KWO\"",
+       "ERROR: Could not copy plugin file: \"" + objects + "/Slider/Slider.kwo\"",
        1},
       {"an action plug-in that is not installed",
        "",
@@ -306,6 +307,52 @@ TEST_F(CollectTest, DependenciesLoadOnlyScannedLibraries) {
   InstallCopy("Elsewhere/Other.kwo", KW_TEST_PLUGIN);
   EXPECT_FALSE(doc->GetPluginDependencies("", install / "Elsewhere/Other.kwo", &list));
   EXPECT_FALSE(doc->GetPluginDependencies("", install / "Plugins/Objects/Gone.kwo", &list));
+}
+
+// A dependency reached through a link is copied only when the link leads inside the plug-in
+// folder; one that leads out is refused by its name and none of its bytes are copied.
+TEST_F(CollectTest, DependencyLinksOutOfThePluginFolderAreNeverFollowed) {
+  const std::string folder = install / "Plugins/Objects/Slider";
+  const std::string outside = projects / "outside";
+  WriteFile(outside + "/secret.txt", "SECRET");
+  WriteFile(outside + "/folder/inner.txt", "SECRET");
+  fs::create_symlink(outside + "/secret.txt", folder + "/secret.dat");
+  fs::create_symlink(outside + "/folder", folder + "/ext");
+  fs::create_symlink("nothing.dat", folder + "/gone.dat");
+  fs::create_symlink("data/track.dat", folder + "/alias.dat");
+  struct Case {
+    const char* name;
+    std::string dependency;
+    bool copied;
+    std::string line;
+    int counted;
+  } cases[] = {
+      {"a file link out", "secret.dat", false,
+       "ERROR: " + LinkOutOfFolderSentence("Slider/secret.dat", outside + "/secret.txt"), 1},
+      {"a folder link out, named in another case", "EXT\\inner.txt", false,
+       "ERROR: " + LinkOutOfFolderSentence("Slider/ext", outside + "/folder"), 1},
+      {"a link that leads nowhere", "gone.dat", false,
+       "ERROR: Could not locate plugin file: \"" + install / "Plugins/Objects/Slider/gone.dat\"",
+       0},
+      {"a link inside", "alias.dat", true, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(output);
+    doc->GetPage(0)->Objects.clear();
+    AddPlugin(0, "Slider\\Slider.kwo");
+    slider->SetDependencies(c.dependency);
+    log.Clear();
+    errors = 0;
+    EXPECT_EQ(doc->CollectObjectPlugins(log, &errors), c.copied);
+    EXPECT_EQ(log.GetText(), "Collecting Plugins..." + (c.line.empty() ? "" : "\r\n" + c.line));
+    EXPECT_EQ(errors, c.counted);
+    for (const std::string& file : Output())
+      EXPECT_NE(ReadFile(output + "/" + file), "SECRET") << file;
+    if (c.copied) {
+      EXPECT_EQ(ReadFile(output + "/SLIDER/alias.dat"), "track");
+    }
+  }
 }
 
 TEST_F(CollectTest, FontsComeFromTextObjectsAndPluginInstances) {

@@ -75,9 +75,10 @@ TEST_F(DesignDocTest, OlderKindsAreToldApartByExtensionAndContent) {
 
   // A ".kw5" file in the current format is read by the current reader.
   EXPECT_TRUE(doc->OnOpenDocument(projects / "d.kw5"));
-  // Versions 4 and 3 go to the importer, which is not installed: nothing opens.
+  // Versions 4 and 3 go to the importer, which is not installed: nothing opens, and the project
+  // open before stays.
   EXPECT_FALSE(doc->OnOpenDocument(projects / "f.kw4"));
-  EXPECT_EQ(doc->GetPathName(), "Untitled");
+  EXPECT_EQ(doc->GetPathName(), projects / "d.kw5");
 }
 
 TEST_F(DesignDocTest, ArchivesUnpackIntoANewProjectFolder) {

@@ -49,6 +49,13 @@ TEST_F(ProjectExportTest, ArchiveLeavesOutBuildOutputAndAutosaves) {
   WriteFile(projects / "Show/Show.kw6.kwtmp4711", "half a save");
   WriteFile(projects / "Show/CD_Root.kwtmp4711/Kivra/b.png", "half a copy");
   WriteFile(projects / "Show/CD_Root.kwold4711/Kivra/c.png", "an old copy");
+  // Nor of an ISO image, an archive or a self-extractor being written there, of this run's
+  // naming (libzip's letters after it too) or of older runs'.
+  WriteFile(projects / "Show/show.iso.kwtmp4711", "half an image");
+  WriteFile(projects / "Show/Show.kwz.kwtmp4711.aB3xYz", "half an archive");
+  WriteFile(projects / "Show/game.exe.kwtmp4711/SEZip.zip", "half a self-extractor");
+  WriteFile(projects / "Show/show.iso.kwiso-Xy12Ab", "an older image");
+  WriteFile(projects / "Show/.kwsfx-Xy12Ab/SEZip.zip", "an older self-extractor");
   WriteFile(projects / "Show/Removed Resources/CD_Root/Kivra/Images/d.png", "cleaned");
   const std::string archive = projects / "out/Show.kwz";
   fs::create_directories(projects / "out");

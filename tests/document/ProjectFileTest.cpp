@@ -11,6 +11,7 @@
 #include "foundation/XmlDocument.h"
 #include "objects/DesignDocServices.h"
 #include "objects/DesignObjectFactory.h"
+#include "objects/KivraTreeObject.h"
 #include "objects/QuickAction.h"
 #include "tests/document/DesignDocTestSupport.h"
 #include "tests/objects/KindSamples.h"
@@ -71,6 +72,48 @@ TEST_F(DesignDocTest, ProjectRoundTripWritesIdenticalText) {
   EXPECT_EQ(ReadFile(second), text);
 }
 
+// A tree nested as deep as the bound saves a project that opens again with every level; one
+// level more is refused before anything is written, and the saved file stays as it was.
+TEST_F(DesignDocTest, TreesNestedToTheBoundReopenAndDeeperOnesAreNotSaved) {
+  MakePages("A");
+  const std::string path = projects / "Deep/Deep.kw6";
+  fs::create_directories(projects / "Deep");
+  std::string saved;
+  for (const int levels : {kMaxTreeDepth, kMaxTreeDepth + 1}) {
+    SCOPED_TRACE(levels);
+    auto tree = std::make_unique<CKivraTreeObject>();
+    tree->Name = "Tree1";
+    tree->Root = std::make_unique<CTreeNode>();
+    CTreeNode* node = tree->Root.get();
+    for (int i = 1; i <= levels; ++i) {
+      node->Data = std::make_unique<CTreeNodeData>();
+      node->Data->Text = "level " + std::to_string(i);
+      if (i < levels) node = node->NewChild();
+    }
+    doc->GetPage(0)->Objects.clear();
+    doc->GetPage(0)->Objects.push_back(std::move(tree));
+    doc->SetModifiedFlag();
+    if (levels > kMaxTreeDepth) {
+      EXPECT_FALSE(doc->OnSaveDocument(path));
+      EXPECT_TRUE(doc->IsModified());
+      EXPECT_FALSE(doc->GetLastFileError().empty());
+      EXPECT_EQ(ReadFile(path), saved);
+      continue;
+    }
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    saved = ReadFile(path);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_EQ(doc->GetPage(0)->Objects.size(), 1u);
+    const auto* back = dynamic_cast<const CKivraTreeObject*>(doc->GetPage(0)->Objects[0].get());
+    ASSERT_TRUE(back && back->Root);
+    EXPECT_EQ(CKivraTreeObject::NodeDepth(*back->Root), levels);
+    const CTreeNode* deepest = back->Root.get();
+    while (deepest->Child) deepest = deepest->Child.get();
+    ASSERT_TRUE(deepest->Data);
+    EXPECT_EQ(deepest->Data->Text, "level " + std::to_string(levels));
+  }
+}
+
 TEST_F(DesignDocTest, EmptyProjectWritesNoPageAndReadsBackEmpty) {
   const std::string path = projects / "Empty.kw6";
   ASSERT_TRUE(doc->SaveProjectXml(path, true));
@@ -101,8 +144,9 @@ TEST_F(DesignDocTest, OnlyTheCurrentFormatIdentifierIsAccepted) {
     } else {
       ASSERT_EQ(prompt.messages.size(), 1u);
       EXPECT_EQ(prompt.messages[0].text, c.message);
-      EXPECT_EQ(doc->GetPathName(), "Untitled");
-      EXPECT_EQ(doc->m_bStartupActionPending, 1);
+      // The project read from the first file stays open.
+      EXPECT_EQ(doc->GetPathName(), path);
+      EXPECT_EQ(doc->GetPageCount(), 1);
     }
   }
 }
@@ -252,8 +296,8 @@ TEST_F(DesignDocTest, PageTableHoldsAtMost2500Pages) {
 
   WriteFile(path, ProjectText(kProjectFormatId, 2501));
   EXPECT_FALSE(doc->OnOpenDocument(path));
-  EXPECT_EQ(doc->GetPageCount(), 2500);  // what was read before the refusal stays
-  EXPECT_EQ(doc->GetPathName(), "Untitled");
+  EXPECT_EQ(doc->GetPageCount(), 2500);  // the project open before the refusal stays
+  EXPECT_EQ(doc->GetPathName(), path);
 
   // Adding to a full table is refused with a message.
   prompt.messages.clear();

@@ -60,4 +60,41 @@ TEST_F(PathsOnDisk, ConfinedPathsRefuseEscapes) {
   EXPECT_TRUE(ResolveConfinedPath(dir.string(), "in/Sounds/x.wav", native));
 }
 
+// The path checked is the one the case-blind look-up then uses: a name of another case that
+// reaches a link out of the folder is refused, and the link is named for the user.
+TEST_F(PathsOnDisk, ConfinedPathsCheckThePathTheCaseBlindLookUpReaches) {
+  const fs::path outside = dir.string() + "_outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "secret.txt") << "secret";
+  fs::create_directories(dir / "base");
+  fs::create_symlink("../../" + outside.filename().string(), dir / "base" / "link_out");
+  fs::create_symlink(outside / "gone.txt", dir / "base" / "dangling_out");
+  fs::create_symlink("Media", dir / "link_in");
+  const std::string base = (dir / "base").string();
+  struct Case {
+    const char* relative;
+    std::string named;  // the link the refusal names; empty for none
+  } refused[] = {
+      {"LINK_OUT/secret.txt", "link_out"},
+      {"link_out\\secret.txt", "link_out"},
+      {"Link_Out", "link_out"},
+      {"DANGLING_OUT", "dangling_out"},
+  };
+  for (const Case& c : refused) {
+    std::string native = "unchanged", why;
+    EXPECT_FALSE(ResolveConfinedPath(base, c.relative, native, &why)) << c.relative;
+    EXPECT_EQ(native, "unchanged") << c.relative;
+    EXPECT_NE(why.find("\"" + c.named + "\" points to"), std::string::npos) << why;
+    EXPECT_NE(why.find("outside the folder"), std::string::npos) << why;
+  }
+  std::string native, why;
+  ASSERT_TRUE(ResolveConfinedPath(dir.string(), "LINK_IN\\sounds\\click.wav", native, &why));
+  EXPECT_EQ(native, (fs::weakly_canonical(dir) / "link_in" / "Sounds" / "Click.WAV").string());
+  EXPECT_TRUE(why.empty());
+  // A name still to be made keeps its case below the folders found.
+  ASSERT_TRUE(ResolveConfinedPath(dir.string(), "MEDIA/New/x.txt", native));
+  EXPECT_EQ(native, (fs::weakly_canonical(dir) / "Media" / "New" / "x.txt").string());
+  fs::remove_all(outside);
+}
+
 }  // namespace

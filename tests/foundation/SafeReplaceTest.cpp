@@ -342,11 +342,71 @@ TEST(SafeReplace, StaleTemporariesOfEndedProcessesAreRemoved) {
   dir.Write("b.kw6.kwtmp1", "pid 1 runs");
   dir.Write("notes.kwtmp", "no process id");
   dir.Write("notes.kwtmp12x", "not a process id");
+  // What libraries add to a temporary they are handed: libzip's letters, a counter.
+  dir.Write("out.kwz.kwtmp" + dead + ".aB3xYz", "libzip's own temporary");
+  dir.Write("data.cdd.kwtmp" + dead + "-7", "an encrypted copy");
 
   EXPECT_TRUE(sr::IsTemporaryName("a.kw6.kwtmp" + dead));
   EXPECT_FALSE(sr::IsTemporaryName(".kwtmp12"));
-  EXPECT_EQ(sr::RemoveStaleTemporaries(dir.str()), 3);
+  EXPECT_EQ(sr::RemoveStaleTemporaries(dir.str()), 5);
   EXPECT_EQ(Names(dir.str()),
             (std::set<std::string>{"a.kw6", "a.kw6.kwtmp" + mine, "b.kw6.kwtmp1", "notes.kwtmp",
                                    "notes.kwtmp12x"}));
+}
+
+// Whatever the length of the target's name, its temporary is a short name in its folder that
+// the clean-up knows as this process's, and a replace of a file or a folder of that name works.
+TEST(SafeReplace, TemporariesFitBesideNamesOfEveryLength) {
+  std::string twoByte;
+  while (twoByte.size() < 254) twoByte += "\u00e9";
+  const struct {
+    const char* what;
+    std::string name;
+  } cases[] = {
+      {"short", "Show.kw6"},
+      {"64 bytes", std::string(64, 'a')},
+      {"65 bytes", std::string(65, 'b')},
+      {"240 bytes", std::string(236, 'c') + ".png"},
+      {"247 bytes", std::string(243, 'd') + ".png"},
+      {"248 bytes", std::string(244, 'e') + ".png"},
+      {"255 bytes", std::string(251, 'f') + ".png"},
+      {"254 bytes of two-byte characters", twoByte},
+  };
+  kwtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string temp = sr::TemporaryPathFor(dir / c.name);
+    const fs::path tempPath(temp);
+    EXPECT_EQ(tempPath.parent_path(), dir.path());
+    EXPECT_LE(tempPath.filename().string().size(), 80u);
+    int pid = 0;
+    EXPECT_TRUE(sr::IsTemporaryName(tempPath.filename().string(), &pid));
+    EXPECT_EQ(pid, ::getpid());
+
+    ASSERT_TRUE(sr::WriteFile(dir / c.name, "first").ok());
+    const sr::Result second = sr::WriteFile(dir / c.name, "second");
+    ASSERT_TRUE(second.ok()) << second.reason;
+    EXPECT_EQ(kwtest::TempDir::Read(dir / c.name), "second");
+    const std::string folder = dir / ("folders/" + c.name);
+    for (const char* content : {"old", "new"}) {
+      const sr::Result r = sr::ReplaceFolder(folder, [content](const std::string& staged) {
+        std::ofstream(staged + "/in.txt") << content;
+        return sr::Result();
+      });
+      ASSERT_TRUE(r.ok()) << r.reason;
+    }
+    EXPECT_EQ(kwtest::TempDir::Read(folder + "/in.txt"), "new");
+    EXPECT_EQ(Names(dir.str()), (std::set<std::string>{c.name, "folders"}));
+    EXPECT_EQ(Names(dir / "folders"), std::set<std::string>{c.name});
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+  }
+  // Two long names that differ only at their end have temporaries of their own.
+  EXPECT_NE(sr::TemporaryPathFor(dir / (std::string(250, 'x') + "1.png")),
+            sr::TemporaryPathFor(dir / (std::string(250, 'x') + "2.png")));
+  // A cut never splits a character.
+  const std::string cut = fs::path(sr::TemporaryPathFor(dir / twoByte)).filename().string();
+  const std::size_t tilde = cut.find('~');
+  ASSERT_NE(tilde, std::string::npos) << cut;
+  EXPECT_EQ(tilde % 2, 0u) << cut;
 }

@@ -483,7 +483,8 @@ TEST_F(XmlDocumentFile, AByteOrderMarkIsAMarkUnderEveryDeclaration) {
       for (const bool ascii : {true, false}) {
         const bool eightBit = declared && std::string(declared) != "UTF-8";
         std::string bytes = marked ? mark : "";
-        if (declared) bytes += std::string("<?xml version=\"1.0\" encoding=\"") + declared + "\"?>\n";
+        if (declared)
+          bytes += std::string("<?xml version=\"1.0\" encoding=\"") + declared + "\"?>\n";
         bytes += "<r><a>caf";
         bytes += ascii ? "e" : eightBit ? "\xE9" : "\xC3\xA9";
         bytes += "</a><b>x</b></r>\n";

@@ -1,6 +1,8 @@
 // Button files (".btn"): reading, the manifest's errors, the image cache, scaling and writing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "foundation/XmlDocument.h"
 #include "objects/ButtonFile.h"
 #include "tests/objects/DrawFixtures.h"
@@ -23,7 +25,94 @@ std::string MakeBtn(const kwtest::CTempFolder& dir, const std::string& manifest,
   return path;
 }
 
+// A 40 x 20 RGB picture as an uncompressed BigTIFF (libtiff's 64-bit form), written by hand.
+std::string BigTiff(const CRasterImage& pic) {
+  std::string out;
+  const auto put = [&](uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char(v >> (8 * i));
+  };
+  const uint32_t w = uint32_t(pic.GetWidth()), h = uint32_t(pic.GetHeight());
+  out = "II+";
+  out += '\0';
+  put(8, 2), put(0, 2), put(16, 8);  // offset size, reserved, first directory
+  const struct {
+    uint16_t tag, type;
+    uint64_t count, value;
+  } tags[] = {{256, 4, 1, w}, {257, 4, 1, h}, {258, 3, 3, 0x0008000800080000ull >> 16},
+              {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 16, 1, 16 + 8 + 10 * 20 + 8},
+              {277, 3, 1, 3}, {278, 4, 1, h}, {279, 4, 1, uint64_t(w) * h * 3},
+              {284, 3, 1, 1}};
+  put(10, 8);
+  for (const auto& t : tags) put(t.tag, 2), put(t.type, 2), put(t.count, 8), put(t.value, 8);
+  put(0, 8);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* row = pic.GetPixels() + size_t(y) * pic.GetRowBytes();
+    for (uint32_t x = 0; x < w; ++x)
+      out += char(row[3 * x + 2]), out += char(row[3 * x + 1]), out += char(row[3 * x]);
+  }
+  return out;
+}
+
 }  // namespace
+
+// A face decodes as the same picture does from a file of the member's name: formats that the
+// content alone does not tell (TGA as most tools write it, without its footer) included.
+TEST(ButtonFile, FacesOfEveryPictureFormatLoad) {
+  CRasterImage pic;
+  ASSERT_EQ(pic.Allocate(40, 20, 24), KITERR_NONE);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint8_t* p = pic.GetPixels() + size_t(y) * pic.GetRowBytes() + 3 * x;
+      p[0] = uint8_t(x * 6), p[1] = uint8_t(y * 12), p[2] = 0x80;
+    }
+  const auto encode = [&](uint32_t format, const std::string& name) {
+    std::string out(200000, '\0');
+    size_t written = 0;
+    EXPECT_EQ(pic.SaveToMemory(out.data(), out.size(), format, name, &written), KITERR_NONE)
+        << name;
+    out.resize(written);
+    return out;
+  };
+  std::string tgaWithoutFooter = encode(IMGFMT_TGA, "face.tga");
+  const std::string footer("TRUEVISION-XFILE.\0", 18);
+  if (tgaWithoutFooter.size() > 26 &&
+      tgaWithoutFooter.compare(tgaWithoutFooter.size() - 18, 18, footer) == 0)
+    tgaWithoutFooter.resize(tgaWithoutFooter.size() - 26);
+  const struct {
+    const char* member;
+    std::string bytes;
+  } cases[] = {
+      {"face.png", encode(IMGFMT_PNG, "face.png")},  {"face.jpg", encode(IMGFMT_JPEG, "face.jpg")},
+      {"face.bmp", encode(IMGFMT_BMP, "face.bmp")},  {"face.pcx", encode(IMGFMT_PCX, "face.pcx")},
+      {"face.tif", encode(IMGFMT_TIFF, "face.tif")}, {"big.tif", BigTiff(pic)},
+      {"face.tga", encode(IMGFMT_TGA, "face.tga")},  {"bare.TGA", tgaWithoutFooter},
+      {"face.psd", encode(IMGFMT_PSD, "face.psd")},  {"face.wmf", encode(IMGFMT_WMF, "face.wmf")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    ASSERT_FALSE(c.bytes.empty());
+    kwtest::CTempFolder dir;
+    const std::vector<std::string> faces(6, c.member);
+    const std::string path = dir.Path("b.btn");
+    kwtest::WriteZip(path, {{"_manifest.xml", ButtonManifest(faces)}, {c.member, c.bytes}});
+    CButtonFile file;
+    ASSERT_TRUE(file.Load(path)) << file.ErrorText;
+    EXPECT_EQ(file.ErrorText, "");
+    const CRasterImage* face = file.GetStateImage(0, -1, -1);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetWidth(), 40);
+    EXPECT_EQ(face->GetHeight(), 20);
+    // The same bytes read from a file of that name give the same picture.
+    kwtest::WriteFile(dir.Path(c.member), c.bytes);
+    CRasterImage fromFile;
+    ASSERT_EQ(fromFile.LoadFromFile(dir.Path(c.member)), KITERR_NONE);
+    ASSERT_EQ(fromFile.GetWidth(), 40);
+    ASSERT_EQ(fromFile.GetHeight(), 20);
+    ASSERT_EQ(face->GetRowBytes(), fromFile.GetRowBytes());
+    EXPECT_EQ(
+        std::memcmp(face->GetPixels(), fromFile.GetPixels(), size_t(face->GetRowBytes()) * 20), 0);
+  }
+}
 
 TEST(ButtonFile, LoadsManifestAndFaces) {
   kwtest::CTempFolder dir;

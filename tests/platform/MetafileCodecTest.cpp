@@ -1,6 +1,5 @@
 // WMF rendering: headers and bitmaps that claim more than the file holds are refused before the
-// renderer sees them, and a drawing renders sharp at the size it is wanted at.
-#include <cmath>
+// renderer sees them, and a stored picture renders sharp at the size it is wanted at.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,13 +40,6 @@ void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
 void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   Put16(b, at, std::uint16_t(v));
   Put16(b, at + 2, std::uint16_t(v >> 16));
-}
-
-double Psnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-  double sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += double(a[i] - b[i]) * (a[i] - b[i]);
-  if (sum == 0) return 99;
-  return 10 * std::log10(255.0 * 255.0 / (sum / double(n)));
 }
 
 TEST(WmfHeaders, ClaimsBeyondTheFileAreRefused) {
@@ -159,39 +151,54 @@ TEST(WmfRendering, AHugeDeclaredSizeRendersOnlyAtTheSizeAsked) {
   EXPECT_EQ(small.height, 290u);
 }
 
-// A checkerboard drawn as a metafile, asked for at twice and three times its size, renders at
-// that size and closer to the same board drawn that large than its own-size rendering scaled
-// up: a rendering made at the size wanted is not blurred by a second resampling.
-TEST(WmfRendering, RendersAtTheSizeWantedCloserThanAScaledRendering) {
+// The two-colour checkerboard that the metafile writer stores comes back with its two colours
+// at every size it is asked for: pixel for pixel at its own size and at whole multiples of it,
+// and without a blended pixel at any other (libwmf smooths every bitmap it draws).
+TEST(WmfRendering, ABitmapMetafileComesBackWithItsOwnPixelsAtEverySize) {
   const std::uint32_t w = 200, h = 150, cell = 10;
   const std::vector<std::uint8_t> wmf = WmfOf(Checkerboard(w, h, cell), w, h);
   platform::ImageHeader header;
   ASSERT_TRUE(platform::ReadImageHeader(ImageType::Wmf, wmf.data(), wmf.size(), header));
   EXPECT_EQ(header.width, w);
   EXPECT_EQ(header.height, h);
-  DecodedImage natural;
-  ASSERT_EQ(platform::DecodeImage(ImageType::Wmf, wmf.data(), wmf.size(), 24, 0, natural),
-            platform::kImgOk);
-  ASSERT_EQ(natural.width, w);
-  ASSERT_EQ(natural.height, h);
-  for (std::uint32_t k : {2u, 3u}) {
-    SCOPED_TRACE(k);
-    DecodedImage direct;
-    ASSERT_EQ(platform::DecodeImage(ImageType::Wmf, wmf.data(), wmf.size(), 24, 0, direct, k * w,
-                                    k * h),
+  struct Case {
+    std::uint32_t width, height;  // 0: the metafile's own
+    bool exact;                   // a whole multiple: the board drawn that large
+  } cases[] = {{0, 0, true},
+               {w, h, true},
+               {2 * w, 2 * h, true},
+               {3 * w, 3 * h, true},
+               {w * 3 / 2, h * 3 / 2, false},
+               {w / 2, h / 2, false},
+               {317, 91, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    DecodedImage got;
+    ASSERT_EQ(platform::DecodeImage(ImageType::Wmf, wmf.data(), wmf.size(), 24, 0, got, c.width,
+                                    c.height),
               platform::kImgOk);
-    ASSERT_EQ(direct.width, k * w);
-    ASSERT_EQ(direct.height, k * h);
-    // The own-size rendering scaled up by pixel repetition, the kindest scaling there is.
-    std::vector<std::uint8_t> scaled(std::size_t(k * w) * k * h * 3);
-    for (std::uint32_t y = 0; y < k * h; ++y)
-      for (std::uint32_t x = 0; x < k * w; ++x)
-        std::memcpy(&scaled[(std::size_t(y) * k * w + x) * 3],
-                    natural.pixels.get() + (std::size_t(y / k) * w + x / k) * 3, 3);
-    const std::vector<std::uint8_t> ideal = Checkerboard(k * w, k * h, k * cell);
-    EXPECT_GT(Psnr(direct.pixels.get(), ideal.data(), ideal.size()),
-              Psnr(scaled.data(), ideal.data(), ideal.size()) + 1.0);
+    const std::uint32_t gw = c.width ? c.width : w, gh = c.height ? c.height : h;
+    ASSERT_EQ(got.width, gw);
+    ASSERT_EQ(got.height, gh);
+    const std::size_t bytes = std::size_t(gw) * gh * 3;
+    std::size_t blended = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+      blended += got.pixels.get()[i] != 0 && got.pixels.get()[i] != 255;
+    EXPECT_EQ(blended, 0u);
+    if (c.exact) {
+      const std::vector<std::uint8_t> ideal = Checkerboard(gw, gh, cell * gw / w);
+      EXPECT_EQ(std::memcmp(got.pixels.get(), ideal.data(), bytes), 0);
+    }
   }
+  // Colours and the rows' order survive too: a picture whose every pixel differs.
+  std::vector<std::uint8_t> ramp(std::size_t(64) * 48 * 3);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = std::uint8_t(i * 7 + i / 192);
+  const std::vector<std::uint8_t> rampWmf = WmfOf(ramp, 64, 48);
+  DecodedImage back;
+  ASSERT_EQ(platform::DecodeImage(ImageType::Wmf, rampWmf.data(), rampWmf.size(), 24, 0, back),
+            platform::kImgOk);
+  ASSERT_EQ(back.width, 64u);
+  EXPECT_EQ(std::memcmp(back.pixels.get(), ramp.data(), ramp.size()), 0);
 }
 
 }  // namespace

@@ -24,10 +24,20 @@ class ProfileFile : public kwtest::TempConfigHome {
 TEST_F(ProfileFile, ReadsTheStringsTheProfileWrites) {
   using platform::profile::ReadStringFromFile;
   EXPECT_EQ(ReadStringFromFile("Settings", "DataArchivePassword", "dflt"), "dflt");
-  const std::string values[] = {"plain",   " spaced ",  "with \"quotes\"", "back\\slash",
-                                "a=b;c#d", "tab\there", "sz:prefixed",     "dword:1",
-                                "caf\xC3\xA9", "",      "a% ",             "trailing \t ",
-                                "\"",      "x\r\ny"};
+  const std::string values[] = {"plain",
+                                " spaced ",
+                                "with \"quotes\"",
+                                "back\\slash",
+                                "a=b;c#d",
+                                "tab\there",
+                                "sz:prefixed",
+                                "dword:1",
+                                "caf\xC3\xA9",
+                                "",
+                                "a% ",
+                                "trailing \t ",
+                                "\"",
+                                "x\r\ny"};
   for (const std::string& value : values) {
     ASSERT_TRUE(platform::profile::WriteString("Settings", "DataArchivePassword", value));
     ASSERT_TRUE(platform::profile::WriteString("Other", "DataArchivePassword", "other"));
@@ -45,8 +55,8 @@ TEST_F(ProfileFile, ReadsTheStringsTheProfileWrites) {
 // another's escaped form or the key's default value ("@").
 TEST_F(ProfileFile, ReadsTheNamesTheProfileWrites) {
   using platform::profile::ReadStringFromFile;
-  const std::string names[] = {"a%b", "a/b", "a@b", "@", "%40", "%25", "100%", "sp ace",
-                               "x=y", "[g]", "semi;colon", "caf\xC3\xA9"};
+  const std::string names[] = {"a%b",  "a/b",    "a@b", "@",   "%40",        "%25",
+                               "100%", "sp ace", "x=y", "[g]", "semi;colon", "caf\xC3\xA9"};
   for (const std::string& name : names)
     ASSERT_TRUE(platform::profile::WriteString("Settings", name, "value of " + name)) << name;
   ASSERT_TRUE(platform::profile::WriteString("Sec/tion%", "n", "in an escaped section"));
@@ -66,7 +76,8 @@ TEST_F(ProfileFile, HandWrittenLinesAreReadAsTheyAreListed) {
   WriteProfile("[Settings]\n=x\nraw@name=raw value \na%40b=escaped\nplain=p\n");
   const std::string key = std::string(reg::kProfileKey) + "\\Settings";
   std::vector<std::string> listed = reg::ValueNames(reg::CurrentUser, key);
-  for (const std::string& name : {std::string("raw@name"), std::string("a@b"), std::string("plain")})
+  for (const std::string& name :
+       {std::string("raw@name"), std::string("a@b"), std::string("plain")})
     EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
   for (const std::string& name : listed) {
     const auto v = reg::GetValue(reg::CurrentUser, key, name);

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -178,4 +181,26 @@ TEST_F(RegistryStore, DeletingTheLastValueKeepsTheKey) {
   Restart();
   EXPECT_TRUE(reg::KeyExists(reg::LocalMachine, "K"));
   EXPECT_TRUE(reg::ValueNames(reg::LocalMachine, "K").empty());
+}
+
+// The store's file is written beside itself under a temporary of this process and renamed over
+// it: what a killed run left there goes with the first write, a running process's temporary
+// stays, and nothing else is left beside the store.
+TEST_F(RegistryStore, WritesLeaveOnlyTheStoreAndRemoveWhatKilledRunsLeft) {
+  namespace fs = std::filesystem;
+  const std::string folder = Dir() + "/Corvana/Kivra Workshop 6.0";
+  fs::create_directories(folder);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string killed = "profile.ini.kwtmp" + std::to_string(child);
+  std::ofstream(folder + "/" + killed) << "[Half]\n";
+  std::ofstream(folder + "/profile.ini.kwtmp1") << "pid 1 runs";
+  ASSERT_TRUE(platform::profile::WriteInt("Placement", "Left", 5));
+  Restart();
+  EXPECT_EQ(platform::profile::GetInt("Placement", "Left", 0), 5);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"profile.ini", "profile.ini.kwtmp1"}));
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,11 @@ class FolderReplace : public ::testing::Test {
 };
 
 TEST_F(FolderReplace, NewFolderTakesThePlaceOfTheOldOnlyAfterItWasWritten) {
+  // What a killed run left beside the folder goes too.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  Write(base / ("Demo.kwtmp" + std::to_string(dead)) + "/Demo/Demo.kw6", "killed run");
   bool oldStillThereWhileWriting = false;
   ASSERT_TRUE(ReplaceFolderWith(old, [&](const std::string& temp) {
     oldStillThereWhileWriting = Read(old + "/Demo.kw6") == "old project";

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <optional>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/filehistory.h>
@@ -395,6 +396,16 @@ TEST_F(ShellStartup, LastCrashReportIsOfferedAtTheNextStart) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return offered; }));
   timer.Stop();
   EXPECT_FALSE(fs::exists(shell.m_strCrashReportPath));
+}
+
+// Only the program itself (main) reports assertions instead of failing: a test that starts the
+// shell still fails on one.
+TEST_F(ShellStartup, AnAssertionStillFailsTheTestAfterTheStart) {
+  KW_REQUIRE_DISPLAY();
+  shell.runWelcome = [](CWelcomeDlg&) { return int(CWelcomeDlg::kCreate); };
+  ASSERT_TRUE(shell.Start({}));
+  EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("an assertion after the start"),
+                          "an assertion after the start");
 }
 
 // The designer's windows are laid out as the toolkit would lay them out for the UI locale, which

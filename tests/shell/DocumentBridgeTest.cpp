@@ -70,17 +70,10 @@ TEST_F(DocumentBridge, ShellOpensSavesAndPagesThroughTheDocument) {
   EXPECT_FALSE(shellDoc->IsModified());
   EXPECT_NE(kwtest::ReadText(project).find("<Name>Renamed</Name>"), std::string::npos);
 
-  // A failed open leaves "Untitled", which is never written over: Save asks for a new file.
+  // A failed open keeps the open project, under its own name.
   EXPECT_FALSE(shellDoc->OpenDocument(Dir() + "/missing.kw6"));
-  int asked = 0;
-  SetProjectFileChooser([&](wxWindow*, const std::string& title) -> std::optional<std::string> {
-    ++asked;
-    EXPECT_EQ(title, "Untitled");
-    return std::nullopt;
-  });
-  EXPECT_FALSE(shellDoc->SaveProject());
-  EXPECT_EQ(asked, 1);
-  SetProjectFileChooser(nullptr);
+  EXPECT_EQ(shellDoc->GetPathName(), project);
+  EXPECT_EQ(shellDoc->PageNames(), (std::vector<std::string>{"Main", "Renamed"}));
 }
 
 // Save of a project that has no file yet is Save As: the chosen file is written, in a folder

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "foundation/HttpFormPost.h"
 #include "platform/framework/Prompt.h"
@@ -73,6 +75,61 @@ TEST_F(ErrorReport, UncaughtExceptionWritesTheReportFile) {
   EXPECT_EQ(ExceptionName(info.code), "");
 }
 
+// The program's assertion handler, in a child that installs it as the program does: the
+// assertion goes to standard error and into the run's report at once, the run goes on without
+// a box (one would wait for an answer forever), and a crash later keeps it in its report.
+TEST_F(ErrorReport, ToolkitAssertionIsLoggedAndReportedWithoutABox) {
+  const std::string log = Dir() + "/stderr.txt";
+  const auto runChild = [&](bool crash) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 2);
+      InstallCrashHandler(ReportPath());
+      InstallAssertionReport();
+      const size_t windows = wxTopLevelWindows.GetCount();
+      // The same one again (a paint's, a drag's): the report holds it once.
+      for (int i = 0; i < 3; ++i) wxFAIL_MSG("the sample assertion");
+      wxASSERT_MSG(windows > 1000, "a second one");
+      if (crash) ::raise(SIGSEGV);
+      _exit(wxTopLevelWindows.GetCount() == windows ? 0 : 3);
+    }
+    int status = 0;
+    const bool ended = kwtest::WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                       std::chrono::seconds(20));
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the assertion waited for an answer";
+    return status;
+  };
+
+  std::filesystem::remove(ReportPath());
+  const int status = runChild(false);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream in(log);
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(said.find("toolkit assertion"), std::string::npos) << said;
+  EXPECT_NE(said.find("the sample assertion"), std::string::npos) << said;
+  CCrashInfo info;
+  ASSERT_TRUE(ReadCrashReport(ReportPath(), info));
+  ASSERT_EQ(info.assertions.size(), 2u);
+  EXPECT_NE(info.assertions[0].find("ErrorReportTest.cpp("), std::string::npos);
+  EXPECT_NE(info.assertions[0].find("the sample assertion"), std::string::npos);
+  EXPECT_NE(info.assertions[1].find("\"windows > 1000\" failed: a second one"), std::string::npos)
+      << info.assertions[1];
+  EXPECT_FALSE(info.version.empty());
+
+  std::filesystem::remove(ReportPath());
+  const int crashed = runChild(true);
+  ASSERT_TRUE(WIFSIGNALED(crashed) && WTERMSIG(crashed) == SIGSEGV) << crashed;
+  ASSERT_TRUE(ReadCrashReport(ReportPath(), info));
+  EXPECT_EQ(info.signal, SIGSEGV);
+  EXPECT_EQ(ExceptionName(info.code), "EXCEPTION_ACCESS_VIOLATION");
+  EXPECT_EQ(info.assertions.size(), 2u);
+}
+
 TEST(ErrorReportNames, SignalsMapToTheKnownCodes) {
   EXPECT_EQ(ExceptionCodeForSignal(SIGFPE, FPE_INTDIV), 0xC0000094u);
   EXPECT_EQ(ExceptionName(0xC0000094), "EXCEPTION_INT_DIVIDE_BY_ZERO");
@@ -121,6 +178,13 @@ TEST_F(ErrorReportDialog, SummaryDetailsAndForm) {
                           "Address: 0x401a2b\r\nCode Address: 0x1a2b\r\nOperating System: ",
                           0),
             0u);
+  // The assertions of the run follow, one line each.
+  CCrashInfo asserted = SampleCrash();
+  asserted.assertions = {"menu.cpp(12) in Append: \"id < 32767\" failed"};
+  CErrorReportDlg withAssertion(nullptr, asserted);
+  EXPECT_TRUE(withAssertion.BuildDetails().ends_with(
+      "\r\nToolkit Assertion: menu.cpp(12) in Append: \"id < 32767\" failed\r\n"));
+  withAssertion.Destroy();
   const std::string form = dlg.BuildFormText("", "");
   EXPECT_NE(form.find("Description not provided by user.;;Email;;EmailAddressNotSupplied;;"),
             std::string::npos);

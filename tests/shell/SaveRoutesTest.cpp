@@ -169,7 +169,11 @@ TEST_F(SaveRoutes, SaveAsOverAnExistingProjectKeepsItUntilTheCopyIsComplete) {
   for (bool untitled : {false, true}) {
     SCOPED_TRACE(untitled ? "untitled" : "Save As");
     if (untitled) {
-      ASSERT_FALSE(doc->OnOpenDocument(Dir() + "/missing.kw6"));
+      // A project that has no file yet (a failed open keeps the project that was open).
+      bridge.reset();
+      doc.reset();
+      doc = std::make_unique<CDesignDoc>(KW_APP_DIR);
+      bridge = std::make_unique<CDocumentBridge>(*doc, [] { return nullptr; }, CShellAppHooks{});
       doc->AddPage();
       doc->SetModifiedFlag();
     }
@@ -275,6 +279,66 @@ TEST_F(SaveRoutesInFrame, SecondDesignerIsAskedAndSavesOnlyUnderAnotherName) {
   EXPECT_EQ(location.asked, 1);
   EXPECT_EQ(kwtest::ReadText(project), before);
   EXPECT_NE(kwtest::ReadText(project + ".kwlock").find("Process=1\r\n"), std::string::npos);
+}
+
+// A designer killed with SIGKILL (or crashed, or without power) a moment after an autosave of
+// unsaved changes: the next start offers that copy; Yes restores the changes, No lets them go
+// for good.
+class SaveRoutesAfterAKill : public SaveRoutesInFrame {
+ protected:
+  void KillADesignerAfterAnAutosave() {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The killed designer's document, without a window.
+      CDesignDoc killed(KW_APP_DIR);
+      bool ok = killed.OnOpenDocument(project);
+      killed.GetPage(1)->Name = "Autosaved";
+      killed.SetModifiedFlag();
+      ok = killed.AutoSave() && ok;
+      if (!ok) ::_exit(1);
+      ::raise(SIGKILL);
+      ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(fs::exists(project + ".kwlock"));
+    Restart();
+  }
+};
+
+TEST_F(SaveRoutesAfterAKill, TheNextStartOffersTheNewestAutosaveAndYesRestoresIt) {
+  KW_REQUIRE_DISPLAY();
+  ASSERT_NO_FATAL_FAILURE(KillADesignerAfterAnAutosave());
+  prompt.answers = {MessageAnswer::Yes};
+  ASSERT_TRUE(shell.Start({}));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
+  ASSERT_FALSE(prompt.messages.empty());
+  EXPECT_EQ(prompt.messages[0].caption, "Restore Unsaved Changes");
+  EXPECT_NE(prompt.messages[0].text.find("/Autosave/autosave_"), std::string::npos);
+  EXPECT_EQ(Doc().GetPage(1)->Name, "Autosaved");
+  EXPECT_TRUE(Doc().IsModified());
+  // Taken: the lock is this designer's now, and nothing is offered again.
+  SRecoveryCopy copy;
+  EXPECT_FALSE(CDesignDoc::FindRecoveryCopy(copy, {project}));
+  EXPECT_NE(kwtest::ReadText(project + ".kwlock").find("Process=" + std::to_string(::getpid())),
+            std::string::npos);
+}
+
+TEST_F(SaveRoutesAfterAKill, NoAtTheNextStartIsNotAskedAgain) {
+  KW_REQUIRE_DISPLAY();
+  ASSERT_NO_FATAL_FAILURE(KillADesignerAfterAnAutosave());
+  prompt.answers = {MessageAnswer::No};
+  // The project opens from its file, as the command line asks.
+  ASSERT_TRUE(shell.Start({project}));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].caption, "Restore Unsaved Changes");
+  EXPECT_EQ(Doc().GetPage(1)->Name, "Second");
+  EXPECT_FALSE(Doc().IsModified());
+  SRecoveryCopy copy;
+  EXPECT_FALSE(CDesignDoc::FindRecoveryCopy(copy, {project}));
 }
 
 // kws60 itself, as a child process: ended by SIGTERM with unsaved changes it leaves a recovery

@@ -233,6 +233,48 @@ TEST(TreeItemsModel, AddRemoveAndTheObjectRoundTrip) {
   EXPECT_TRUE(CTreeItemsModel::FromObject(tree).Roots.empty());
 }
 
+// A chain of `levels` items, each the only child of the one before; the path of the deepest.
+CTreeItemsModel DeepTree(int levels, TreePath& deepest) {
+  CTreeItemsModel m;
+  deepest.clear();
+  std::vector<STreeItem>* level = &m.Roots;
+  for (int i = 0; i < levels; ++i) {
+    level->push_back(STreeItem{});
+    deepest.push_back(0);
+    level = &level->back().Children;
+  }
+  return m;
+}
+
+// Items nest no deeper than a saved project opens again: adding under the deepest level or
+// moving a subtree right past it is refused, and changes nothing.
+TEST(TreeItemsModel, NestingStopsAtTheDepthAProjectOpens) {
+  TreePath deepest;
+  CTreeItemsModel full = DeepTree(kMaxTreeDepth, deepest);
+  EXPECT_FALSE(full.CanAdd(deepest));
+  EXPECT_TRUE(full.Add(deepest, STreeItem{}).empty());
+  TreePath parent(deepest.begin(), deepest.end() - 1);
+  EXPECT_TRUE(full.CanAdd(parent));
+  EXPECT_EQ(full.Add(parent, STreeItem{}).size(), deepest.size());
+  EXPECT_EQ(full.CountAll(), std::size_t(kMaxTreeDepth) + 1);
+
+  // Moving right puts the item's whole subtree one level deeper.
+  struct Case {
+    int levels;  // of the chain under the second top-level item
+    bool moves;
+  } cases[] = {{1, true}, {kMaxTreeDepth - 1, true}, {kMaxTreeDepth, false}};
+  for (const Case& c : cases) {
+    TreePath unused;
+    CTreeItemsModel m = DeepTree(c.levels, unused);
+    m.Roots.insert(m.Roots.begin(), STreeItem{});
+    TreePath path{1};
+    EXPECT_EQ(m.CanMoveRight(path), c.moves) << c.levels;
+    EXPECT_EQ(m.IsTooDeepToMoveRight(path), !c.moves) << c.levels;
+    EXPECT_EQ(m.MoveRight(path), c.moves) << c.levels;
+    EXPECT_EQ(m.Roots.size(), c.moves ? 1u : 2u) << c.levels;
+  }
+}
+
 CListBoxItemList Items(std::initializer_list<std::pair<const char*, const char*>> list) {
   CListBoxItemList items;
   for (const auto& [t, d] : list) items.push_back(std::make_unique<CListBoxItem>(t, d));

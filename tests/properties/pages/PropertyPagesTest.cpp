@@ -334,6 +334,47 @@ TEST_F(PropertyPages, TreeItemsDialogCommitsOnOkAndCancelLeavesTheObject) {
   dlg.Destroy();
 }
 
+// An add under the deepest level, or a move right that would take a subtree past it, is refused
+// with the reason, from the buttons' state as from the keys.
+TEST_F(PropertyPages, TreeItemsEditorRefusesNestingDeeperThanAProjectOpens) {
+  CKivraTreeObject tree;
+  tree.Root = std::make_unique<CTreeNode>();
+  tree.Root->Data = std::make_unique<CTreeNodeData>();
+  CTreeNode* node = tree.Root->NewSibling();
+  TreePath deepest{1};
+  for (int level = 1; level <= kMaxTreeDepth; ++level) {
+    node->Data = std::make_unique<CTreeNodeData>();
+    node->Data->Text = "level " + std::to_string(level);
+    if (level < kMaxTreeDepth) node = node->NewChild(), deepest.push_back(0);
+  }
+  SItemDialogScript script;
+  CTreeItemsDlg dlg(nullptr, &tree);
+  dlg.Show();
+  CTreeItemsEditor* e = dlg.Editor();
+  const std::string why =
+      "Tree items cannot be nested more than " + std::to_string(kMaxTreeDepth) + " levels deep.";
+  struct Case {
+    TreePath select;
+    int command;
+  } cases[] = {{deepest, CTreeItemsEditor::IDC_ADD}, {{1}, CTreeItemsEditor::IDC_RIGHT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    e->SelectPath(c.select);
+    EXPECT_FALSE(e->IsCommandEnabled(c.command));
+    scope->prompt.messages.clear();
+    script.answers = {std::string("")};
+    ASSERT_TRUE(e->RunCommand(c.command));
+    ASSERT_EQ(scope->prompt.messages.size(), 1u);
+    EXPECT_EQ(scope->prompt.messages[0].text, why);
+    EXPECT_EQ(dlg.Model().CountAll(), std::size_t(kMaxTreeDepth) + 1);
+    EXPECT_EQ(dlg.Model().Roots.size(), 2u);
+  }
+  // One level up, both are allowed again.
+  e->SelectPath(TreePath(deepest.begin(), deepest.end() - 1));
+  EXPECT_TRUE(e->IsCommandEnabled(CTreeItemsEditor::IDC_ADD));
+  dlg.Destroy();
+}
+
 TEST_F(PropertyPages, TreeSettingsPageStoresOptionsAndItems) {
   CKivraTreeObject tree;
   tree.CreateDefaultItems();
