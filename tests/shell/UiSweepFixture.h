@@ -306,6 +306,17 @@ class UiSweepFixture : public ShellFixture {
     frame->Raise();
     if (!WaitFor([] { return g_pDesignView && g_pDesignView->IsShownOnScreen(); })) return nullptr;
     WaitFor([frame] { return frame->IsActive(); });
+    // The panes shown above take their places over a few layouts (the window manager's answer
+    // to the new size among them): pointer work starts once the view stays where it is.
+    wxRect last;
+    int still = 0;
+    WaitFor([&] {
+      Drain();
+      const wxRect now = g_pDesignView->GetScreenRect();
+      still = now == last ? still + 1 : 0;
+      last = now;
+      return still >= 3;
+    });
     return frame;
   }
   CDesignDoc& Doc() { return *shell.GetDocument(); }
