@@ -1,4 +1,6 @@
 // The Audio Settings pages (background music, sound effects) and the Startup Movie page.
+#include <memory>
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -102,27 +104,39 @@ CProjPropBGAudioPg::CProjPropBGAudioPg(wxWindow* parent, CResourceCopyLog& copie
   m_stop->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); });
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdateButtons(); });
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
+  // Escape during a drag drops nothing. While the page holds the capture the keys come to the
+  // list past the window's key hook.
   m_list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& e) {
     if (e.GetKeyCode() == WXK_DELETE) DeleteSelected(true);
+    if (e.GetKeyCode() == WXK_ESCAPE && m_bDragging) StopDragging();
   });
-  // Escape during a drag drops nothing.
   m_list->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (m_bDragging && e.GetKeyCode() == WXK_ESCAPE) return StopDragging();
     e.Skip();
   });
-  m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+  // The toolkit's list reports one right-click beside its rows more than once, each time at
+  // once after the menu of the one before closed: one menu per click.
+  const auto showMenu = [this, shown = std::make_shared<bool>(false)] {
+    if (*shown) return;
+    *shown = true;
     wxMenu menu;
     menu.Append(ToWxId(kAddItemsCommand), "&Add Items...");
     menu.Append(ToWxId(kDeleteItemsCommand), "&Delete Items");
     menu.Enable(ToWxId(kDeleteItemsCommand), !SelectedRows().empty());
     const int chosen = FromWxId(GetPopupMenuSelectionFromUser(menu));
+    CallAfter([shown] { *shown = false; });
     if (chosen == kAddItemsCommand) AddTracks();
     if (chosen == kDeleteItemsCommand) DeleteSelected(false);
+  };
+  m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [showMenu](wxListEvent&) { showMenu(); });
+  // The menu key; the pointer's right-click came as the list's own event above.
+  m_list->Bind(wxEVT_CONTEXT_MENU, [showMenu](wxContextMenuEvent& e) {
+    if (e.GetPosition() == wxDefaultPosition) showMenu();
   });
   m_list->Bind(wxEVT_LIST_BEGIN_DRAG, &CProjPropBGAudioPg::OnBeginDrag, this);
   Bind(wxEVT_MOTION, &CProjPropBGAudioPg::OnDragMotion, this);
   Bind(wxEVT_LEFT_UP, &CProjPropBGAudioPg::OnDragEnd, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { StopDragging(); });
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { StopDragging(true); });
 }
 
 CProjPropBGAudioPg::~CProjPropBGAudioPg() {
@@ -294,8 +308,8 @@ void CProjPropBGAudioPg::OnBeginDrag(wxListEvent&) {
   if (!HasCapture()) CaptureMouse();
 }
 
-void CProjPropBGAudioPg::StopDragging() {
-  if (HasCapture()) ReleaseMouse();
+void CProjPropBGAudioPg::StopDragging(bool captureLost) {
+  if (!captureLost && HasCapture()) ReleaseMouse();
   if (!m_bDragging) return;
   m_bDragging = false;
   SetCursor(wxNullCursor);
