@@ -1,5 +1,6 @@
 // The Audio Settings pages (background music, sound effects) and the Startup Movie page.
 #include <memory>
+#include <utility>
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -13,6 +14,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "document/DesignDoc.h"
@@ -114,24 +116,21 @@ CProjPropBGAudioPg::CProjPropBGAudioPg(wxWindow* parent, CResourceCopyLog& copie
     if (m_bDragging && e.GetKeyCode() == WXK_ESCAPE) return StopDragging();
     e.Skip();
   });
-  // The toolkit's list reports one right-click beside its rows more than once, each time at
-  // once after the menu of the one before closed: one menu per click.
-  const auto showMenu = [this, shown = std::make_shared<bool>(false)] {
-    if (*shown) return;
-    *shown = true;
+  // The toolkit's list reports a right-click beside its rows twice, the second as soon as the
+  // menu of the first has closed: one menu per click.
+  m_list->Bind(wxEVT_CONTEXT_MENU, [this, last = std::make_shared<std::pair<wxPoint, wxLongLong>>()](
+                                       wxContextMenuEvent& e) {
+    const wxPoint at = e.GetPosition();
+    if (at != wxDefaultPosition && at == last->first && wxGetLocalTimeMillis() - last->second < 400)
+      return;
     wxMenu menu;
     menu.Append(ToWxId(kAddItemsCommand), "&Add Items...");
     menu.Append(ToWxId(kDeleteItemsCommand), "&Delete Items");
     menu.Enable(ToWxId(kDeleteItemsCommand), !SelectedRows().empty());
     const int chosen = FromWxId(GetPopupMenuSelectionFromUser(menu));
-    CallAfter([shown] { *shown = false; });
+    *last = {at, wxGetLocalTimeMillis()};
     if (chosen == kAddItemsCommand) AddTracks();
     if (chosen == kDeleteItemsCommand) DeleteSelected(false);
-  };
-  m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [showMenu](wxListEvent&) { showMenu(); });
-  // The menu key; the pointer's right-click came as the list's own event above.
-  m_list->Bind(wxEVT_CONTEXT_MENU, [showMenu](wxContextMenuEvent& e) {
-    if (e.GetPosition() == wxDefaultPosition) showMenu();
   });
   m_list->Bind(wxEVT_LIST_BEGIN_DRAG, &CProjPropBGAudioPg::OnBeginDrag, this);
   Bind(wxEVT_MOTION, &CProjPropBGAudioPg::OnDragMotion, this);
