@@ -76,8 +76,10 @@ int main(int argc, char** argv) {
       ++mediaCount;
       std::string path;
       std::error_code ec;
+      // The confined look-up may settle on another case; the name itself must be there.
       if (!ResolveConfinedPath(here, *ref.Path, path) ||
-          !std::filesystem::is_regular_file(path, ec))
+          !std::filesystem::is_regular_file(path, ec) ||
+          !std::filesystem::is_regular_file(here + "/" + StoredToNativePath(*ref.Path), ec))
         missing.push_back(*ref.Path);
     }
   };

@@ -393,7 +393,11 @@ std::string StoreFolder() {
 
 void CloseAll() {
   std::lock_guard lock(g_mutex);
-  for (auto& [file, cfg] : g_stores) (void)WriteStore(file, *cfg);
+  // Only what a batch still holds: every other change is on disk already, and writing a store
+  // this process did not change would put back its old view over another designer's writes.
+  for (const std::string& file : g_unflushed)
+    if (auto it = g_stores.find(file); it != g_stores.end()) (void)WriteStore(file, *it->second);
+  g_unflushed.clear();
   g_stores.clear();
 }
 

@@ -186,6 +186,22 @@ TEST_F(RegistryStore, DeletingTheLastValueKeepsTheKey) {
 // The store's file is written beside itself under a temporary of this process and renamed over
 // it: what a killed run left there goes with the first write, a running process's temporary
 // stays, and nothing else is left beside the store.
+// Two designers share one profile: the end of one never puts its old view back over what the
+// other wrote meanwhile.
+TEST_F(RegistryStore, AStoreThisProcessDidNotChangeIsNotWrittenBackAtTheEnd) {
+  namespace pr = platform::profile;
+  ASSERT_TRUE(pr::WriteInt("Placement", "Left", 1));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(pr::WriteString("Recovery", "Copy", "/p/a.kw6") ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Restart();
+  EXPECT_EQ(pr::GetString("Recovery", "Copy", ""), "/p/a.kw6");
+  EXPECT_EQ(pr::GetInt("Placement", "Left", 0), 1);
+}
+
 TEST_F(RegistryStore, WritesLeaveOnlyTheStoreAndRemoveWhatKilledRunsLeft) {
   namespace fs = std::filesystem;
   const std::string folder = Dir() + "/Corvana/Kivra Workshop 6.0";
