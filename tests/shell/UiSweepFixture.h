@@ -52,6 +52,7 @@
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -300,12 +301,12 @@ class UiSweepFixture : public ShellFixture {
     if (!shell.Start({project})) return nullptr;
     CMainFrame* frame = shell.GetFrame();
     if (!frame || !WaitFor([&] { return Doc().GetPathName() == project; })) return nullptr;
-    frame->SetSize(40, 40, 1500, 1000);
+    EXPECT_TRUE(PlaceOnScreen(frame, wxRect(40, 40, 1500, 1000)));
     for (const auto& p : CMainFrame::Panes()) frame->ShowPane(p.paneId, true);
     Fill();
     frame->Raise();
     if (!WaitFor([] { return g_pDesignView && g_pDesignView->IsShownOnScreen(); })) return nullptr;
-    WaitFor([frame] { return frame->IsActive(); });
+    EXPECT_TRUE(WaitUntilOnScreen(frame));
     // The panes shown above take their places over a few layouts (the window manager's answer
     // to the new size among them): pointer work starts once the view stays where it is.
     wxRect last;
