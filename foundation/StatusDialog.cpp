@@ -21,6 +21,12 @@ bool CStatusDialog::Create(wxWindow* parent) {
   m_pCancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
   Bind(wxEVT_BUTTON, &CStatusDialog::OnCancel, this, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, &CStatusDialog::OnClose, this);
+  // A window manager's frame takes its room from the size once the window is up: the controls
+  // follow, or Cancel would lie below the window's edge.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    PlaceControls();
+  });
   SetEscapeId(wxID_CANCEL);
   if (m_nShowCancel == 0) m_pCancel->Hide();
   m_nStop = 0;
@@ -51,6 +57,11 @@ int CStatusDialog::PumpMessages() {
 void CStatusDialog::ResizeTo(int width, int height) {
   if (!m_pCancel || !m_pText) return;
   SetSize(wxRect(GetPosition(), wxSize(width, height)));
+  PlaceControls();
+}
+
+void CStatusDialog::PlaceControls() {
+  if (!m_pCancel || !m_pText) return;
   const wxSize client = GetClientSize();
   const wxSize button = m_pCancel->GetSize();
   const int buttonTop = client.y - 10 - button.y;

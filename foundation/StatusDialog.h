@@ -34,6 +34,7 @@ class CStatusDialog : public wxDialog {
  private:
   void OnCancel(wxCommandEvent&);
   void OnClose(wxCloseEvent&);
+  void PlaceControls();
 
   wxWindow* m_pParentWindow;
   wxButton* m_pCancel = nullptr;

@@ -57,7 +57,10 @@ CDragListCtrl::CDragListCtrl(wxWindow* parent, wxWindowID id, long style)
   Bind(wxEVT_LEFT_UP, &CDragListCtrl::OnDragUp, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CDragListCtrl::OnCaptureLost, this);
   Bind(wxEVT_TIMER, &CDragListCtrl::OnScrollTimer, this);
+  // While the drag holds the capture the keys come to the list itself, past the window's
+  // key hook.
   Bind(wxEVT_CHAR_HOOK, &CDragListCtrl::OnDragKey, this);
+  Bind(wxEVT_KEY_DOWN, &CDragListCtrl::OnDragKey, this);
 }
 
 CDragListCtrl::~CDragListCtrl() { EndDrag(); }
@@ -167,24 +170,27 @@ void CDragListCtrl::OnScrollTimer(wxTimerEvent& event) {
   if (m_pDragImage) m_pDragImage->Show();
 }
 
-void CDragListCtrl::EndDrag() {
+void CDragListCtrl::EndDrag(bool captureLost) {
   m_scrollUp.Stop();
   m_scrollDown.Stop();
+  // While the toolkit reports a lost capture the window still counts as holding it, and a
+  // release then would take apart the toolkit's list of captures it is walking.
+  const bool holding = HasCapture() && !captureLost;
   if (m_pDragImage) {
     m_pDragImage->Hide();
-    if (!HasCapture()) m_pDragImage->ForgetWindow();
+    if (!holding) m_pDragImage->ForgetWindow();
     m_pDragImage->EndDrag();
     delete m_pDragImage;
     m_pDragImage = nullptr;
   }
-  if (HasCapture()) ReleaseMouse();
+  if (holding && HasCapture()) ReleaseMouse();
   m_bDragging = false;
 }
 
-void CDragListCtrl::CancelDrag() {
+void CDragListCtrl::CancelDrag(bool captureLost) {
   const bool dragging = m_bDragging;
   m_nDragRow = -1;
-  EndDrag();
+  EndDrag(captureLost);
   if (!dragging) return;
   DeselectAllRows();
   for (size_t row : m_selectionBefore)
@@ -224,4 +230,4 @@ void CDragListCtrl::OnDragUp(wxMouseEvent& event) {
   OnRowMoved(move.drop, start);
 }
 
-void CDragListCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) { CancelDrag(); }
+void CDragListCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) { CancelDrag(true); }

@@ -56,10 +56,11 @@ class CDragListCtrl : public wxVListBox {
   void OnDragKey(wxKeyEvent& event);
   void OnScrollTimer(wxTimerEvent& event);
   void BeginDragImage(const wxPoint& point);
-  // Ends a drag, dropped or not: the picture, the timers and the one capture the drag took.
-  void EndDrag();
+  // Ends a drag, dropped or not: the picture, the timers and the one capture the drag took
+  // (none when the system took it away: the toolkit is still dropping it).
+  void EndDrag(bool captureLost = false);
   // Ends a drag without a move and gives the rows back the selection they had before it.
-  void CancelDrag();
+  void CancelDrag(bool captureLost = false);
   int HitRow(const wxPoint& point) const;
 
   int m_nDragRow = -1;

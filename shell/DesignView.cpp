@@ -488,14 +488,24 @@ void CDesignView::OnMouse(wxMouseEvent& event) {
   event.Skip();
 }
 
-void CDesignView::OnCaptureLost(wxMouseCaptureLostEvent&) { CancelTracking(); }
+namespace {
+// Set while the toolkit reports a lost capture: it still counts the view as holding it, and a
+// release then would take apart the list of captures it is walking.
+bool g_bReportingLostCapture = false;
+}  // namespace
+
+void CDesignView::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  g_bReportingLostCapture = true;
+  CancelTracking();
+  g_bReportingLostCapture = false;
+}
 
 void CDesignView::StartTrackingCapture() {
   if (!HasCapture()) CaptureMouse();
 }
 
 void CDesignView::StopTrackingCapture() {
-  if (HasCapture()) ReleaseMouse();
+  if (!g_bReportingLostCapture && HasCapture()) ReleaseMouse();
 }
 
 void CDesignView::RefreshTracking() { Refresh(false); }

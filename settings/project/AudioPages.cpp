@@ -1,4 +1,7 @@
 // The Audio Settings pages (background music, sound effects) and the Startup Movie page.
+#include <memory>
+#include <utility>
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -11,6 +14,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "document/DesignDoc.h"
@@ -102,27 +106,36 @@ CProjPropBGAudioPg::CProjPropBGAudioPg(wxWindow* parent, CResourceCopyLog& copie
   m_stop->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); });
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdateButtons(); });
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
+  // Escape during a drag drops nothing. While the page holds the capture the keys come to the
+  // list past the window's key hook.
   m_list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& e) {
     if (e.GetKeyCode() == WXK_DELETE) DeleteSelected(true);
+    if (e.GetKeyCode() == WXK_ESCAPE && m_bDragging) StopDragging();
   });
-  // Escape during a drag drops nothing.
   m_list->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (m_bDragging && e.GetKeyCode() == WXK_ESCAPE) return StopDragging();
     e.Skip();
   });
-  m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+  // The toolkit's list reports a right-click beside its rows twice, the second as soon as the
+  // menu of the first has closed: one menu per click.
+  m_list->Bind(wxEVT_CONTEXT_MENU, [this, last = std::make_shared<std::pair<wxPoint, wxLongLong>>()](
+                                       wxContextMenuEvent& e) {
+    const wxPoint at = e.GetPosition();
+    if (at != wxDefaultPosition && at == last->first && wxGetLocalTimeMillis() - last->second < 400)
+      return;
     wxMenu menu;
     menu.Append(ToWxId(kAddItemsCommand), "&Add Items...");
     menu.Append(ToWxId(kDeleteItemsCommand), "&Delete Items");
     menu.Enable(ToWxId(kDeleteItemsCommand), !SelectedRows().empty());
     const int chosen = FromWxId(GetPopupMenuSelectionFromUser(menu));
+    *last = {at, wxGetLocalTimeMillis()};
     if (chosen == kAddItemsCommand) AddTracks();
     if (chosen == kDeleteItemsCommand) DeleteSelected(false);
   });
   m_list->Bind(wxEVT_LIST_BEGIN_DRAG, &CProjPropBGAudioPg::OnBeginDrag, this);
   Bind(wxEVT_MOTION, &CProjPropBGAudioPg::OnDragMotion, this);
   Bind(wxEVT_LEFT_UP, &CProjPropBGAudioPg::OnDragEnd, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { StopDragging(); });
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { StopDragging(true); });
 }
 
 CProjPropBGAudioPg::~CProjPropBGAudioPg() {
@@ -294,8 +307,8 @@ void CProjPropBGAudioPg::OnBeginDrag(wxListEvent&) {
   if (!HasCapture()) CaptureMouse();
 }
 
-void CProjPropBGAudioPg::StopDragging() {
-  if (HasCapture()) ReleaseMouse();
+void CProjPropBGAudioPg::StopDragging(bool captureLost) {
+  if (!captureLost && HasCapture()) ReleaseMouse();
   if (!m_bDragging) return;
   m_bDragging = false;
   SetCursor(wxNullCursor);

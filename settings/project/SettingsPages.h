@@ -182,8 +182,9 @@ class CProjPropBGAudioPg : public CProjectSettingsPage {
   void OnBeginDrag(wxListEvent& e);
   void OnDragMotion(wxMouseEvent& e);
   void OnDragEnd(wxMouseEvent& e);
-  // Ends a drag without a drop: the capture, the cursor and the drop highlight go.
-  void StopDragging();
+  // Ends a drag without a drop: the capture (unless the system took it: the toolkit is still
+  // dropping it), the cursor and the drop highlight go.
+  void StopDragging(bool captureLost = false);
   int RowAt(const wxPoint& screen) const;
 
   CResourceCopyLog& m_copies;

@@ -9,7 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/timer.h>
 
-#include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace kwtest {
 
@@ -41,11 +41,9 @@ inline ::testing::AssertionResult IsUsableTopLevel(const wxTopLevelWindow& windo
 inline ::testing::AssertionResult ShowsUsable(wxDialog& dialog) {
   ::testing::AssertionResult result = ::testing::AssertionFailure() << "never shown";
   wxTimer timer;
-  int ticks = 0;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    // A few ticks more once shown, so that the window manager has placed it.
-    if (!dialog.IsShownOnScreen() || ++ticks < 5) return;
-    if (!dialog.IsModal()) return;
+    // Its size and place are final only once the window manager has placed and focused it.
+    if (!dialog.IsModal() || !IsOnScreen(&dialog)) return;
     timer.Stop();
     result = IsUsableTopLevel(dialog);
     dialog.EndModal(wxID_CANCEL);

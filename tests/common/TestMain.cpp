@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/gdicmn.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new TestApp);
     gui = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     g_gui = gui;
+    // The toolkit's own log target shows what was logged in a modal box when the program ends,
+    // which nobody closes: the run would wait there until its timeout.
+    if (gui) delete wxLog::SetActiveTarget(new wxLogStderr);
   }
   if (!gui) {
     wxInitialize();

@@ -8,6 +8,7 @@
 #include "foundation/ColorSampler.h"
 #include "foundation/RasterImage.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ TEST(UiColorSampler, PicksTheColourUnderTheCursorOnlyOverThePicture) {
   sampler->m_pInfoWnd = info;
   int picked = 0;
   outer->Bind(EVT_COLOR_PICKED, [&](wxCommandEvent&) { ++picked; });
-  frame->Show();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return sampler->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   EXPECT_EQ(sampler->GetSamplingRect(), wxRect(0, 0, 120, 80));
 
   sampler->SetPickMode(true);

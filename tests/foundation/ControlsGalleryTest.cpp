@@ -26,6 +26,7 @@
 #include "foundation/StaticControls.h"
 #include "foundation/VisualStyles.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -219,8 +220,7 @@ TEST(UiControlsGallery, WritesAScreenshotOfEveryControl) {
   auto* file = new CImageFileStatic(panel, wxID_ANY, wxPoint(460, 408), wxSize(200, 120));
   file->m_strPath = picturePath.ToStdString(wxConvUTF8);
 
-  frame->Show();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   file->ReadPictureFile();
   EXPECT_TRUE(file->IsLoaded());
   frame->Update();

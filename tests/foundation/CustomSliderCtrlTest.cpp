@@ -8,6 +8,7 @@
 #include "foundation/CustomSliderCtrl.h"
 #include "foundation/RasterImage.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -121,8 +122,7 @@ class UiSlider : public ::testing::Test {
     KW_REQUIRE_DISPLAY();
     frame = new wxFrame(nullptr, wxID_ANY, "slider", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(300, 100));
     slider = new CCustomSliderCtrl(frame, wxID_ANY, 0, 0, 100, wxPoint(10, 10), wxSize(215, 24));
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   }
   void TearDown() override {
     if (frame) frame->Destroy();
@@ -157,8 +157,7 @@ TEST_F(UiSlider, PressBesideTheThumbStepsAPageWithoutDragging) {
   sim.MouseClick();
   ASSERT_TRUE(kwtest::WaitFor([&] { return slider->GetValue() == 10; }));
   EXPECT_FALSE(slider->IsDragging());
-  slider->SetFocus();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return slider->HasFocus(); }));
+  ASSERT_TRUE(kwtest::FocusOnScreen(slider));
   sim.Char(WXK_END);
   ASSERT_TRUE(kwtest::WaitFor([&] { return slider->GetValue() == 100; }));
   sim.Char(WXK_LEFT);

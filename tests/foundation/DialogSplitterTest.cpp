@@ -6,6 +6,7 @@
 
 #include "foundation/DialogSplitter.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ TEST(UiDialogSplitter, PanesArePreparedPlacedAndResizedByDraggingTheGap) {
   EXPECT_EQ(splitter->GetPane(0, 0)->GetRect(), wxRect(0, 0, 300, 120));
   EXPECT_EQ(splitter->GetPane(1, 0)->GetRect(), wxRect(0, 126, 300, 174));
 
-  frame->Show();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return splitter->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   wxUIActionSimulator sim;
   sim.MouseMove(splitter->ClientToScreen(wxPoint(150, 122)));
   sim.MouseDown();
@@ -56,8 +56,7 @@ TEST(UiDialogSplitter, DestroyedWhileDraggingReleasesTheMouse) {
   ASSERT_TRUE(splitter->CreateStatic(frame, 2, 1, wxID_ANY, wxPoint(0, 0), wxSize(300, 300)));
   ASSERT_TRUE(splitter->CreateDialogPane(0, 0, wxCLASSINFO(TestPane), 0, 120, 1));
   ASSERT_TRUE(splitter->CreateDialogPane(1, 0, wxCLASSINFO(TestPane), 0, 0, 2));
-  frame->Show();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return splitter->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   wxUIActionSimulator sim;
   sim.MouseMove(splitter->ClientToScreen(wxPoint(150, 122)));
   sim.MouseDown();

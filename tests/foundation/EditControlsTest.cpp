@@ -5,6 +5,7 @@
 
 #include "foundation/EditControls.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -61,10 +62,8 @@ class UiNumberEdit : public ::testing::Test {
     KW_REQUIRE_DISPLAY();
     frame = new wxFrame(nullptr, wxID_ANY, "edit", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(300, 120));
     number = new CNumberEdit(frame, wxID_ANY, "", wxPoint(10, 10), wxSize(200, -1));
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
-    number->SetFocus();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return number->HasFocus(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
+    ASSERT_TRUE(kwtest::FocusOnScreen(number));
   }
   void TearDown() override {
     if (frame) frame->Destroy();

@@ -6,6 +6,7 @@
 
 #include "foundation/HoverButton.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ class UiHoverButton : public ::testing::Test {
                                   &button->m_disabled})
       picture->Allocate(64, 32, 24);
     button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++clicks; });
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
     // The first paint takes the normal picture's size and the owner's background under it.
     ASSERT_TRUE(kwtest::WaitFor([&] { return button->GetSize() == wxSize(64, 32); }));
   }

@@ -6,6 +6,7 @@
 
 #include "foundation/ImageListBox.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ class UiImageListBox : public ::testing::Test {
     KW_REQUIRE_DISPLAY();
     frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(360, 400));
     list = new CImageListBox(frame, wxID_ANY, wxPoint(0, 0), wxSize(340, 360));
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   }
   void TearDown() override {
     if (frame) frame->Destroy();

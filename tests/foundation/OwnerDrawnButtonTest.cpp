@@ -6,6 +6,7 @@
 #include "foundation/OwnerDrawnButton.h"
 #include "foundation/VisualStyles.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ class UiButtons : public ::testing::Test {
   void SetUp() override {
     KW_REQUIRE_DISPLAY();
     frame = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(kwtest::UiWindowLeft(), 520), wxSize(420, 200));
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   }
   void TearDown() override {
     if (frame) frame->Destroy();

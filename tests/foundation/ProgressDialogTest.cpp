@@ -7,6 +7,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/StatusDialog.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -94,9 +95,8 @@ TEST(UiStatusDialog, CancelAsksAndOnlyYesSetsTheCallersFlag) {
     ASSERT_TRUE(dlg.Create(frame));
     dlg.ResizeTo(500, 150);
     dlg.CentreOnParent();
-    dlg.Show();
     dlg.m_pCancelFlag = &callerFlag;
-    ASSERT_TRUE(kwtest::WaitFor([&] { return dlg.IsShownOnScreen(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(&dlg));
 
     const wxSize client = dlg.GetClientSize();
     const wxRect button = dlg.GetCancelButton()->GetRect();

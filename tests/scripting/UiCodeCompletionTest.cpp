@@ -14,6 +14,7 @@
 #include "tests/shell/ScreenGrab.h"
 #include "scripting/ActionLibrary.h"
 #include "scripting/CodeEditorWnd.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -63,10 +64,8 @@ class UiCodeCompletion : public kwtest::TempConfigHome {
     sizer->Add(editor, 1, wxEXPAND);
     sizer->Add(quickHelp, 0, wxEXPAND);
     frame->SetSizer(sizer);
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
-    editor->SetFocus();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return editor->HasFocus(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
+    ASSERT_TRUE(kwtest::FocusOnScreen(editor));
   }
   void TearDown() override {
     if (frame) frame->Destroy();

@@ -15,6 +15,7 @@
 #include "platform/spell/SpellChecker.h"
 #include "scripting/CodeEditorWnd.h"
 #include "scripting/CodeTemplates.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -29,10 +30,8 @@ class UiCodeEditor : public kwtest::TempConfigHome {
     frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(kwtest::UiWindowLeft(), 40),
                         wxSize(500, 400));
     editor = MakeEditor(frame);
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
-    editor->SetFocus();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return editor->HasFocus(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
+    ASSERT_TRUE(kwtest::FocusOnScreen(editor));
   }
   void TearDown() override {
     if (frame) frame->Destroy();

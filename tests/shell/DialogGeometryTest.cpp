@@ -22,6 +22,7 @@
 #include "shell/WorkspaceLayouts.h"
 #include "tests/common/DialogGeometry.h"
 #include "tests/common/TempConfigHome.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -90,12 +91,13 @@ TEST_F(DialogGeometry, TheComponentsNoteOfAnOwnerNotShownYetComesUpInTheMiddleOf
   auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxDefaultPosition, wxSize(989, 655));
   CMissingControlsDlg dialog(owner);
   wxRect shown;
+  wxSize frameAround;
   wxTimer timer;
-  int ticks = 0;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (!dialog.IsModal() || !dialog.IsShownOnScreen() || ++ticks < 5) return;
+    if (!dialog.IsModal() || !kwtest::IsOnScreen(&dialog)) return;
     timer.Stop();
     shown = dialog.GetScreenRect();
+    frameAround = dialog.GetSize() - dialog.GetClientSize();
     // Every line of every item fits beside the item's picture: an address has no space to wrap
     // at, and the list cut it off.
     wxWindow* list = dialog.FindWindow(CMissingControlsDlg::IDC_COMPONENT_LIST);
@@ -115,8 +117,10 @@ TEST_F(DialogGeometry, TheComponentsNoteOfAnOwnerNotShownYetComesUpInTheMiddleOf
   const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
   const wxPoint middle = shown.GetPosition() + wxSize(shown.width / 2, shown.height / 2);
   const wxPoint screenMiddle = screen.GetPosition() + wxSize(screen.width / 2, screen.height / 2);
-  EXPECT_LE(std::abs(middle.x - screenMiddle.x), 8) << shown.x << "," << shown.y;
-  EXPECT_LE(std::abs(middle.y - screenMiddle.y), 8) << shown.x << "," << shown.y;
+  // The toolkit learns the size of the frame a window manager puts around a window only once
+  // the first window is up: the first placement leaves that frame out.
+  EXPECT_LE(std::abs(middle.x - screenMiddle.x), 8 + frameAround.x / 2) << shown.x << "," << shown.y;
+  EXPECT_LE(std::abs(middle.y - screenMiddle.y), 8 + frameAround.y / 2) << shown.x << "," << shown.y;
   owner->Destroy();
 }
 

@@ -25,6 +25,7 @@
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ScreenGrab.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/common/OnScreen.h"
 
 namespace fs = std::filesystem;
 using platform::MessageAnswer;
@@ -201,8 +202,7 @@ TEST_F(UiFirstRun, ToolbarTipsAreReadable) {
   ASSERT_TRUE(shell.Start({project}));
   CMainFrame* frame = shell.GetFrame();
   ASSERT_TRUE(kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
-  frame->Move(280, 360);
-  frame->Raise();
+  ASSERT_TRUE(kwtest::MoveOnScreen(frame, wxPoint(280, 360)));
   wxAuiToolBar* bar = nullptr;
   std::function<void(wxWindow*)> find = [&](wxWindow* w) {
     for (wxWindow* c : w->GetChildren()) {

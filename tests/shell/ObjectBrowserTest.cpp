@@ -12,6 +12,7 @@
 #include "tests/common/GuiTest.h"
 #include "tests/shell/PaneTestWindow.h"
 #include "tests/document/DesignDocTestSupport.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ class ObjectBrowserPaneTest : public ObjectBrowserRowsTest {
     SetInstallFolder(KW_APP_DIR);
     window = new wxFrame(nullptr, wxID_ANY, "objects", wxPoint(20, 20), wxSize(300, 400));
     pane = new CObjectBrowserPane(window, *doc, nullptr);
-    window->Show();
+    ASSERT_TRUE(kwtest::ShowOnScreen(window));
     List().Refill();
     List().trackMenu = [this](wxMenu&, const wxPoint&) { ++menus; };
   }

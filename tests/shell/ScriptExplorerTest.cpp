@@ -24,6 +24,7 @@
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ScreenGrab.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class UiScriptExplorer : public kwtest::DemoProjectShellFixture {
   void RunExplorer(CMainFrame& frame, std::function<void(CScriptExplorerDlg&)> body) {
     ScriptExplorerRunner() = [body](CScriptExplorerDlg& dlg) {
       dlg.CallAfter([&dlg, body] {
-        kwtest::WaitFor([&] { return dlg.IsShownOnScreen(); });
+        EXPECT_TRUE(kwtest::WaitUntilOnScreen(&dlg));
         body(dlg);
         // A body that stopped early still ends the loop.
         if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);

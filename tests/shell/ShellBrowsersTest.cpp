@@ -91,7 +91,9 @@ TEST_F(ShellBrowsersInFrame, ThePreviewPaneShowsTheSelectionOnceItIsOpen) {
   frame->Router().Dispatch(cmd::kPanePreviewToggle);
   ASSERT_TRUE(kwtest::WaitFor([&] { return view->GetImageCtrl()->GetPath() == png; }));
   EXPECT_EQ(view->GetKind(), CResPreviewView::kKindPicture);
-  EXPECT_EQ(view->GetImageCtrl()->GetFileWidth(), 64);
+  // The picture is read once the opened pane has its size, which a window manager gives later.
+  EXPECT_TRUE(kwtest::WaitFor([&] { return view->GetImageCtrl()->GetFileWidth() == 64; }))
+      << view->GetImageCtrl()->GetFileWidth();
   EXPECT_EQ(view->GetCaptionText(), "picked.png");
 }
 

@@ -9,6 +9,7 @@
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/shell/ProjectFixture.h"
 
@@ -51,6 +52,7 @@ class DemoProjectShellFixture : public ShellFixture {
     EXPECT_TRUE(shell.Start({project}));
     CMainFrame* frame = shell.GetFrame();
     EXPECT_TRUE(frame && WaitFor([&] { return Doc().GetPathName() == project; }));
+    EXPECT_TRUE(frame && WaitUntilOnScreen(frame));
     return frame;
   }
   CDesignDoc& Doc() { return *shell.GetDocument(); }

@@ -18,6 +18,7 @@
 #include "shell/PropertiesPaneHost.h"
 #include "tests/shell/ScreenGrab.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ class StartupFontsTest : public kwtest::DemoProjectShellFixture {
                 }));
     std::string measures;
     if (frame) {
+      EXPECT_TRUE(kwtest::WaitUntilOnScreen(frame));
       measures = PanesOnScreen(*frame);
       auto* probe = new wxWindow(frame, wxID_ANY);
       measures += " " + Measures(*probe);

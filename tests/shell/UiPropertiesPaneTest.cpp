@@ -38,6 +38,7 @@
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ScreenGrab.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class UiPropertiesPane : public kwtest::ShellFixture {
     CMainFrame* frame = shell.GetFrame();
     EXPECT_TRUE(frame && kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
     if (!frame) return nullptr;
-    frame->SetSize(kwtest::UiWindowLeft() - 500, 40, 1010, 700);
+    EXPECT_TRUE(kwtest::PlaceOnScreen(frame, wxRect(kwtest::UiWindowLeft() - 500, 40, 1010, 700)));
     AddButton("Play", 40, 40);
     AddButton("Stop", 40, 160);
     Doc().SetUndoLevels(0);

@@ -72,9 +72,13 @@ class UiSweepCommands : public kwtest::UiSweepFixture {
     chosen.SetEventObject(&frame);
     frame.ProcessWindowEvent(chosen);
   }
-  // Windows a command left open (modeless dialogs, viewers) are closed; a label edit it began
-  // is cancelled.
+  // Windows a command left open (modeless dialogs, viewers) are closed, a label edit it began
+  // is cancelled and a preview it ran is ended.
   void CloseWhatIsLeft(CMainFrame& frame, const std::set<wxWindow*>& before) {
+    if (GetPreviewProcess().IsRunning()) {
+      left.push_back("the preview " + GetPreviewProcess().GetProgram());
+      EXPECT_TRUE(GetPreviewProcess().Terminate());
+    }
     for (wxWindow* w : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
       if (!before.count(w) && w != &frame && !w->IsBeingDeleted()) {
         left.push_back(w->GetLabel().ToStdString(wxConvUTF8));

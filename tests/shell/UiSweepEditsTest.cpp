@@ -72,7 +72,11 @@ class UiSweepEdits : public kwtest::UiSweepFixture {
   }
 };
 
-TEST_F(UiSweepEdits, AnObjectDraggedOnThePageMovesByTheDragAsOneStep) {
+// Two suites, so that a failure names its area.
+class UiSweepDrags : public UiSweepEdits {};
+class UiSweepRenames : public UiSweepEdits {};
+
+TEST_F(UiSweepDrags, AnObjectDraggedOnThePageMovesByTheDragAsOneStep) {
   CMainFrame* frame = StartSweep();
   ASSERT_NE(frame, nullptr);
   SelectEverything();
@@ -92,7 +96,7 @@ TEST_F(UiSweepEdits, AnObjectDraggedOnThePageMovesByTheDragAsOneStep) {
   EXPECT_EQ(Doc().GetUndoList().size(), steps + 1);
 }
 
-TEST_F(UiSweepEdits, ARowDraggedInTheObjectBrowserMovesItsObject) {
+TEST_F(UiSweepDrags, ARowDraggedInTheObjectBrowserMovesItsObject) {
   CMainFrame* frame = StartSweep();
   ASSERT_NE(frame, nullptr);
   SelectEverything();
@@ -112,7 +116,7 @@ TEST_F(UiSweepEdits, ARowDraggedInTheObjectBrowserMovesItsObject) {
       << "the dragged row did not move";
 }
 
-TEST_F(UiSweepEdits, ATrackDraggedInTheMusicListMovesIt) {
+TEST_F(UiSweepDrags, ATrackDraggedInTheMusicListMovesIt) {
   CMainFrame* frame = StartSweep();
   ASSERT_NE(frame, nullptr);
   std::vector<std::string> before, after;
@@ -154,7 +158,7 @@ TEST_F(UiSweepEdits, ATrackDraggedInTheMusicListMovesIt) {
   EXPECT_EQ(Doc().m_projectInfo.BackgroundMusic.Tracks.front(), "Audio\\one.wav");
 }
 
-TEST_F(UiSweepEdits, AnObjectDraggedInTheExplorerGoesToTheOtherPage) {
+TEST_F(UiSweepDrags, AnObjectDraggedInTheExplorerGoesToTheOtherPage) {
   CMainFrame* frame = StartSweep();
   ASSERT_NE(frame, nullptr);
   CKWSProjectExplorerdWnd* explorer = GetProjectExplorer(*frame);
@@ -179,7 +183,7 @@ TEST_F(UiSweepEdits, AnObjectDraggedInTheExplorerGoesToTheOtherPage) {
   EXPECT_EQ(Object("Input1"), nullptr);
 }
 
-TEST_F(UiSweepEdits, APageThatAScriptNamesRenamedInThePropertiesPane) {
+TEST_F(UiSweepRenames, APageThatAScriptNamesRenamedInThePropertiesPane) {
   CMainFrame* frame = StartSweep();
   ASSERT_NE(frame, nullptr);
   Doc().SetCurrentPage(2, true);
@@ -213,7 +217,7 @@ TEST_F(UiSweepEdits, APageThatAScriptNamesRenamedInThePropertiesPane) {
   }
 }
 
-TEST_F(UiSweepEdits, APageThatAScriptNamesRenamedInItsSheet) {
+TEST_F(UiSweepRenames, APageThatAScriptNamesRenamedInItsSheet) {
   CMainFrame* frame = StartSweep();
   ASSERT_NE(frame, nullptr);
   Doc().SetCurrentPage(2, true);
@@ -244,7 +248,7 @@ TEST_F(UiSweepEdits, APageThatAScriptNamesRenamedInItsSheet) {
   ExpectRenamed("Welcome");
 }
 
-TEST_F(UiSweepEdits, APageThatAScriptNamesRenamedInTheExplorer) {
+TEST_F(UiSweepRenames, APageThatAScriptNamesRenamedInTheExplorer) {
   CMainFrame* frame = StartSweep();
   ASSERT_NE(frame, nullptr);
   CKWSProjectExplorerdWnd* explorer = GetProjectExplorer(*frame);

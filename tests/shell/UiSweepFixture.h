@@ -38,6 +38,7 @@
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
 #include "document/MediaEditorManager.h"
+#include "document/PreviewProcess.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/DesignObjectType.h"
 #include "objects/KivraButtonObject.h"
@@ -51,6 +52,7 @@
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -285,6 +287,8 @@ class UiSweepFixture : public ShellFixture {
                                    {"Install", kMainPageColour}});
   }
   void TearDown() override {
+    // A preview the sweep built and ran holds the runner's output open once the test is gone.
+    GetPreviewProcess().Terminate();
     HelpCommandHooks() = {};
     platform::shell::SetLauncher({});
     CMediaEditorManager::SetLauncher(nullptr);
@@ -297,12 +301,23 @@ class UiSweepFixture : public ShellFixture {
     if (!shell.Start({project})) return nullptr;
     CMainFrame* frame = shell.GetFrame();
     if (!frame || !WaitFor([&] { return Doc().GetPathName() == project; })) return nullptr;
-    frame->SetSize(40, 40, 1500, 1000);
+    EXPECT_TRUE(PlaceOnScreen(frame, wxRect(40, 40, 1500, 1000)));
     for (const auto& p : CMainFrame::Panes()) frame->ShowPane(p.paneId, true);
     Fill();
     frame->Raise();
     if (!WaitFor([] { return g_pDesignView && g_pDesignView->IsShownOnScreen(); })) return nullptr;
-    WaitFor([frame] { return frame->IsActive(); });
+    EXPECT_TRUE(WaitUntilOnScreen(frame));
+    // The panes shown above take their places over a few layouts (the window manager's answer
+    // to the new size among them): pointer work starts once the view stays where it is.
+    wxRect last;
+    int still = 0;
+    WaitFor([&] {
+      Drain();
+      const wxRect now = g_pDesignView->GetScreenRect();
+      still = now == last ? still + 1 : 0;
+      last = now;
+      return still >= 3;
+    });
     return frame;
   }
   CDesignDoc& Doc() { return *shell.GetDocument(); }

@@ -10,6 +10,7 @@
 
 #include "objects/PluginHost.h"
 #include "platform/engine/EngineLua.h"
+#include "tests/common/OnScreen.h"
 
 namespace kwtest {
 
@@ -35,7 +36,7 @@ class SliderPage {
     frame = new wxFrame(nullptr, wxID_ANY, "Slider page", at, wxSize(400, 300));
     view = new wxPanel(frame, wxID_ANY);
     view->SetBackgroundColour(wxColour(255, 0, 255));
-    frame->Show();
+    EXPECT_TRUE(kwtest::ShowOnScreen(frame));
   }
   ~SliderPage() { frame->Destroy(); }
 

@@ -21,6 +21,7 @@
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/properties/pages/PageTestSupport.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ class InplaceEdit : public kwtest::TempConfigHome {
     frame = new wxFrame(nullptr, wxID_ANY, "in-place", wxPoint(kwtest::UiWindowLeft(), 40),
                         wxSize(420, 200));
     text = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(400, 30));
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   }
   void TearDown() override {
     if (frame) {

@@ -18,6 +18,7 @@
 #include "scripting/scripthost/ScriptSheets.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
+#include "tests/common/OnScreen.h"
 
 namespace kwtest {
 namespace {
@@ -52,9 +53,10 @@ class UiScriptPages : public TempConfigHome {
     }
     sheet->CreateSheetButtons(wxOK | wxCANCEL | wxHELP);
     WireScriptSheet(*sheet, wired);
-    sheet->SetSize(wxRect(UiWindowLeft() - 200, 40, 700, 500));
-    sheet->Show();
-    ASSERT_TRUE(WaitFor([&] { return sheet->IsShownOnScreen(); }));
+    const wxRect place(UiWindowLeft() - 200, 40, 700, 500);
+    sheet->SetSize(place);
+    ASSERT_TRUE(ShowOnScreen(sheet));
+    ASSERT_TRUE(PlaceOnScreen(sheet, place));
   }
   // Runs the sheet modally while act drives it; the end code.
   int RunModal(std::function<void()> act) {
