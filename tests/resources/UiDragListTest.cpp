@@ -57,6 +57,8 @@ class UiDragList : public ::testing::Test {
     frame->Show();
     frame->Raise();
     ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && list->GetClientSize().y > 100; }));
+    // A window manager places the frame once it is mapped, then activates it.
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }));
   }
   void TearDown() override {
     wxUIActionSimulator().MouseUp();

@@ -49,6 +49,8 @@ class UiAudioTrackList : public DesignDocTest {
     frame->Show();
     frame->Raise();
     ASSERT_TRUE(WaitFor([&] { return music->m_list->IsShownOnScreen(); }));
+    // A window manager places the frame once it is mapped, then activates it.
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }));
   }
   void TearDown() override {
     wxUIActionSimulator().MouseUp();

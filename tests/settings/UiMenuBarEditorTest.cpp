@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -67,6 +68,8 @@ class UiMenuBarEditor : public ::testing::Test {
     frame->Show();
     frame->Raise();
     ASSERT_TRUE(WaitFor([&] { return page->GetTree()->IsShownOnScreen(); }));
+    // A window manager places the frame once it is mapped, then activates it.
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }));
     wxTreeCtrl* tree = page->GetTree();
     tree->Expand(page->FindTreeItem(page->Model().Items()[0].get()));
   }
@@ -84,7 +87,11 @@ class UiMenuBarEditor : public ::testing::Test {
   // The tree's client point on the item's label, or beside every label for null.
   wxPoint PointOn(const CQXMenuItem* item) {
     wxTreeCtrl* tree = page->GetTree();
-    if (!item) return wxPoint(tree->GetClientSize().x - 10, tree->GetClientSize().y - 10);
+    if (!item) {
+      // Below the last row, beside every label.
+      const wxPoint last = PointOn(page->Model().Items().back().get());
+      return wxPoint(10, std::min(last.y + 60, tree->GetClientSize().y - 10));
+    }
     const wxTreeItemId id = page->FindTreeItem(item);
     tree->EnsureVisible(id);
     wxRect r;

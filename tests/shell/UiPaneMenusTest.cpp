@@ -40,6 +40,8 @@ class UiPaneMenus : public kwtest::DemoProjectShellFixture {
     if (!frame) return nullptr;
     frame->SetSize(kwtest::UiWindowLeft() - 300, 40, 810, 700);
     frame->Raise();
+    // A window manager places the frame once it is mapped, then activates it.
+    EXPECT_TRUE(WaitFor([&] { return frame->IsActive(); }));
     return frame;
   }
   static bool PointAt(const wxPoint& at) {
