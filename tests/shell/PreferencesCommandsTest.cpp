@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/aui/aui.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/propgrid/propgrid.h>
@@ -16,6 +17,7 @@
 
 #include "document/AppPreferences.h"
 #include "document/DesignDoc.h"
+#include "foundation/ProjectSizeMeter.h"
 #include "platform/framework/Prompt.h"
 #include "platform/spell/SpellChecker.h"
 #include "properties/pane/PropertiesPane.h"
@@ -298,6 +300,39 @@ TEST_F(UiPreferences, OkWithASecondDictionaryKeepsTheDefaultAndTellsOfAFailureOn
     ASSERT_TRUE(CQXCodeEditorWnd::Speller());
     EXPECT_TRUE(CQXCodeEditorWnd::Speller()->Check("house"));
   }
+}
+
+// The Project Size pane's own menu, its items sent from the meter as its pop-up sends them:
+// Properties... opens the Project Size page, Refresh counts the project's files again.
+TEST_F(UiPreferences, SizeMeterMenuOpensItsPageAndRefreshCountsAgain) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start(shell);
+  ASSERT_TRUE(frame);
+  CProjectSizeMeter* meter = frame->GetSizeMeter();
+  ASSERT_TRUE(meter);
+  const std::unique_ptr<wxMenu> menu = meter->MakeMenu();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+  const auto send = [&](size_t index) {
+    wxCommandEvent e(wxEVT_MENU, menu->FindItemByPosition(index)->GetId());
+    e.SetEventObject(meter);
+    meter->GetEventHandler()->ProcessEvent(e);
+  };
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Properties...");
+  EXPECT_EQ(menu->FindItemByPosition(1)->GetItemLabelText(), "Refresh");
+  int opened = -1;
+  PreferencesDialogRunner() = [&](CPreferencesDlg& dlg) {
+    opened = dlg.GetCurrentPage();
+    return int(wxID_CANCEL);
+  };
+  send(0);
+  EXPECT_EQ(opened, Pages::kProjectSize);
+
+  ASSERT_TRUE(kwtest::WaitFor([&] { return meter->GetSize() == 0; }));
+  std::ofstream(fs::path(project).parent_path() / "CD_Root" / "big.bin", std::ios::binary)
+      << std::string(3 * 1024 * 1024 + 100, 'x');
+  send(1);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return meter->GetSize() == 3; })) << meter->GetSize();
 }
 
 TEST_F(UiPreferences, CancelLeavesPreferencesFileFrameAndFoldersAsTheyWere) {
