@@ -220,6 +220,12 @@ std::string CAppPreferences::DefaultMainDictionary() const {
   return DocServices().GetInstallFolder() + "/Data/SpellUS.lex";
 }
 
+bool CAppPreferences::KeepDictionaryRow(const std::string& path) const {
+  // The installation's own row stays although no such file is shipped: the checker reads the
+  // system's American English for it, and without it a second dictionary would be the only one.
+  return FileExists(path) || path == DefaultMainDictionary();
+}
+
 void CAppPreferences::SetDefaults() {
   TempFilesFolder =
       RemoveTrailingSeparators(platform::shell::SpecialFolder(platform::shell::Folder::Temp));
@@ -282,7 +288,7 @@ bool CAppPreferences::Save(std::string* reason) const {
   WriteSections(doc, *this, Sections());
   if (kwdoc::AddAndEnter(doc, "SpellChecker")) {
     for (const std::string& d : Dictionaries)
-      if (FileExists(d)) XmlWriteString(doc, "Dictionary", d);
+      if (KeepDictionaryRow(d)) XmlWriteString(doc, "Dictionary", d);
     for (const std::string& d : CustomDictionaries)
       if (FileExists(d)) XmlWriteString(doc, "CustDictionary", d);
     XmlWriteString(doc, "LastCustDict", LastCustDict);
@@ -339,7 +345,7 @@ bool CAppPreferences::Load() {
   if (kwdoc::EnterFromStart(doc, "SpellChecker")) {
     Dictionaries.clear();
     while (doc.FindChildElement("Dictionary"))
-      if (FileExists(doc.GetData())) Dictionaries.push_back(doc.GetData());
+      if (KeepDictionaryRow(doc.GetData())) Dictionaries.push_back(doc.GetData());
     if (Dictionaries.empty()) Dictionaries.push_back(DefaultMainDictionary());
     doc.ResetChildPosition();
     CustomDictionaries.clear();

@@ -135,4 +135,6 @@ class CAppPreferences {
 
  private:
   std::string DefaultMainDictionary() const;
+  // A "Dictionary" row is kept when its file exists, and the installation's default always.
+  bool KeepDictionaryRow(const std::string& path) const;
 };

@@ -488,26 +488,39 @@ void CShellListCtrl::Activate() {
 
 void CShellListCtrl::OnActivated(wxListEvent&) { Activate(); }
 
-void CShellListCtrl::OnKeyDown(wxKeyEvent& event) {
-  const bool ctrl = event.ControlDown();
-  switch (event.GetKeyCode()) {
+namespace {
+
+enum class ListKey { None, Delete, Up, Rename, Copy, Cut, Paste };
+
+// What a key does in the list; the frame's key hook asks the same through OwnsKey.
+ListKey ListKeyOf(int keyCode, bool ctrl) {
+  switch (keyCode) {
     case WXK_DELETE:
-    case WXK_NUMPAD_DELETE: DeleteSelection(); return;
-    case WXK_BACK: GoUp(); return;
-    case WXK_F2: InvokeVerb("rename"); return;
-    case 'C':
-      if (ctrl) return InvokeVerb("copy");
-      break;
-    case 'X':
-      if (ctrl) return InvokeVerb("cut");
-      break;
-    case 'V':
-      if (ctrl) {
-        Paste();
-        return;
-      }
-      break;
-    default: break;
+    case WXK_NUMPAD_DELETE: return ListKey::Delete;
+    case WXK_BACK: return ListKey::Up;
+    case WXK_F2: return ListKey::Rename;
+    case 'C': return ctrl ? ListKey::Copy : ListKey::None;
+    case 'X': return ctrl ? ListKey::Cut : ListKey::None;
+    case 'V': return ctrl ? ListKey::Paste : ListKey::None;
+    default: return ListKey::None;
+  }
+}
+
+}  // namespace
+
+bool CShellListCtrl::OwnsKey(int keyCode, int modifiers) const {
+  return ListKeyOf(keyCode, (modifiers & wxMOD_CONTROL) != 0) != ListKey::None;
+}
+
+void CShellListCtrl::OnKeyDown(wxKeyEvent& event) {
+  switch (ListKeyOf(event.GetKeyCode(), event.ControlDown())) {
+    case ListKey::Delete: DeleteSelection(); return;
+    case ListKey::Up: GoUp(); return;
+    case ListKey::Rename: InvokeVerb("rename"); return;
+    case ListKey::Copy: InvokeVerb("copy"); return;
+    case ListKey::Cut: InvokeVerb("cut"); return;
+    case ListKey::Paste: Paste(); return;
+    case ListKey::None: break;
   }
   event.Skip();
 }

@@ -17,6 +17,7 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include "foundation/KeyOwner.h"
 #include "resources/ShellListModel.h"
 #include "resources/ShellListThreads.h"
 
@@ -49,7 +50,7 @@ enum : int {
   kShellCmdRename = 3674,
 };
 
-class CShellListCtrl : public wxListCtrl {
+class CShellListCtrl : public wxListCtrl, public IKeyOwner {
  public:
   // View styles as the profile stores them.
   enum View { kViewIcons = 0, kViewDetails = 1, kViewSmallIcons = 2, kViewList = 3 };
@@ -57,6 +58,9 @@ class CShellListCtrl : public wxListCtrl {
   CShellListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                  const wxSize& size = wxDefaultSize);
   ~CShellListCtrl() override;
+
+  // Delete, Backspace, F2 and Ctrl+C, X, V act on the list's files, not on the page.
+  bool OwnsKey(int keyCode, int modifiers) const override;
 
   // Owners put their patterns here before they show a folder (the default lists every file).
   std::vector<std::string> m_patterns{"*"};

@@ -49,8 +49,13 @@ struct SSpelling {
   std::unique_ptr<platform::spell::SpellChecker> checker;
 };
 
-SSpelling& Spelling() {
+SSpelling& SpellingState() {
   static SSpelling spelling;
+  return spelling;
+}
+
+SSpelling& Spelling() {
+  SSpelling& spelling = SpellingState();
   if (!spelling.loaded) {
     spelling.loaded = true;
     platform::spell::Settings& s = spelling.settings;
@@ -1144,7 +1149,9 @@ void CQXCodeEditorWnd::OnUpdateUI(wxStyledTextEvent& event) {
 platform::spell::SpellChecker* CQXCodeEditorWnd::Speller() { return Spelling().checker.get(); }
 
 void CQXCodeEditorWnd::ReloadSpellingPreferences() {
-  Spelling().loaded = false;
+  // Not through Spelling(): a state never built would be built twice, each telling of the
+  // same dictionaries that failed.
+  SpellingState().loaded = false;
   Spelling();
   std::vector<CQXCodeEditorWnd*> editors;
   for (wxWindow* top : wxTopLevelWindows) CollectEditors(top, editors);

@@ -13,6 +13,7 @@
 #include <wx/textentry.h>
 #include <wx/utils.h>
 
+#include "foundation/KeyOwner.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
 #include "shell/CommandArt.h"
@@ -308,11 +309,23 @@ bool IsEditBoxWindow(const wxWindow* window) {
   return dynamic_cast<const wxTextEntry*>(window) != nullptr;
 }
 
-bool FrameTakesKey(int keyCode, const wxWindow* focus) {
+namespace {
+const IKeyOwner* KeyOwnerOf(const wxWindow* focus, int keyCode, int modifiers) {
+  for (const wxWindow* w = focus; w; w = w->GetParent()) {
+    if (const auto* owner = dynamic_cast<const IKeyOwner*>(w);
+        owner && owner->OwnsKey(keyCode, modifiers))
+      return owner;
+    if (w->IsTopLevel()) break;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool FrameTakesKey(int keyCode, const wxWindow* focus, int modifiers) {
   if (keyCode == WXK_TAB || keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER ||
       keyCode == WXK_ESCAPE)
     return true;
-  return !IsEditBoxWindow(focus);
+  return !IsEditBoxWindow(focus) && !KeyOwnerOf(focus, keyCode, modifiers);
 }
 
 namespace {

@@ -96,9 +96,10 @@ wxMenu* BuildContextMenu(int position);
 // The command a key chord (wx key code, wxACCEL_* modifiers) runs; 0 when none has it.
 int FindKeyCommand(int keyCode, int modifiers);
 // An edit box keeps its keys: with one focused only Tab, Enter and Escape go to the frame's
-// shortcuts first. A read-only drop-down list is no edit box.
+// shortcuts first. A read-only drop-down list is no edit box. A window that owns a key
+// (IKeyOwner, the focus or one of its parents) keeps it as well.
 bool IsEditBoxWindow(const wxWindow* window);
-bool FrameTakesKey(int keyCode, const wxWindow* focus);
+bool FrameTakesKey(int keyCode, const wxWindow* focus, int modifiers = 0);
 // Tells the frame that the shortcuts in use changed, so that menus and tool tips show them.
 void NotifyKeyBindingsChanged();
 void SetKeyBindingsListener(std::function<void()> listener);

@@ -514,7 +514,8 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
     CallAfter([this] { m_bInKeyPress = false; });
   }
   const int id = FindKeyCommand(event.GetKeyCode(), event.GetModifiers());
-  if (!id || !FrameTakesKey(event.GetKeyCode(), wxWindow::FindFocus())) return;
+  if (!id || !FrameTakesKey(event.GetKeyCode(), wxWindow::FindFocus(), event.GetModifiers()))
+    return;
   // A disabled shortcut leaves the key to the window (Tab moves the focus while no object is
   // selected).
   if (!IsCommandEnabled(id)) return;

@@ -1,6 +1,7 @@
 #include "properties/pages/SpellCheckEdit.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -64,7 +65,9 @@ namespace {
 // Not in the dictionary: the word, a field to change it in, the suggestions, the answers.
 class CSpellingDlg : public wxDialog {
  public:
-  CSpellingDlg(wxWindow* parent, const std::string& word, const std::vector<std::string>& list)
+  // Without suggestions, Suggest asks suggest for them.
+  CSpellingDlg(wxWindow* parent, const std::string& word, const std::vector<std::string>& list,
+               std::function<std::vector<std::string>()> suggest)
       : wxDialog(parent, wxID_ANY, "Spelling") {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -94,12 +97,27 @@ class CSpellingDlg : public wxDialog {
     add(SSpellAnswer::Add, "&Add");
     add(SSpellAnswer::Stop, "Cancel");
     SetEscapeId(wxID_HIGHEST + int(SSpellAnswer::Stop));
+    if (list.empty() && suggest) {
+      auto* more = new wxButton(this, kSuggestId, "S&uggest");
+      more->Bind(wxEVT_BUTTON, [this, more, suggest](wxCommandEvent&) {
+        const std::vector<std::string> found = suggest();
+        for (const std::string& s : found) m_pList->Append(wxString::FromUTF8(s));
+        if (!found.empty()) {
+          m_pList->SetSelection(0);
+          m_pChange->SetValue(wxString::FromUTF8(found.front()));
+        }
+        more->Disable();
+      });
+      buttons->Add(more, 0, wxEXPAND | wxTOP, 8);
+    }
     top->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, 10);
     m_pList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { m_pChange->SetValue(e.GetString()); });
     SetSizerAndFit(top);
     CentreOnParent();
   }
   std::string Replacement() const { return m_pChange->GetValue().ToStdString(wxConvUTF8); }
+
+  static constexpr int kSuggestId = wxID_HIGHEST + 100;
 
  private:
   wxTextCtrl* m_pChange;
@@ -108,7 +126,11 @@ class CSpellingDlg : public wxDialog {
 
 SSpellAnswer AskWithDialog(wxWindow* parent, const std::string& word,
                            const std::vector<std::string>& suggestions) {
-  CSpellingDlg dlg(parent, word, suggestions);
+  platform::spell::SpellChecker* speller =
+      CSpellCheckEdit::s_speller ? CSpellCheckEdit::s_speller() : nullptr;
+  CSpellingDlg dlg(parent, word, suggestions, [speller, word] {
+    return speller ? speller->Suggest(word) : std::vector<std::string>();
+  });
   SSpellAnswer answer;
   const int result = dlg.ShowModal() - wxID_HIGHEST;
   answer.action = result >= SSpellAnswer::Ignore && result <= SSpellAnswer::Stop
@@ -174,7 +196,10 @@ bool CSpellCheckEdit::CheckSpellingOf(wxTextCtrl& edit) {
   CSpellCheckSession session(edit.GetValue().ToStdString(wxConvUTF8), *speller);
   bool whole = true;
   while (session.Next()) {
-    const bool goOn = session.Answer(s_ask(&edit, session.Word(), session.Suggestions()));
+    // With "Always suggest corrections" off the dialog lists them only when asked.
+    const bool goOn = session.Answer(
+        s_ask(&edit, session.Word(),
+              speller->GetAlwaysSuggest() ? session.Suggestions() : std::vector<std::string>()));
     if (const std::string error = session.TakeAddError(); !error.empty())
       platform::ShowMessageBox(error, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
                                "Add to Dictionary", &edit);

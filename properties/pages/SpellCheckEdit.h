@@ -69,7 +69,9 @@ class CSpellCheckEdit : public wxTextCtrl {
     return m_marked;
   }
 
-  // Asks about one word; the default is the spelling dialog. Tests replace it.
+  // Asks about one word; the default is the spelling dialog. The suggestions are empty when
+  // corrections are not always suggested: the dialog's Suggest button then asks the checker.
+  // Tests replace it.
   static Asker s_ask;
   // The checker used (the designer's shared one unless a test sets another).
   static platform::spell::SpellChecker* (*s_speller)();

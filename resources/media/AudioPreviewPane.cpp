@@ -228,7 +228,8 @@ void CAudioPreviewPane::OnPaint(wxPaintEvent&) {
   dc.SetBackground(*wxBLACK_BRUSH);
   dc.Clear();
   dc.SetTextForeground(*wxWHITE);
-  const wxRect text = m_rcText.Deflate(3);
+  // A copy: Deflate on the member itself would shrink the text's place at every repaint.
+  const wxRect text = wxRect(m_rcText).Deflate(3);
   int y = text.y;
   for (const wxString& line : WrapText(dc, wxString::FromUTF8(GetMainText()), text.width)) {
     if (y + dc.GetCharHeight() > text.GetBottom() + 1) break;

@@ -10,6 +10,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
+#include "platform/spell/SpellChecker.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/document/DocTestSupport.h"
 
@@ -165,6 +166,35 @@ TEST_F(PreferencesTest, OnlyExistingDictionariesAreKept) {
   ASSERT_EQ(prefs.Dictionaries.size(), 1u);
   EXPECT_EQ(fs::path(prefs.Dictionaries[0]).filename(), "SpellUS.lex");
   EXPECT_EQ(prefs.CustomDictionaries, std::vector<std::string>{custom});
+}
+
+// The default row names a file the installation does not ship (the checker reads the system's
+// en_US for it): a second dictionary beside it must not push it out of the file.
+TEST_F(PreferencesTest, DefaultDictionaryRowOutlivesSavesBesideAnotherDictionary) {
+  KW_REQUIRE_XML();
+  const std::string second = Dir() + "/second.dic";
+  std::ofstream(second) << "1\nwordz\n";
+  CAppPreferences prefs;
+  prefs.Load();
+  ASSERT_EQ(prefs.Dictionaries.size(), 1u);
+  const std::string defaultRow = prefs.Dictionaries[0];
+  ASSERT_FALSE(fs::exists(defaultRow));
+  prefs.Dictionaries = {defaultRow, second, Dir() + "/gone.dic"};
+  ASSERT_TRUE(prefs.Save());
+  for (int round = 0; round < 2; ++round) {
+    CAppPreferences again;
+    again.Load();
+    EXPECT_EQ(again.Dictionaries, (std::vector<std::string>{defaultRow, second})) << round;
+    ASSERT_TRUE(again.Save());
+  }
+  if (fs::exists(platform::spell::DefaultDictionaryPath())) {
+    platform::spell::Settings settings;
+    settings.dictionaries = {defaultRow, second};
+    auto checker = platform::spell::OpenSpellChecker(settings);
+    ASSERT_TRUE(checker);
+    EXPECT_TRUE(checker->Check("house"));
+    EXPECT_FALSE(checker->Check("hosue"));
+  }
 }
 
 TEST_F(PreferencesTest, FolderLocationComesFromTheProfileAndSaveFollowsAChange) {

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "document/DesignDoc.h"
 #include "objects/DesignObjectFactory.h"
 #include "platform/framework/Prompt.h"
+#include "resources/ShellListSubclasses.h"
+#include "resources/pickers/GalleryPane.h"
+#include "resources/pickers/ShellFolderPane.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
 #include "shell/CustomizeSheet.h"
@@ -129,6 +138,119 @@ TEST_F(UiPanesInFrame, AnObjectCommandKeyInTheObjectBrowserRunsOnce) {
   sim.Char('a', wxMOD_CONTROL);
   ASSERT_TRUE(kwtest::WaitFor([&] { return selectAlls == 1; }));
   EXPECT_EQ(deletes, 1);
+}
+
+// In a docked file list Delete and Ctrl+C, X, V act on the list's files; the object selected
+// on the page is left alone and the frame's own commands do not run.
+TEST_F(UiPanesInFrame, DockedFileListsKeepDeleteAndTheClipboardKeysForTheirFiles) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  auto button = CreateObjectOfType(DOT_BUTTON);
+  button->Name = "Play";
+  Doc().GetPage(0)->Objects.push_back(std::move(button));
+  Doc().SetPrimarySelection("Play", -1);
+  std::map<int, int> ran;
+  for (int id : {cmd::kDelete, cmd::kCopy, cmd::kCut, cmd::kPaste})
+    frame->Router().SetHandler(id, [&ran, id](int) { ++ran[id]; });
+  namespace fs = std::filesystem;
+  const fs::path from = fs::path(Dir()) / "from", to = fs::path(Dir()) / "to";
+
+  const struct {
+    const char* name;
+    int pane, toggle;
+    std::function<CShellListCtrl*()> list;
+  } lists[] = {
+      {"My Computer", pane::kSystemBrowser, cmd::kPaneSystemToggle,
+       [&] { return frame->GetPaneContent<CShellBrowsePane>(pane::kSystemBrowser)->GetList(); }},
+      {"Gallery", pane::kGallery, cmd::kPaneGalleryToggle,
+       [&] { return frame->GetPaneContent<CGalleryPane>(pane::kGallery)->GetList(); }},
+      {"Project Files", pane::kProjectBrowser, cmd::kPaneProjectBrowserToggle,
+       [&] { return frame->GetPaneContent<CResShellListCtrl>(pane::kProjectBrowser); }},
+  };
+  wxUIActionSimulator sim;
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.name);
+    fs::remove_all(from);
+    fs::remove_all(to);
+    fs::create_directories(from);
+    fs::create_directories(to);
+    std::ofstream(from / "a.txt") << "a";
+    if (!frame->IsPaneShown(l.pane)) frame->Router().Dispatch(l.toggle);
+    CShellListCtrl* list = l.list();
+    ASSERT_TRUE(list);
+    auto showFolder = [&](const fs::path& folder) {
+      const int fills = list->FillCount();
+      list->SetFolder(folder.string());
+      return kwtest::WaitFor(
+          [&] { return list->FillCount() > fills && !list->IsFilling(); });
+    };
+    auto focusList = [&] {
+      frame->Raise();
+      list->SetFocus();
+      return kwtest::WaitFor([&] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+          if (w == list) return frame->IsActive();
+        return false;
+      });
+    };
+    ASSERT_TRUE(showFolder(from));
+    const int row = list->Model().Find("a.txt", true);
+    ASSERT_GE(row, 0);
+    list->SelectRow(row);
+    ASSERT_TRUE(focusList());
+
+    // Delete asks to move the file to the Trash (answered No here).
+    prompt.messages.clear();
+    prompt.answers = {platform::MessageAnswer::No};
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return !prompt.messages.empty(); }));
+    EXPECT_EQ(prompt.messages[0].caption, "Move to Trash");
+    EXPECT_TRUE(fs::exists(from / "a.txt"));
+
+    // Ctrl+C puts the file on the clipboard; Ctrl+V in another folder copies it there.
+    const auto clearClipboard = [] {
+      wxClipboardLocker lock;
+      if (!!lock) wxTheClipboard->Clear();
+    };
+    clearClipboard();
+    ASSERT_TRUE(focusList());
+    sim.Char('c', wxMOD_CONTROL);
+    const auto clipboardFiles = [] {
+      wxFileDataObject files;
+      wxClipboardLocker lock;
+      if (!lock || !wxTheClipboard->IsSupported(wxDF_FILENAME) || !wxTheClipboard->GetData(files))
+        return wxArrayString();
+      return files.GetFilenames();
+    };
+    ASSERT_TRUE(kwtest::WaitFor([&] { return clipboardFiles().GetCount() == 1; }));
+    EXPECT_EQ(fs::path(clipboardFiles()[0].ToStdString()), from / "a.txt");
+    ASSERT_TRUE(showFolder(to));
+    ASSERT_TRUE(focusList());
+    sim.Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return fs::exists(to / "a.txt"); }));
+    EXPECT_TRUE(fs::exists(from / "a.txt"));
+
+    // Ctrl+X marks it for moving: the next paste moves it.
+    ASSERT_TRUE(showFolder(from));
+    list->SelectRow(list->Model().Find("a.txt", true));
+    ASSERT_TRUE(focusList());
+    fs::remove(to / "a.txt");
+    clearClipboard();
+    sim.Char('x', wxMOD_CONTROL);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return clipboardFiles().GetCount() == 1; }));
+    ASSERT_TRUE(showFolder(to));
+    ASSERT_TRUE(focusList());
+    sim.Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(kwtest::WaitFor([&] { return !fs::exists(from / "a.txt"); }));
+    EXPECT_TRUE(fs::exists(to / "a.txt"));
+
+    EXPECT_TRUE(ran.empty()) << ran.begin()->first;
+    ASSERT_EQ(Doc().GetPage(0)->Objects.size(), 1u);
+    std::vector<CKivraBaseObject*> selected;
+    Doc().GetPage(0)->GetSelectedObjects(selected);
+    EXPECT_EQ(selected.size(), 1u);
+  }
 }
 
 TEST_F(UiPanesInFrame, LayoutCommandsSaveListAndRemoveCustomLayouts) {

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 #include <wx/aui/aui.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "document/AppPreferences.h"
 #include "document/DesignDoc.h"
+#include "foundation/ProjectSizeMeter.h"
 #include "platform/framework/Prompt.h"
+#include "platform/spell/SpellChecker.h"
 #include "properties/pane/PropertiesPane.h"
 #include "scripting/CodeEditorWnd.h"
 #include "settings/prefs/PreferencesDlg.h"
@@ -261,6 +265,74 @@ TEST_F(UiPreferences, OkAppliesEachPageWhereItActsAndTheNextStartKeepsIt) {
   again->Destroy();
   kwtest::WaitFor([] { return g_pMainFrame == nullptr; });
   next.Stop();
+}
+
+// A second dictionary beside the default row: OK keeps both in the file, English stays known,
+// and the dictionary that does not open is told of once.
+TEST_F(UiPreferences, OkWithASecondDictionaryKeepsTheDefaultAndTellsOfAFailureOnce) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start(shell);
+  ASSERT_TRUE(frame);
+  CAppPreferences& prefs = Doc().m_preferences;
+  ASSERT_EQ(prefs.Dictionaries.size(), 1u);
+  const std::string defaultRow = prefs.Dictionaries[0];
+  const std::string bad = Dir() + "/bad.dic";
+  std::ofstream(bad) << "not a word count\n";
+  std::ofstream(Dir() + "/bad.aff") << "SET UTF-8\n";
+  prefs.Dictionaries.push_back(bad);
+  ASSERT_TRUE(prefs.Save());  // the dialog shows the file's values
+  PreferencesDialogRunner() = [&](CPreferencesDlg& dlg) {
+    return dlg.TryOK() ? int(wxID_OK) : int(wxID_CANCEL);
+  };
+  frame->Router().Dispatch(cmd::kPreferences);
+  const auto told = [&] {
+    return std::count_if(prompt.messages.begin(), prompt.messages.end(), [&](const auto& m) {
+      return m.caption == bad && m.text == "Specified dictionary file is not a valid LEX dictionary.";
+    });
+  };
+  EXPECT_TRUE(kwtest::WaitFor([&] { return told() > 0; }));
+  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(told(), 1);
+  const std::string file = ReadFile(PrefsFile());
+  EXPECT_NE(file.find("<Dictionary>" + defaultRow + "</Dictionary>"), std::string::npos) << file;
+  EXPECT_NE(file.find("<Dictionary>" + bad + "</Dictionary>"), std::string::npos) << file;
+  if (fs::exists(platform::spell::DefaultDictionaryPath())) {
+    ASSERT_TRUE(CQXCodeEditorWnd::Speller());
+    EXPECT_TRUE(CQXCodeEditorWnd::Speller()->Check("house"));
+  }
+}
+
+// The Project Size pane's own menu, its items sent from the meter as its pop-up sends them:
+// Properties... opens the Project Size page, Refresh counts the project's files again.
+TEST_F(UiPreferences, SizeMeterMenuOpensItsPageAndRefreshCountsAgain) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start(shell);
+  ASSERT_TRUE(frame);
+  CProjectSizeMeter* meter = frame->GetSizeMeter();
+  ASSERT_TRUE(meter);
+  const std::unique_ptr<wxMenu> menu = meter->MakeMenu();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+  const auto send = [&](size_t index) {
+    wxCommandEvent e(wxEVT_MENU, menu->FindItemByPosition(index)->GetId());
+    e.SetEventObject(meter);
+    meter->GetEventHandler()->ProcessEvent(e);
+  };
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Properties...");
+  EXPECT_EQ(menu->FindItemByPosition(1)->GetItemLabelText(), "Refresh");
+  int opened = -1;
+  PreferencesDialogRunner() = [&](CPreferencesDlg& dlg) {
+    opened = dlg.GetCurrentPage();
+    return int(wxID_CANCEL);
+  };
+  send(0);
+  EXPECT_EQ(opened, Pages::kProjectSize);
+
+  ASSERT_TRUE(kwtest::WaitFor([&] { return meter->GetSize() == 0; }));
+  std::ofstream(fs::path(project).parent_path() / "CD_Root" / "big.bin", std::ios::binary)
+      << std::string(3 * 1024 * 1024 + 100, 'x');
+  send(1);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return meter->GetSize() == 3; })) << meter->GetSize();
 }
 
 TEST_F(UiPreferences, CancelLeavesPreferencesFileFrameAndFoldersAsTheyWere) {

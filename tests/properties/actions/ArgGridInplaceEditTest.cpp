@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "properties/pages/PageServices.h"
 #include "properties/pages/SmallValueDlgs.h"
 #include "properties/pages/SpellCheckEdit.h"
+#include "tests/common/ControlDrivers.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/properties/pages/PageTestSupport.h"
@@ -346,6 +348,57 @@ TEST_F(InplaceEdit, PageSpellingEditsMarkTheReportedWordsAsTheAuthorTypes) {
   page->AppendText(" ");
   EXPECT_TRUE(page->GetMarkedWords().empty());
   speller.SetCheckAsYouType(true);
+}
+
+// The page's spelling dialog itself: "Always suggest corrections" fills its list at once;
+// without it the list stays empty until Suggest is pressed.
+TEST_F(InplaceEdit, SpellingDialogListsCorrectionsAtOnceOnlyWhenAlwaysSuggested) {
+  kwtest::SPageServicesScope scope;
+  CSpellCheckEdit::s_ask = previousAsk;
+  auto* page = new CSpellCheckEdit(frame, wxID_ANY, "", wxTE_MULTILINE);
+  page->SetSize(0, 40, 400, 100);
+  for (const bool always : {true, false}) {
+    SCOPED_TRACE(always);
+    speller.SetAlwaysSuggest(always);
+    page->SetValue("hello wrold");
+    int shown = -1, afterSuggest = -1;
+    bool hadSuggest = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* dlg = dynamic_cast<wxDialog*>(w);
+        if (!dlg || !dlg->IsModal() || !dlg->IsShownOnScreen() || dlg->GetTitle() != "Spelling")
+          continue;
+        timer.Stop();
+        dlg->CallAfter([&, dlg] {
+          wxListBox* list = nullptr;
+          for (wxWindow* c : dlg->GetChildren())
+            if (!list) list = dynamic_cast<wxListBox*>(c);
+          shown = list ? int(list->GetCount()) : -1;
+          if (wxWindow* suggest = dlg->FindWindow(wxID_HIGHEST + 100)) {
+            hadSuggest = suggest->IsEnabled();
+            kwtest::Click(dlg, wxID_HIGHEST + 100);
+            afterSuggest = list ? int(list->GetCount()) : -1;
+          }
+          kwtest::Click(dlg, wxID_HIGHEST + int(SSpellAnswer::Change));
+        });
+        return;
+      }
+    });
+    timer.Start(20);
+    ASSERT_TRUE(page->CheckSpelling());
+    timer.Stop();
+    EXPECT_EQ(page->GetValue(), "hello world") << "the first correction was taken";
+    if (always) {
+      EXPECT_GT(shown, 0);
+      EXPECT_FALSE(hadSuggest);
+    } else {
+      EXPECT_EQ(shown, 0);
+      EXPECT_TRUE(hadSuggest);
+      EXPECT_GT(afterSuggest, 0);
+    }
+  }
+  speller.SetAlwaysSuggest(true);
 }
 
 TEST_F(InplaceEdit, GridItemsGiveTheirTextBoxTheirOwnEditorAndBrowseByKind) {

@@ -3,6 +3,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -339,6 +341,55 @@ TEST_F(Preview, SoundsPlayInTheAudioPane) {
     view->SetPreviewFile(Picture("p.png", 10, 10, 0xFF000000));
     EXPECT_FALSE(pane->IsShown());
     EXPECT_FALSE(pane->Player().HasStream());
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->Yield(true);
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// A damaged file says so in the box and in the pane; the next sound shows its own name and
+// length again.
+TEST_F(Preview, AfterADamagedSoundTheNextOneShowsItsNameAndLength) {
+  KW_REQUIRE_DISPLAY();
+  const std::string wav = Path("tone.wav");
+  if (!kwtest::MakeAudioOnlyClip(wav)) GTEST_SKIP() << "GStreamer cannot make the clip";
+  std::filesystem::copy_file(wav, Path("again.wav"));
+  Write("bad.wav", "RIFF" + std::string(40, '\0') + std::string(200, 'x'));
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+  ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0);
+  {
+    CResPreviewView* view = MakeView();
+    CAudioPreviewPane* pane = view->GetAudioPane();
+    view->SetPreviewFile(wav);
+    ASSERT_TRUE(pane->Player().HasStream());
+    // The toolkit's own box, as a person sees it: Enter answers it.
+    platform::SetPrompt(nullptr);
+    wxTimer answer;
+    wxUIActionSimulator sim;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { sim.Char(WXK_RETURN); });
+    answer.Start(400);
+    view->SetPreviewFile(Path("bad.wav"));
+    answer.Stop();
+    platform::SetPrompt(&prompt);
+    EXPECT_EQ(pane->GetMainText(), "Unable to load sound file.");
+    Shot(view, "preview-bad-wav");
+    view->SetPreviewFile(Path("again.wav"));
+    EXPECT_TRUE(pane->IsShown());
+    ASSERT_TRUE(pane->Player().HasStream());
+    EXPECT_EQ(pane->GetMainText().rfind(Path("again.wav") + " (Length: 00:00)", 0), 0u)
+        << pane->GetMainText();
+    // The text keeps its place however often the pane repaints (four times a second).
+    const wxRect place = pane->GetTextRect();
+    EXPECT_EQ(place, wxRect(0, 0, pane->GetClientSize().x, pane->GetClientSize().y - 22));
+    for (int i = 0; i < 10; ++i) {
+      pane->Refresh(false);
+      pane->Update();
+    }
+    EXPECT_EQ(pane->GetTextRect(), place);
+    Shot(view, "preview-wav-after-bad");
     frame->Destroy();
     frame = nullptr;
     wxTheApp->Yield(true);
