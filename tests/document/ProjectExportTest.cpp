@@ -117,12 +117,25 @@ TEST_F(ProjectExportTest, FailedReExportKeepsTheOldArchive) {
           {rlim_t(65536), false});
       EXPECT_EQ(outcome.rfind("failed|Warning - Error Creating Zip Archive: ", 0), 0u) << outcome;
       EXPECT_NE(outcome.find(c.reason), std::string::npos) << outcome;
+      EXPECT_NE(outcome.find(archive), std::string::npos) << outcome;
     }
     EXPECT_EQ(ReadFile(archive), "an older archive");
     EXPECT_EQ(std::distance(fs::directory_iterator(projects / "out"), fs::directory_iterator()), 1);
   }
   ASSERT_TRUE(doc->ExportProject(archive, "", ""));
   EXPECT_EQ(Members(archive).size(), 2u);
+}
+
+// An archive that cannot be made is said in one box by its own name and the system's reason.
+TEST_F(ProjectExportTest, ExportIntoAMissingFolderNamesTheArchiveAndTheReason) {
+  OpenProject();
+  const std::string archive = projects / "gone/Show.kwz";
+  EXPECT_FALSE(doc->ExportProject(archive, "", ""));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text,
+            "Kivra encountered an error while creating the zip file.\r\n" + archive +
+                "\r\nCould not create the zip file.\r\n\r\nNo such file or directory.");
+  EXPECT_FALSE(fs::exists(projects / "gone"));
 }
 
 TEST_F(ProjectExportTest, TemplateCarriesItsDescriptorAndThumbnail) {
