@@ -156,10 +156,11 @@ void PassEntryWithoutName(const wxString& file, int line, const wxString& func,
 }
 
 // Notices for the user, shown once the store's lock is given back (a message box runs events
-// that may read settings), and the files whose failed write was already said.
+// that may read settings), and the folders whose failed write was already said.
 struct Notice {
   std::string text;
   platform::MessageIcon icon;
+  const char* caption;
 };
 std::vector<Notice> g_notices;
 std::set<std::string> g_writeFailureSaid;
@@ -173,7 +174,7 @@ class Locked {
     notices.swap(g_notices);
     m_lock.unlock();
     for (const Notice& n : notices)
-      platform::ShowMessageBox(n.text, platform::MessageButtons::Ok, n.icon, "Settings");
+      platform::ShowMessageBox(n.text, platform::MessageButtons::Ok, n.icon, n.caption);
   }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
@@ -266,7 +267,9 @@ wxFileConfig& Store(const std::string& file) {
     if (read == ReadResult::Read) slot = ParseStore(text);
     if (read == ReadResult::Unreadable || (read == ReadResult::Read && !slot)) {
       // Settings the author made are never written over: the file goes aside, the defaults apply.
-      g_notices.push_back({platform::settings::KeepAside(file), platform::MessageIcon::Information});
+      // As the preferences say theirs.
+      g_notices.push_back(
+          {platform::settings::KeepAside(file), platform::MessageIcon::Information, "Notice"});
       slot.reset();
     }
     if (!slot) slot = ParseStore(std::string());
@@ -280,10 +283,11 @@ wxFileConfig& Store(const std::string& file) {
 // errno kept.
 bool SaidWriteFailure(const std::string& file) {
   const int error = errno;
-  if (g_writeFailureSaid.insert(file).second)
+  // The stores share one folder: a folder that takes none of them is said once, not per hive.
+  if (g_writeFailureSaid.insert(file.substr(0, file.rfind('/'))).second)
     g_notices.push_back({platform::WithReason("The settings could not be saved to\r\n" + file,
                                               platform::settings::ReasonForError(error)),
-                         platform::MessageIcon::Warning});
+                         platform::MessageIcon::Warning, "Settings"});
   errno = error;
   return false;
 }
@@ -334,7 +338,7 @@ bool WriteStore(const std::string& file, wxFileConfig& cfg) {
     errno = error;
     return SaidWriteFailure(file);
   }
-  g_writeFailureSaid.erase(file);  // a later failure is news again
+  g_writeFailureSaid.erase(file.substr(0, file.rfind('/')));  // a later failure is news again
   return true;
 }
 

@@ -272,6 +272,7 @@ TEST_F(RegistryStore, AnUnreadableStoreIsKeptAsideAndAReadableOneKeepsItsValues)
       EXPECT_EQ(Slurp(aside[0]), c.bytes);
     }
     ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].caption, "Notice");
     EXPECT_NE(prompt.messages[0].text.find(file), std::string::npos) << prompt.messages[0].text;
     EXPECT_NE(prompt.messages[0].text.find(aside[0]), std::string::npos) << prompt.messages[0].text;
     Restart();
