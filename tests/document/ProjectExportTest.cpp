@@ -138,6 +138,19 @@ TEST_F(ProjectExportTest, ExportIntoAMissingFolderNamesTheArchiveAndTheReason) {
   EXPECT_FALSE(fs::exists(projects / "gone"));
 }
 
+// A named pipe among the project's files is refused by its name before anything waits on it.
+TEST_F(ProjectExportTest, ExportOfAProjectHoldingAPipeNamesIt) {
+  OpenProject();
+  ASSERT_EQ(::mkfifo((projects / "Show/CD_Root/Kivra/Images/feed").c_str(), 0644), 0);
+  const std::string archive = projects / "Show.kwz";
+  EXPECT_FALSE(doc->ExportProject(archive, "", ""));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_NE(prompt.messages[0].text.find("CD_Root/Kivra/Images/feed"), std::string::npos)
+      << prompt.messages[0].text;
+  EXPECT_EQ(prompt.messages[0].text.find("locked"), std::string::npos) << prompt.messages[0].text;
+  EXPECT_FALSE(fs::exists(archive));
+}
+
 TEST_F(ProjectExportTest, TemplateCarriesItsDescriptorAndThumbnail) {
   OpenProject();
   WriteFile(projects / "thumb.png", "png");
