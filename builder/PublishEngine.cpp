@@ -782,14 +782,16 @@ void CPublishEngine::PublishToCompressedExe() {
   // previous file and no part of the new one.
   // Its name carries the process id, so that the next run removes what a killed one left.
   const std::string work = safereplace::TemporaryPathFor(output);
+  errno = 0;
   if (CreateFolderPath(FolderOfPath(work))) {
     safereplace::RemoveStaleTemporaries(FolderOfPath(work));
     std::error_code gone;
     fs::remove_all(work, gone);  // a leftover of a process that had this id before
   }
   if (!CreateFolderPath(FolderOfPath(work)) || ::mkdir(work.c_str(), 0700) != 0) {
+    const int error = errno ? errno : ENOTDIR;  // a file where a folder of the path goes
     Fail("Build Failed", "An error occured while creating the inital zip file.",
-         "Could not create the zip file.");
+         "Could not create the folder \"" + work + "\": " + safereplace::ReasonForError(error));
     return GoToFinishPage();
   }
   const std::string zipPath = work + "/SEZip.zip";
@@ -799,6 +801,8 @@ void CPublishEngine::PublishToCompressedExe() {
     fs::remove_all(work, ec);
   };
   if (!CreateInitialZip(zipPath)) {
+    // The archive is a part of the executable that failed: the user knows that by its name.
+    if (!m_bZipCancelled) m_strResultDetail = "\"" + output + "\": " + m_strResultDetail;
     cleanUp();
     return GoToFinishPage();
   }
@@ -830,7 +834,11 @@ void CPublishEngine::PublishToCompressedExe() {
     }
   }
   if (!ok) {
-    Fail("Build Failed", "An error occured generating the script file.", writer.m_strLastError);
+    // The executable is written under a temporary name: the user knows it by its own.
+    std::string why = writer.m_strLastError;
+    for (std::size_t at; (at = why.find(partial)) != std::string::npos;)
+      why.replace(at, partial.size(), output);
+    Fail("Build Failed", "The Compressed Executable file could not be created.", why);
   } else {
     const std::string inf = FolderOfPath(output) + "/autorun.inf";
     std::string infError;

@@ -1,15 +1,19 @@
 #include "document/AppPreferences.h"
 
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include "document/DocUtils.h"
 #include "document/DocumentServices.h"
 #include "document/ModelXml.h"
 #include "foundation/Paths.h"
 #include "platform/framework/Prompt.h"
+#include "platform/profile/KeptAside.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
 #include "platform/shell/Shell.h"
@@ -329,7 +333,15 @@ void CAppPreferences::SaveAndReport() const {
 bool CAppPreferences::Load() {
   SetDefaults();
   CXmlDocument doc;
-  if (!doc.LoadFromFile(GetPreferencesFilePath())) {
+  const std::string path = GetPreferencesFilePath();
+  struct stat st;
+  const bool present = ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+  if (!doc.LoadFromFile(path) || !doc.HasRootElement()) {
+    // What cannot be read (cut, emptied, overwritten, a folder in its place) may still be all
+    // the author set: it goes aside under a dated name before the defaults are written.
+    if (present)
+      platform::ShowMessageBox(platform::settings::KeepAside(path), platform::MessageButtons::Ok,
+                               platform::MessageIcon::Information, "Notice");
     // The defaults are in force either way; a folder that cannot take the file is said at the
     // first change the user makes.
     (void)Save();

@@ -9,6 +9,7 @@
 #include "document/DesignDoc.h"
 #include "foundation/BuildLog.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/StringUtil.h"
 #include "foundation/TextCodec.h"
 #include "foundation/XmlDocument.h"
@@ -72,7 +73,9 @@ enum class CopyResult { kCopied, kMissing, kNotDeletable, kFailed };
 
 // Replaces whatever lies at the target (a read-only file included) with a copy of the source.
 // What is no regular file (a FIFO, a device) is missing, and never waited on.
-CopyResult ReplaceWithCopy(const std::string& source, const std::string& target) {
+// error receives the system's errno of a failed copy.
+CopyResult ReplaceWithCopy(const std::string& source, const std::string& target,
+                           int* error = nullptr) {
   if (source.empty() || platform::CheckRegularFile(source) != 0) return CopyResult::kMissing;
   std::error_code ec;
   struct stat st;
@@ -81,13 +84,16 @@ CopyResult ReplaceWithCopy(const std::string& source, const std::string& target)
     if (!fs::remove(target, ec) || ec) return CopyResult::kNotDeletable;
   }
   fs::create_directories(fs::path(target).parent_path(), ec);
-  return platform::CopyRegularFile(source, target, false) == 0 ? CopyResult::kCopied
-                                                               : CopyResult::kFailed;
+  const int copyError = platform::CopyRegularFile(source, target, false);
+  if (error) *error = copyError;
+  return copyError == 0 ? CopyResult::kCopied : CopyResult::kFailed;
 }
 
 // Logs the copy's error; counts the locate error only when asked. False after any error.
+// A failed copy names the file it could not write and the system's reason.
 bool ReportCopy(CopyResult result, const std::string& source, const std::string& target,
-                const SCopyMessages& messages, bool countMissing, CBuildLogSink& log, int* errors) {
+                const SCopyMessages& messages, bool countMissing, CBuildLogSink& log, int* errors,
+                int copyError = 0) {
   switch (result) {
     case CopyResult::kCopied:
       return true;
@@ -99,9 +105,13 @@ bool ReportCopy(CopyResult result, const std::string& source, const std::string&
       log.AppendFormat(messages.remove, target.c_str());
       Count(errors);
       return false;
-    case CopyResult::kFailed:
-      log.AppendFormat(messages.copy, source.c_str());
+    case CopyResult::kFailed: {
+      std::string text = messages.copy;
+      text.replace(text.find("%s"), 2, target.empty() ? source : target);
+      if (copyError) text += " " + safereplace::ReasonForError(copyError);
+      log.AppendFormat("%s", text.c_str());
       Count(errors);
+    }
       return false;
   }
   return false;
@@ -125,10 +135,12 @@ bool CopyRelativeFiles(const std::vector<std::string>& names, const std::string&
     const std::string existing = inside ? FindExistingPathNoCase(source) : std::string();
     const bool placed = !existing.empty() && ResolveConfinedPath(output, name, target);
     if (placed) target = ResolveTargetNoCase(target);
+    int copyError = 0;
     const CopyResult result = existing.empty() ? CopyResult::kMissing
-                              : placed         ? ReplaceWithCopy(existing, target)
+                              : placed         ? ReplaceWithCopy(existing, target, &copyError)
                                                : CopyResult::kFailed;
-    if (!ReportCopy(result, source, target, kPluginMessages, countMissing, log, errors))
+    if (!ReportCopy(result, source, placed ? target : std::string(), kPluginMessages,
+                    countMissing, log, errors, copyError))
       return false;
   }
   return true;
@@ -325,8 +337,9 @@ bool CDesignDoc::CollectTransitions(CBuildLogSink& log, int* errors) {
   if (!PrepareOutputFolder(output, !files.empty(), "transitions", log)) return files.empty();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string target = ResolveTargetNoCase(output + "/" + targets[i]);
-    const CopyResult result = ReplaceWithCopy(FindExistingPathNoCase(files[i]), target);
-    if (!ReportCopy(result, files[i], target, kTransitionMessages, false, log, nullptr))
+    int copyError = 0;
+    const CopyResult result = ReplaceWithCopy(FindExistingPathNoCase(files[i]), target, &copyError);
+    if (!ReportCopy(result, files[i], target, kTransitionMessages, false, log, nullptr, copyError))
       return false;
   }
   return true;
@@ -354,8 +367,9 @@ bool CDesignDoc::CollectSkins(CBuildLogSink& log) {
     std::error_code ec;
     if (file.empty() || !fs::is_regular_file(file, ec)) continue;
     const std::string target = ResolveTargetNoCase(output + "/" + NameOfPath(file));
-    if (!ReportCopy(ReplaceWithCopy(file, target), file, target, kSkinMessages, false, log,
-                    nullptr))
+    int copyError = 0;
+    if (!ReportCopy(ReplaceWithCopy(file, target, &copyError), file, target, kSkinMessages, false,
+                    log, nullptr, copyError))
       return false;
   }
   return true;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include <wx/stattext.h>
 
 #include "document/DesignDoc.h"
@@ -122,7 +124,11 @@ bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string
         }
         rc = job.Run();
         if (rc != 0) {
-          const int system = platform::zip::LastSystemError();
+          int system = platform::zip::LastSystemError();
+          // The zip kit does not always keep the system's word for a folder that is not there.
+          struct stat st;
+          if (!system && ::stat(FolderOfPath(archive).c_str(), &st) != 0) system = errno;
+          else if (!system && !S_ISDIR(st.st_mode)) system = ENOTDIR;
           return system ? safereplace::Result::Failure(system)
                         : safereplace::Result::Failure(EIO, ZipFailureReason(rc));
         }
@@ -147,9 +153,9 @@ bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string
   } else if (rc != 0) {
     if (shell) shell->HideProgressDialog();
     // The zip kit's reason, and the system's where it knows one ("The disk is full.").
-    std::string text = "Kivra encountered an error while creating the zip file.\r\n" +
-                       ZipFailureReason(rc);
-    if (written.reason != ZipFailureReason(rc)) text += "\r\n\r\n" + written.reason;
+    std::string text = "Kivra encountered an error while creating the zip file.\r\n" + archive +
+                       "\r\n" + ZipFailureReason(rc);
+    if (written.reason != ZipFailureReason(rc)) text = platform::WithReason(text, written.reason);
     platform::ShowMessageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
                              "Warning - Error Creating Zip Archive");
     m_bExportFailureShown = true;

@@ -415,7 +415,6 @@ bool CDesignDoc::ConvertVersion5Project(const std::string& path, std::string& ne
   newPath = folder + "/" + name + ".kw6";
 
   // The converted project is made beside its folder and put in place only when complete.
-  bool reported = false;
   bool ok = true;
   const safereplace::Result made =
       safereplace::ReplaceFolder(folder, [&](const std::string& staged) {
@@ -441,13 +440,10 @@ bool CDesignDoc::ConvertVersion5Project(const std::string& path, std::string& ne
           fs::remove(projectFile, ec);
           fs::rename(copiedOld, projectFile, ec);
         }
-        if (rc != 0) {
-          HideProgress();
-          platform::ShowMessageBox("Error copying files: Code = " + std::to_string(rc) +
-                                   "\nDetails: " + copy.m_strErrorPath);
-          reported = true;
-          return safereplace::Result::Failure(EIO);
-        }
+        // Said once below, by the new project's folder and the system's reason.
+        if (rc != 0)
+          return copy.m_nErrorCode ? safereplace::Result::Failure(copy.m_nErrorCode)
+                                   : safereplace::Result::Failure(EIO, "The files could not be copied.");
         CXmlDocument doc;
         if (doc.LoadFromFile(projectFile)) {
           if (!doc.FindElement("DocumentData")) {
@@ -463,9 +459,10 @@ bool CDesignDoc::ConvertVersion5Project(const std::string& path, std::string& ne
         return safereplace::Result{};
       });
   HideProgress();
-  if (!made && !reported)
-    platform::ShowMessageBox("The converted project could not be saved to\r\n" + folder +
-                                 "\r\n\r\n" + made.reason,
+  if (!made)
+    platform::ShowMessageBox(platform::WithReason(
+                                 "The converted project could not be saved to\r\n" + folder,
+                                 made.reason),
                              platform::MessageButtons::Ok, platform::MessageIcon::Error,
                              "Import v5.0 Project");
   return made.ok() && ok;
@@ -521,11 +518,8 @@ bool CDesignDoc::OpenOlderOrArchive(const std::string& path, std::string& opened
     // Cancelled or failed, the project that was open comes back (OnOpenDocument).
     if (!NewProjectServices().RunImportProjectDlg({}, false, name, parent)) return true;
     std::string projectFile;
-    if (!UnpackProjectArchive(path, name, parent, projectFile)) {
-      platform::ShowMessageBox("Failed to import project.", platform::MessageButtons::Ok,
-                               platform::MessageIcon::Error, "Operation Failed");
-      return true;
-    }
+    // A failed unpack has said why, by the file at fault: one box is enough.
+    if (!UnpackProjectArchive(path, name, parent, projectFile)) return true;
     // An unpacked project that does not load says why itself.
     result = OnOpenDocument(projectFile);
     return true;

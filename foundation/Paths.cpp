@@ -1,5 +1,7 @@
 #include "foundation/Paths.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -58,8 +60,16 @@ bool IsWithin(const fs::path& base, const fs::path& candidate) {
 
 std::string StoredToNativePath(std::string_view stored) {
   std::string out(stored);
+  bool converted = false;
   for (char& c : out) {
-    if (c == '\\') c = '/';
+    if (c == '\\') c = '/', converted = true;
+  }
+  // A Linux name may hold a backslash itself: an absolute path that exists as it is, and not
+  // with slashes, is that name.
+  if (converted && out[0] == '/') {
+    const std::string literal(stored);
+    struct stat st;
+    if (::lstat(literal.c_str(), &st) == 0 && ::lstat(out.c_str(), &st) != 0) return literal;
   }
   return out;
 }

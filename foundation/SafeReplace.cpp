@@ -212,6 +212,61 @@ Result WriteNewFile(const std::string& temp, std::string_view data) {
   return error ? Result::Failure(error) : Result{};
 }
 
+// Copies the whole file at from over the existing file at to (through its descriptor, so the
+// file keeps its inode, its other names and its owner), flushed: 0, or an errno.
+int CopyInto(const std::string& from, const std::string& to, int flags) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) return errno;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | flags, 0600);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return e;
+  }
+  int error = 0;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; !error && done < n;) {
+      const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? errno : EIO;
+      else done += w;
+    }
+    if (error) break;
+  }
+  if (!error && ::fsync(out) != 0) error = errno;
+  if (::close(out) != 0 && !error && errno != EINTR) error = errno;
+  ::close(in);
+  return error;
+}
+
+// A file with other names, or one whose owner a new file could not keep, is written in place,
+// as editors do: first a whole backup copy beside it, then the new text into the file itself,
+// then the backup goes. Should the file itself fail half way, the backup is put back into it;
+// one that could not be put back stays beside it, where a sweep never takes it.
+Result WriteInPlace(const std::string& target, const std::string& temp) {
+  const std::string backup = tmpnames::PathBeside(target, ".kwbak");
+  RemoveQuietly(backup);
+  if (int e = CopyInto(target, backup, O_CREAT | O_EXCL)) {
+    RemoveQuietly(backup);
+    return Result::Failure(e);
+  }
+  int e = Fault(Step::Write, target);
+  if (!e) e = CopyInto(temp, target, O_TRUNC);
+  if (e) {
+    if (CopyInto(backup, target, O_TRUNC) == 0) RemoveQuietly(backup);
+    return Result::Failure(e);
+  }
+  RemoveQuietly(backup);
+  return {};
+}
+
 // output: the name is replaced whatever lies there (see ReplaceOutputFile); otherwise the
 // author's file (see ReplaceFile). flush: the new file and the folder's entry reach the disk
 // before this returns.
@@ -237,12 +292,15 @@ Result Replace(const std::string& path,
   struct stat made {};
   if (result && (::lstat(temp.c_str(), &made) != 0 || !S_ISREG(made.st_mode)))
     result = Result::Failure(ENOENT);
+  bool inPlace = false;
   if (result) {
     if (existed && !output) {
       // The owner first: a change of owner may clear the set-id bits that chmod then restores.
-      if (old.st_uid != made.st_uid || old.st_gid != made.st_gid)
-        (void)::chown(temp.c_str(), old.st_uid, old.st_gid);
+      if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) &&
+          ::chown(temp.c_str(), old.st_uid, old.st_gid) != 0)
+        inPlace = true;  // a new file would change the file's owner
       ::chmod(temp.c_str(), old.st_mode & 07777);
+      if (old.st_nlink > 1) inPlace = true;  // a rename would split its names
     } else {
       ::chmod(temp.c_str(), NewFileMode());
     }
@@ -251,6 +309,11 @@ Result Replace(const std::string& path,
       if (!e) e = SyncPath(temp, false);
       if (e) result = Result::Failure(e);
     }
+  }
+  if (result && inPlace) {
+    result = WriteInPlace(target, temp);
+    RemoveQuietly(temp);
+    return result;
   }
   if (result) {
     int e = Fault(Step::Rename, target);

@@ -8,7 +8,10 @@
 //
 // What a replace keeps: a symbolic link stays a link and its final target is written; a file
 // keeps its mode (a new file gets 0666 less the umask); a read-only file is never made
-// writable: the replace fails with kReadOnlyReason. Every failure carries the system's reason
+// writable: the replace fails with kReadOnlyReason. A file with other hard links, or one whose
+// owner the new file could not be given, is written in place once a whole backup copy of it
+// lies beside it ("<stem>.kwbak<pid>", removed after), so its names and owner stay.
+// Every failure carries the system's reason
 // as one sentence for the user (ReasonForError).
 #include <functional>
 #include <string>

@@ -1,8 +1,10 @@
 #include "objects/KivraFlashObject.h"
 
+#include "foundation/FileEntry.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
+#include "objects/DesignDocServices.h"
 #include "objects/ObjectPlaceholder.h"
 #include "objects/XmlHelpers.h"
 
@@ -106,5 +108,6 @@ void CKivraFlashObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   const wxRect rect(Left, Top, Right - Left, Bottom - Top);
   CObjectPlaceholder painter;
   painter.Set(DOT_FLASH, &rect, Filename);
+  painter.FileFound = !Filename.empty() && IsExistingFile(DesignDoc().GetAbsolutePath(Filename));
   painter.Draw(dc);
 }

@@ -1,5 +1,6 @@
 #include "objects/KivraImageObject.h"
 
+#include "foundation/FileEntry.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "objects/ArchiveFields.h"
@@ -100,6 +101,7 @@ void CKivraImageObject::Draw(wxWindow* viewWnd, wxDC* dc, int arg1, int arg2) {
   auto placeholder = [&] {
     CObjectPlaceholder p;
     p.Set(DOT_IMAGE, &rect, Filename);
+    p.FileFound = !Filename.empty() && IsExistingFile(DesignDoc().GetAbsolutePath(Filename));
     p.Draw(dc, &m_placeholder);
   };
   if (!Loaded) return placeholder();

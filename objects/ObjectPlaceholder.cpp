@@ -134,6 +134,10 @@ void CObjectPlaceholder::PrepareText() {
     if (k.kind != Kind) continue;
     const char* format = k.format;
     if (Kind == DOT_FLASH && !DesignDoc().GetLiveFlash()) format = "%s: %s";
+    else if (Kind == DOT_IMAGE && FileFound)
+      format = "%s: %s\n\nUnable to display object: The file cannot be read.";
+    else if (Kind == DOT_FLASH && FileFound)
+      format = "%s: %s\n\nUnable to display object: The Flash player is not installed.";
     const int n = std::snprintf(nullptr, 0, format, k.title, Caption.c_str());
     std::string text(size_t(std::max(n, 0)), '\0');
     std::snprintf(text.data(), text.size() + 1, format, k.title, Caption.c_str());

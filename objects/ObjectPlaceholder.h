@@ -41,6 +41,9 @@ class CObjectPlaceholder {
   std::string Message;
   wxDC* DC = nullptr;
   std::string Caption;
+  // The object's file is there: an image that does not show cannot be read, a Flash movie
+  // lacks its player.
+  bool FileFound = false;
   int32_t IconIndex = 0;
 
  private:

@@ -156,7 +156,6 @@ void CProjectCommands::SaveAs() {
 
   // The copy is made beside its folder and takes its place only once complete, so that a
   // failure leaves a project that was there as it was and nothing half made.
-  bool reported = false;
   m_doc.Frame().StopWorkerThreads();
   const safereplace::Result made =
       safereplace::ReplaceFolder(plan.newFolder, [&](const std::string& staged) {
@@ -166,15 +165,11 @@ void CProjectCommands::SaveAs() {
         job.m_bRecurse = 1;
         // A link stays a link: what one outside the project holds never enters the copy.
         job.m_bKeepLinks = 1;
-        const int code = job.Run();
-        if (code != 0) {
-          hide();
-          platform::ShowMessageBox("Error copying files: Code = " + std::to_string(code) +
-                                       "\nDetails: " + job.m_strErrorPath,
-                                   MessageButtons::Ok, MessageIcon::Error, "Save Project As",
-                                   Parent());
-          reported = true;
-          return safereplace::Result::Failure(EIO);
+        if (job.Run() != 0) {
+          // Said once below, by the new project's name (the copy's own folder is a temporary)
+          // and the system's reason.
+          return job.m_nErrorCode ? safereplace::Result::Failure(job.m_nErrorCode)
+                                  : safereplace::Result::Failure(EIO, "The files could not be copied.");
         }
         // What a save or a designer left beside the project is not part of the copy.
         const std::string lock = staged + "/" + NameOfPath(path) + kProjectLockSuffix;
@@ -190,11 +185,10 @@ void CProjectCommands::SaveAs() {
   m_doc.Frame().RestartWorkerThreads();
   hide();
   if (!made) {
-    if (!reported)
-      platform::ShowMessageBox("The project could not be saved to\r\n" + plan.newProject +
-                                   "\r\n\r\n" + made.reason,
-                               MessageButtons::Ok, MessageIcon::Error, "Save Project As",
-                               Parent());
+    platform::ShowMessageBox(
+        platform::WithReason("The project could not be saved to\r\n" + plan.newProject,
+                             made.reason),
+        MessageButtons::Ok, MessageIcon::Error, "Save Project As", Parent());
     return;
   }
   m_doc.SetModifiedFlag(false);

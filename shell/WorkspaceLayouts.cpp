@@ -158,7 +158,7 @@ const CWorkspaceLayoutEntry* CWorkspaceLayoutList::FindByName(const std::string&
 }
 
 bool CWorkspaceLayoutList::SaveLayout(const std::string& name) {
-  if (!m_pAui) return false;
+  if (!m_pAui || name.find('\\') != std::string::npos) return false;
   return reg::SetValue(reg::CurrentUser, LayoutKey(name), kPerspectiveValue,
                        reg::Value::FromString(m_pAui->SavePerspective().ToStdString(wxConvUTF8)));
 }
@@ -218,6 +218,14 @@ bool CSaveLayoutDlg::Validate() {
   m_strName = Trim(m_pName->GetValue().ToStdString(wxConvUTF8));
   if (m_strName.empty()) {
     platform::ShowMessageBox("You must enter a workspace layout name.",
+                             platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                             "Notice", this);
+    m_pName->SetFocus();
+    return false;
+  }
+  // A layout is a key of the profile, and a backslash there would start a key of its own.
+  if (m_strName.find('\\') != std::string::npos) {
+    platform::ShowMessageBox("A workspace layout name cannot contain a backslash (\\).",
                              platform::MessageButtons::Ok, platform::MessageIcon::Warning,
                              "Notice", this);
     m_pName->SetFocus();

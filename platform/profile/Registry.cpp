@@ -15,8 +15,14 @@
 #include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/strconv.h>
 
+#include <sys/stat.h>
+
+#include "platform/framework/Prompt.h"
+#include "platform/profile/KeptAside.h"
 #include "platform/shell/TemporaryNames.h"
 
 namespace platform::registry {
@@ -52,8 +58,22 @@ std::vector<std::string> SplitKey(const std::string& key) {
   return parts;
 }
 
+// Text in and out of the store: UTF-8, with each byte that is not UTF-8 carried through as a
+// character of its own (a name or value of another encoding keeps its bytes, and the file holds
+// them as they were given).
+const wxMBConv& Bytes() {
+  static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+  return conv;
+}
+
+wxString ToWx(const std::string& s) { return wxString(s.data(), Bytes(), s.size()); }
+std::string FromWx(const wxString& s) {
+  const wxCharBuffer b = s.mb_str(Bytes());
+  return std::string(b.data(), b.length());
+}
+
 bool SameText(const std::string& a, const std::string& b) {
-  return wxString::FromUTF8(a).IsSameAs(wxString::FromUTF8(b), false);
+  return ToWx(a).IsSameAs(ToWx(b), false);
 }
 
 std::string Escape(const std::string& s, bool valueName) {
@@ -80,9 +100,6 @@ std::string Unescape(const std::string& s) {
   }
   return out;
 }
-
-wxString ToWx(const std::string& s) { return wxString::FromUTF8(s); }
-std::string FromWx(const wxString& s) { return std::string(s.utf8_str()); }
 
 // Where a key lives: which file and which group inside it.
 struct Location {
@@ -138,19 +155,141 @@ void PassEntryWithoutName(const wxString& file, int line, const wxString& func,
   if (g_outerAssertHandler) g_outerAssertHandler(file, line, func, cond, msg);
 }
 
+// Notices for the user, shown once the store's lock is given back (a message box runs events
+// that may read settings), and the folders whose failed write was already said.
+struct Notice {
+  std::string text;
+  platform::MessageIcon icon;
+  const char* caption;
+};
+std::vector<Notice> g_notices;
+std::set<std::string> g_writeFailureSaid;
+
+// The store's lock; as it ends, the notices gathered under it are shown.
+class Locked {
+ public:
+  Locked() : m_lock(g_mutex) {}
+  ~Locked() {
+    std::vector<Notice> notices;
+    notices.swap(g_notices);
+    m_lock.unlock();
+    for (const Notice& n : notices)
+      platform::ShowMessageBox(n.text, platform::MessageButtons::Ok, n.icon, n.caption);
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  std::unique_lock<std::mutex> m_lock;
+};
+
+enum class ReadResult { Read, Missing, Unreadable };
+
+// The store's text as UTF-8 (bytes that are not UTF-8 kept), after a UTF-8 or UTF-16
+// byte-order mark; Unreadable for what is no regular file, cannot be read, or holds a NUL
+// outside UTF-16 (random bytes, a file cut inside a block of zeros).
+ReadResult ReadStoreText(const std::string& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadResult::Unreadable;
+  }
+  std::string data;
+  char chunk[8192];
+  ssize_t n;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) data.append(chunk, std::size_t(n));
+  ::close(fd);
+  if (n < 0) return ReadResult::Unreadable;
+  auto starts = [&](const char* mark, std::size_t len) { return data.compare(0, len, mark, len) == 0; };
+  if (starts("\xEF\xBB\xBF", 3)) {
+    data.erase(0, 3);
+  } else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+    const bool little = data[0] == '\xFF';
+    if (data.size() % 2) return ReadResult::Unreadable;
+    wxMBConvUTF16LE le;
+    wxMBConvUTF16BE be;
+    const wxMBConv& conv = little ? static_cast<const wxMBConv&>(le) : be;
+    const wxString wide(data.data() + 2, conv, data.size() - 2);
+    if (wide.empty() && data.size() > 2) return ReadResult::Unreadable;
+    data = FromWx(wide);
+  }
+  if (data.find('\0') != std::string::npos) return ReadResult::Unreadable;
+  text = std::move(data);
+  return ReadResult::Read;
+}
+
+// Whether the toolkit's reader takes every line: a group header is closed by an unquoted ']',
+// every other line that is no comment holds an unquoted '='. (It skips a line it cannot read,
+// and what that line held would be gone at the next write.)
+bool EveryLineReads(const std::string& text) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t i = text.find_first_not_of(" \t\v\f", start);
+    if (i < end && text[i] != ';' && text[i] != '#') {
+      const char wanted = text[i] == '[' ? ']' : '=';
+      if (wanted == ']') ++i;
+      for (; i < end && text[i] != wanted; ++i)
+        if (text[i] == '\\') ++i;
+      if (i >= end) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+// A store from its file's text; null when the toolkit's reader would skip lines of it.
+std::unique_ptr<wxFileConfig> ParseStore(const std::string& text) {
+  if (!EveryLineReads(text)) return nullptr;
+  wxMemoryInputStream in(text.data(), text.size());
+  wxLogNull quiet;
+  g_outerAssertHandler = wxSetAssertHandler(PassEntryWithoutName);
+  auto cfg = std::make_unique<wxFileConfig>(in, Bytes());
+  wxSetAssertHandler(g_outerAssertHandler);
+  return cfg;
+}
+
 wxFileConfig& Store(const std::string& file) {
   auto& slot = g_stores[file];
   if (!slot) {
-    wxFileName::Mkdir(ToWx(file.substr(0, file.rfind('/'))), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    g_outerAssertHandler = wxSetAssertHandler(PassEntryWithoutName);
-    slot = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, ToWx(file), wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE);
-    wxSetAssertHandler(g_outerAssertHandler);
+    {
+      wxLogNull quiet;  // a folder that cannot be made is said by the first write
+      wxFileName::Mkdir(ToWx(file.substr(0, file.rfind('/'))), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    // The store is read from memory, so the toolkit never writes the file itself (WriteStore
+    // does, and says why when it cannot).
+    std::string text;
+    const ReadResult read = ReadStoreText(file, text);
+    if (read == ReadResult::Read) slot = ParseStore(text);
+    if (read == ReadResult::Unreadable || (read == ReadResult::Read && !slot)) {
+      // Settings the author made are never written over: the file goes aside, the defaults apply.
+      // As the preferences say theirs.
+      g_notices.push_back(
+          {platform::settings::KeepAside(file), platform::MessageIcon::Information, "Notice"});
+      slot.reset();
+    }
+    if (!slot) slot = ParseStore(std::string());
     slot->SetExpandEnvVars(false);
-    slot->SetUmask(077);
   }
   slot->SetPath("/");
   return *slot;
+}
+
+// A store that cannot be written is said once, with its file and the system's reason; false,
+// errno kept.
+bool SaidWriteFailure(const std::string& file) {
+  const int error = errno;
+  // The stores share one folder: a folder that takes none of them is said once, not per hive.
+  if (g_writeFailureSaid.insert(file.substr(0, file.rfind('/'))).second)
+    g_notices.push_back({platform::WithReason("The settings could not be saved to\r\n" + file,
+                                              platform::settings::ReasonForError(error)),
+                         platform::MessageIcon::Warning, "Settings"});
+  errno = error;
+  return false;
 }
 
 // Writes a store's file as the designer writes every file: beside it under a temporary of this
@@ -158,8 +297,10 @@ wxFileConfig& Store(const std::string& file) {
 // writer leaves "profileXXXXXX" behind whenever a write fails or the process is killed.)
 bool WriteStore(const std::string& file, wxFileConfig& cfg) {
   wxMemoryOutputStream text;
-  static wxConvAuto conversion;  // as the store reads its file
-  if (!cfg.Save(text, conversion)) return false;
+  if (!cfg.Save(text, Bytes())) {
+    errno = EIO;
+    return SaidWriteFailure(file);
+  }
   const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
   const std::string data(static_cast<const char*>(buffer.GetBufferStart()), text.GetLength());
   std::string old;
@@ -178,7 +319,7 @@ bool WriteStore(const std::string& file, wxFileConfig& cfg) {
   const std::string temp = platform::temporary::PathBeside(file);
   ::unlink(temp.c_str());  // a leftover of a process that had this id before
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return SaidWriteFailure(file);
   int error = 0;
   for (std::size_t done = 0; done < data.size();) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -195,8 +336,9 @@ bool WriteStore(const std::string& file, wxFileConfig& cfg) {
   if (error) {
     ::unlink(temp.c_str());
     errno = error;
-    return false;
+    return SaidWriteFailure(file);
   }
+  g_writeFailureSaid.erase(file.substr(0, file.rfind('/')));  // a later failure is news again
   return true;
 }
 
@@ -392,7 +534,7 @@ std::string StoreFolder() {
 }
 
 void CloseAll() {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   // Only what a batch still holds: every other change is on disk already, and writing a store
   // this process did not change would put back its old view over another designer's writes.
   for (const std::string& file : g_unflushed)
@@ -402,13 +544,13 @@ void CloseAll() {
 }
 
 bool KeyExists(int hive, const std::string& key) {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   const Location loc = Locate(hive, key);
   return GroupExists(Store(loc.file), loc);
 }
 
 bool CreateKey(int hive, const std::string& key) {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   if (GroupExists(cfg, loc)) return true;
@@ -416,7 +558,7 @@ bool CreateKey(int hive, const std::string& key) {
 }
 
 bool DeleteKey(int hive, const std::string& key) {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   const Location loc = Locate(hive, key);
   if (loc.isRoot) return false;
   wxFileConfig& cfg = Store(loc.file);
@@ -433,7 +575,7 @@ bool DeleteKey(int hive, const std::string& key) {
 }
 
 bool DeleteValue(int hive, const std::string& key, const std::string& name) {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   if (!GroupExists(cfg, loc)) return false;
@@ -445,7 +587,7 @@ bool DeleteValue(int hive, const std::string& key, const std::string& name) {
 }
 
 std::vector<std::string> Subkeys(int hive, const std::string& key) {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   std::vector<std::string> out;
@@ -461,7 +603,7 @@ std::vector<std::string> Subkeys(int hive, const std::string& key) {
 }
 
 std::vector<std::string> ValueNames(int hive, const std::string& key) {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   std::vector<std::string> out;
@@ -472,7 +614,7 @@ std::vector<std::string> ValueNames(int hive, const std::string& key) {
 }
 
 std::optional<Value> GetValue(int hive, const std::string& key, const std::string& name) {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   if (!GroupExists(cfg, loc)) return std::nullopt;
@@ -487,7 +629,7 @@ bool SetValue(int hive, const std::string& key, const std::string& name, const V
   if (value.type != String && value.type != ExpandString && value.type != Binary &&
       value.type != DWord && value.type != MultiString)
     return false;
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   const Location loc = Locate(hive, key);
   wxFileConfig& cfg = Store(loc.file);
   const wxString path = ValuePath(cfg, loc, name);
@@ -507,12 +649,12 @@ bool SetValue(int hive, const std::string& key, const std::string& name, const V
 }
 
 void BeginWriteBatch() {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   ++g_batchDepth;
 }
 
 bool EndWriteBatch() {
-  std::lock_guard lock(g_mutex);
+  Locked lock;
   if (g_batchDepth == 0 || --g_batchDepth > 0) return true;
   bool ok = true;
   for (const std::string& file : g_unflushed)

@@ -273,8 +273,22 @@ TEST_F(PublishedNames, SelfExtractorOnAFullDiskSaysSo) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
-  EXPECT_EQ(engine->m_strResultDetail, "The disk is full.") << buildLog.GetText();
+  EXPECT_EQ(engine->m_strResultDetail, "\"" + std::string(out / "game.exe") + "\": The disk is full.")
+      << buildLog.GetText();
   EXPECT_FALSE(fs::exists(out / "game.exe"));
+}
+
+TEST_F(PublishedNames, SelfExtractorWorkFolderThatCannotBeMadeSaysWhereAndWhy) {
+  WriteFile(out / "plain", "a file where the output folder goes");
+  engine->m_nTargetKind = kTargetCompressedExe;
+  engine->m_strCompressedOutputFolder = out / "plain";
+  engine->m_strCompressedOutputPath = out / "plain/game";
+  engine->Run();
+  EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
+  const std::string& detail = engine->m_strResultDetail;
+  EXPECT_EQ(detail.rfind("Could not create the folder \"" + std::string(out / "plain/game.exe"), 0), 0u)
+      << detail;
+  EXPECT_NE(detail.find("\": Not a directory."), std::string::npos) << detail;
 }
 
 }  // namespace

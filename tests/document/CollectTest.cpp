@@ -202,7 +202,7 @@ TEST_F(CollectTest, PluginFailuresLogTheirLinesAndStopTheStep) {
        "",
        {},
        [&] { WriteFile(output + "/SLIDER", "a file"); },
-       "ERROR: Could not copy plugin file: \"" + objects + "/Slider/Slider.kwo\"",
+       "ERROR: Could not copy plugin file: \"" + output + "/SLIDER/SLIDER.KWO\" Not a directory.",
        1},
       {"an action plug-in that is not installed",
        "",

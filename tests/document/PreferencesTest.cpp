@@ -267,3 +267,72 @@ TEST(PreferencesDates, JulianDayNumbersAndGridThemes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> KeptAsideBeside(const std::string& file) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+    if (e.path().filename().string().rfind("Preferences (unreadable ", 0) == 0)
+      names.push_back(e.path().string());
+  return names;
+}
+
+}  // namespace
+
+// A Preferences.xml that cannot be read is moved aside whole, under a dated name beside it, the
+// notice says where, and the defaults are written in its place; the next start is quiet.
+TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideWithANoticeAndTheDefaultsWritten) {
+  KW_REQUIRE_XML();
+  std::string saved;
+  {
+    CAppPreferences prefs;
+    ASSERT_TRUE(prefs.Load());
+    prefs.UndoRedoLevels = 33;
+    prefs.AutoSaveInterval = 7;
+    ASSERT_TRUE(prefs.Save());
+    saved = ReadFile(prefsFile);
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"cut", saved.substr(0, saved.size() / 2), false},
+      {"empty", "", false},
+      {"random bytes", std::string("\x89\x00<\xfe\x13\xff\x00>", 8), false},
+      {"folder", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(fs::path(prefsFile).parent_path());
+    if (c.folder) {
+      fs::create_directories(prefsFile + "/inside");
+    } else {
+      WritePrefs(c.bytes);
+    }
+    platform::ScriptedPrompt notices;
+    platform::ScopedPrompt scoped(notices);
+    CAppPreferences prefs;
+    EXPECT_TRUE(prefs.Load());
+    EXPECT_EQ(prefs.UndoRedoLevels, 10);
+    const std::vector<std::string> aside = KeptAsideBeside(prefsFile);
+    ASSERT_EQ(aside.size(), 1u);
+    if (c.folder) {
+      EXPECT_TRUE(fs::is_directory(aside[0] + "/inside"));
+    } else {
+      EXPECT_EQ(ReadFile(aside[0]), c.bytes);
+    }
+    ASSERT_EQ(notices.messages.size(), 1u);
+    EXPECT_EQ(notices.messages[0].text, "The settings file\r\n" + prefsFile +
+                                            "\r\ncould not be read. It was kept as\r\n" + aside[0] +
+                                            "\r\nand the default settings are used.");
+    EXPECT_NE(ReadFile(prefsFile).find("<UndoRedoLevels>10</UndoRedoLevels>"), std::string::npos);
+
+    CAppPreferences again;
+    EXPECT_TRUE(again.Load());
+    EXPECT_EQ(notices.messages.size(), 1u);
+    EXPECT_EQ(KeptAsideBeside(prefsFile).size(), 1u);
+  }
+}

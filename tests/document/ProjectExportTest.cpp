@@ -117,12 +117,38 @@ TEST_F(ProjectExportTest, FailedReExportKeepsTheOldArchive) {
           {rlim_t(65536), false});
       EXPECT_EQ(outcome.rfind("failed|Warning - Error Creating Zip Archive: ", 0), 0u) << outcome;
       EXPECT_NE(outcome.find(c.reason), std::string::npos) << outcome;
+      EXPECT_NE(outcome.find(archive), std::string::npos) << outcome;
     }
     EXPECT_EQ(ReadFile(archive), "an older archive");
     EXPECT_EQ(std::distance(fs::directory_iterator(projects / "out"), fs::directory_iterator()), 1);
   }
   ASSERT_TRUE(doc->ExportProject(archive, "", ""));
   EXPECT_EQ(Members(archive).size(), 2u);
+}
+
+// An archive that cannot be made is said in one box by its own name and the system's reason.
+TEST_F(ProjectExportTest, ExportIntoAMissingFolderNamesTheArchiveAndTheReason) {
+  OpenProject();
+  const std::string archive = projects / "gone/Show.kwz";
+  EXPECT_FALSE(doc->ExportProject(archive, "", ""));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text,
+            "Kivra encountered an error while creating the zip file.\r\n" + archive +
+                "\r\nCould not create the zip file.\r\n\r\nNo such file or directory.");
+  EXPECT_FALSE(fs::exists(projects / "gone"));
+}
+
+// A named pipe among the project's files is refused by its name before anything waits on it.
+TEST_F(ProjectExportTest, ExportOfAProjectHoldingAPipeNamesIt) {
+  OpenProject();
+  ASSERT_EQ(::mkfifo((projects / "Show/CD_Root/Kivra/Images/feed").c_str(), 0644), 0);
+  const std::string archive = projects / "Show.kwz";
+  EXPECT_FALSE(doc->ExportProject(archive, "", ""));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_NE(prompt.messages[0].text.find("CD_Root/Kivra/Images/feed"), std::string::npos)
+      << prompt.messages[0].text;
+  EXPECT_EQ(prompt.messages[0].text.find("locked"), std::string::npos) << prompt.messages[0].text;
+  EXPECT_FALSE(fs::exists(archive));
 }
 
 TEST_F(ProjectExportTest, TemplateCarriesItsDescriptorAndThumbnail) {

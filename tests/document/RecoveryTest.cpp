@@ -238,5 +238,26 @@ TEST_F(RecoveryTest, AFailedReloadLeavesTheOpenProjectAsItWas) {
   EXPECT_FALSE(doc->IsModified());
 }
 
+// An import that cannot put the project in place says so once, by the folder it could not make
+// and the system's reason, and the open project stays.
+TEST_F(RecoveryTest, AFailedImportSaysWhyInOneBox) {
+  MakePages("AB");
+  const std::string path = SaveAndOpenProject();
+  const std::string archive = projects / "In.kwz";
+  MakeZip(archive, {{"Show.kw6", ReadFile(path)}});
+  WriteFile(projects / "plain", "a file where the folder goes");
+  CImportLocation location;
+  location.name = "Imported";
+  location.parent = projects / "plain";
+  prompt.messages.clear();
+  EXPECT_FALSE(doc->OnOpenDocument(archive));
+  ASSERT_EQ(prompt.messages.size(), 1u) << prompt.messages.back().text;
+  EXPECT_NE(prompt.messages[0].text.find(projects / "plain/Imported"), std::string::npos)
+      << prompt.messages[0].text;
+  EXPECT_NE(prompt.messages[0].text.find("Not a directory."), std::string::npos)
+      << prompt.messages[0].text;
+  EXPECT_EQ(doc->GetPathName(), path);
+}
+
 }  // namespace
 }  // namespace kwtest

@@ -97,4 +97,18 @@ TEST_F(PathsOnDisk, ConfinedPathsCheckThePathTheCaseBlindLookUpReaches) {
   fs::remove_all(outside);
 }
 
+// A Linux name may hold a backslash: an absolute path that exists as it is opens as it is,
+// while a path that exists with slashes (and every relative one) still converts.
+TEST_F(PathsOnDisk, ANameHoldingABackslashOpensWhereItExists) {
+  const std::string named = (dir / "a\\b.png").string();
+  std::ofstream(named) << "png";
+  EXPECT_EQ(StoredToNativePath(named), named);
+  EXPECT_EQ(StoredToNativePath(dir.string() + "\\Media\\Sounds\\Click.WAV"),
+            dir.string() + "/Media/Sounds/Click.WAV");
+  fs::create_directories(dir / "a");
+  std::ofstream(dir / "a" / "b.png") << "png";
+  EXPECT_EQ(StoredToNativePath(named), (dir / "a" / "b.png").string());
+  EXPECT_EQ(StoredToNativePath("a\\b.png"), "a/b.png");
+}
+
 }  // namespace

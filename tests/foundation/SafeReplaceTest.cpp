@@ -176,6 +176,53 @@ TEST(SafeReplace, LinksStayLinksAndModesAreKept) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A file with a second hard link, or one owned by another user, is written in place after a
+// whole backup: both names show the new text, the owner stays, no backup is left; a write
+// that fails half way puts the old text back.
+TEST(SafeReplace, HardLinkedAndForeignFilesAreWrittenInPlace) {
+  kwtest::TempDir dir;
+  const std::string file = dir.Write("project/a.kw6", "old");
+  fs::create_hard_link(file, dir / "elsewhere.kw6");
+  struct stat before, after;
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  ASSERT_TRUE(sr::WriteFile(file, "new text").ok());
+  EXPECT_EQ(kwtest::TempDir::Read(dir / "elsewhere.kw6"), "new text");
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(Names(dir / "project"), std::set<std::string>{"a.kw6"});
+
+  {
+    FaultHookGuard guard([&](sr::Step step, const std::string& path) {
+      return step == sr::Step::Write && path == file ? ENOSPC : 0;
+    });
+    const sr::Result full = sr::WriteFile(file, "newer");
+    EXPECT_EQ(full.reason, "The disk is full.");
+  }
+  EXPECT_EQ(kwtest::TempDir::Read(dir / "elsewhere.kw6"), "new text");
+  EXPECT_EQ(Names(dir / "project"), std::set<std::string>{"a.kw6"});
+
+  // A user who may write the file but not own it: as "nobody" in a child.
+  const std::string foreign = dir.Write("shared/b.kw6", "root's");
+  ::chmod((dir / "shared").c_str(), 0777);
+  ::chmod(foreign.c_str(), 0666);
+  ::chmod(dir.str().c_str(), 0755);
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to change user";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(sr::WriteFile(foreign, "nobody's").ok() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(kwtest::TempDir::Read(foreign), "nobody's");
+  ASSERT_EQ(::stat(foreign.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(Names(dir / "shared"), std::set<std::string>{"b.kw6"});
+}
+
 // A program's own output replaces whatever lies at its name: a link is replaced by the new
 // file and what it led to stays as it was; a read-only copy is replaced too.
 TEST(SafeReplace, OutputFilesReplaceLinksAndReadOnlyFiles) {

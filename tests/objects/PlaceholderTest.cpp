@@ -20,12 +20,17 @@ TEST(ObjectPlaceholder, MessageAndIconFollowTheKind) {
     int32_t kind;
     int icon;
     const char* message;
+    bool found = false;  // the object's file is there
   };
   const Case cases[] = {
       {DOT_BUTTON, 0, "Button Object: b.btn\n\nError loading .btn file."},
       {DOT_IMAGE, 1, "Image Object: b.btn\n\nUnable to display object: File can not be located."},
       {DOT_VIDEO, 2, "Video Object: b.btn\n\nUnable to display object: File can not be located."},
       {DOT_FLASH, 3, "Flash Object: b.btn\n\nUnable to display object: File can not be located."},
+      {DOT_IMAGE, 1, "Image Object: b.btn\n\nUnable to display object: The file cannot be read.",
+       true},
+      {DOT_FLASH, 3,
+       "Flash Object: b.btn\n\nUnable to display object: The Flash player is not installed.", true},
       {DOT_WEB, 4, "Web Object: b.btn\n\nThis object does not show a preview at design time."},
       {DOT_PLUGIN, 5, "Plugin Object: b.btn\n\nUnable to display object: Plugin can not be loaded."},
       {DOT_LABEL, 0, ""},
@@ -34,6 +39,7 @@ TEST(ObjectPlaceholder, MessageAndIconFollowTheKind) {
   for (const Case& c : cases) {
     CObjectPlaceholder p;
     p.Set(c.kind, &r, "b.btn");
+    p.FileFound = c.found;
     p.PrepareText();
     EXPECT_EQ(p.Message, c.message) << c.kind;
     EXPECT_EQ(p.IconIndex, c.icon) << c.kind;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
 #include "tests/common/TempConfigHome.h"
@@ -219,4 +220,135 @@ TEST_F(RegistryStore, WritesLeaveOnlyTheStoreAndRemoveWhatKilledRunsLeft) {
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"profile.ini", "profile.ini.kwtmp1"}));
+}
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What lies beside the store besides the store itself.
+std::vector<std::string> KeptAside(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().rfind("profile (unreadable ", 0) == 0)
+      names.push_back(e.path().string());
+  return names;
+}
+
+}  // namespace
+
+// A store file the reader cannot take is moved aside whole under a dated name, said once, and
+// the defaults apply; one it can read keeps every value it still holds.
+TEST_F(RegistryStore, AnUnreadableStoreIsKeptAsideAndAReadableOneKeepsItsValues) {
+  namespace fs = std::filesystem;
+  const std::string folder = Dir() + "/Corvana/Kivra Workshop 6.0";
+  const std::string file = folder + "/profile.ini";
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty with folder: a folder at the store's name
+    bool folder;
+    bool keptAside;
+    int left;  // what Placement/Left reads afterwards
+  };
+  const std::string whole = "[Placement]\nLeft=dword:00000007\nTop=dword:00000009\n";
+  const Case cases[] = {
+      {"cut in a value", whole.substr(0, whole.size() - 6), false, false, 7},
+      {"cut in a group header", "Top=1\n[Placem", false, true, 0},
+      {"empty", "", false, false, 0},
+      {"random bytes", std::string("\x8f\x00\x13[\xff=\x01\x00\x9c", 9), false, true, 0},
+      {"folder", "", true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();  // the last case's store written out before this one's file is laid down
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (c.folder) {
+      fs::create_directories(file + "/inside");
+    } else {
+      std::ofstream(file, std::ios::binary) << c.bytes;
+    }
+    platform::ScriptedPrompt prompt;
+    platform::ScopedPrompt scoped(prompt);
+    EXPECT_EQ(platform::profile::GetInt("Placement", "Left", 0), c.left);
+    ASSERT_TRUE(platform::profile::WriteInt("Placement", "Width", 3));
+    const std::vector<std::string> aside = KeptAside(folder);
+    if (!c.keptAside) {
+      EXPECT_TRUE(aside.empty());
+      EXPECT_TRUE(prompt.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    if (c.folder) {
+      EXPECT_TRUE(fs::is_directory(aside[0] + "/inside"));
+    } else {
+      EXPECT_EQ(Slurp(aside[0]), c.bytes);
+    }
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].caption, "Notice");
+    EXPECT_NE(prompt.messages[0].text.find(file), std::string::npos) << prompt.messages[0].text;
+    EXPECT_NE(prompt.messages[0].text.find(aside[0]), std::string::npos) << prompt.messages[0].text;
+    Restart();
+    EXPECT_EQ(platform::profile::GetInt("Placement", "Width", 0), 3);
+    EXPECT_EQ(prompt.messages.size(), 1u);
+  }
+}
+
+// Text that is not UTF-8 keeps its bytes through the file, and a file that begins with a
+// byte-order mark is read and keeps what is written to it later.
+TEST_F(RegistryStore, BytesThatAreNotUtf8AndByteOrderMarksSurviveARestart) {
+  const std::string latin1 = "caf\xe9 \x80\xff";
+  ASSERT_TRUE(platform::profile::WriteString("Recent", "Folder", latin1));
+  ASSERT_TRUE(platform::profile::WriteString("Recent", "Plain", "gr\xc3\xbc\xc3\x9f"));
+  Restart();
+  EXPECT_EQ(platform::profile::GetString("Recent", "Folder", ""), latin1);
+  EXPECT_EQ(platform::profile::GetString("Recent", "Plain", ""), "gr\xc3\xbc\xc3\x9f");
+
+  const std::string folder = Dir() + "/Corvana/Kivra Workshop 6.0";
+  auto utf16 = [](const std::string& ascii, bool little) {
+    std::string out = little ? "\xff\xfe" : "\xfe\xff";
+    for (char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  const std::string text = "[Placement]\r\nLeft=dword:00000007\r\n";
+  const std::pair<const char*, std::string> files[] = {
+      {"UTF-8 mark", "\xef\xbb\xbf" + text},
+      {"UTF-16LE mark", utf16(text, true)},
+      {"UTF-16BE mark", utf16(text, false)},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    Restart();
+    std::ofstream(folder + "/profile.ini", std::ios::binary | std::ios::trunc) << bytes;
+    platform::ScriptedPrompt prompt;
+    platform::ScopedPrompt scoped(prompt);
+    EXPECT_EQ(platform::profile::GetInt("Placement", "Left", 0), 7);
+    ASSERT_TRUE(platform::profile::WriteInt("Placement", "Top", 8));
+    Restart();
+    EXPECT_EQ(platform::profile::GetInt("Placement", "Left", 0), 7);
+    EXPECT_EQ(platform::profile::GetInt("Placement", "Top", 0), 8);
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_TRUE(KeptAside(folder).empty());
+  }
+}
+
+// A store that cannot be written says so once, with its file and the system's reason, and the
+// values stay in force while the program runs.
+TEST_F(RegistryStore, AStoreThatCannotBeWrittenIsSaidOnceWithItsPathAndReason) {
+  const std::string parent = Dir() + "/Corvana";
+  std::filesystem::create_directories(parent);
+  std::ofstream(parent + "/Kivra Workshop 6.0") << "a file where the folder goes";
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  EXPECT_FALSE(platform::profile::WriteInt("Placement", "Left", 5));
+  EXPECT_FALSE(platform::profile::WriteInt("Placement", "Top", 6));
+  platform::profile::RememberInt("Placement", "Width", 7);
+  Restart();
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, "The settings could not be saved to\r\n" + parent +
+                                         "/Kivra Workshop 6.0/profile.ini\r\n\r\nNot a directory.");
+  EXPECT_EQ(prompt.messages[0].icon, platform::MessageIcon::Warning);
 }

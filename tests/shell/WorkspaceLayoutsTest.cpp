@@ -201,6 +201,7 @@ TEST_F(LayoutPanes, SaveDialogRefusesBlankNamesAndAsksBeforeOverwriting) {
       {" My Layout ", MessageAnswer::No, false, true, false},
       {"My Layout", MessageAnswer::Yes, true, true, true},
       {"my layout", MessageAnswer::Ok, true, false, false},  // another name by case
+      {"a\\b", MessageAnswer::Ok, false, true, false},  // would be a key below "a"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -214,6 +215,10 @@ TEST_F(LayoutPanes, SaveDialogRefusesBlankNamesAndAsksBeforeOverwriting) {
     if (std::string(c.typed) == "   ") {
       ASSERT_FALSE(prompt.messages.empty());
       EXPECT_EQ(prompt.messages[0].text, "You must enter a workspace layout name.");
+    }
+    if (std::string(c.typed) == "a\\b") {
+      ASSERT_FALSE(prompt.messages.empty());
+      EXPECT_EQ(prompt.messages[0].text, "A workspace layout name cannot contain a backslash (\\).");
     }
   }
 }
