@@ -211,6 +211,7 @@ TEST_F(UiShellProject, ScreenshotForReview) {
   CMainFrame* frame = StartWithProject();
   ASSERT_TRUE(frame);
   // Wholly on whatever screen the test is given, the page's part of the view with it.
+  ASSERT_TRUE(kwtest::WaitUntilOnScreen(frame));
   const wxRect work = wxGetClientDisplayRect();
   wxSize size = frame->GetSize();
   size.DecTo(work.GetSize());
