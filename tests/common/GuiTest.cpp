@@ -42,13 +42,18 @@ bool ManagedByWindowManager(GtkWidget* widget) {
   return GTK_IS_WINDOW(widget) &&
          gtk_window_get_window_type(GTK_WINDOW(widget)) == GTK_WINDOW_TOPLEVEL;
 }
-}  // namespace
+
+// A window shown without taking the focus (a tip, a note) is on the screen once it is mapped.
+bool TakesFocus(GtkWidget* widget) {
+  return ManagedByWindowManager(widget) && gtk_window_get_accept_focus(GTK_WINDOW(widget)) &&
+         gtk_window_get_focus_on_map(GTK_WINDOW(widget));
+}}  // namespace
 
 bool IsOnScreen(wxWindow* window) {
   if (!window || !window->IsShownOnScreen()) return false;
   GtkWidget* widget = TopWidget(window);
   if (!Mapped(widget)) return false;
-  if (!HaveWindowManager() || !ManagedByWindowManager(widget)) return true;
+  if (!HaveWindowManager() || !TakesFocus(widget)) return true;
   return gtk_window_is_active(GTK_WINDOW(widget));
 }
 
@@ -69,7 +74,7 @@ bool WaitUntilOnScreen(wxWindow* window, std::chrono::milliseconds timeout) {
         // A window manager that holds the focus back from a new window (its user time is older
         // than the focused window's) still hands it over when the program asks.
         GtkWidget* widget = TopWidget(window);
-        if (!asked && Mapped(widget) && ManagedByWindowManager(widget)) {
+        if (!asked && Mapped(widget) && TakesFocus(widget)) {
           asked = true;
           gtk_window_present(GTK_WINDOW(widget));
         }

@@ -12,6 +12,7 @@
 #include "foundation/BalloonTip.h"
 #include "platform/shell/Shell.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -280,8 +281,7 @@ class UiBalloonTip : public BalloonTipTest {
     if (!kwtest::HaveDisplay()) GTEST_SKIP() << "needs a display";
     frame = new wxFrame(nullptr, wxID_ANY, "balloon", wxPoint(kwtest::UiWindowLeft() - 20, 500), wxSize(300, 200));
     panel = new wxPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(100, 60));
-    frame->Show();
-    ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   }
   void ClickAt(const wxPoint& screen) {
     wxUIActionSimulator sim;
@@ -296,7 +296,7 @@ TEST_F(UiBalloonTip, ButtonReleaseAnywhereClosesAndReleasesTheMouse) {
   CBalloonTip balloon;
   ASSERT_TRUE(balloon.CreateTip("Click", "Click anywhere", {50, 50},
                                 CBalloonTip::kCloseOnLButtonUp, panel, "", 0));
-  ASSERT_TRUE(kwtest::WaitFor([&] { return balloon.GetWindow()->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::WaitUntilOnScreen(balloon.GetWindow()));
   ClickAt(frame->ClientToScreen(wxPoint(250, 150)));
   EXPECT_TRUE(kwtest::WaitFor([&] { return balloon.GetWindow() == nullptr; }));
   EXPECT_EQ(wxWindow::GetCapture(), nullptr);
@@ -307,7 +307,7 @@ TEST_F(UiBalloonTip, DelayedCloseStartsTheTimeoutAtTheFirstRelease) {
   ASSERT_TRUE(balloon.CreateTip("Later", "Closes a little later", {50, 50},
                                 CBalloonTip::kDelayClose | CBalloonTip::kCloseOnLButtonUp, panel,
                                 "", 200));
-  ASSERT_TRUE(kwtest::WaitFor([&] { return balloon.GetWindow()->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::WaitUntilOnScreen(balloon.GetWindow()));
   EXPECT_FALSE(balloon.IsTimeoutArmed());
   ClickAt(frame->ClientToScreen(wxPoint(250, 150)));
   ASSERT_TRUE(kwtest::WaitFor([&] { return balloon.IsTimeoutArmed(); }));
@@ -321,7 +321,7 @@ TEST_F(UiBalloonTip, CloseButtonClickCloses) {
   ASSERT_TRUE(balloon.CreateTip("Close me", "With a close button", {50, 50},
                                 CBalloonTip::kShowCloseButton, panel, "", 0));
   wxWindow* window = balloon.GetWindow();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return window->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::WaitUntilOnScreen(window));
   const wxPoint inButton = balloon.GetClientRect().GetTopLeft() +
                            balloon.GetCloseButtonRect().GetPosition() + wxPoint(4, 4);
   ClickAt(window->ClientToScreen(inButton));

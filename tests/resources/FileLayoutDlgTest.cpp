@@ -13,6 +13,7 @@
 #include "resources/toolkit/FileLayoutDlg.h"
 #include "resources/toolkit/LayoutShellCtrls.h"
 #include "tests/resources/PickerFixture.h"
+#include "tests/common/OnScreen.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +31,7 @@ class FileLayout : public kwtest::PickerFixture {
   }
   CFileLayoutDlg& Open() {
     dlg = new CFileLayoutDlg(nullptr, projectResources);
-    dlg->Show();
-    wxTheApp->Yield(true);
+    EXPECT_TRUE(kwtest::ShowOnScreen(dlg));
     return *dlg;
   }
   void Close() {

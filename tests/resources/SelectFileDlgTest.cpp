@@ -12,6 +12,7 @@
 #include "resources/pickers/SelectFileDlg.h"
 #include "resources/pickers/ShellFolderPane.h"
 #include "tests/resources/PickerFixture.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -267,18 +268,8 @@ TEST_F(SelectFile, TheLastFolderLookedAtIsWhereTheNextPickerOfAnyTypeStarts) {
 TEST_F(SelectFile, OpensCentredOnTheWindowOfItsOwnerWhereverItWasLastPlaced) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(300, 200), wxSize(900, 700));
   auto* pane = new wxPanel(frame, wxID_ANY, wxPoint(0, 400), wxSize(200, 250));
-  frame->Show();
-  // Settled: placed by the window manager, if there is one.
-  auto settled = [](wxWindow* w) {
-    wxRect last;
-    return kwtest::WaitFor([&] {
-      const wxRect now = w->GetRect();
-      const bool same = w->IsShownOnScreen() && now == last;
-      last = now;
-      return same;
-    });
-  };
-  ASSERT_TRUE(settled(frame));
+  // Placed by the window manager, if there is one.
+  ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   EXPECT_TRUE(
       platform::profile::WriteString(kSelFilePlacement, "WindowPlacement", "0,0,640,420,0"));
   dlg = new CSelectFileDlg(pane);
@@ -287,7 +278,7 @@ TEST_F(SelectFile, OpensCentredOnTheWindowOfItsOwnerWhereverItWasLastPlaced) {
   dlg->m_pGalleryResources = &galleryResources;
   wxRect owner, own;
   wxTheApp->CallAfter([&] {
-    if (settled(dlg)) owner = frame->GetRect(), own = dlg->GetRect();
+    if (kwtest::WaitUntilOnScreen(dlg)) owner = frame->GetRect(), own = dlg->GetRect();
     dlg->EndModal(wxID_CANCEL);
   });
   dlg->ShowModal();

@@ -24,6 +24,7 @@
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ScreenGrab.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/common/OnScreen.h"
 
 namespace fs = std::filesystem;
 using platform::MessageAnswer;
@@ -209,7 +210,13 @@ TEST_F(UiShellProject, ScreenshotForReview) {
   KW_REQUIRE_DISPLAY();
   CMainFrame* frame = StartWithProject();
   ASSERT_TRUE(frame);
-  frame->Raise();
+  // Wholly on whatever screen the test is given, the page's part of the view with it.
+  ASSERT_TRUE(kwtest::WaitUntilOnScreen(frame));
+  const wxRect work = wxGetClientDisplayRect();
+  wxSize size = frame->GetSize();
+  size.DecTo(work.GetSize());
+  ASSERT_TRUE(kwtest::PlaceOnScreen(
+      frame, wxRect(work.GetPosition() + (work.GetSize() - size) / 2, size)));
   wxWindow* view = g_pDesignView;
   ASSERT_TRUE(kwtest::WaitFor([&] {
     return ScreenPixel(view, wxPoint(Doc().m_pageOriginX + 200, Doc().m_pageOriginY + 150)) ==

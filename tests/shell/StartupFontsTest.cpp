@@ -113,6 +113,18 @@ std::string WriteProjectWithText(const std::string& folder) {
 
 class StartupFontsTest : public kwtest::DemoProjectShellFixture {
  protected:
+  void SetUp() override {
+    kwtest::DemoProjectShellFixture::SetUp();
+    // The toolkit learns the size of a window manager's frame from the first window it shows and
+    // sizes that one again, which moves the page in the view by a pixel: every start compared
+    // here comes up as a later one.
+    if (kwtest::HaveWindowManager()) {
+      auto* first = new wxFrame(nullptr, wxID_ANY, "first", wxPoint(0, 0), wxSize(200, 100));
+      EXPECT_TRUE(kwtest::ShowOnScreen(first));
+      first->Destroy();
+      kwtest::WaitFor([] { return wxTopLevelWindows.IsEmpty(); });
+    }
+  }
   // One start and its end, as the designer runs them, by a shell of its own; what its text
   // measured.
   std::string StartAndMeasure() {

@@ -34,6 +34,7 @@
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/properties/pages/PageTestSupport.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -504,7 +505,10 @@ TEST_F(PropertyPages, SmallDialogsShowTheirValuesAndRules) {
 TEST_F(PropertyPages, EditBoxMenuAndInsertsFollowTheControl) {
   wxFrame frame(nullptr, wxID_ANY, "edit");
   auto* edit = new CKWS50Edit(&frame, wxID_ANY, "C:\\x");
-  frame.Show();
+  // The text box selects all of its text when the focus arrives, as a window manager hands it
+  // over: the caret is placed once it has.
+  ASSERT_TRUE(kwtest::ShowOnScreen(&frame));
+  ASSERT_TRUE(kwtest::FocusOnScreen(edit));
   edit->SetSelection(0, 0);
   scope->services.chosen = {Fixture("f.txt", "x")};
   ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_INSERT_FILEPATH));
