@@ -159,7 +159,7 @@ TEST_F(InplaceEdit, MenuOffersWhatTheFlagsAndTheTextAllow) {
         {Edit::ID_EDIT_DELETE, true},
         {Edit::ID_EDIT_SELECT_ALL, true},
         {Edit::ID_INSERT_FOLDER_PATH, true}}},
-      {"read-only text: nothing that changes it",
+      {"read-only text: nothing typed changes it, the insertions stay",
        true,
        true,
        true,
@@ -169,9 +169,9 @@ TEST_F(InplaceEdit, MenuOffersWhatTheFlagsAndTheTextAllow) {
         {Edit::ID_EDIT_COPY, true},
         {Edit::ID_EDIT_DELETE, false},
         {Edit::ID_EDIT_SELECT_ALL, true},
-        {Edit::ID_INSERT_VARIABLE, false},
-        {Edit::ID_INSERT_FILE_PATH, false},
-        {Edit::ID_INSERT_FOLDER_PATH, false},
+        {Edit::ID_INSERT_VARIABLE, true},
+        {Edit::ID_INSERT_FILE_PATH, true},
+        {Edit::ID_INSERT_FOLDER_PATH, true},
         {Edit::ID_SPELL_CHECK, true}}},
   };
   for (const Case& c : cases) {
@@ -232,6 +232,13 @@ TEST_F(InplaceEdit, CtrlKeysInsertAVariableAFileAndAFolderInPlaceOfTheSelection)
   EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Insert Variable"}));
   EXPECT_EQ(offered, (std::vector<std::string>{"gCount", "gName"}));
   EXPECT_EQ(Value(), "x = gName + 1");
+  // The insertion is undone, also where the toolkit's text box keeps no undo, and the undo in
+  // its turn.
+  ASSERT_TRUE(Items(*edit.BuildContextMenu())[Edit::ID_EDIT_UNDO]);
+  ASSERT_TRUE(edit.RunCommand(Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(Value(), "x = OLD + 1");
+  ASSERT_TRUE(edit.RunCommand(Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(Value(), "x = gName + 1");
   // A cancelled dialog leaves the text and its selection.
   Select(0, 1);
   AnswerVariableDialog(-1);
@@ -284,6 +291,17 @@ TEST_F(InplaceEdit, CtrlKeysInsertAVariableAFileAndAFolderInPlaceOfTheSelection)
   EXPECT_EQ(Value(), "");
   ASSERT_EQ(scope.prompt.messages.size(), 1u);
   EXPECT_NE(scope.prompt.messages[0].text.find("The disk is full."), std::string::npos);
+
+  // Text that takes no typing still takes an insertion by its key, and gives it back by Undo.
+  edit.InsertFolderEnabled = true;
+  text->SetValue("x");
+  text->SetEditable(false);
+  text->SelectAll();
+  CtrlKey('D');
+  EXPECT_EQ(Value(), "_SourceFolder");
+  ASSERT_TRUE(edit.RunCommand(Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(Value(), "x");
+  text->SetEditable(true);
 }
 
 TEST_F(InplaceEdit, SpellCheckCorrectsTheTextAndTellsOnlyOfACompleteUnchangedCheck) {
