@@ -98,6 +98,9 @@ void CZUBXTPPropertyGridInplaceEdit::Detach() {
     edit->Unbind(wxEVT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnMenu, this);
     edit->Unbind(wxEVT_TEXT, &CZUBXTPPropertyGridInplaceEdit::OnText, this);
   }
+  if (wxWindow* combo = m_pCombo.get())
+    combo->Unbind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
+  m_pCombo = nullptr;
   m_pEdit = nullptr;
   m_bOwnUndo = false;
 }
@@ -110,6 +113,12 @@ void CZUBXTPPropertyGridInplaceEdit::Attach(wxTextCtrl* edit) {
   edit->Bind(wxEVT_KEY_DOWN, &CZUBXTPPropertyGridInplaceEdit::OnKeyDown, this);
   edit->Bind(wxEVT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnMenu, this);
   edit->Bind(wxEVT_TEXT, &CZUBXTPPropertyGridInplaceEdit::OnText, this);
+  // A drop-down's right click in its text comes to the drop-down, not to the text: without
+  // this the toolkit's own entry menu would open there.
+  if (auto* combo = dynamic_cast<wxComboCtrl*>(edit->GetParent())) {
+    m_pCombo = combo;
+    combo->Bind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
+  }
   if (!SpellReady) {
     SpellReady = true;
     // Without a dictionary the spelling command is left out of the menu.

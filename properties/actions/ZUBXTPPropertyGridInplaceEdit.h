@@ -90,6 +90,7 @@ class CZUBXTPPropertyGridInplaceEdit {
   void ReplaceSelection(const std::string& text);
 
   wxWeakRef<wxTextCtrl> m_pEdit;
+  wxWeakRef<wxWindow> m_pCombo;  // the drop-down that holds the text, when one does
   bool m_bInCommand = false;
   bool m_bOwnUndo = false;
   wxString m_strUndoText;

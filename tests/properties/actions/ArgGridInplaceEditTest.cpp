@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -439,6 +440,39 @@ TEST_F(InplaceEdit, GridItemsGiveTheirTextBoxTheirOwnEditorAndBrowseByKind) {
   told->SetValue(wxString("\"a \\\"b\\\"\""));
   told->SetValue(wxString("\"later\""));
   EXPECT_EQ(heard, (std::vector<wxString>{"a \\\"b\\\""}));
+}
+
+// A drop-down argument (page names, true/false, choices) gives the item's own menu on a right
+// click in its text and on the menu key, not the toolkit's entry menu.
+TEST_F(InplaceEdit, UiDropDownItemsGiveTheItemsMenuOnARightClickAndTheMenuKey) {
+  auto* grid = new wxPropertyGrid(frame, wxID_ANY, wxPoint(0, 40), wxSize(400, 150));
+  auto* choice = new CZUBXTPPropertyGridItem("Page", "\"Main\"");
+  choice->SetChoiceList({"\"Main\"", "\"Second\""});
+  grid->Append(choice);
+  grid->SelectProperty(choice, true);
+  wxTextCtrl* box = choice->GetEditor().GetEdit();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return box->IsShownOnScreen(); }));
+  // The menu opens on the text box, which hears of it first.
+  int opened = 0;
+  box->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+    if (e.GetMenu() && e.GetMenu()->FindItem(PageMenuItemId(Edit::ID_EDIT_UNDO))) {
+      ++opened;
+      box->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    }
+    e.Skip();
+  });
+  wxUIActionSimulator sim;
+  const wxPoint at = box->ClientToScreen(wxPoint(10, box->GetClientSize().y / 2));
+  sim.MouseMove(at);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return wxGetMousePosition() == at; }));
+  sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return opened == 1; })) << "no menu on the right click";
+  frame->Raise();
+  box->SetFocus();
+  if (!kwtest::WaitFor([&] { return wxWindow::FindFocus() == box; })) return;  // no focus without a window manager
+  sim.Char(WXK_MENU);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return opened == 2; })) << "no menu on the menu key";
 }
 
 }  // namespace
