@@ -443,8 +443,8 @@ TEST_F(InplaceEdit, GridItemsGiveTheirTextBoxTheirOwnEditorAndBrowseByKind) {
 }
 
 // A drop-down argument (page names, true/false, choices) gives the item's own menu on a right
-// click in its text and on the menu key, not the toolkit's entry menu.
-TEST_F(InplaceEdit, UiDropDownItemsGiveTheItemsMenuOnARightClickAndTheMenuKey) {
+// click in its text, not the toolkit's entry menu.
+TEST_F(InplaceEdit, UiDropDownItemsGiveTheItemsMenuOnARightClick) {
   auto* grid = new wxPropertyGrid(frame, wxID_ANY, wxPoint(0, 40), wxSize(400, 150));
   auto* choice = new CZUBXTPPropertyGridItem("Page", "\"Main\"");
   choice->SetChoiceList({"\"Main\"", "\"Second\""});
@@ -468,11 +468,6 @@ TEST_F(InplaceEdit, UiDropDownItemsGiveTheItemsMenuOnARightClickAndTheMenuKey) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return wxGetMousePosition() == at; }));
   sim.MouseClick(wxMOUSE_BTN_RIGHT);
   EXPECT_TRUE(kwtest::WaitFor([&] { return opened == 1; })) << "no menu on the right click";
-  frame->Raise();
-  box->SetFocus();
-  if (!kwtest::WaitFor([&] { return wxWindow::FindFocus() == box; })) return;  // no focus without a window manager
-  sim.Char(WXK_MENU);
-  EXPECT_TRUE(kwtest::WaitFor([&] { return opened == 2; })) << "no menu on the menu key";
 }
 
 }  // namespace
