@@ -115,9 +115,10 @@ void CSelectReferenceDlg::OnOk(wxCommandEvent&) {
   EndModal(wxID_OK);
 }
 
-std::vector<const CActionPlugin*> UnusedActionPlugins(const CDesignDoc& doc) {
+std::vector<const CActionPlugin*> UnusedActionPlugins(const CDesignDoc& doc,
+                                                      const std::vector<std::string>* usedPaths) {
   std::vector<const CActionPlugin*> out;
-  const auto& used = doc.m_projectInfo.ActionPlugins;
+  const auto& used = usedPaths ? *usedPaths : doc.m_projectInfo.ActionPlugins;
   for (size_t i = 0; i < doc.m_actionPlugins.GetCount(); ++i) {
     const CActionPlugin& plugin = doc.m_actionPlugins.GetAt(i);
     if (std::find(used.begin(), used.end(), plugin.RelativePath) == used.end())
@@ -131,7 +132,8 @@ CSelectPluginDlg::Describer& CSelectPluginDlg::Describe() {
   return describer;
 }
 
-CSelectPluginDlg::CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc)
+CSelectPluginDlg::CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc,
+                                   const std::vector<std::string>* used)
     : wxDialog(parent, IDD, "Select Plugin") {
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_pList = new wxListBox(this, IDC_LIST, wxDefaultPosition, wxSize(300, 160), 0, nullptr,
@@ -148,7 +150,7 @@ CSelectPluginDlg::CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc)
   top->Add(buttons, 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
   CentreOnParent();
-  for (const CActionPlugin* plugin : UnusedActionPlugins(doc)) {
+  for (const CActionPlugin* plugin : UnusedActionPlugins(doc, used)) {
     const std::string name = Describe().name ? Describe().name(*plugin) : FileTitle(*plugin);
     m_pList->Append(wxString::FromUTF8(name), const_cast<CActionPlugin*>(plugin));
   }
