@@ -120,6 +120,7 @@ bool CDesignDoc::ExportProject(const std::string& archivePath, const std::string
         if (dlg) {
           job.SetProgressControls(dlg->GetProgressCtrl(), dlg->GetDetailStatic(), nullptr);
           job.m_pCancelFlag = &dlg->m_nCancel;
+          job.SetPump([dlg] { dlg->PumpIfDue(); });
           dlg->SetMainText("Compressing files...");
         }
         rc = job.Run();

@@ -56,6 +56,7 @@ void CProgressDialog::SetMainText(const wxString& text) {
   m_strMainText = text;
   m_pMain->SetLabel(m_strMainText);
   m_pDetail->SetLabel(m_strDetailText);
+  Pump(true);
 }
 
 void CProgressDialog::SetDetailText(const wxString& text) {
@@ -63,6 +64,7 @@ void CProgressDialog::SetDetailText(const wxString& text) {
   m_strDetailText = text;
   m_pMain->SetLabel(m_strMainText);
   m_pDetail->SetLabel(m_strDetailText);
+  Pump(true);
 }
 
 void CProgressDialog::SetRange(int low, int high) {
@@ -78,6 +80,7 @@ int CProgressDialog::SetPos(int pos) {
   const int previous = m_nPos;
   m_nPos = std::clamp(pos, m_nLow, m_nHigh);
   m_pProgress->SetValue(m_nPos - m_nLow);
+  Pump(false);
   return previous;
 }
 
@@ -88,16 +91,25 @@ void CProgressDialog::StepIt() {
   SetPos(next);
 }
 
-void CProgressDialog::PumpMessages() {
-  if (!m_bCreated) return;
-  // Every waiting event is delivered; none is dropped, so a click on Cancel reaches its button.
+void CProgressDialog::PumpMessages() { Pump(true); }
+
+void CProgressDialog::PumpIfDue() { Pump(false); }
+
+void CProgressDialog::Pump(bool always) {
+  if (!m_bCreated || !IsShown()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!always && now - m_lastPump < std::chrono::milliseconds(15)) return;
+  m_lastPump = now;
+  // Nothing waiting is dropped: what is not input or drawing stays queued for the main loop.
+  const long input = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT;
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-    loop->YieldFor(wxEVT_CATEGORY_ALL);
+    loop->YieldFor(input);
   } else {
     wxGUIEventLoop temporary;
     wxEventLoopActivator active(&temporary);
-    temporary.YieldFor(wxEVT_CATEGORY_ALL);
+    temporary.YieldFor(input);
   }
+  if (s_afterPump) s_afterPump(*this);
 }
 
 void CProgressDialog::OnCancel(wxCommandEvent&) { m_nCancel = 1; }

@@ -1,6 +1,8 @@
 #pragma once
 // The main frame's modeless progress window: a title, two lines of text, a progress bar and a
 // Cancel button that sets a flag which the running work polls.
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include <wx/dialog.h>
@@ -29,9 +31,17 @@ class CProgressDialog : public wxDialog {
   wxStaticText* GetDetailStatic() { return m_bCreated ? m_pDetail : nullptr; }
   int GetPos() const { return m_nPos; }
 
-  // Delivers the waiting events between steps of the work, the Cancel button's click among
-  // them; the other windows of the program take no input while the dialog is shown.
+  // Draws the window and delivers the waiting input between steps of the work, the Cancel
+  // button's click among them. Only input and drawing are handled: timers, idle processing and
+  // posted work wait for the main loop, so nothing re-enters the document meanwhile; the other
+  // windows of the program take no input while the dialog is shown. The setters above call it
+  // too, so a caller without a pump of its own shows a drawn window whose Cancel works.
   void PumpMessages();
+  // The same, at most every few milliseconds: for work that reports at every block it reads.
+  void PumpIfDue();
+
+  // Tests look at the window after each pump, while the work still runs.
+  static inline std::function<void(CProgressDialog&)> s_afterPump;
 
   bool Show(bool show = true) override;
 
@@ -40,6 +50,7 @@ class CProgressDialog : public wxDialog {
   int m_nCancel = 0;  // set by Cancel (and OK); the frame clears it when it shows the dialog
 
  private:
+  void Pump(bool always);
   void OnCancel(wxCommandEvent&);
   void OnClose(wxCloseEvent&);
 
@@ -51,4 +62,5 @@ class CProgressDialog : public wxDialog {
   wxGauge* m_pProgress = nullptr;
   int m_nLow = 0, m_nHigh = 100, m_nPos = 0, m_nStep = 10;
   std::unique_ptr<wxWindowDisabler> m_pDisabler;
+  std::chrono::steady_clock::time_point m_lastPump{};
 };

@@ -68,6 +68,7 @@ void CZipCompressJob::AddDelimitedItems(const std::string& text, const std::stri
 
 int CZipCompressJob::OnOverallProgress(const std::string&, int percent, CZipCompressJob* job) {
   if (!job) return 0;
+  if (job->m_pump) job->m_pump();
   if (job->m_pCancelFlag && *job->m_pCancelFlag) return 1;
   if (job->m_pOverallBar) SetJobGaugePos(job->m_pOverallBar, percent);
   return 0;
@@ -75,6 +76,7 @@ int CZipCompressJob::OnOverallProgress(const std::string&, int percent, CZipComp
 
 int CZipCompressJob::OnItemProgress(const std::string& item, int percent, CZipCompressJob* job) {
   if (!job) return 0;
+  if (job->m_pump) job->m_pump();
   if (job->m_pCancelFlag && *job->m_pCancelFlag) return 1;
   if (job->m_pItemBar) SetJobGaugePos(job->m_pItemBar, percent);
   if (job->m_pItemText) SetJobWindowText(job->m_pItemText, item);
@@ -111,7 +113,7 @@ int CZipCompressJob::CollectMembers(std::vector<Member>& out) const {
       continue;
     }
     CFileEntryArray scan;
-    scan.m_bNoPump = 1;  // the callers pump before the run; the kit pumps nothing
+    scan.m_bNoPump = 1;  // the scan's pump would run every event: the caller's pump runs later
     scan.AddDirectory(folder.empty() ? "/" : folder, mask, m_bRecurse != 0, 0,
                       m_nKeepFolders && m_bRecurse, nullptr, nullptr);
     const std::string base = RemoveTrailingSeparators(folder.empty() ? "/" : folder);

@@ -1,6 +1,7 @@
 #pragma once
 // Puts files and memory blocks into zip archives. Successive runs on one archive path add
 // further members; a run that fails or is cancelled leaves the archive as it was before.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class CZipCompressJob {
   void SetCompressionLevel(int level);
   int GetCompressionLevel() const { return m_nLevel; }
   void SetProgressControls(wxGauge* overall, wxWindow* itemText, wxGauge* itemBar);
+  // Called at each progress report before the cancel flag is read: the caller's window is
+  // drawn, and its Cancel delivered, while the archive is written on the calling thread.
+  void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
   // Wildcard items also take matching files in sub-folders.
   void SetRecurse(int recurse) { m_bRecurse = recurse; }
   // Blank-separated patterns of files left out: a pattern with a separator matches the path
@@ -67,6 +71,7 @@ class CZipCompressJob {
   unsigned m_wSubOptions = 0;
   std::vector<std::string> m_exclusions;
   std::string m_strFailureText;
+  std::function<void()> m_pump;
   wxWeakRef<wxGauge> m_pOverallBar;
   wxWeakRef<wxWindow> m_pItemText;
   wxWeakRef<wxGauge> m_pItemBar;

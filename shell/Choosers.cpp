@@ -1,6 +1,7 @@
 #include "shell/Choosers.h"
 
 #include <wx/button.h>
+#include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
@@ -10,6 +11,7 @@
 #include "foundation/Paths.h"
 #include "objects/DesignObjectType.h"
 #include "platform/framework/Prompt.h"
+#include "shell/CommandArt.h"
 
 namespace {
 
@@ -30,16 +32,18 @@ std::string FileTitle(const CActionPlugin& plugin) {
   return name;
 }
 
+// The object chooser's pictures in the order button, label, paragraph, image, video, Flash, web,
+// hotspot, input, list box, combo box, progress, tree, plug-in.
+constexpr int32_t kReferenceKinds[] = {DOT_BUTTON,   DOT_LABEL,    DOT_PARAGRAPH, DOT_IMAGE,
+                                       DOT_VIDEO,    DOT_FLASH,    DOT_WEB,       DOT_HOTSPOT,
+                                       DOT_INPUT,    DOT_LISTBOX,  DOT_COMBOBOX,  DOT_PROGRESS,
+                                       DOT_TREE,     DOT_PLUGIN};
+
 }  // namespace
 
 int ReferenceImageOfKind(int32_t kind) {
-  // Pictures in the order button, label, paragraph, image, video, Flash, web, hotspot, input,
-  // list box, combo box, progress, tree, plug-in.
-  static const int32_t kOrder[] = {DOT_BUTTON,  DOT_LABEL,   DOT_PARAGRAPH, DOT_IMAGE, DOT_VIDEO,
-                                   DOT_FLASH,   DOT_WEB,     DOT_HOTSPOT,   DOT_INPUT, DOT_LISTBOX,
-                                   DOT_COMBOBOX, DOT_PROGRESS, DOT_TREE,    DOT_PLUGIN};
-  for (int i = 0; i < int(std::size(kOrder)); ++i)
-    if (kOrder[i] == kind) return i;
+  for (int i = 0; i < int(std::size(kReferenceKinds)); ++i)
+    if (kReferenceKinds[i] == kind) return i;
   return -1;
 }
 
@@ -70,9 +74,20 @@ CSelectReferenceDlg::CSelectReferenceDlg(wxWindow* parent, const CDesignDoc& doc
   SetSizer(top);
   const char* column = mode == 0 ? "Pages" : mode == 1 ? "Objects" : "Menu Items";
   m_pList->InsertColumn(0, column);
+  // The pictures of the project tree: its page picture, and the object kinds in the order of
+  // ReferenceImageOfKind.
+  if (mode == 0 || mode == 1) {
+    auto* images = new wxImageList(16, 16, true);
+    if (mode == 0) {
+      images->Add(MakeGlyphIcon(16, glyphart::kPage.rgb, glyphart::kPage.text));
+    } else {
+      for (int32_t kind : kReferenceKinds) images->Add(ObjectKindBitmap(kind, 16));
+    }
+    m_pList->AssignImageList(images, wxIMAGE_LIST_SMALL);
+  }
   long row = 0;
   for (const SReferenceRow& r : BuildReferenceRows(doc, mode))
-    m_pList->InsertItem(row++, wxString::FromUTF8(r.text));
+    m_pList->InsertItem(row++, wxString::FromUTF8(r.text), mode == 2 ? -1 : r.image);
   Layout();
   FitColumn();
   CentreOnParent();
@@ -100,9 +115,10 @@ void CSelectReferenceDlg::OnOk(wxCommandEvent&) {
   EndModal(wxID_OK);
 }
 
-std::vector<const CActionPlugin*> UnusedActionPlugins(const CDesignDoc& doc) {
+std::vector<const CActionPlugin*> UnusedActionPlugins(const CDesignDoc& doc,
+                                                      const std::vector<std::string>* usedPaths) {
   std::vector<const CActionPlugin*> out;
-  const auto& used = doc.m_projectInfo.ActionPlugins;
+  const auto& used = usedPaths ? *usedPaths : doc.m_projectInfo.ActionPlugins;
   for (size_t i = 0; i < doc.m_actionPlugins.GetCount(); ++i) {
     const CActionPlugin& plugin = doc.m_actionPlugins.GetAt(i);
     if (std::find(used.begin(), used.end(), plugin.RelativePath) == used.end())
@@ -116,7 +132,8 @@ CSelectPluginDlg::Describer& CSelectPluginDlg::Describe() {
   return describer;
 }
 
-CSelectPluginDlg::CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc)
+CSelectPluginDlg::CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc,
+                                   const std::vector<std::string>* used)
     : wxDialog(parent, IDD, "Select Plugin") {
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_pList = new wxListBox(this, IDC_LIST, wxDefaultPosition, wxSize(300, 160), 0, nullptr,
@@ -133,7 +150,7 @@ CSelectPluginDlg::CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc)
   top->Add(buttons, 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
   CentreOnParent();
-  for (const CActionPlugin* plugin : UnusedActionPlugins(doc)) {
+  for (const CActionPlugin* plugin : UnusedActionPlugins(doc, used)) {
     const std::string name = Describe().name ? Describe().name(*plugin) : FileTitle(*plugin);
     m_pList->Append(wxString::FromUTF8(name), const_cast<CActionPlugin*>(plugin));
   }

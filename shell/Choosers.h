@@ -40,9 +40,10 @@ class CSelectReferenceDlg : public wxDialog {
   wxListCtrl* m_pList = nullptr;
 };
 
-// The installed action plug-ins whose relative path the project does not list yet, in the
-// list's order.
-std::vector<const CActionPlugin*> UnusedActionPlugins(const CDesignDoc& doc);
+// The installed action plug-ins whose relative path the project does not list yet (or, given
+// a list of used paths, that list does not hold), in the list's order.
+std::vector<const CActionPlugin*> UnusedActionPlugins(
+    const CDesignDoc& doc, const std::vector<std::string>* used = nullptr);
 
 class CSelectPluginDlg : public wxDialog {
  public:
@@ -56,7 +57,8 @@ class CSelectPluginDlg : public wxDialog {
   };
   static Describer& Describe();
 
-  CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc);
+  CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc,
+                   const std::vector<std::string>* used = nullptr);
   const CActionPlugin* m_pChosen = nullptr;
   wxListBox* GetList() const { return m_pList; }
 

@@ -1,5 +1,6 @@
 #include "shell/PropertiesPaneHost.h"
 
+#include <filesystem>
 #include <memory>
 
 #include <wx/propgrid/propgrid.h>
@@ -8,7 +9,12 @@
 #include "document/DesignPageAdapter.h"
 #include "objects/DesignObjectHelper.h"
 #include "foundation/XmlDocument.h"
+#include "objects/KivraPluginObject.h"
 #include "objects/KivraTreeObject.h"
+#include "objects/PluginAboutDlg.h"
+#include "objects/PluginHost.h"
+#include "objects/TransitionPlugins.h"
+#include "platform/framework/Prompt.h"
 #include "properties/PropertyModel.h"
 #include "properties/pane/PropertiesPane.h"
 #include "properties/pages/ListItemsGrid.h"
@@ -22,6 +28,82 @@
 #ifdef KW_HAVE_GTK3
 #include <gtk/gtk.h>
 #endif
+
+namespace {
+
+int PageIndexOf(const CDesignDoc& doc, const SPropertyOwner& owner) {
+  return owner.PageIndex < 0 ? doc.GetCurrentPageIndex() : owner.PageIndex;
+}
+
+// The plug-in's own settings dialog, which changes the object itself: one undo step when it
+// reports a change, none when it was cancelled.
+void EditPluginSettings(CDesignDoc& doc, const SPropertyOwner& owner) {
+  auto* plugin = dynamic_cast<CKivraPluginObject*>(ResolveOwnerObject(doc, owner));
+  if (!plugin || !plugin->Instance || !doc.m_objectPluginDlls.GetPluginDllForFile(plugin->DLLFile))
+    return;
+  doc.CreateCheckpoint(CP_PAGE, "Plugin Properties", false, CheckpointData(PageIndexOf(doc, owner)),
+                       false);
+  if (!plugin->Instance->ShowPropertiesDialog()) {
+    doc.DiscardNewestUndoStep();
+    return;
+  }
+  doc.ClearRedoList();
+  doc.SetModifiedFlag();
+  doc.Frame().InvalidatePageRect(plugin->Left - 10, plugin->Top - 10, plugin->Right + 10,
+                                 plugin->Bottom + 10);
+}
+
+void ShowPluginAbout(CDesignDoc& doc, const SPropertyOwner& owner, wxWindow* parent) {
+  auto* plugin = dynamic_cast<CKivraPluginObject*>(ResolveOwnerObject(doc, owner));
+  if (!plugin) return;
+  CObjectPluginDll* dll = doc.m_objectPluginDlls.GetPluginDllForFile(plugin->DLLFile);
+  if (!dll) {
+    platform::ShowMessageBox("Plugin could not be loaded.", platform::MessageButtons::Ok,
+                             platform::MessageIcon::Warning, {}, parent);
+    return;
+  }
+  CPluginAboutDlg dlg(parent);
+  const std::string& path = dll->GetPath();
+  if (path.size() > 4) {
+    const std::string iconFile = path.substr(0, path.size() - 4) + ".ico";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(iconFile, ec))
+      dlg.m_hIcon.LoadFile(wxString::FromUTF8(iconFile), wxBITMAP_TYPE_ICO, 32, 32);
+  }
+  dlg.m_strInformation = dll->GetAuthorInfo();
+  dlg.m_strSummary =
+      CPluginAboutDlg::FormatSummary(dll->GetPluginName(), plugin->DLLFile, dll->GetPluginVersion());
+  dlg.m_nKind = CPluginAboutDlg::kObjectPlugin;
+  dlg.m_pPlugin = dll;
+  dlg.ShowModal();
+}
+
+// The page's transition plug-in edits the settings in its own dialog; a change is one undo
+// step and marks the project modified, as the page's sheet does on OK.
+void EditTransitionSettings(CDesignDoc& doc, const SPropertyOwner& owner, wxWindow* parent) {
+  CKivraMenuPage* page = ResolveOwnerPage(doc, owner);
+  if (!page) return;
+  const std::string settings =
+      TransitionSettingsRunner()(doc, page->TransitionEffect, page->TransProps, parent);
+  // An empty answer is a plug-in that is missing or could not be asked: the settings stay.
+  if (settings.empty() || settings == page->TransProps) return;
+  doc.CreateCheckpoint(CP_PAGE, "Transition Settings", false,
+                       CheckpointData(PageIndexOf(doc, owner)), false);
+  page->TransProps = settings;
+  doc.ClearRedoList();
+  doc.SetModifiedFlag();
+}
+
+}  // namespace
+
+TransitionSettingsAsk& TransitionSettingsRunner() {
+  static TransitionSettingsAsk runner = [](const CDesignDoc& doc, const std::string& effect,
+                                           const std::string& current, wxWindow* parent) {
+    const CTransitionPlugin* plugin = doc.m_transitionPlugins.FindByName(effect);
+    return plugin ? GetTransitionSettings(plugin->Path, current, parent) : std::string();
+  };
+  return runner;
+}
 
 void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
   CPaneSlot* slot = frame.GetPaneSlot(pane::kProperties);
@@ -97,6 +179,16 @@ void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
       helper.EditObjectClickEvent(object);
     else if (CQXEvent* e = object->FindEvent(event))
       helper.EditObjectEvent(object, e);
+  };
+  // The plug-in rows and the page's transition row open what the owner's sheet opens there.
+  pane->Hooks().editPlugin = [&doc](wxWindow* parent, const SPropertyOwner& owner,
+                                    const std::string& type) {
+    if (type == "plugin_settings")
+      EditPluginSettings(doc, owner);
+    else if (type == "plugin_about")
+      ShowPluginAbout(doc, owner, parent);
+    else if (type == "transition_settings")
+      EditTransitionSettings(doc, owner, parent);
   };
   slot->SetContent(pane);
   ApplyGridPaintStyle(*pane->Grid(), frame.GetTheme().gridTheme);

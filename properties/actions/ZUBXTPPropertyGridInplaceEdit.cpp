@@ -96,8 +96,13 @@ void CZUBXTPPropertyGridInplaceEdit::Detach() {
     edit->Unbind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
     edit->Unbind(wxEVT_KEY_DOWN, &CZUBXTPPropertyGridInplaceEdit::OnKeyDown, this);
     edit->Unbind(wxEVT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnMenu, this);
+    edit->Unbind(wxEVT_TEXT, &CZUBXTPPropertyGridInplaceEdit::OnText, this);
   }
+  if (wxWindow* combo = m_pCombo.get())
+    combo->Unbind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
+  m_pCombo = nullptr;
   m_pEdit = nullptr;
+  m_bOwnUndo = false;
 }
 
 void CZUBXTPPropertyGridInplaceEdit::Attach(wxTextCtrl* edit) {
@@ -107,6 +112,13 @@ void CZUBXTPPropertyGridInplaceEdit::Attach(wxTextCtrl* edit) {
   edit->Bind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
   edit->Bind(wxEVT_KEY_DOWN, &CZUBXTPPropertyGridInplaceEdit::OnKeyDown, this);
   edit->Bind(wxEVT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnMenu, this);
+  edit->Bind(wxEVT_TEXT, &CZUBXTPPropertyGridInplaceEdit::OnText, this);
+  // A drop-down's right click in its text comes to the drop-down, not to the text: without
+  // this the toolkit's own entry menu would open there.
+  if (auto* combo = dynamic_cast<wxComboCtrl*>(edit->GetParent())) {
+    m_pCombo = combo;
+    combo->Bind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
+  }
   if (!SpellReady) {
     SpellReady = true;
     // Without a dictionary the spelling command is left out of the menu.
@@ -130,11 +142,7 @@ std::unique_ptr<wxMenu> CZUBXTPPropertyGridInplaceEdit::BuildContextMenu() const
   auto menu = std::make_unique<wxMenu>();
   wxTextCtrl* edit = m_pEdit.get();
   if (!edit) return menu;
-  long from = 0, to = 0;
-  edit->GetSelection(&from, &to);
-  const bool readOnly = !edit->IsEditable();
-  const SEditMenuState s = EditMenuStateFor(readOnly, edit->CanUndo(), from, to,
-                                            edit->GetLastPosition(), edit->CanPaste());
+  const SEditMenuState s = MenuState();
   auto add = [](wxMenu& m, int id, const char* caption, bool enabled) {
     m.Append(PageMenuItemId(id), caption)->Enable(enabled);
   };
@@ -146,14 +154,13 @@ std::unique_ptr<wxMenu> CZUBXTPPropertyGridInplaceEdit::BuildContextMenu() const
   add(*menu, ID_EDIT_DELETE, "&Delete", s.del);
   menu->AppendSeparator();
   add(*menu, ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", s.selectAll);
-  // Text that cannot be typed cannot take an insertion either: its button is the way.
+  // Text that takes no typing still takes an insertion: it is chosen, not typed.
   if (InsertVariableEnabled || InsertFileEnabled || InsertFolderEnabled) {
     menu->AppendSeparator();
     auto* insert = new wxMenu;
-    if (InsertVariableEnabled) add(*insert, ID_INSERT_VARIABLE, "&Variable...\tCtrl+B", !readOnly);
-    if (InsertFileEnabled) add(*insert, ID_INSERT_FILE_PATH, "&File Path...\tCtrl+I", !readOnly);
-    if (InsertFolderEnabled)
-      add(*insert, ID_INSERT_FOLDER_PATH, "F&older Path...\tCtrl+D", !readOnly);
+    if (InsertVariableEnabled) add(*insert, ID_INSERT_VARIABLE, "&Variable...\tCtrl+B", true);
+    if (InsertFileEnabled) add(*insert, ID_INSERT_FILE_PATH, "&File Path...\tCtrl+I", true);
+    if (InsertFolderEnabled) add(*insert, ID_INSERT_FOLDER_PATH, "F&older Path...\tCtrl+D", true);
     if (InsertFileRefEnabled) add(*insert, ID_INSERT_FILE_REFERENCE, "File &Reference", false);
     menu->AppendSubMenu(insert, "&Insert");
   }
@@ -164,21 +171,40 @@ std::unique_ptr<wxMenu> CZUBXTPPropertyGridInplaceEdit::BuildContextMenu() const
   return menu;
 }
 
+SEditMenuState CZUBXTPPropertyGridInplaceEdit::MenuState() const {
+  wxTextCtrl* edit = m_pEdit.get();
+  if (!edit) return {};
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  SEditMenuState s = EditMenuStateFor(!edit->IsEditable(), edit->CanUndo(), from, to,
+                                      edit->GetLastPosition(), edit->CanPaste());
+  // An insertion into text that takes no typing is taken back too.
+  s.undo = s.undo || m_bOwnUndo;
+  return s;
+}
+
 bool CZUBXTPPropertyGridInplaceEdit::RunCommand(int id) {
+  const bool outer = !m_bInCommand;
+  m_bInCommand = true;
+  const bool done = DoCommand(id);
+  if (outer) m_bInCommand = false;
+  return done;
+}
+
+bool CZUBXTPPropertyGridInplaceEdit::DoCommand(int id) {
   wxTextCtrl* edit = m_pEdit.get();
   if (!edit) return false;
   long from = 0, to = 0;
   edit->GetSelection(&from, &to);
-  const bool readOnly = !edit->IsEditable();
-  const SEditMenuState s = EditMenuStateFor(readOnly, edit->CanUndo(), from, to,
-                                            edit->GetLastPosition(), edit->CanPaste());
+  const SEditMenuState s = MenuState();
   switch (id) {
     case ID_EDIT_UNDO:
       if (!s.undo) return false;
-      edit->Undo();
+      Undo();
       return true;
     case ID_EDIT_CUT:
       if (!s.cut) return false;
+      KeepForUndo();
       edit->Cut();
       return true;
     case ID_EDIT_COPY:
@@ -187,10 +213,12 @@ bool CZUBXTPPropertyGridInplaceEdit::RunCommand(int id) {
       return true;
     case ID_EDIT_PASTE:
       if (!s.paste) return false;
+      KeepForUndo();
       edit->Paste();
       return true;
     case ID_EDIT_DELETE:
       if (!s.del) return false;
+      KeepForUndo();
       edit->Remove(from, to);
       return true;
     case ID_EDIT_SELECT_ALL:
@@ -199,16 +227,50 @@ bool CZUBXTPPropertyGridInplaceEdit::RunCommand(int id) {
       if (edit->IsMultiLine()) edit->ShowPosition(edit->GetLastPosition());
       return true;
     case ID_INSERT_VARIABLE:
-      return InsertVariableEnabled && !readOnly && InsertVariable();
+      return InsertVariableEnabled && InsertVariable();
     case ID_INSERT_FILE_PATH:
-      return InsertFileEnabled && !readOnly && InsertFilePath();
+      return InsertFileEnabled && InsertFilePath();
     case ID_INSERT_FOLDER_PATH:
-      return InsertFolderEnabled && !readOnly && InsertFolderPath();
+      return InsertFolderEnabled && InsertFolderPath();
     case ID_SPELL_CHECK:
       return SpellCheckEnabled && SpellCheck();
     default:
       return false;
   }
+}
+
+void CZUBXTPPropertyGridInplaceEdit::KeepForUndo() {
+  wxTextCtrl* edit = m_pEdit.get();
+  // GTK 3's entry keeps no undo of its own: the text before a change made here is kept.
+  if (!edit || edit->CanUndo()) return;
+  m_strUndoText = edit->GetValue();
+  edit->GetSelection(&m_nUndoFrom, &m_nUndoTo);
+  m_bOwnUndo = true;
+}
+
+void CZUBXTPPropertyGridInplaceEdit::Undo() {
+  wxTextCtrl* edit = m_pEdit.get();
+  if (!edit) return;
+  if (edit->CanUndo()) {
+    edit->Undo();
+    return;
+  }
+  if (!m_bOwnUndo) return;
+  // One level, as the edit's own undo: the undone change can be undone in its turn.
+  const wxString text = edit->GetValue();
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  edit->ChangeValue(m_strUndoText);
+  edit->SetSelection(m_nUndoFrom, m_nUndoTo);
+  m_strUndoText = text;
+  m_nUndoFrom = from, m_nUndoTo = to;
+  edit->SendTextUpdatedEvent();
+}
+
+void CZUBXTPPropertyGridInplaceEdit::OnText(wxCommandEvent& event) {
+  // Typed text is no change of a command: the kept text would undo more than the typing.
+  if (!m_bInCommand) m_bOwnUndo = false;
+  event.Skip();
 }
 
 void CZUBXTPPropertyGridInplaceEdit::OnContextMenu(wxContextMenuEvent& event) {
@@ -257,7 +319,8 @@ void CZUBXTPPropertyGridInplaceEdit::Restore(long from, long to) {
 }
 
 void CZUBXTPPropertyGridInplaceEdit::ReplaceSelection(const std::string& text) {
-  // WriteText replaces the selection as one edit of the control.
+  // WriteText replaces the selection as one edit, which Undo takes back.
+  KeepForUndo();
   if (wxTextCtrl* edit = m_pEdit.get()) edit->WriteText(wxString::FromUTF8(text));
 }
 

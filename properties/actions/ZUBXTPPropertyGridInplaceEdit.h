@@ -11,6 +11,7 @@
 #include <wx/event.h>
 #include <wx/weakref.h>
 
+#include "properties/pages/KWS50Edit.h"
 #include "properties/pane/PaneGridItems.h"
 
 class wxMenu;
@@ -75,6 +76,11 @@ class CZUBXTPPropertyGridInplaceEdit {
   void OnContextMenu(wxContextMenuEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnMenu(wxCommandEvent& event);
+  void OnText(wxCommandEvent& event);
+  SEditMenuState MenuState() const;
+  bool DoCommand(int id);
+  void KeepForUndo();
+  void Undo();
   bool InsertVariable();
   bool InsertFilePath();
   bool InsertFolderPath();
@@ -84,6 +90,11 @@ class CZUBXTPPropertyGridInplaceEdit {
   void ReplaceSelection(const std::string& text);
 
   wxWeakRef<wxTextCtrl> m_pEdit;
+  wxWeakRef<wxWindow> m_pCombo;  // the drop-down that holds the text, when one does
+  bool m_bInCommand = false;
+  bool m_bOwnUndo = false;
+  wxString m_strUndoText;
+  long m_nUndoFrom = 0, m_nUndoTo = 0;
 };
 
 class CZUBXTPPropertyGridItem : public CPGButtonTextProperty {

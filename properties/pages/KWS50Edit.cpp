@@ -18,7 +18,8 @@ SEditMenuState EditMenuStateFor(bool readOnly, bool canUndo, long selStart, long
   s.del = selection && !readOnly;
   // Nothing left to select: an empty text, or the whole text selected already.
   s.selectAll = length > 0 && !(std::min(selStart, selEnd) == 0 && std::max(selStart, selEnd) == length);
-  s.clearText = !readOnly;
+  // A field that takes no typing is still emptied by its menu.
+  s.clearText = true;
   return s;
 }
 
@@ -42,13 +43,49 @@ bool CKWS50Edit::Create(wxWindow* parent, wxWindowID id, const wxString& value, 
   Bind(wxEVT_RIGHT_DOWN, &CKWS50Edit::OnRightDown, this);
   Bind(wxEVT_KEY_DOWN, &CKWS50Edit::OnKeyDown, this);
   Bind(wxEVT_MENU, &CKWS50Edit::OnMenu, this);
+  Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+    // Typed text is no change of a command: the kept text would undo more than the typing.
+    if (!m_bInCommand) m_bOwnUndo = false;
+    event.Skip();
+  });
   return true;
 }
 
 SEditMenuState CKWS50Edit::GetMenuState() const {
   long from = 0, to = 0;
   GetSelection(&from, &to);
-  return EditMenuStateFor(!IsEditable(), CanUndo(), from, to, GetLastPosition(), CanPaste());
+  SEditMenuState s =
+      EditMenuStateFor(!IsEditable(), CanUndo(), from, to, GetLastPosition(), CanPaste());
+  // What the menu changed in a field that takes no typing can be taken back too.
+  s.undo = CanUndoEdit();
+  return s;
+}
+
+bool CKWS50Edit::CanUndoEdit() const { return CanUndo() || m_bOwnUndo; }
+
+void CKWS50Edit::UndoEdit() {
+  if (CanUndo()) {
+    Undo();
+    return;
+  }
+  if (!m_bOwnUndo) return;
+  // One level, as the edit's own undo: the undone change can be undone in its turn.
+  const wxString text = GetValue();
+  long from = 0, to = 0;
+  GetSelection(&from, &to);
+  ChangeValue(m_strUndoText);
+  SetSelection(m_nUndoFrom, m_nUndoTo);
+  m_strUndoText = text;
+  m_nUndoFrom = from, m_nUndoTo = to;
+  SendTextUpdatedEvent();
+}
+
+void CKWS50Edit::KeepForUndo() {
+  // GTK 3's entry keeps no undo of its own: the text before a change made here is kept.
+  if (CanUndo()) return;
+  m_strUndoText = GetValue();
+  GetSelection(&m_nUndoFrom, &m_nUndoTo);
+  m_bOwnUndo = true;
 }
 
 wxMenu* CKWS50Edit::BuildContextMenu() const {
@@ -74,14 +111,23 @@ wxMenu* CKWS50Edit::BuildContextMenu() const {
 }
 
 bool CKWS50Edit::RunCommand(int id) {
+  const bool outer = !m_bInCommand;
+  m_bInCommand = true;
+  const bool done = DoCommand(id);
+  if (outer) m_bInCommand = false;
+  return done;
+}
+
+bool CKWS50Edit::DoCommand(int id) {
   const SEditMenuState s = GetMenuState();
   switch (id) {
     case ID_EDIT_UNDO:
       if (!s.undo) return false;
-      Undo();
+      UndoEdit();
       return true;
     case ID_EDIT_CUT:
       if (!s.cut) return false;
+      KeepForUndo();
       Cut();
       return true;
     case ID_EDIT_COPY:
@@ -90,12 +136,14 @@ bool CKWS50Edit::RunCommand(int id) {
       return true;
     case ID_EDIT_PASTE:
       if (!s.paste) return false;
+      KeepForUndo();
       Paste();
       return true;
     case ID_EDIT_DELETE: {
       if (!s.del) return false;
       long from = 0, to = 0;
       GetSelection(&from, &to);
+      KeepForUndo();
       Remove(from, to);
       return true;
     }
@@ -103,7 +151,7 @@ bool CKWS50Edit::RunCommand(int id) {
       SelectAllVisible();
       return true;
     case ID_EDIT_CLEAR:
-      if (!IsEditable()) return false;
+      KeepForUndo();
       Clear();
       return true;
     case ID_INSERT_OBJECTNAME:
@@ -162,6 +210,7 @@ void CKWS50Edit::SelectAllVisible() {
 }
 
 void CKWS50Edit::ReplaceSelection(const std::string& text) {
-  // WriteText replaces the selection as one edit of the control, so Undo takes it back.
+  // WriteText replaces the selection as one edit, which Undo takes back.
+  KeepForUndo();
   WriteText(wxString::FromUTF8(text));
 }

@@ -38,6 +38,8 @@ class CKWS50Edit : public wxTextCtrl {
   wxMenu* BuildContextMenu() const;
   // Runs a command of the table; false for another id or a refused one.
   bool RunCommand(int id);
+  // The control's undo, or where it keeps none (GTK 3) the last change made by a command.
+  bool CanUndoEdit() const;
 
  private:
   void OnContextMenu(wxContextMenuEvent& event);
@@ -46,4 +48,12 @@ class CKWS50Edit : public wxTextCtrl {
   void OnMenu(wxCommandEvent& event);
   void SelectAllVisible();
   void ReplaceSelection(const std::string& text);
+  bool DoCommand(int id);
+  void UndoEdit();
+  void KeepForUndo();
+
+  bool m_bInCommand = false;
+  bool m_bOwnUndo = false;
+  wxString m_strUndoText;
+  long m_nUndoFrom = 0, m_nUndoTo = 0;
 };

@@ -89,6 +89,8 @@ CActionPluginsDlg::CActionPluginsDlg(wxWindow* parent, std::vector<SActionPlugin
   auto* about = new wxBitmapButton(
       this, IDC_ABOUT, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_BUTTON, wxSize(16, 16)));
   about->SetToolTip("About plugin");
+  auto* add = new wxButton(this, IDC_ADD, "&Add...");
+  add->SetToolTip("Add a plugin the project does not use yet");
   auto* more = new wxBitmapButton(
       this, IDC_FIND_MORE, wxArtProvider::GetBitmap(wxART_GO_HOME, wxART_BUTTON, wxSize(16, 16)));
   more->SetToolTip("Find more plugins on the Web");
@@ -97,7 +99,10 @@ CActionPluginsDlg::CActionPluginsDlg(wxWindow* parent, std::vector<SActionPlugin
 
   auto* listRow = new wxBoxSizer(wxHORIZONTAL);
   listRow->Add(m_list, 1, wxEXPAND);
-  listRow->Add(about, 0, wxLEFT | wxALIGN_TOP, 6);
+  auto* side = new wxBoxSizer(wxVERTICAL);
+  side->Add(add, 0, wxEXPAND | wxBOTTOM, 6);
+  side->Add(about, 0, wxALIGN_LEFT);
+  listRow->Add(side, 0, wxLEFT | wxALIGN_TOP, 6);
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   bottom->Add(more, 0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
@@ -118,6 +123,8 @@ CActionPluginsDlg::CActionPluginsDlg(wxWindow* parent, std::vector<SActionPlugin
   });
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAbout(); }, IDC_ABOUT);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { AddPlugin(); }, IDC_ADD);
   Bind(
       wxEVT_BUTTON,
       [this](wxCommandEvent&) { CPluginAboutDlg::OpenFindMorePlugins(this); },
@@ -150,6 +157,29 @@ void CActionPluginsDlg::ShowAbout() {
   const int sel = m_list->GetSelection();
   if (sel == wxNOT_FOUND || static_cast<size_t>(sel) >= m_model.GetCount()) return;
   AboutRunner()(this, m_model.GetAt(static_cast<size_t>(sel)));
+}
+
+std::function<std::string(wxWindow*, const std::vector<std::string>&)>&
+CActionPluginsDlg::PluginChooser() {
+  static std::function<std::string(wxWindow*, const std::vector<std::string>&)> chooser;
+  return chooser;
+}
+
+void CActionPluginsDlg::AddPlugin() {
+  if (!PluginChooser()) return;
+  std::vector<std::string> used;
+  for (size_t i = 0; i < m_model.GetCount(); ++i)
+    if (m_list->IsChecked(static_cast<unsigned>(i))) used.push_back(m_model.GetAt(i).relativePath);
+  const std::string chosen = PluginChooser()(this, used);
+  for (size_t i = 0; i < m_model.GetCount() && !chosen.empty(); ++i) {
+    if (m_model.GetAt(i).relativePath != chosen) continue;
+    m_list->Check(static_cast<unsigned>(i), true);
+    m_model.SetTicked(i, true);
+    m_list->SetSelection(static_cast<int>(i));
+    ShowAuthorText();
+    break;
+  }
+  m_list->SetFocus();
 }
 
 bool CActionPluginsDlg::TransferDataFromWindow() {

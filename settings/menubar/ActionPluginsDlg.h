@@ -51,6 +51,7 @@ class CActionPluginsDlg : public wxDialog {
     IDC_LIST = 1612,
     IDC_AUTHOR = 1614,
     IDC_ABOUT = 1616,
+    IDC_ADD = 1617,
     IDC_FIND_MORE = 1052,
     IDC_HELP = 1051,
   };
@@ -66,12 +67,18 @@ class CActionPluginsDlg : public wxDialog {
   wxTextCtrl* GetAuthorEdit() const { return m_author; }
   void ShowAuthorText();
   void ShowAbout();
+  // Offers the installed plug-ins not ticked yet; the chosen one is ticked and selected.
+  void AddPlugin();
 
   bool TransferDataFromWindow() override;
 
   std::function<void(const std::string& topic)> m_showHelp;
   // Shows the plug-in's about box; tests replace it.
   static std::function<void(wxWindow* parent, const SActionPluginEntry& entry)>& AboutRunner();
+  // Lets the author pick one installed plug-in whose path is not among the used ones; the
+  // chosen plug-in's path, "" when none was chosen. The shell installs its chooser.
+  static std::function<std::string(wxWindow* parent, const std::vector<std::string>& used)>&
+  PluginChooser();
 
  private:
   CActionPluginsModel m_model;

@@ -2,12 +2,20 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "foundation/ProgressDialog.h"
 #include "foundation/SafeReplace.h"
+#include "foundation/ShellServices.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlValues.h"
 #include "platform/zip/Zip.h"
 #include "tests/common/ChildProcess.h"
+#include "tests/common/GuiTest.h"
 #include "tests/document/DesignDocTestSupport.h"
+#include "tests/shell/ScreenGrab.h"
 
 namespace fs = std::filesystem;
 
@@ -211,6 +219,108 @@ TEST_F(ProjectExportTest, FailedExportReportsFailureAndLeavesNoArchive) {
   EXPECT_EQ(prompt.messages[0].caption, "Warning - Error Creating Zip Archive");
   EXPECT_TRUE(prompt.messages[0].text.starts_with(
       "Kivra encountered an error while creating the zip file.\r\n"));
+}
+
+// The main frame's part in a progress dialog: a real dialog over a window of its own.
+class DialogShell : public IShellServices {
+ public:
+  explicit DialogShell(wxWindow* owner) : m_owner(owner) { SetShellServices(this); }
+  ~DialogShell() override {
+    HideProgressDialog();
+    SetShellServices(nullptr);
+  }
+  bool HasWaitingMessage() override { return false; }
+  bool PumpMessage() override { return true; }
+  bool OnIdle(long) override { return false; }
+  void ShowProgressDialog() override {
+    m_dlg = new CProgressDialog(m_owner);
+    if (!m_dlg->Create()) {
+      delete m_dlg;
+      m_dlg = nullptr;
+      return;
+    }
+    m_dlg->m_nCancel = 0;
+    m_dlg->Show();
+  }
+  void HideProgressDialog() override {
+    if (!m_dlg) return;
+    m_dlg->Hide();
+    m_dlg->Destroy();
+    m_dlg = nullptr;
+  }
+  CProgressDialog* GetProgressDialog() override { return m_dlg; }
+
+ private:
+  wxWindow* m_owner;
+  CProgressDialog* m_dlg = nullptr;
+};
+
+// True when the window's area on screen shows dark text on a light ground: neither the blank
+// ground of an undrawn label nor the black of a window not yet mapped.
+bool ShowsText(wxWindow* w) {
+  const wxRect r(w->GetScreenPosition(), w->GetSize());
+  const wxImage img = GrabScreen(r);
+  if (!img.IsOk()) return false;
+  long dark = 0, light = 0;
+  for (int y = 0; y < img.GetHeight(); ++y)
+    for (int x = 0; x < img.GetWidth(); ++x) {
+      const int sum = img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y);
+      if (sum < 250) ++dark;
+      if (sum > 500) ++light;
+    }
+  const long all = long(r.width) * r.height;
+  return dark > 5 && light > all / 2;
+}
+
+// Export writes the archive on the main thread without a loop of its own: its window must be
+// drawn meanwhile, and a click on its Cancel must stop it and keep the archive that was there.
+class UiProjectExportTest : public ProjectExportTest {};
+
+TEST_F(UiProjectExportTest, WindowIsDrawnAndItsCancelStopsTheExport) {
+  KW_REQUIRE_DISPLAY();
+  OpenProject();
+  std::string noise(3 << 20, '\0');  // does not compress: every block is read and written
+  uint32_t seed = 4711;
+  for (char& ch : noise) ch = char((seed = seed * 1103515245u + 12345u) >> 24);
+  WriteFile(projects / "Show/CD_Root/Kivra/Video/clip.bin", noise);
+  const std::string archive = projects / "out/Show.kwz";
+  WriteFile(archive, "an older archive");
+
+  auto* owner = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(UiWindowLeft(), 520),
+                            wxSize(500, 300));
+  owner->Show();
+  ASSERT_TRUE(WaitFor([&] { return owner->IsShownOnScreen(); }));
+  auto shell = std::make_unique<DialogShell>(owner);
+  frame.hasFrame = true;
+  bool drawn = false, clicked = false;
+  wxUIActionSimulator sim;
+  CProgressDialog::s_afterPump = [&](CProgressDialog& dlg) {
+    wxMilliSleep(2);  // a slower disk: the run outlasts the click
+    if (dlg.m_strMainText != "Compressing files...") return;
+    if (clicked || !ShowsText(dlg.FindWindow(CProgressDialog::IDC_MAIN_TEXT))) return;
+    drawn = true;
+    EXPECT_EQ(dlg.GetTitle(), "Exporting Project");
+    wxWindow* cancel = dlg.FindWindow(wxID_CANCEL);
+    sim.MouseMove(cancel->ClientToScreen(wxPoint(cancel->GetClientSize().x / 2,
+                                                 cancel->GetClientSize().y / 2)));
+    sim.MouseClick();
+    clicked = true;
+  };
+  const bool exported = doc->ExportProject(archive, "", "");
+  CProgressDialog::s_afterPump = nullptr;
+  frame.hasFrame = false;
+  shell.reset();
+  owner->Destroy();
+
+  EXPECT_TRUE(drawn);
+  EXPECT_FALSE(exported);
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, "Operation aborted.");
+  EXPECT_EQ(ReadFile(archive), "an older archive");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(projects / "out"))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Show.kwz"});
 }
 
 TEST(TemplateOrder, BlankProjectFirstThenByteOrder) {

@@ -68,6 +68,20 @@ TEST_F(ActionPluginsDlgTest, DialogShowsTicksAuthorAndStoresTheTickedPathsOnOk) 
   dlg.ShowAbout();
   EXPECT_EQ(aboutFor, "Tools\\Crypto.lmd");
 
+  // Add offers what is not ticked yet, then ticks and selects the chosen plug-in.
+  std::vector<std::string> used;
+  const auto savedChooser = CActionPluginsDlg::PluginChooser();
+  CActionPluginsDlg::PluginChooser() = [&](wxWindow*, const std::vector<std::string>& ticked) {
+    used = ticked;
+    return std::string("Net\\Net.lmd");
+  };
+  dlg.AddPlugin();
+  CActionPluginsDlg::PluginChooser() = savedChooser;
+  EXPECT_EQ(used, std::vector<std::string>{"Zip.lmd"});
+  EXPECT_TRUE(box->IsChecked(0));
+  EXPECT_EQ(box->GetSelection(), 0);
+  EXPECT_EQ(dlg.GetAuthorEdit()->GetValue(), "by A");
+
   box->Check(1, true);
   box->Check(0, true);
   EXPECT_EQ(list, (std::vector<std::string>{"Zip.lmd", "Gone.lmd"})) << "nothing before OK";

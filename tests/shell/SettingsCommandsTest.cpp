@@ -1,6 +1,8 @@
 // The frame's Menu Bar and Action Plugins commands in the running shell: a menu built in the
 // editor with its keys and the clipboard reaches the built data stream as edited.
 #include <gtest/gtest.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
 #include <wx/checkbox.h>
 #include <wx/treectrl.h>
 
@@ -16,6 +18,7 @@
 #include "settings/menubar/MenuBarEditor.h"
 #include "settings/menubar/MenuEditorPage.h"
 #include "settings/menubar/MenuItemDlg.h"
+#include "shell/Choosers.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
@@ -148,12 +151,27 @@ TEST_F(UiSettingsCommands, ActionPluginsCommandOpensTheDialogOverTheInstalledPlu
   ASSERT_TRUE(frame);
   Doc().m_projectInfo.ActionPlugins = {"Gone.lmd"};
   wxString title;
+  // Its Add button runs Select Plugin over the document's installed plug-ins.
+  struct SChooserSeen : wxModalDialogHook {
+    int Enter(wxDialog* dialog) override {
+      auto* chooser = dynamic_cast<CSelectPluginDlg*>(dialog);
+      if (!chooser) return wxID_NONE;
+      rows = int(chooser->GetList()->GetCount());
+      return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+    int rows = -1;
+  } seen;
+  seen.Register();
   ActionPluginsDlgRunner() = [&](CActionPluginsDlg& dlg) {
     title = dlg.GetTitle();
+    dlg.AddPlugin();
     return int(wxID_CANCEL);
   };
   frame->Router().Dispatch(cmd::kActionPlugins);
+  seen.Unregister();
   EXPECT_EQ(title, "Action Plugins");
+  EXPECT_EQ(seen.rows, int(Doc().m_actionPlugins.GetCount()));
   EXPECT_EQ(Doc().m_projectInfo.ActionPlugins, std::vector<std::string>{"Gone.lmd"});
 }
 

@@ -1,6 +1,7 @@
 // The frame's commands as kws60 starts them: every command is connected or waits on the list,
 // and the project, page and ruler commands run their dialogs in the real frame.
 #include <gtest/gtest.h>
+#include <wx/imaglist.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -706,10 +707,27 @@ TEST_F(ShellCommandsFrame, SmallDialogsHandBackTheirChoices) {
   EXPECT_EQ(fontDlg.GetLogFont().lfHeight, PointSizeToLogicalHeight(14));
   EXPECT_EQ(fontDlg.GetPointSize(), 14);
 
-  // The reference chooser: a double click is OK with the row's text.
+  // The reference chooser shows the page picture and one picture per object kind; a double
+  // click is OK with the row's text.
+  {
+    CSelectReferenceDlg objects(frame, Doc(), 1);
+    ASSERT_NE(objects.GetList()->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    EXPECT_EQ(objects.GetList()->GetImageList(wxIMAGE_LIST_SMALL)->GetImageCount(), 14);
+    CSelectReferenceDlg menus(frame, Doc(), 2);
+    EXPECT_EQ(menus.GetList()->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+  }
   CSelectReferenceDlg pages(frame, Doc(), 0);
   WhenModal<CSelectReferenceDlg>([](CSelectReferenceDlg& dlg) {
     ASSERT_EQ(dlg.GetList()->GetItemCount(), 2);
+    ASSERT_NE(dlg.GetList()->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    EXPECT_TRUE(dlg.GetList()->GetImageList(wxIMAGE_LIST_SMALL)->GetBitmap(0).IsOk());
+    for (long row = 0; row < 2; ++row) {
+      wxListItem item;
+      item.SetId(row);
+      item.SetMask(wxLIST_MASK_IMAGE);
+      ASSERT_TRUE(dlg.GetList()->GetItem(item));
+      EXPECT_EQ(item.GetImage(), 0);
+    }
     dlg.GetList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, dlg.GetList()->GetId());
     activate.SetEventObject(dlg.GetList());

@@ -22,6 +22,8 @@
 #include "objects/DesignObjectFactory.h"
 #include "objects/KivraButtonObject.h"
 #include "objects/KivraListBoxObject.h"
+#include "objects/KivraPluginObject.h"
+#include "objects/PluginAboutDlg.h"
 #include "platform/framework/Prompt.h"
 #include "properties/pages/ListItemsGrid.h"
 #include "properties/pane/ColourPalettePopup.h"
@@ -680,6 +682,80 @@ TEST_F(UiPropertiesPane, TheListItemsAndEventButtonsOpenTheirEditors) {
   EXPECT_EQ(calls[1].owner, "Play");
   EXPECT_TRUE(calls[1].quick);
   pane->Hooks().editEvent = nullptr;
+}
+
+// The page's transition row asks the page's transition for new settings, and the plug-in rows
+// open the plug-in's own settings and its About box: a change is one undo step, a cancel or the
+// same settings none.
+TEST_F(UiPropertiesPane, ThePluginAndTransitionButtonsOpenWhatTheSheetOpens) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  CPropertiesPane* pane = GetPropertiesPane(*frame);
+  ASSERT_NE(pane, nullptr);
+  CKivraMenuPage* page = Doc().GetPage(0);
+  page->TransitionEffect = "Test Wipe";
+  page->TransProps = "dir=left";
+  std::string answer;
+  std::vector<std::string> asked;
+  const TransitionSettingsAsk saved = TransitionSettingsRunner();
+  TransitionSettingsRunner() = [&](const CDesignDoc&, const std::string& effect,
+                                   const std::string& current, wxWindow*) {
+    asked.push_back(effect + "|" + current);
+    return answer;
+  };
+  page->ClearSelection(1);
+  RefreshPropertiesPane(*frame);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Row(*pane, "TransitionSettings") != nullptr; }));
+  struct Case {
+    const char* answer;
+    bool changes;
+  } cases[] = {{"", false}, {"dir=left", false}, {"speed=9;dir=left", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    answer = c.answer;
+    const std::size_t steps = Doc().GetUndoList().size();
+    PressButton(*pane, "TransitionSettings");
+    EXPECT_EQ(page->TransProps, c.changes ? c.answer : "dir=left");
+    EXPECT_EQ(Doc().GetUndoList().size(), steps + (c.changes ? 1 : 0));
+  }
+  EXPECT_EQ(asked.back(), "Test Wipe|dir=left");
+  EXPECT_TRUE(Doc().IsModified());
+  Doc().Undo();
+  EXPECT_EQ(Doc().GetPage(0)->TransProps, "dir=left");
+  TransitionSettingsRunner() = saved;
+
+  const CObjectPluginFile* slider = nullptr;
+  for (size_t i = 0; i < Doc().m_objectPluginFiles.GetCount(); ++i)
+    if (Doc().m_objectPluginFiles.GetAt(i).Name == "Slider") slider = &Doc().m_objectPluginFiles.GetAt(i);
+  ASSERT_NE(slider, nullptr) << "the Slider plug-in is not installed in " << KW_APP_DIR;
+  auto object = std::make_unique<CKivraPluginObject>();
+  object->Name = "Volume";
+  object->DLLFile = slider->DllFile;
+  object->Left = 300, object->Top = 40, object->Right = 500, object->Bottom = 80;
+  ASSERT_TRUE(object->CreatePluginInstance());
+  Doc().GetPage(0)->Objects.push_back(std::move(object));
+  Doc().SetPrimarySelection("Volume", -1);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Shows(*pane, {"Volume"}) && Row(*pane, "About"); }));
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    bool shown = false;
+    WhenModal<wxDialog>([&](wxDialog& dlg) {
+      shown = true;
+      dlg.EndModal(ok ? wxID_OK : wxID_CANCEL);
+    });
+    const std::size_t steps = Doc().GetUndoList().size();
+    PressButton(*pane, "Settings");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Doc().GetUndoList().size(), steps + (ok ? 1 : 0));
+  }
+  std::string summary;
+  WhenModal<CPluginAboutDlg>([&](CPluginAboutDlg& dlg) {
+    summary = dlg.m_strSummary;
+    dlg.EndModal(wxID_OK);
+  });
+  PressButton(*pane, "About");
+  EXPECT_NE(summary.find(slider->DllFile), std::string::npos) << summary;
 }
 
 }  // namespace

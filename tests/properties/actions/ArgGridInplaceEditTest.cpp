@@ -8,6 +8,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -161,7 +162,7 @@ TEST_F(InplaceEdit, MenuOffersWhatTheFlagsAndTheTextAllow) {
         {Edit::ID_EDIT_DELETE, true},
         {Edit::ID_EDIT_SELECT_ALL, true},
         {Edit::ID_INSERT_FOLDER_PATH, true}}},
-      {"read-only text: nothing that changes it",
+      {"read-only text: nothing typed changes it, the insertions stay",
        true,
        true,
        true,
@@ -171,9 +172,9 @@ TEST_F(InplaceEdit, MenuOffersWhatTheFlagsAndTheTextAllow) {
         {Edit::ID_EDIT_COPY, true},
         {Edit::ID_EDIT_DELETE, false},
         {Edit::ID_EDIT_SELECT_ALL, true},
-        {Edit::ID_INSERT_VARIABLE, false},
-        {Edit::ID_INSERT_FILE_PATH, false},
-        {Edit::ID_INSERT_FOLDER_PATH, false},
+        {Edit::ID_INSERT_VARIABLE, true},
+        {Edit::ID_INSERT_FILE_PATH, true},
+        {Edit::ID_INSERT_FOLDER_PATH, true},
         {Edit::ID_SPELL_CHECK, true}}},
   };
   for (const Case& c : cases) {
@@ -234,6 +235,13 @@ TEST_F(InplaceEdit, CtrlKeysInsertAVariableAFileAndAFolderInPlaceOfTheSelection)
   EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Insert Variable"}));
   EXPECT_EQ(offered, (std::vector<std::string>{"gCount", "gName"}));
   EXPECT_EQ(Value(), "x = gName + 1");
+  // The insertion is undone, also where the toolkit's text box keeps no undo, and the undo in
+  // its turn.
+  ASSERT_TRUE(Items(*edit.BuildContextMenu())[Edit::ID_EDIT_UNDO]);
+  ASSERT_TRUE(edit.RunCommand(Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(Value(), "x = OLD + 1");
+  ASSERT_TRUE(edit.RunCommand(Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(Value(), "x = gName + 1");
   // A cancelled dialog leaves the text and its selection.
   Select(0, 1);
   AnswerVariableDialog(-1);
@@ -286,6 +294,17 @@ TEST_F(InplaceEdit, CtrlKeysInsertAVariableAFileAndAFolderInPlaceOfTheSelection)
   EXPECT_EQ(Value(), "");
   ASSERT_EQ(scope.prompt.messages.size(), 1u);
   EXPECT_NE(scope.prompt.messages[0].text.find("The disk is full."), std::string::npos);
+
+  // Text that takes no typing still takes an insertion by its key, and gives it back by Undo.
+  edit.InsertFolderEnabled = true;
+  text->SetValue("x");
+  text->SetEditable(false);
+  text->SelectAll();
+  CtrlKey('D');
+  EXPECT_EQ(Value(), "_SourceFolder");
+  ASSERT_TRUE(edit.RunCommand(Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(Value(), "x");
+  text->SetEditable(true);
 }
 
 TEST_F(InplaceEdit, SpellCheckCorrectsTheTextAndTellsOnlyOfACompleteUnchangedCheck) {
@@ -474,6 +493,34 @@ TEST_F(InplaceEdit, GridItemsGiveTheirTextBoxTheirOwnEditorAndBrowseByKind) {
   told->SetValue(wxString("\"a \\\"b\\\"\""));
   told->SetValue(wxString("\"later\""));
   EXPECT_EQ(heard, (std::vector<wxString>{"a \\\"b\\\""}));
+}
+
+// A drop-down argument (page names, true/false, choices) gives the item's own menu on a right
+// click in its text, not the toolkit's entry menu.
+TEST_F(InplaceEdit, UiDropDownItemsGiveTheItemsMenuOnARightClick) {
+  auto* grid = new wxPropertyGrid(frame, wxID_ANY, wxPoint(0, 40), wxSize(400, 150));
+  auto* choice = new CZUBXTPPropertyGridItem("Page", "\"Main\"");
+  choice->SetChoiceList({"\"Main\"", "\"Second\""});
+  grid->Append(choice);
+  grid->SelectProperty(choice, true);
+  wxTextCtrl* box = choice->GetEditor().GetEdit();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return box->IsShownOnScreen(); }));
+  // The menu opens on the text box, which hears of it first.
+  int opened = 0;
+  box->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+    if (e.GetMenu() && e.GetMenu()->FindItem(PageMenuItemId(Edit::ID_EDIT_UNDO))) {
+      ++opened;
+      box->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    }
+    e.Skip();
+  });
+  wxUIActionSimulator sim;
+  const wxPoint at = box->ClientToScreen(wxPoint(10, box->GetClientSize().y / 2));
+  sim.MouseMove(at);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return wxGetMousePosition() == at; }));
+  sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return opened == 1; })) << "no menu on the right click";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-TEST(EditBoxMenu, ReadOnlyOffersNothingThatChangesTheText) {
+TEST(EditBoxMenu, ReadOnlyOffersNothingThatChangesTheTextButClearText) {
   struct Case {
     bool readOnly, canUndo;
     long from, to, length;
@@ -31,8 +31,8 @@ TEST(EditBoxMenu, ReadOnlyOffersNothingThatChangesTheText) {
   const Case cases[] = {
       {false, true, 1, 3, 5, true, {true, true, true, true, true, true, true}},
       {false, false, 2, 2, 5, false, {false, false, false, false, false, true, true}},
-      {true, true, 1, 3, 5, true, {false, false, true, false, false, true, false}},
-      {true, false, 0, 0, 5, true, {false, false, false, false, false, true, false}},
+      {true, true, 1, 3, 5, true, {false, false, true, false, false, true, true}},
+      {true, false, 0, 0, 5, true, {false, false, false, false, false, true, true}},
       // Everything selected already, or nothing to select.
       {false, false, 0, 5, 5, false, {false, true, true, false, true, false, true}},
       {false, false, 0, 0, 0, false, {false, false, false, false, false, false, true}},

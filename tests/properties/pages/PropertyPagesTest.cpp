@@ -513,15 +513,27 @@ TEST_F(PropertyPages, EditBoxMenuAndInsertsFollowTheControl) {
   scope->services.chosen = {Fixture("f.txt", "x")};
   ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_INSERT_FILEPATH));
   EXPECT_EQ(edit->GetValue(), "Kivra\\\\f.txtC:\\x");
+  // The insertion is undone, also where the toolkit's control keeps no undo; the undo itself
+  // is undone in its turn.
+  ASSERT_TRUE(edit->CanUndoEdit());
+  ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(edit->GetValue(), "C:\\x");
+  ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(edit->GetValue(), "Kivra\\\\f.txtC:\\x");
+
+  // A read-only field takes no insertion, but its menu empties it, and that is undone too.
   edit->SetEditable(false);
   std::unique_ptr<wxMenu> menu(edit->BuildContextMenu());
-  EXPECT_FALSE(menu->IsEnabled(CKWS50Edit::ID_EDIT_CLEAR));
+  EXPECT_TRUE(menu->IsEnabled(CKWS50Edit::ID_EDIT_CLEAR));
   EXPECT_FALSE(menu->IsEnabled(CKWS50Edit::ID_EDIT_PASTE));
   EXPECT_TRUE(menu->IsEnabled(CKWS50Edit::ID_EDIT_SELECTALL));
   EXPECT_EQ(menu->GetMenuItemCount(), 9u);
   scope->services.chosen = {Fixture("g.txt", "x")};
   EXPECT_FALSE(edit->RunCommand(CKWS50Edit::ID_INSERT_FILEPATH));
-  EXPECT_FALSE(edit->RunCommand(CKWS50Edit::ID_EDIT_CLEAR));
+  ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_CLEAR));
+  EXPECT_TRUE(edit->GetValue().empty());
+  ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(edit->GetValue(), "Kivra\\\\f.txtC:\\x");
   edit->SetEditable(true);
   ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_CLEAR));
   EXPECT_TRUE(edit->GetValue().empty());
