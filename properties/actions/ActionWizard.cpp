@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include "document/DesignDoc.h"
+#include "foundation/DialogFocus.h"
 #include "platform/framework/Prompt.h"
 #include "properties/actions/ActionArgGrid.h"
 #include "properties/actions/ActionArgItems.h"
@@ -370,6 +371,7 @@ void CActionWizardSheet::Next() {
   if (GetActivePage() != 0 || !m_pNext->IsShown() || !m_pSelect->OnLeave()) return;
   GetBookCtrl()->ChangeSelection(1);
   m_pSettings->OnSetActive();
+  FocusFirstField(m_pSettings);
 }
 
 void CActionWizardSheet::Back() {
@@ -377,6 +379,7 @@ void CActionWizardSheet::Back() {
   m_pSettings->ReadBack();
   GetBookCtrl()->ChangeSelection(0);
   m_pSelect->OnSetActive();
+  FocusFirstField(m_pSelect);
 }
 
 void CActionWizardSheet::Finish() {

@@ -1,0 +1,121 @@
+#include "foundation/DialogFocus.h"
+
+#include <wx/anybutton.h>
+#include <wx/app.h>
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+namespace {
+
+bool TakesTyping(wxWindow* w) {
+  if (auto* text = dynamic_cast<wxTextCtrl*>(w)) return text->IsEditable();
+  if (auto* combo = dynamic_cast<wxComboBox*>(w)) return !combo->HasFlag(wxCB_READONLY);
+  return dynamic_cast<wxSpinCtrl*>(w) != nullptr;
+}
+
+wxWindow* Walk(wxWindow* parent, wxWindow*& focusable) {
+  // Only the open page of a book is the author's to type in.
+  if (auto* book = dynamic_cast<wxBookCtrlBase*>(parent)) {
+    wxWindow* page = book->GetCurrentPage();
+    return page ? Walk(page, focusable) : nullptr;
+  }
+  for (wxWindow* child : parent->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled()) continue;
+    if (TakesTyping(child)) return child;
+    const bool control = !dynamic_cast<wxAnyButton*>(child) &&
+                         !dynamic_cast<wxBookCtrlBase*>(child) &&
+                         !dynamic_cast<wxStaticText*>(child);
+    if (!focusable && control && child->AcceptsFocus()) focusable = child;
+    if (wxWindow* found = Walk(child, focusable)) return found;
+  }
+  return nullptr;
+}
+
+bool Within(wxWindow* w, wxWindow* top) {
+  for (; w; w = w->GetParent())
+    if (w == top) return true;
+  return false;
+}
+
+// The dialog's own choice of focus, before the window system has moved any: the toolkit
+// reports the last window asked for the focus until another takes it.
+bool DialogChoseAField(wxDialog& dialog) {
+  wxWindow* focus = wxWindow::FindFocus();
+  return focus && focus != &dialog && Within(focus, &dialog) &&
+         !dynamic_cast<wxAnyButton*>(focus);
+}
+
+void NameDefault(wxDialog& dialog) {
+  if (dialog.GetDefaultItem()) return;
+  for (int id : {int(wxID_OK), dialog.GetAffirmativeId()}) {
+    auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(id));
+    if (button && button->IsShown() && button->IsEnabled()) {
+      button->SetDefault();
+      return;
+    }
+  }
+}
+
+void Start(wxDialog& dialog) {
+  NameDefault(dialog);
+  // After the dialog's own start (InitDialog, handlers of the show), which may choose.
+  wxWeakRef<wxDialog> weak(&dialog);
+  dialog.CallAfter([weak] {
+    wxDialog* d = weak.get();
+    if (!d || d->IsBeingDeleted() || !d->IsShown() || DialogChoseAField(*d)) return;
+    FocusFirstField(d);
+  });
+}
+
+class CDialogFocusFilter : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_SHOW) return Event_Skip;
+    auto& shown = static_cast<wxShowEvent&>(event);
+    if (auto* dialog = dynamic_cast<wxDialog*>(shown.GetEventObject()); dialog && shown.IsShown())
+      Start(*dialog);
+    return Event_Skip;
+  }
+};
+
+}  // namespace
+
+wxWindow* FirstField(wxWindow* container) {
+  if (!container) return nullptr;
+  wxWindow* focusable = nullptr;
+  wxWindow* field = Walk(container, focusable);
+  return field ? field : focusable;
+}
+
+bool FocusFirstField(wxWindow* container) {
+  wxWindow* field = FirstField(container);
+  if (!field) return false;
+  field->SetFocus();
+  // A paragraph is not thrown away by the first key: only a one-line text is selected.
+  if (auto* text = dynamic_cast<wxTextCtrl*>(field)) {
+    if (text->IsMultiLine())
+      text->SetInsertionPoint(0);
+    else
+      text->SelectAll();
+  } else if (auto* combo = dynamic_cast<wxComboBox*>(field)) {
+    combo->SelectAll();
+  } else if (auto* spin = dynamic_cast<wxSpinCtrl*>(field)) {
+    spin->SetSelection(-1, -1);
+  }
+  return true;
+}
+
+void InstallDialogFocus() {
+  // Kept for the life of the process: the toolkit's filter list outlives the application.
+  static CDialogFocusFilter* filter = nullptr;
+  if (filter) return;
+  filter = new CDialogFocusFilter;
+  wxEvtHandler::AddFilter(filter);
+}
