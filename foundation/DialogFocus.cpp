@@ -12,6 +12,8 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <dlfcn.h>
+
 namespace {
 
 bool TakesTyping(wxWindow* w) {
@@ -54,17 +56,47 @@ bool DialogChoseAField(wxDialog& dialog) {
 
 void NameDefault(wxDialog& dialog) {
   if (dialog.GetDefaultItem()) return;
-  for (int id : {int(wxID_OK), dialog.GetAffirmativeId()}) {
+  // A Find box's Find is its OK; it may be disabled until there is something to find.
+  for (int id : {int(wxID_OK), dialog.GetAffirmativeId(), int(wxID_FIND)}) {
     auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(id));
-    if (button && button->IsShown() && button->IsEnabled()) {
+    if (button && button->IsShown()) {
       button->SetDefault();
       return;
     }
   }
 }
 
+// A window shown while a modal dialog runs (the code editor's Find box over Script Explorer)
+// is shut out by the toolkit's grab of that dialog: it shows but takes no key. In a window
+// group of its own it takes the keyboard and the mouse; the windows under the modal dialog stay
+// shut. The toolkit's calls are found at run time, as the foundation is not linked with it.
+void LetInputReach(wxDialog& dialog) {
+  using GetModalFn = int (*)(void*);
+  using NewGroupFn = void* (*)();
+  using AddFn = void (*)(void*, void*);
+  static const auto getModal =
+      reinterpret_cast<GetModalFn>(::dlsym(RTLD_DEFAULT, "gtk_window_get_modal"));
+  static const auto newGroup =
+      reinterpret_cast<NewGroupFn>(::dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
+  static const auto add =
+      reinterpret_cast<AddFn>(::dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
+  static const auto unref = reinterpret_cast<void (*)(void*)>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
+  void* window = dialog.GetHandle();
+  if (!getModal || !newGroup || !add || !unref || !window || getModal(window)) return;
+  bool underModal = false;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* other = dynamic_cast<wxDialog*>(w); other && other != &dialog && other->IsModal())
+      underModal = true;
+  if (!underModal) return;
+  void* group = newGroup();
+  add(group, window);
+  // The window holds the group from now on.
+  unref(group);
+}
+
 void Start(wxDialog& dialog) {
   NameDefault(dialog);
+  LetInputReach(dialog);
   // After the dialog's own start (InitDialog, handlers of the show), which may choose.
   wxWeakRef<wxDialog> weak(&dialog);
   dialog.CallAfter([weak] {
