@@ -14,6 +14,8 @@
 
 #include <dlfcn.h>
 
+#include <memory>
+
 namespace {
 
 bool TakesTyping(wxWindow* w) {
@@ -101,7 +103,10 @@ void Start(wxDialog& dialog) {
   wxWeakRef<wxDialog> weak(&dialog);
   dialog.CallAfter([weak] {
     wxDialog* d = weak.get();
-    if (!d || d->IsBeingDeleted() || !d->IsShown() || DialogChoseAField(*d)) return;
+    if (!d || d->IsBeingDeleted() || !d->IsShown()) return;
+    // A field the dialog (or the toolkit, at once) gave the keyboard keeps it; the first field
+    // is still selected there.
+    if (DialogChoseAField(*d) && wxWindow::FindFocus() != FirstField(d)) return;
     FocusFirstField(d);
   });
 }
@@ -131,16 +136,30 @@ bool FocusFirstField(wxWindow* container) {
   if (!field) return false;
   field->SetFocus();
   // A paragraph is not thrown away by the first key: only a one-line text is selected.
-  if (auto* text = dynamic_cast<wxTextCtrl*>(field)) {
-    if (text->IsMultiLine())
-      text->SetInsertionPoint(0);
-    else
-      text->SelectAll();
-  } else if (auto* combo = dynamic_cast<wxComboBox*>(field)) {
-    combo->SelectAll();
-  } else if (auto* spin = dynamic_cast<wxSpinCtrl*>(field)) {
-    spin->SetSelection(-1, -1);
+  auto* text = dynamic_cast<wxTextCtrl*>(field);
+  if (text && text->IsMultiLine()) {
+    text->SetInsertionPoint(0);
+    return true;
   }
+  wxWeakRef<wxWindow> weak(field);
+  auto selectAll = [weak] {
+    if (auto* t = dynamic_cast<wxTextCtrl*>(weak.get()))
+      t->SelectAll();
+    else if (auto* combo = dynamic_cast<wxComboBox*>(weak.get()))
+      combo->SelectAll();
+    else if (auto* spin = dynamic_cast<wxSpinCtrl*>(weak.get()))
+      spin->SetSelection(-1, -1);
+  };
+  selectAll();
+  // A window the window manager activates only later gives the field the focus then, and the
+  // toolkit leaves the caret where it was: the text is selected again at that first focus.
+  auto armed = std::make_shared<bool>(true);
+  field->Bind(wxEVT_SET_FOCUS, [field, armed, selectAll](wxFocusEvent& e) {
+    e.Skip();
+    if (!*armed) return;
+    *armed = false;
+    field->CallAfter(selectAll);
+  });
   return true;
 }
 

@@ -54,6 +54,7 @@ class UiTypingArrives : public kwtest::UiSweepFixture {
     bool inFirstField = false;
     std::string value;
     bool openAfterTyping = false;
+    bool multiLine = false;
   };
 
   // Chooses the command and types at once in the dialog it opens; the dialog is cancelled.
@@ -71,6 +72,7 @@ class UiTypingArrives : public kwtest::UiSweepFixture {
       kwtest::WaitFor([&] { return first && wxWindow::FindFocus() == first; });
       wxWindow* focus = wxWindow::FindFocus();
       seen.inFirstField = first && focus == first;
+      if (auto* text = dynamic_cast<wxTextCtrl*>(first)) seen.multiLine = text->IsMultiLine();
       // A space that pressed a button closes the dialog under the typing.
       wxWeakRef<wxDialog> open(&dialog);
       wxWeakRef<wxWindow> field(first);
@@ -119,11 +121,53 @@ TEST_F(UiTypingArrives, EveryDialogTakesTypingInItsFirstFieldAtOnce) {
     EXPECT_TRUE(seen.inFirstField) << "the keyboard did not start in the first field";
     // A one-line field's text was selected, so the typing replaced it; a paragraph keeps its
     // text after the typing.
-    EXPECT_EQ(seen.value.substr(0, 10), "typed here");
+    if (seen.multiLine)
+      EXPECT_EQ(seen.value.substr(0, 10), "typed here");
+    else
+      EXPECT_EQ(seen.value, "typed here");
     EXPECT_TRUE(seen.openAfterTyping) << "the space pressed a button";
   }
   // Cancelled, each changed nothing.
   EXPECT_EQ(Doc().GetUndoList().size(), m_steps);
+}
+
+// Tab goes from the first field through the page to OK and Cancel, as a mouse reaches them.
+TEST_F(UiTypingArrives, TabReachesOkAndCancelOfASheet) {
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  SelectEverything();
+  bool reachedOk = false, reachedCancel = false;
+  std::vector<std::string> path;
+  closer->answer = [&](wxDialog& dialog) {
+    dialog.Raise();
+    if (!kwtest::WaitFor([&] { return dialog.IsActive(); })) return true;
+    wxUIActionSimulator sim;
+    for (int i = 0; i < 40 && !(reachedOk && reachedCancel); ++i) {
+      wxWindow* before = wxWindow::FindFocus();
+      sim.Char(WXK_TAB);
+      kwtest::WaitFor([&] { return wxWindow::FindFocus() != before; });
+      wxWindow* focus = wxWindow::FindFocus();
+      path.push_back(focus ? wxString(focus->GetClassInfo()->GetClassName()).ToStdString() + ":" +
+                                 std::to_string(focus->GetId())
+                           : "none");
+      if (focus && focus->GetId() == wxID_OK) reachedOk = true;
+      if (focus && focus->GetId() == wxID_CANCEL) reachedCancel = true;
+    }
+    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    return true;
+  };
+  {
+    kwtest::CSweepStep step(watchdog, "tab through the page's sheet");
+    wxCommandEvent chosen(wxEVT_MENU, ToWxId(cmd::kPageProperties));
+    chosen.SetEventObject(frame);
+    frame->ProcessWindowEvent(chosen);
+    Drain();
+  }
+  closer->answer = nullptr;
+  std::string walked;
+  for (const std::string& p : path) walked += p + " ";
+  EXPECT_TRUE(reachedOk) << walked;
+  EXPECT_TRUE(reachedCancel) << walked;
 }
 
 }  // namespace
