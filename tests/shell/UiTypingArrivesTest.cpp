@@ -131,6 +131,38 @@ TEST_F(UiTypingArrives, EveryDialogTakesTypingInItsFirstFieldAtOnce) {
   EXPECT_EQ(Doc().GetUndoList().size(), m_steps);
 }
 
+// Go To Page jumps on Enter in its box: the page's name typed at once, then Enter.
+TEST_F(UiTypingArrives, EnterInGoToPageJumpsToTheTypedPage) {
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  Doc().SetCurrentPage(0, true);
+  bool typed = false;
+  closer->answer = [&](wxDialog& dialog) {
+    dialog.Raise();
+    wxWeakRef<wxDialog> open(&dialog);
+    if (!kwtest::WaitFor([&] {
+          return dialog.IsActive() && dynamic_cast<wxComboBox*>(wxWindow::FindFocus());
+        }))
+      return true;
+    typed = true;
+    wxUIActionSimulator sim;
+    sim.Text("Install");
+    sim.Char(WXK_RETURN);
+    kwtest::WaitFor([&] { return !open || !open->IsModal(); });
+    return true;
+  };
+  {
+    kwtest::CSweepStep step(watchdog, "go to a page by its typed name");
+    wxCommandEvent chosen(wxEVT_MENU, ToWxId(cmd::kGoToPage));
+    chosen.SetEventObject(frame);
+    frame->ProcessWindowEvent(chosen);
+    Drain();
+  }
+  closer->answer = nullptr;
+  EXPECT_TRUE(typed) << "the keyboard did not start in the page box";
+  EXPECT_EQ(Doc().GetCurrentPageIndex(), 2);
+}
+
 // Tab goes from the first field through the page to OK and Cancel, as a mouse reaches them.
 TEST_F(UiTypingArrives, TabReachesOkAndCancelOfASheet) {
   CMainFrame* frame = Start();
