@@ -1,5 +1,6 @@
 #include "foundation/DialogFocus.h"
 
+#include <dlfcn.h>
 #include <wx/anybutton.h>
 #include <wx/app.h>
 #include <wx/bookctrl.h>
@@ -11,8 +12,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 
@@ -52,8 +51,7 @@ bool Within(wxWindow* w, wxWindow* top) {
 // reports the last window asked for the focus until another takes it.
 bool DialogChoseAField(wxDialog& dialog) {
   wxWindow* focus = wxWindow::FindFocus();
-  return focus && focus != &dialog && Within(focus, &dialog) &&
-         !dynamic_cast<wxAnyButton*>(focus);
+  return focus && focus != &dialog && Within(focus, &dialog) && !dynamic_cast<wxAnyButton*>(focus);
 }
 
 void NameDefault(wxDialog& dialog) {
@@ -82,7 +80,8 @@ void LetInputReach(wxDialog& dialog) {
       reinterpret_cast<NewGroupFn>(::dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
   static const auto add =
       reinterpret_cast<AddFn>(::dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
-  static const auto unref = reinterpret_cast<void (*)(void*)>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
+  static const auto unref =
+      reinterpret_cast<void (*)(void*)>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
   void* window = dialog.GetHandle();
   if (!getModal || !newGroup || !add || !unref || !window || getModal(window)) return;
   bool underModal = false;

@@ -1,11 +1,11 @@
 #include "foundation/HoverButton.h"
 
-#include <algorithm>
-
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+
+#include <algorithm>
 
 #include "foundation/OffscreenDC.h"
 #include "foundation/OwnerDrawnButton.h"

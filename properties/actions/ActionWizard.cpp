@@ -1,8 +1,5 @@
 #include "properties/actions/ActionWizard.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
@@ -10,6 +7,9 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "document/DesignDoc.h"
 #include "foundation/DialogFocus.h"

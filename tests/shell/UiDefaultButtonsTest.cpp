@@ -1,7 +1,6 @@
 // Enter presses the default button of the small dialogs an author meets first: typed on the
 // keyboard, not sent as a button event.
 #include <gtest/gtest.h>
-
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -9,9 +8,9 @@
 
 #include "foundation/DialogFocus.h"
 #include "foundation/MissingControlsDlg.h"
+#include "properties/pages/SmallValueDlgs.h"
 #include "properties/pages/TreeItemsEditor.h"
 #include "properties/pages/TreeItemsModel.h"
-#include "properties/pages/SmallValueDlgs.h"
 #include "shell/PageDialogs.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"

@@ -88,8 +88,8 @@ class UiTypingArrives : public kwtest::UiSweepFixture {
     };
     if (c.object) Doc().SetPrimarySelection(c.object, -1);
     {
-      kwtest::CSweepStep step(watchdog, "type into the dialog of command " +
-                                            std::to_string(c.command));
+      kwtest::CSweepStep step(watchdog,
+                              "type into the dialog of command " + std::to_string(c.command));
       wxCommandEvent chosen(wxEVT_MENU, ToWxId(c.command));
       chosen.SetEventObject(&frame);
       frame.ProcessWindowEvent(chosen);
@@ -108,9 +108,8 @@ TEST_F(UiTypingArrives, EveryDialogTakesTypingInItsFirstFieldAtOnce) {
   m_steps = Doc().GetUndoList().size();
   // The dialogs a new author types into first: names, titles, texts, addresses.
   const SCase cases[] = {
-      {cmd::kPageProperties, nullptr},   {cmd::kProjectSettings, nullptr},
-      {cmd::kGoToPage, nullptr},         {cmd::kSaveAs, nullptr},
-      {cmd::kProperties, "Paragraph1"},  {cmd::kProperties, "Play"},
+      {cmd::kPageProperties, nullptr}, {cmd::kProjectSettings, nullptr}, {cmd::kGoToPage, nullptr},
+      {cmd::kSaveAs, nullptr},         {cmd::kProperties, "Paragraph1"}, {cmd::kProperties, "Play"},
   };
   for (const SCase& c : cases) {
     SelectEverything();
@@ -140,9 +139,8 @@ TEST_F(UiTypingArrives, EnterInGoToPageJumpsToTheTypedPage) {
   closer->answer = [&](wxDialog& dialog) {
     dialog.Raise();
     wxWeakRef<wxDialog> open(&dialog);
-    if (!kwtest::WaitFor([&] {
-          return dialog.IsActive() && dynamic_cast<wxComboBox*>(wxWindow::FindFocus());
-        }))
+    if (!kwtest::WaitFor(
+            [&] { return dialog.IsActive() && dynamic_cast<wxComboBox*>(wxWindow::FindFocus()); }))
       return true;
     typed = true;
     wxUIActionSimulator sim;
