@@ -14,9 +14,10 @@
 #include "builder/DiscWriterHostWnd.h"
 #include "builder/PublishChecks.h"
 #include "builder/PublishPages.h"
-#include "foundation/Paths.h"
 #include "document/DesignDoc.h"
 #include "document/DocEditorHooks.h"
+#include "foundation/DialogFocus.h"
+#include "foundation/Paths.h"
 #include "foundation/ResizePropSheet.h"
 #include "platform/disc/DiscWriter.h"
 #include "platform/framework/Prompt.h"
@@ -179,6 +180,12 @@ void CBuildPropertySheet::ShowPage(int index) {
   m_help->Enable(page->HelpTopic() != nullptr);
   page->OnSetActive();
   page->Layout();
+  // A step starts in its first field, as the dialog did: Next keeps no focus a space would
+  // press again.
+  wxWindow* focus = wxWindow::FindFocus();
+  bool onPage = false;
+  for (wxWindow* w = focus; w && !onPage; w = w->GetParent()) onPage = w == page;
+  if (IsShown() && !onPage) FocusFirstField(page);
   if (auto* progress = dynamic_cast<CBuildProgressPropPage*>(page); progress && progress->m_bFirstShow) {
     progress->m_bFirstShow = false;
     // The run starts once the page is on the screen, not inside this call.

@@ -1,10 +1,11 @@
 #include "foundation/HoverButton.h"
 
-#include <algorithm>
-
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
+#include <wx/settings.h>
+
+#include <algorithm>
 
 #include "foundation/OffscreenDC.h"
 #include "foundation/OwnerDrawnButton.h"
@@ -122,6 +123,21 @@ void CImageHoverButton::OnPaint(wxPaintEvent&) {
   const CRasterImage* pictures[] = {&m_normal, &m_hover, &m_pressed, &m_disabled};
   const int state = m_states.m_nState;
   if (state >= 0 && state <= 3 && !pictures[state]->IsEmpty()) pictures[state]->Draw(dc, 0, 0);
+  if (m_bKeyboardMark) {
+    // Dark and light together, so that it shows on any picture.
+    const wxSize size = GetClientSize();
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(*wxWHITE, 1));
+    dc.DrawRectangle(1, 1, size.x - 2, size.y - 2);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 2));
+    dc.DrawRectangle(2, 2, size.x - 3, size.y - 3);
+  }
+}
+
+void CImageHoverButton::SetKeyboardMark(bool shown) {
+  if (m_bKeyboardMark == shown) return;
+  m_bKeyboardMark = shown;
+  Refresh();
 }
 
 void CImageHoverButton::OnMotion(wxMouseEvent& event) {

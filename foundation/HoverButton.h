@@ -40,6 +40,10 @@ class CImageHoverButton : public wxControl {
   // The owner disables the button with state 3 and enables it with state 0.
   void SetState(int state);
   bool IsTimerRunning() const { return m_timer.IsRunning(); }
+  // The keyboard's mark, a frame drawn over the pictures: their hover picture alone is too
+  // faint to show which button Enter presses.
+  void SetKeyboardMark(bool shown);
+  bool HasKeyboardMark() const { return m_bKeyboardMark; }
   const CRasterImage& GetCapturedBackground() const { return m_capturedBackground; }
 
   // Pictures and background the owner sets directly; the owner background stays the owner's.
@@ -62,6 +66,7 @@ class CImageHoverButton : public wxControl {
   CImageHoverStates m_states;
   wxTimer m_timer{this};
   CRasterImage m_capturedBackground;
+  bool m_bKeyboardMark = false;
 };
 
 // Where a 16-pixel image and the caption of an arrow button go in a button h pixels high.

@@ -22,6 +22,7 @@
 #include <wx/weakref.h>
 
 #include "document/DesignDoc.h"
+#include "foundation/DialogFocus.h"
 #include "document/ProjectLock.h"
 #include "document/ProjectPrefetch.h"
 #include "document/ScriptRenameServices.h"
@@ -276,6 +277,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   const bool pendingReport =
       std::filesystem::exists(reportPath, ec) && TakeCrashReport(reportPath, pendingInfo);
   InstallCrashHandler(reportPath);
+  InstallDialogFocus();
 
   // 2. Sound: the output opens with the first sound (the default driver, then two others);
   // when it cannot, the author is told then and the program goes on without sound.

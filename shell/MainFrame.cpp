@@ -505,6 +505,11 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 
 void CMainFrame::OnCharHook(wxKeyEvent& event) {
   event.Skip();
+  if (event.GetKeyCode() == WXK_F6 && (event.GetModifiers() & ~wxMOD_SHIFT) == 0 &&
+      CyclePaneFocus(!event.ShiftDown())) {
+    event.Skip(false);
+    return;
+  }
   // Alt and its letter, or F10, are about to open a menu.
   if (event.GetKeyCode() == WXK_ALT || event.GetKeyCode() == WXK_F10 ||
       event.GetModifiers() == wxMOD_ALT)
@@ -604,6 +609,30 @@ void CMainFrame::ShowPane(int paneId, bool show) {
 }
 
 void CMainFrame::TogglePane(int paneId) { ShowPane(paneId, !IsPaneShown(paneId)); }
+
+bool CMainFrame::CyclePaneFocus(bool forward) {
+  std::vector<CPaneSlot*> ring;
+  if (m_pViewSlot && m_pViewSlot->IsShownOnScreen()) ring.push_back(m_pViewSlot);
+  for (const PaneInfo& p : Panes())
+    if (CPaneSlot* slot = GetPaneSlot(p.paneId); slot && IsPaneShown(p.paneId))
+      ring.push_back(slot);
+  if (ring.empty()) return false;
+  const int count = int(ring.size());
+  int at = -1;
+  for (wxWindow* w = wxWindow::FindFocus(); w && at < 0; w = w->GetParent())
+    for (int i = 0; i < count; ++i)
+      if (ring[i] == w) at = i;
+  // From outside the ring (a toolbar, the page tabs) F6 starts at the view.
+  int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+  for (int tries = 0; tries < count; ++tries, next = (next + (forward ? 1 : count - 1)) % count) {
+    if (next == at && count > 1) continue;
+    wxWindow* content = ring[next]->GetContent();
+    if (!content || !content->IsShownOnScreen()) continue;
+    content->SetFocus();
+    return true;
+  }
+  return false;
+}
 
 CPaneSlot* CMainFrame::GetPaneSlot(int paneId) const {
   auto it = m_slots.find(paneId);

@@ -182,6 +182,9 @@ class CMainFrame : public wxFrame, public IShellServices {
   void SaveCommandBarsState();
   void OnCommand(wxCommandEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  // F6 (Shift+F6 back) moves the keyboard round the design view and the shown panes; false
+  // when there is nowhere else to go.
+  bool CyclePaneFocus(bool forward);
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnIdleEvent(wxIdleEvent& event);

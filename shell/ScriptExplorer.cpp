@@ -156,7 +156,7 @@ CScriptExplorerDlg::CScriptExplorerDlg(wxWindow* parent, CDesignDoc& doc)
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(parent)))
       SetIcons(top->GetIcons());
   }
-  // Escape belongs to the editors and trees: it never closes the window.
+  // Escape is the char hook's: an open list, tip or label edit takes it first.
   SetEscapeId(wxID_NONE);
 
   m_pSplitter = new CDialogSplitterWnd;
@@ -196,6 +196,8 @@ CScriptExplorerDlg::CScriptExplorerDlg(wxWindow* parent, CDesignDoc& doc)
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_F1)
       OnHelp();
+    else if (e.GetKeyCode() == WXK_ESCAPE && e.GetModifiers() == 0 && !EscapeBelongsToPane())
+      CloseExplorer(wxID_OK);
     else
       e.Skip();
   });
@@ -402,6 +404,18 @@ void CScriptExplorerDlg::CloseExplorer(int result) {
     SaveDialogPlacement(*this, kPlacement);
   }
   EndDialog(result);
+}
+
+bool CScriptExplorerDlg::EscapeBelongsToPane() const {
+  for (int pane = 1; pane <= 2; ++pane) {
+    if (CKWSProjectExplorerTree* tree = GetPaneTree(pane); tree && tree->GetEditControl())
+      return true;
+    const CScriptExplorerEditor* editor = GetPaneEditor(pane);
+    if (CQXCodeEditorWnd* code = editor ? editor->GetCodeControl() : nullptr;
+        code && (code->AutoCompActive() || code->CallTipActive()))
+      return true;
+  }
+  return false;
 }
 
 void CScriptExplorerDlg::OnClose(wxCloseEvent&) {

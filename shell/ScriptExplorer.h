@@ -109,6 +109,9 @@ class CScriptExplorerDlg : public wxDialog {
   void ShowTreeMenu(const wxTreeItemId& item, const wxPoint& screen, int pane);
   // Writes both editors back, keeps the split and the placement, and ends the dialog.
   void CloseExplorer(int result);
+  // An open completion list or tip, or a label being edited, which Escape closes instead of
+  // the window.
+  bool EscapeBelongsToPane() const;
 
   // Shows or hides the lower pane (its text is written back first when it goes).
   void ShowSecondPane(bool show);

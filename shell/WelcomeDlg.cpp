@@ -78,6 +78,7 @@ void CWelcomeDlg::MoveKeyboardButton(int step) {
 }
 
 void CWelcomeDlg::ShowKeyboardButton() {
+  for (int i = 0; i < 4; ++i) m_buttons[i]->SetKeyboardMark(i == m_nKeyButton);
   CImageHoverButton* b = m_buttons[m_nKeyButton];
   if (b->IsEnabled() && b->GetState() == CImageHoverStates::kNormal)
     b->SetState(CImageHoverStates::kHover);

@@ -1,8 +1,5 @@
 #include "properties/actions/ActionWizard.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
@@ -11,7 +8,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "document/DesignDoc.h"
+#include "foundation/DialogFocus.h"
 #include "platform/framework/Prompt.h"
 #include "properties/actions/ActionArgGrid.h"
 #include "properties/actions/ActionArgItems.h"
@@ -370,6 +371,7 @@ void CActionWizardSheet::Next() {
   if (GetActivePage() != 0 || !m_pNext->IsShown() || !m_pSelect->OnLeave()) return;
   GetBookCtrl()->ChangeSelection(1);
   m_pSettings->OnSetActive();
+  FocusFirstField(m_pSettings);
 }
 
 void CActionWizardSheet::Back() {
@@ -377,6 +379,7 @@ void CActionWizardSheet::Back() {
   m_pSettings->ReadBack();
   GetBookCtrl()->ChangeSelection(0);
   m_pSelect->OnSetActive();
+  FocusFirstField(m_pSelect);
 }
 
 void CActionWizardSheet::Finish() {

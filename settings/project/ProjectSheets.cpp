@@ -39,23 +39,6 @@ struct SPage {
   const char* title;
 };
 
-// The first field of a page that takes typing (a text that is neither read-only nor disabled),
-// else its first control that takes the focus: where the author's eye starts on the page.
-wxWindow* FirstField(wxWindow* page) {
-  wxWindow* focusable = nullptr;
-  std::function<wxWindow*(wxWindow*)> walk = [&](wxWindow* parent) -> wxWindow* {
-    for (wxWindow* child : parent->GetChildren()) {
-      if (!child->IsShown() || !child->IsEnabled()) continue;
-      if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && text->IsEditable()) return text;
-      if (!focusable && child->AcceptsFocus()) focusable = child;
-      if (wxWindow* found = walk(child)) return found;
-    }
-    return nullptr;
-  };
-  wxWindow* field = walk(page);
-  return field ? field : focusable;
-}
-
 // Adds the pages, wires leaving a page, OK and Help, and runs the sheet.
 int RunPages(CDesignDoc& doc, CQXResizePropSheet& sheet, const std::vector<SPage>& pages) {
   wxBookCtrlBase* book = sheet.GetBookCtrl();
@@ -94,19 +77,6 @@ int RunPages(CDesignDoc& doc, CQXResizePropSheet& sheet, const std::vector<SPage
   sheet.SetMinSize(wxSize(480, 420));
   sheet.Fit();
   sheet.CentreOnParent();
-  // The keyboard starts in the open page's first field, not on OK (where a space would close
-  // the sheet unchanged); once shown, because the toolkit focuses the default button then.
-  sheet.Bind(wxEVT_SHOW, [&sheet, book](wxShowEvent& e) {
-    e.Skip();
-    if (!e.IsShown()) return;
-    sheet.CallAfter([book] {
-      wxWindow* page = book->GetCurrentPage();
-      if (wxWindow* field = page ? FirstField(page) : nullptr) {
-        field->SetFocus();
-        if (auto* text = dynamic_cast<wxTextCtrl*>(field)) text->SelectAll();
-      }
-    });
-  });
   const auto& run = ProjectSheetHooks().runSheet;
   return run ? run(sheet) : sheet.ShowModal();
 }

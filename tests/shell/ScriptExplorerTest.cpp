@@ -7,6 +7,8 @@
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
@@ -97,12 +99,16 @@ TEST_F(UiScriptExplorer, EditsClosedWithTheCloseBoxStayWithOneUndoStep) {
     EXPECT_EQ(dlg.GetPaneEditor(2)->GetEvent(), PageEvent(0, "On Show"));
     EXPECT_TRUE(dlg.GetPaneEditor(2)->IsEditingEnabled());
     dlg.GetPaneEditor(2)->GetCodeControl()->SetText("Page.Jump(\"Second\");");
-    // Escape belongs to the editors: the window stays.
+    // Escape closes the editor's open completion list, not the window.
+    CQXCodeEditorWnd* code = dlg.GetPaneEditor(2)->GetCodeControl();
+    code->SetFocus();
+    code->AutoCompShow(0, "alpha beta");
     wxKeyEvent escape(wxEVT_CHAR_HOOK);
     escape.m_keyCode = WXK_ESCAPE;
-    dlg.GetPaneEditor(2)->GetCodeControl()->GetEventHandler()->ProcessEvent(escape);
+    code->GetEventHandler()->ProcessEvent(escape);
     wxTheApp->Yield(true);
     stillOpen = dlg.IsModal();
+    code->AutoCompCancel();
     Save(dlg.GetScreenRect(), "script_explorer.png");
     dlg.Close();
   });
@@ -125,6 +131,65 @@ TEST_F(UiScriptExplorer, EditsClosedWithTheCloseBoxStayWithOneUndoStep) {
   const size_t after = Doc().GetUndoList().size();
   RunExplorer(*frame, [](CScriptExplorerDlg& dlg) { dlg.EndModal(wxID_OK); });
   EXPECT_EQ(Doc().GetUndoList().size(), after);
+}
+
+// Escape closes the window as its Close button does: the edits stay. Ctrl+F and Ctrl+H in its
+// editor open the code editor's Find and Replace.
+TEST_F(UiScriptExplorer, EscapeClosesKeepingTheEditsAndTheEditorsFindAndReplaceTakeTyping) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  Doc().m_projectInfo.Globals.Script = "-- old";
+  bool closed = false;
+  std::vector<wxString> finders;
+  wxString typedInBox;
+  RunExplorer(*frame, [&](CScriptExplorerDlg& dlg) {
+    CQXCodeEditorWnd* code = dlg.GetPaneEditor(1)->GetCodeControl();
+    code->SetText("x = 1");
+    code->SetFocus();
+    if (!kwtest::WaitFor([&] { return dlg.IsActive() && wxWindow::FindFocus() == code; })) {
+      ADD_FAILURE() << "the editor never had the keyboard";
+      return;
+    }
+    wxUIActionSimulator sim;
+    for (int key : {'F', 'H'}) {
+      std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+      sim.Char(key, wxMOD_CONTROL);
+      wxWindow* opened = nullptr;
+      kwtest::WaitFor([&] {
+        for (wxWindow* w : wxTopLevelWindows)
+          if (!before.count(w) && w->IsShownOnScreen()) opened = w;
+        return opened != nullptr;
+      });
+      finders.push_back(opened ? opened->GetLabel() : wxString("(none)"));
+      if (key == 'F' && opened) {
+        // The box takes the typing once the window manager has made it active, though the
+        // explorer under it is modal.
+        auto* box = static_cast<wxTopLevelWindow*>(opened);
+        box->Raise();
+        kwtest::WaitFor([&] { return box->IsActive(); });
+        sim.Text("1");
+        kwtest::WaitFor([&] {
+          auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+          return field && field->GetValue() == "1";
+        });
+        if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+            field && wxGetTopLevelParent(field) == box)
+          typedInBox = field->GetValue();
+      }
+      if (opened) opened->Close(true);
+      kwtest::WaitFor([&] { return !opened || !opened->IsShown(); });
+      dlg.Raise();
+      code->SetFocus();
+      kwtest::WaitFor([&] { return dlg.IsActive() && wxWindow::FindFocus() == code; });
+    }
+    sim.Char(WXK_ESCAPE);
+    closed = kwtest::WaitFor([&] { return !dlg.IsModal(); });
+  });
+  EXPECT_EQ(finders, (std::vector<wxString>{"Find", "Replace"}));
+  EXPECT_EQ(typedInBox, "1");
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Doc().m_projectInfo.Globals.Script, "x = 1");
 }
 
 TEST_F(UiScriptExplorer, BothPanesOnTheGlobalFunctionsAgreeAndOtherItemsDisableTheEditor) {

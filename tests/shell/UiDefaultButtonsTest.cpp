@@ -1,14 +1,16 @@
 // Enter presses the default button of the small dialogs an author meets first: typed on the
 // keyboard, not sent as a button event.
 #include <gtest/gtest.h>
-
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/vlbox.h>
 
+#include "foundation/DialogFocus.h"
 #include "foundation/MissingControlsDlg.h"
 #include "properties/pages/SmallValueDlgs.h"
+#include "properties/pages/TreeItemsEditor.h"
+#include "properties/pages/TreeItemsModel.h"
 #include "shell/PageDialogs.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/TempConfigHome.h"
@@ -74,6 +76,35 @@ TEST_F(UiDefaultButtons, EnterInTheMissingComponentsListPressesContinue) {
   EXPECT_TRUE(kwtest::WaitFor([&] { return !dlg->IsShown(); }));
   EXPECT_EQ(dlg->m_bDontShowAgain, 1);
   dlg->Destroy();
+}
+
+// Item Properties names no default button itself: the keys typed at once go into its text, and
+// Enter presses OK.
+TEST_F(UiDefaultButtons, ItemPropertiesTakesTypingAtOnceAndEnterPressesOk) {
+  InstallDialogFocus();
+  CTreeItemDlg dlg(nullptr);
+  STreeItem item;
+  item.Text = "Old";
+  dlg.LoadFromNode(&item);
+  bool typed = false;
+  dlg.CallAfter([&] {
+    dlg.Move(kwtest::UiWindowLeft(), 60);
+    dlg.Raise();
+    wxWindow* text = dlg.FindWindow(CTreeItemDlg::IDC_TEXT);
+    if (!kwtest::WaitFor([&] { return dlg.IsActive() && wxWindow::FindFocus() == text; })) {
+      ADD_FAILURE() << "the keyboard did not start in the item's text";
+      dlg.EndModal(wxID_CANCEL);
+      return;
+    }
+    typed = true;
+    sim.Text("Leaf");
+    sim.Char(WXK_RETURN);
+    if (!kwtest::WaitFor([&] { return !dlg.IsModal(); })) dlg.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(dlg.ShowModal(), wxID_OK);
+  EXPECT_TRUE(typed);
+  dlg.StoreToNode(&item);
+  EXPECT_EQ(item.Text, "Leaf");
 }
 
 }  // namespace

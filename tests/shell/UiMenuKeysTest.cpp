@@ -2,10 +2,13 @@
 // clicked (the keyboard used to sit in the list of a pane that was never shown, where every
 // key was lost).
 #include <gtest/gtest.h>
-
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <vector>
+
+#include "shell/CommandIds.h"
+#include "shell/DesignView.h"
 #include "shell/MainFrame.h"
 #include "tests/common/GuiTest.h"
 #include "tests/shell/MenuBarWatch.h"
@@ -50,6 +53,53 @@ TEST_F(UiMenuKeys, RightAfterTheStartEveryMenuOpensByItsLetterAndF10) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return opened != nullptr; }));
   EXPECT_EQ(opened, bar->GetMenu(0));
   ASSERT_TRUE(closeMenu());
+}
+
+// F6 goes round the design view and the shown panes, Properties among them, and Shift+F6 back.
+TEST_F(UiMenuKeys, F6MovesTheKeyboardRoundTheViewAndThePanes) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  for (const auto& p : CMainFrame::Panes())
+    frame->ShowPane(p.paneId, p.paneId == pane::kProperties || p.paneId == pane::kProjectExplorer);
+  frame->Raise();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsActive(); }));
+  ASSERT_TRUE(g_pDesignView);
+  g_pDesignView->SetFocus();
+  ASSERT_TRUE(kwtest::WaitFor([] { return wxWindow::FindFocus() == g_pDesignView; }));
+  // Which of the view and the two panes holds the keyboard.
+  auto where = [frame]() -> int {
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+      if (w == frame->GetViewSlot()) return 0;
+      if (w == frame->GetPaneSlot(pane::kProjectExplorer)) return pane::kProjectExplorer;
+      if (w == frame->GetPaneSlot(pane::kProperties)) return pane::kProperties;
+    }
+    return -1;
+  };
+  wxUIActionSimulator sim;
+  std::vector<int> forward;
+  for (int i = 0; i < 3; ++i) {
+    const int before = where();
+    sim.Char(WXK_F6);
+    kwtest::WaitFor([&] { return where() != before; });
+    forward.push_back(where());
+  }
+  std::vector<int> back;
+  for (int i = 0; i < 3; ++i) {
+    const int before = where();
+    sim.Char(WXK_F6, wxMOD_SHIFT);
+    kwtest::WaitFor([&] { return where() != before; });
+    back.push_back(where());
+  }
+  // The panes come in the frame's order of panes, whichever that is; the ring closes at the view.
+  ASSERT_EQ(forward.size(), 3u);
+  EXPECT_NE(forward[0], 0);
+  EXPECT_NE(forward[1], 0);
+  EXPECT_NE(forward[0], forward[1]);
+  EXPECT_NE(forward[0], -1);
+  EXPECT_NE(forward[1], -1);
+  EXPECT_EQ(forward[2], 0);
+  EXPECT_EQ(back, (std::vector<int>{forward[1], forward[0], 0}));
 }
 
 }  // namespace

@@ -137,6 +137,39 @@ TEST_F(WelcomeDialog, KeysAndButtonsChoose) {
   }
 }
 
+// The button Enter presses carries the keyboard's mark, and only that one.
+TEST_F(WelcomeDialog, TheKeyboardButtonAloneCarriesTheMark) {
+  KW_REQUIRE_DISPLAY();
+  const std::string archive = MakeArchive("quabrix");
+  CWelcomeDlg dlg(nullptr);
+  dlg.m_strArchivePath = archive;
+  dlg.m_bRestoreDisabled = true;
+  std::vector<std::vector<bool>> marks;
+  dlg.CallAfter([&] {
+    auto note = [&] {
+      std::vector<bool> row;
+      for (int i = 0; i < 4; ++i) row.push_back(dlg.GetButton(i)->HasKeyboardMark());
+      marks.push_back(row);
+    };
+    note();
+    for (int code : {WXK_DOWN, WXK_DOWN, WXK_UP}) {
+      wxKeyEvent key(wxEVT_CHAR_HOOK);
+      key.m_keyCode = code;
+      dlg.GetEventHandler()->ProcessEvent(key);
+      note();
+    }
+    dlg.EndModal(wxID_CANCEL);
+  });
+  dlg.ShowModal();
+  // Restore is disabled: Down skips it.
+  const std::vector<std::vector<bool>> expected = {{true, false, false, false},
+                                                   {false, true, false, false},
+                                                   {false, false, false, true},
+                                                   {false, true, false, false}};
+  EXPECT_EQ(marks, expected);
+  dlg.Destroy();
+}
+
 // Centred on the main window, also when the window manager places that window only after the
 // Welcome window came up.
 TEST_F(WelcomeDialog, OpensCentredOnTheMainWindowAndFollowsItsPlacing) {
