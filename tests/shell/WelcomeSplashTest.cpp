@@ -15,6 +15,7 @@
 #include "shell/SplashWnd.h"
 #include "shell/WelcomeDlg.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 #include "tests/common/TempConfigHome.h"
 
 namespace fs = std::filesystem;
@@ -245,7 +246,8 @@ TEST(SplashWindow, StepsAsideWhileADialogOfTheStartIsUp) {
   KW_REQUIRE_DISPLAY();
   SetInstallFolder(KW_APP_DIR);
   auto* splash = new CSplashWnd(nullptr, 0, "6.0.0.0");
-  splash->Show();
+  // On the screen first, as the start's splash is long before a note comes up.
+  ASSERT_TRUE(kwtest::ShowOnScreen(splash));
   wxDialog note(nullptr, wxID_ANY, "Missing Components");
   bool hiddenWhileUp = false;
   note.Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
