@@ -8,6 +8,7 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
+#include "foundation/ResizePropSheet.h"
 #include "objects/DesignObjectType.h"
 #include "platform/framework/Prompt.h"
 
@@ -75,7 +76,7 @@ CSelectReferenceDlg::CSelectReferenceDlg(wxWindow* parent, const CDesignDoc& doc
     m_pList->InsertItem(row++, wxString::FromUTF8(r.text));
   Layout();
   FitColumn();
-  CentreOnParent();
+  CentreOnOwner(*this);
   m_pList->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
     CallAfter([this] { FitColumn(); });
@@ -132,7 +133,7 @@ CSelectPluginDlg::CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc)
   buttons->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0);
   top->Add(buttons, 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
-  CentreOnParent();
+  CentreOnOwner(*this);
   for (const CActionPlugin* plugin : UnusedActionPlugins(doc)) {
     const std::string name = Describe().name ? Describe().name(*plugin) : FileTitle(*plugin);
     m_pList->Append(wxString::FromUTF8(name), const_cast<CActionPlugin*>(plugin));

@@ -25,6 +25,7 @@
 #include "foundation/GridPaintStyle.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ProjectSizeMeter.h"
+#include "foundation/ResizePropSheet.h"
 #include "foundation/SteadyDefaults.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -872,6 +873,7 @@ void CMainFrame::ShowFrame() {
     SetSize(x, y, std::max(w, 320), std::max(h, 240));
     if (pr::GetInt(kPlacementSection, "Maximized", 0)) Maximize();
   }
+  HoldPositionThroughMap(*this);
   Show();
   PlaceStatusPanes();
 }

@@ -54,7 +54,7 @@ CGoToPageDlg::CGoToPageDlg(wxWindow* parent, const CDesignDoc& doc)
   top->Add(row, 0, wxEXPAND | wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
-  CentreOnParent();
+  CentreOnOwner(*this);
   Bind(wxEVT_BUTTON, &CGoToPageDlg::OnOk, this, wxID_OK);
 }
 
@@ -131,7 +131,7 @@ CInsertPageDlg::CInsertPageDlg(wxWindow* parent, const CDesignDoc& doc)
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
   SetMinSize(GetSize());
-  CentreOnParent();
+  CentreOnOwner(*this);
 
   for (wxRadioButton* radio : {m_pBlank, m_pFileType, m_pCopy})
     radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { EnableByType(); });

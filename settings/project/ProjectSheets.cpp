@@ -93,7 +93,7 @@ int RunPages(CDesignDoc& doc, CQXResizePropSheet& sheet, const std::vector<SPage
       wxID_HELP);
   sheet.SetMinSize(wxSize(480, 420));
   sheet.Fit();
-  sheet.CentreOnParent();
+  CentreOnOwner(sheet);
   // The keyboard starts in the open page's first field, not on OK (where a space would close
   // the sheet unchanged); once shown, because the toolkit focuses the default button then.
   sheet.Bind(wxEVT_SHOW, [&sheet, book](wxShowEvent& e) {
