@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
@@ -70,20 +69,19 @@ void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section
     window.SetSize(rect);
 }
 
-void HoldPositionThroughMap(wxTopLevelWindow& window) {
-  const wxPoint wanted = window.GetPosition();
-  const wxLongLong until = wxGetLocalTimeMillis() + 1500;
-  auto held = std::make_shared<bool>(true);
-  window.Bind(wxEVT_MOVE, [&window, wanted, until, held](wxMoveEvent& event) {
+void CPositionHold::Start(wxTopLevelWindow& window) {
+  m_wanted = window.GetPosition();
+  m_until = wxGetLocalTimeMillis().GetValue() + 1500;
+  m_bHeld = true;
+  window.Bind(wxEVT_MOVE, [this, &window](wxMoveEvent& event) {
     event.Skip();
-    if (!*held) return;
-    // The manager may place the window more than once while it settles (openbox does again as
-    // the frame's layout grows); a drag of the author's, or the moment passing, ends the hold.
-    if (wxGetLocalTimeMillis() > until || wxGetMouseState().LeftIsDown() || window.IsMaximized()) {
-      *held = false;
+    if (!m_bHeld) return;
+    if (wxGetLocalTimeMillis().GetValue() > m_until || wxGetMouseState().LeftIsDown() ||
+        window.IsMaximized()) {
+      m_bHeld = false;
       return;
     }
-    if (window.GetPosition() != wanted) window.Move(wanted);
+    if (window.GetPosition() != m_wanted) window.Move(m_wanted);
   });
 }
 

@@ -95,8 +95,21 @@ void CentreOnOwner(wxTopLevelWindow& window);
 // window on its owner first, so a missing, damaged or off-screen entry leaves it there.
 void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section);
 void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section);
-// Keeps the position the window has now through its first showing: a window manager may put a
-// new window where it likes and ignore the position asked for before it was mapped (openbox
-// does with a main window), so the first move it makes within a moment of showing is undone.
-// Call just before showing the window.
-void HoldPositionThroughMap(wxTopLevelWindow& window);
+// Keeps the position a window has when it is first shown: a window manager may put a new
+// window where it likes and ignore the position asked for before it was mapped (openbox does
+// with a main window, and again as the frame's layout settles), so the manager's moves within a
+// moment of showing are undone. A move of the program's own (told through Moved) or a drag of
+// the author's ends the hold.
+class CPositionHold {
+ public:
+  // Call just before showing the window; the hold lives as long as the window.
+  void Start(wxTopLevelWindow& window);
+  void Moved(const wxPoint& to) {
+    if (to != m_wanted) m_bHeld = false;
+  }
+
+ private:
+  wxPoint m_wanted;
+  long long m_until = 0;
+  bool m_bHeld = false;
+};

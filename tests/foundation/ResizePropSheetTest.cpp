@@ -197,7 +197,8 @@ TEST(UiDialogPlacement, TheFramesFirstPlacementByTheManagerIsUndone) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Placed", wxDefaultPosition, wxSize(500, 300));
   const wxPoint wanted(kwtest::UiWindowLeft(), 170);
   frame->Move(wanted);
-  HoldPositionThroughMap(*frame);
+  CPositionHold hold;
+  hold.Start(*frame);
   frame->Show();
   ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
   frame->Move(0, 0);  // as openbox does with a main window
