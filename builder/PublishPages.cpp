@@ -69,6 +69,13 @@ void Store(CDesignDoc& doc, T& setting, const T& value, bool marks = true) {
   setting = value;
 }
 
+// A text the page showed in place of an empty setting is stored, yet the author changed
+// nothing when it comes back as it was shown.
+void StoreShown(CDesignDoc& doc, std::string& setting, const std::string& value,
+                const std::string& shownForEmpty) {
+  Store(doc, setting, value, value != (setting.empty() ? shownForEmpty : setting));
+}
+
 // The text before the last separator, empty when there is none.
 std::string FolderPart(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
@@ -174,7 +181,9 @@ int CBuildStartPropPage::OnWizardNext() {
   // Without a choice nothing is stored: the project keeps its last target.
   if (m_nChoice < 0) return -1;
   CPublishSettings& ps = m_sheet.Doc().m_publishSettings;
-  Store(m_sheet.Doc(), ps.BuildType, int32_t(m_nChoice));
+  // The choice is the wizard's memory of the last target, kept with the project's next save:
+  // by itself it changes nothing the author made, so Export and Close do not ask for a save.
+  Store(m_sheet.Doc(), ps.BuildType, int32_t(m_nChoice), false);
   SStartChoice c;
   c.choice = m_nChoice;
   c.writerReady = m_sheet.Engine().m_bWriterReady != 0;
@@ -350,10 +359,10 @@ int CBuildToCDPropPage::OnWizardNext() {
   Store(doc, ps.CacheFileData, int32_t(m_cache->GetValue()));
   Store(doc, ps.UseBurnProof, int32_t(m_burnProof->GetValue()));
   Store(doc, ps.TimeStampFilesCDRW, int32_t(m_timeStamp->GetValue()));
-  Store(doc, ps.CDVolumeIdentifier, volume);
+  StoreShown(doc, ps.CDVolumeIdentifier, volume, "NEWDISC");
   Store(doc, ps.EnableKivraFeatureCDRW, int32_t(m_autorun->GetValue()));
   Store(doc, ps.DriveLetter, m_strDrive);
-  Store(doc, ps.EXEName, exe);
+  StoreShown(doc, ps.EXEName, exe, "autorun.exe");
   return kPageProgress;
 }
 
@@ -443,10 +452,11 @@ int CBuildToFolderPropPage::OnWizardNext() {
   CDesignDoc& doc = m_sheet.Doc();
   CPublishSettings& ps = doc.m_publishSettings;
   Store(doc, ps.EnableKivraFeatureBTF, int32_t(m_autorun->GetValue()));
-  Store(doc, ps.OutputFolder, folder);
-  Store(doc, ps.EXEName, exe);
+  StoreShown(doc, ps.OutputFolder, folder,
+             RemoveTrailingSeparators(DefaultOutputFolder(GetMyDocumentsFolder(), doc.GetPathName())));
+  StoreShown(doc, ps.EXEName, exe, "autorun.exe");
   Store(doc, ps.ObscureFilenames, int32_t(m_obscure->GetValue()));
-  Store(doc, ps.ObscureDataFolder, dataFolder);
+  StoreShown(doc, ps.ObscureDataFolder, dataFolder, "Kivra");
   Store(doc, ps.TimeStampFilesBTF, int32_t(m_timeStamp->GetValue()));
   return kPageProgress;
 }
@@ -524,9 +534,10 @@ int CBuildToISOImagePropPage::OnWizardNext() {
   CDesignDoc& doc = m_sheet.Doc();
   CPublishSettings& ps = doc.m_publishSettings;
   Store(doc, ps.EnableKivraFeatureISO, int32_t(m_autorun->GetValue()));
-  Store(doc, ps.ISOImageFile, Text(m_image));
+  StoreShown(doc, ps.ISOImageFile, Text(m_image),
+             DefaultIsoImage(GetMyDocumentsFolder(), doc.GetPathName()));
   Store(doc, ps.TimeStampFilesISO, int32_t(m_timeStamp->GetValue()));
-  Store(doc, ps.EXEName, exe);
+  StoreShown(doc, ps.EXEName, exe, "autorun.exe");
   Store(doc, ps.CDVolumeIdentifier, volume, false);
   engine.m_strDestinationFolder = (folder.empty() ? image : folder) + "/";
   return kPageProgress;
@@ -608,9 +619,10 @@ int CBuildToSelfExtractingZipFilePropPage::OnWizardNext() {
   engine.m_nTargetKind = kTargetCompressedExe;
   CDesignDoc& doc = m_sheet.Doc();
   CPublishSettings& ps = doc.m_publishSettings;
-  Store(doc, ps.SelfExtractingZIPfile, Text(m_file));
+  StoreShown(doc, ps.SelfExtractingZIPfile, Text(m_file),
+             DefaultCompressedExe(GetMyDocumentsFolder(), doc.GetPathName()));
   Store(doc, ps.ZIPShowProgress, int32_t(m_progress->GetValue()));
-  Store(doc, ps.ZIPMessage, Text(m_title));
+  StoreShown(doc, ps.ZIPMessage, Text(m_title), "Loading");
   Store(doc, ps.UsePassword, int32_t(m_encrypt->GetValue()));
   Store(doc, ps.EnableKivraFeatureSFX, int32_t(m_autorun->GetValue()));
   engine.m_strDestinationFolder = RemoveTrailingSeparators(folder) + "/";

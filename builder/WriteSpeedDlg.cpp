@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "builder/PublishChecks.h"
+#include "foundation/ResizePropSheet.h"
 
 CWriteSpeedDlg::CWriteSpeedDlg(wxWindow* parent)
     : wxDialog(parent, IDD, _("Write Speed"), wxDefaultPosition, wxDefaultSize,
@@ -27,7 +28,7 @@ void CWriteSpeedDlg::OnInitDialog(wxInitDialogEvent& event) {
     m_list->Append(wxString::FromUTF8(label), reinterpret_cast<void*>(static_cast<intptr_t>(multiple)));
   if (m_list->GetCount() > 0) m_list->SetSelection(0);
   Fit();
-  CentreOnParent();
+  CentreOnOwner(*this);
   m_list->SetFocus();
   event.Skip();
 }

@@ -242,6 +242,7 @@ bool CDesignDoc::OnNewDocument() {
   m_nFileCodePage = textcodec::kUtf8CodePage;
   m_preferences.Load();
   m_publishSettings.SetDefaults();
+  Frame().ShowPageTabsForProject(m_preferences.ShowPageTabs != 0);
   if (m_bStartupActionPending) {
     if (platform::profile::GetInt("MissingControlsDlg", "Supress", 0) == 0 &&
         Frame().ShowMissingControlsDialog())

@@ -530,15 +530,18 @@ bool CDesignDoc::OnOpenDocument(const std::string& path) {
   Frame().ResetDesignView();
   if (m_preferences.AutoSaveEnabled) Frame().SetAutoSaveTimer(m_preferences.AutoSaveInterval);
 
-  if (GetPageCount() > kPageTabsLimit && m_preferences.ShowPageTabs) {
+  // Too many pages turn the tabs off for this project alone: the next one has them again as the
+  // author's preference says.
+  const bool tabsWanted = m_preferences.ShowPageTabs != 0;
+  if (tabsWanted && GetPageCount() > kPageTabsLimit) {
     platform::ShowMessageBox(
         "The project that you are opening has more than 250 pages.\r\nThe page tabs will be "
         "automatically turned off since they\r\nwill cause the design environment will run to "
         "slowly with\r\nthis many pages. You can turn the page tabs back on at any\r\ntime by "
         "selecting View | Page Tabs from the menu.",
         platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Notice");
-    Frame().HidePageTabs();
   }
+  Frame().ShowPageTabsForProject(tabsWanted && GetPageCount() <= kPageTabsLimit);
   refresh();
   if (!recovered.empty()) {
     SRecoveryCopy noted;

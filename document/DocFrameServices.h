@@ -22,11 +22,11 @@ class CDocFrameServices {
   virtual void SetStatusText(const std::string& text) {}
   virtual void ShowIdlePrompt() {}
 
-  // Page tab bar: rebuild from the document, select a tab, hide the bar (storing the
-  // preference ShowPageTabs).
+  // Page tab bar: rebuild from the document, select a tab, show or hide the bar for the open
+  // project (the author's preference ShowPageTabs stays as it is).
   virtual void RebuildPageTabs() {}
   virtual void SelectPageTab(int index) {}
-  virtual void HidePageTabs() {}
+  virtual void ShowPageTabsForProject(bool show) {}
   // CMainFrame::UpdateProjectExplorer in mode 0 to 4.
   virtual void UpdateProjectExplorer(int mode) {}
   virtual void RefreshObjectBrowser() {}

@@ -1,4 +1,5 @@
 #include "foundation/ProgressDialog.h"
+#include "foundation/ResizePropSheet.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ bool CProgressDialog::Create() {
   Bind(wxEVT_CLOSE_WINDOW, &CProgressDialog::OnClose, this);
   SetEscapeId(wxID_CANCEL);
   m_bCreated = true;
-  if (m_pParent) CentreOnParent();
+  if (m_pParent) CentreOnOwner(*this);
   return true;
 }
 

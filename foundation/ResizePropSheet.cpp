@@ -1,12 +1,16 @@
 #include "foundation/ResizePropSheet.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include "platform/profile/Profile.h"
 
@@ -38,13 +42,47 @@ std::string FormatPlacement(const wxRect& rect, bool maximized) {
   return text;
 }
 
+void CentreOnOwner(wxTopLevelWindow& window) {
+  wxWindow* owner = window.GetParent() ? wxGetTopLevelParent(window.GetParent())
+                                       : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  if (!owner || owner == &window || !owner->IsShown()) {
+    window.CentreOnScreen();
+    return;
+  }
+  const wxRect frame = owner->GetScreenRect();
+  const wxSize size = window.GetSize();
+  wxPoint at(frame.x + (frame.width - size.x) / 2, frame.y + (frame.height - size.y) / 2);
+  const int index = wxDisplay::GetFromWindow(owner);
+  const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+  at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
+  at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
+  window.Move(at);
+}
+
 void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section) {
-  window.CentreOnParent();
+  CentreOnOwner(window);
   wxRect rect;
   bool maximized = false;
   if (ParsePlacement(platform::profile::GetString(section, "WindowPlacement", ""), &rect,
-                     &maximized))
+                     &maximized) &&
+      Usable(rect))
     window.SetSize(rect);
+}
+
+void CPositionHold::Start(wxTopLevelWindow& window) {
+  m_wanted = window.GetPosition();
+  m_until = wxGetLocalTimeMillis().GetValue() + 1500;
+  m_bHeld = true;
+  window.Bind(wxEVT_MOVE, [this, &window](wxMoveEvent& event) {
+    event.Skip();
+    if (!m_bHeld) return;
+    if (wxGetLocalTimeMillis().GetValue() > m_until || wxGetMouseState().LeftIsDown() ||
+        window.IsMaximized()) {
+      m_bHeld = false;
+      return;
+    }
+    if (window.GetPosition() != m_wanted) window.Move(m_wanted);
+  });
 }
 
 void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section) {
@@ -92,10 +130,13 @@ void CQXResizePropSheet::InitSheet() {
     bool maximized = false;
     const std::string stored =
         platform::profile::GetString(m_strPlacementName, kPlacementValue, "");
+    CentreOnOwner(*this);
     if (ParsePlacement(stored, &rect, &maximized) && Usable(rect)) {
       SetSize(rect);
       if (maximized) Maximize();
     }
+  } else {
+    CentreOnOwner(*this);
   }
   if (m_tabBitmap.IsOk()) AddTabPictures(book, m_tabImages, m_tabBitmap, 16, m_clrTabMask);
   if (wxWindow* apply = FindWindow(wxID_APPLY)) apply->SetLabel(_("Apply"));
@@ -171,9 +212,13 @@ void CBitmapPropertySheet::InitSheet() {
     int y = platform::profile::GetInt(m_strProfileSection, "y", -1);
     if (x < 0) x = 0;
     if (y < 0) y = 0;
-    // Only a whole stored size is taken: a missing width or height keeps the default size.
+    // Only a whole stored size is taken: a missing width or height keeps the default size,
+    // centred on the owner as every first opening is.
     const wxRect rect(x, y, width, height);
+    CentreOnOwner(*this);
     if (Usable(rect)) SetSize(rect);
+  } else {
+    CentreOnOwner(*this);
   }
 }
 

@@ -87,7 +87,29 @@ class CBitmapPropertySheet : public wxPropertySheetDialog {
 // The placement text kept in the profile: "x,y,width,height,maximized".
 std::string FormatPlacement(const wxRect& rect, bool maximized);
 bool ParsePlacement(const std::string& text, wxRect* rect, bool* maximized);
+// Centres the window on the top-level window it belongs to (the application's main window when
+// it has no parent, the screen when that is not shown), kept on that display. A dialog whose
+// parent is a pane's control is centred on the frame, not on the control.
+void CentreOnOwner(wxTopLevelWindow& window);
 // A dialog's placement under the profile section's "WindowPlacement": restoring centres the
-// window on its parent first, so a missing or damaged entry leaves it there.
+// window on its owner first, so a missing, damaged or off-screen entry leaves it there.
 void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section);
 void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section);
+// Keeps the position a window has when it is first shown: a window manager may put a new
+// window where it likes and ignore the position asked for before it was mapped (openbox does
+// with a main window, and again as the frame's layout settles), so the manager's moves within a
+// moment of showing are undone. A move of the program's own (told through Moved) or a drag of
+// the author's ends the hold.
+class CPositionHold {
+ public:
+  // Call just before showing the window; the hold lives as long as the window.
+  void Start(wxTopLevelWindow& window);
+  void Moved(const wxPoint& to) {
+    if (to != m_wanted) m_bHeld = false;
+  }
+
+ private:
+  wxPoint m_wanted;
+  long long m_until = 0;
+  bool m_bHeld = false;
+};

@@ -1,4 +1,5 @@
 #include "objects/QXFontDialog.h"
+#include "foundation/ResizePropSheet.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ CQXFontDialog::CQXFontDialog(const SLogFont* logFont, wxWindow* parent)
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
   SetMinSize(GetSize());
-  CentreOnParent();
+  CentreOnOwner(*this);
 
   auto update = [this](wxCommandEvent& e) {
     UpdateSample();

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "foundation/ResizePropSheet.h"
 #include "foundation/ShellHelpers.h"
 #include "foundation/TextFile.h"
 #include "platform/framework/Prompt.h"
@@ -73,7 +74,7 @@ CActionsReportDlg::CActionsReportDlg(wxWindow* parent, const CActionLibrary& lib
   generate->SetDefault();
   generate->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGenerate(); });
   SetEscapeId(wxID_OK);
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 void CActionsReportDlg::TransferFromWindow() {

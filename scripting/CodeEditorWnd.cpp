@@ -27,6 +27,7 @@
 
 #include "document/DesignDoc.h"
 #include "document/KivraMenuPage.h"
+#include "foundation/ResizePropSheet.h"
 #include "foundation/ScriptString.h"
 #include "foundation/StatusDialog.h"
 #include "foundation/TextFile.h"
@@ -394,7 +395,7 @@ class CCodeEditorPrefsDlg : public wxDialog {
     sizer->Add(m_pFont, 0, wxEXPAND | wxALL, 10);
     sizer->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(sizer);
-    CentreOnParent();
+    CentreOnOwner(*this);
   }
   void Store() {
     auto& w = *m_prefs.window;
@@ -1556,7 +1557,7 @@ bool CQXCodeEditorWnd::ImportRegFile(const std::string& path,
   CStatusDialog status(this);
   status.Create(this);
   status.ResizeTo(500, 150);
-  status.CentreOnParent();
+  CentreOnOwner(status);
   status.Show();
   status.SetStatusText("Importing REG values...");
   CRegFileImporter importer;
@@ -1588,7 +1589,7 @@ void CQXCodeEditorWnd::ImportRegistryValues(int root, const std::string& key, in
   CStatusDialog status(this);
   status.Create(this);
   status.ResizeTo(500, 150);
-  status.CentreOnParent();
+  CentreOnOwner(status);
   status.Show();
   int cancel = 0;
   status.m_pCancelFlag = &cancel;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "foundation/Paths.h"
+#include "foundation/ResizePropSheet.h"
 #include "platform/framework/Prompt.h"
 #include "resources/ShellFolderDialog.h"
 #include "settings/ProjectLocation.h"
@@ -145,7 +146,7 @@ int CImportProjectDlg::ShowModal() {
   ShowLocation();
   m_pName->SetFocus();
   m_pName->SelectAll();
-  CentreOnParent();
+  CentreOnOwner(*this);
   return wxDialog::ShowModal();
 }
 

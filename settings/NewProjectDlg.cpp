@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "foundation/ResizePropSheet.h"
 #include "foundation/SkinnedWindow.h"
 #include "foundation/HoverButton.h"
 #include "foundation/Paths.h"
@@ -124,7 +125,7 @@ void CNewProjectDlg::Prepare() {
   m_pSizeItem->SetMinSize(wxSize(width, height));
   Fit();
   if (wxWindow* owner = GetParent()) {
-    CentreOnParent();
+    CentreOnOwner(*this);
     wxPoint at = GetPosition();
     const wxPoint ownerAt = owner->GetPosition();
     if (at.x < 0) at.x = ownerAt.x;

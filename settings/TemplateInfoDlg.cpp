@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "document/DesignDoc.h"
+#include "foundation/ResizePropSheet.h"
 #include "foundation/StringUtil.h"
 #include "platform/framework/Prompt.h"
 #include "settings/ProjectLocation.h"
@@ -143,7 +144,7 @@ void CTemplateInfoDlg::ShowFields() {
 int CTemplateInfoDlg::ShowModal() {
   ShowFields();
   m_edits[kName]->SetFocus();
-  CentreOnParent();
+  CentreOnOwner(*this);
   return wxDialog::ShowModal();
 }
 

@@ -9,6 +9,7 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/Paths.h"
+#include "foundation/ResizePropSheet.h"
 #include "objects/DesignObjectType.h"
 #include "platform/framework/Prompt.h"
 #include "shell/CommandArt.h"
@@ -90,7 +91,7 @@ CSelectReferenceDlg::CSelectReferenceDlg(wxWindow* parent, const CDesignDoc& doc
     m_pList->InsertItem(row++, wxString::FromUTF8(r.text), mode == 2 ? -1 : r.image);
   Layout();
   FitColumn();
-  CentreOnParent();
+  CentreOnOwner(*this);
   m_pList->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
     CallAfter([this] { FitColumn(); });
@@ -149,7 +150,7 @@ CSelectPluginDlg::CSelectPluginDlg(wxWindow* parent, const CDesignDoc& doc,
   buttons->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0);
   top->Add(buttons, 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
-  CentreOnParent();
+  CentreOnOwner(*this);
   for (const CActionPlugin* plugin : UnusedActionPlugins(doc, used)) {
     const std::string name = Describe().name ? Describe().name(*plugin) : FileTitle(*plugin);
     m_pList->Append(wxString::FromUTF8(name), const_cast<CActionPlugin*>(plugin));

@@ -283,10 +283,15 @@ void CShellFrameServices::SelectPageTab(int index) {
   if (CMainFrame* frame = Frame()) frame->SelectCurrentPageTab(index);
 }
 
-void CShellFrameServices::HidePageTabs() {
-  m_doc.m_preferences.ShowPageTabs = 0;
-  m_doc.m_preferences.SaveAndReport();
-  if (CMainFrame* frame = Frame()) frame->HidePageTabs();
+void CShellFrameServices::ShowPageTabsForProject(bool show) {
+  CMainFrame* frame = Frame();
+  if (!frame || frame->Preferences().showPageTabs == show) return;
+  if (!show) {
+    frame->HidePageTabs();
+    return;
+  }
+  frame->ShowPageTabs();
+  RebuildPageTabs();
 }
 
 void CShellFrameServices::InvalidateMainWindow(bool erase) {

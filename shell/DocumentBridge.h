@@ -75,7 +75,7 @@ class CShellFrameServices : public CDocFrameServices {
   void ShowIdlePrompt() override;
   void RebuildPageTabs() override;
   void SelectPageTab(int index) override;
-  void HidePageTabs() override;
+  void ShowPageTabsForProject(bool show) override;
   void InvalidateMainWindow(bool erase) override;
   void FocusMainWindow() override;
   void AddToRecentFileList(const std::string& path) override;

@@ -15,6 +15,7 @@
 #include "document/DesignDoc.h"
 #include "foundation/FlashMovieInfo.h"
 #include "foundation/Paths.h"
+#include "foundation/ResizePropSheet.h"
 #include "foundation/ScriptString.h"
 #include "foundation/ShellHelpers.h"
 #include "foundation/StringUtil.h"
@@ -545,7 +546,7 @@ CDropQuestionDlg::CDropQuestionDlg(wxWindow* parent, const std::string& text)
   buttons->Add(no, 0);
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 12);
   SetSizerAndFit(top);
-  CentreOnParent();
+  CentreOnOwner(*this);
   yes->SetDefault();
   yes->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(1); });
   no->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(0); });
@@ -575,7 +576,7 @@ CScriptDropDlg::CScriptDropDlg(wxWindow* parent) : wxDialog(parent, IDD, "Insert
   for (wxRadioButton* r : m_pChoices) top->Add(r, 0, wxLEFT | wxRIGHT | wxTOP, 12);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 12);
   SetSizerAndFit(top);
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 bool CScriptDropDlg::TransferDataToWindow() {

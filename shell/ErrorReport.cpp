@@ -25,6 +25,7 @@
 
 #include "foundation/HttpFormPost.h"
 #include "foundation/RasterImage.h"
+#include "foundation/ResizePropSheet.h"
 #include "foundation/XmlDocument.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -356,7 +357,7 @@ CErrorReportDlg::CErrorReportDlg(wxWindow* parent, const CCrashInfo& info)
   buttons->Realize();
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
   SetSizerAndFit(top);
-  CentreOnScreen();
+  CentreOnOwner(*this);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     Send();
     EndModal(wxID_OK);

@@ -25,6 +25,7 @@
 #include "foundation/GridPaintStyle.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/ProjectSizeMeter.h"
+#include "foundation/ResizePropSheet.h"
 #include "foundation/SteadyDefaults.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -902,8 +903,17 @@ void CMainFrame::ShowFrame() {
     SetSize(x, y, std::max(w, 320), std::max(h, 240));
     if (pr::GetInt(kPlacementSection, "Maximized", 0)) Maximize();
   }
+  m_positionHold.Start(*this);
   Show();
   PlaceStatusPanes();
+}
+
+void CMainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  if (x != wxDefaultCoord || y != wxDefaultCoord) {
+    const wxPoint now = GetPosition();
+    m_positionHold.Moved(wxPoint(x == wxDefaultCoord ? now.x : x, y == wxDefaultCoord ? now.y : y));
+  }
+  wxFrame::DoSetSize(x, y, width, height, sizeFlags);
 }
 
 void CMainFrame::LoadCommandBarsState() {

@@ -16,6 +16,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "foundation/ResizePropSheet.h"
 #include "foundation/ShellServices.h"
 #include "shell/CommandBars.h"
 #include "shell/FrameSettings.h"
@@ -171,7 +172,12 @@ class CMainFrame : public wxFrame, public IShellServices {
   wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
                                  const wxString& name) override;
 
+ protected:
+  // A move of the program's own ends the hold of the first start's position.
+  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
  private:
+  CPositionHold m_positionHold;
   bool CreateToolbars();
   static wxString ToolTipOf(const CCommandEntry& entry);
   void CreatePanes();

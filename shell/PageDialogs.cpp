@@ -49,18 +49,23 @@ CGoToPageDlg::CGoToPageDlg(wxWindow* parent, const CDesignDoc& doc)
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "&Page:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  m_pPage = new wxComboBox(this, IDC_PAGE, "", wxDefaultPosition, wxSize(240, -1));
+  m_pPage = new wxComboBox(this, IDC_PAGE, "", wxDefaultPosition, wxSize(240, -1), 0, nullptr,
+                           wxTE_PROCESS_ENTER);
+  // Enter in the box goes to the page typed, as OK does.
+  m_pPage->Bind(wxEVT_TEXT_ENTER, &CGoToPageDlg::OnOk, this);
   row->Add(m_pPage, 1, wxEXPAND);
   top->Add(row, 0, wxEXPAND | wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
-  CentreOnParent();
+  CentreOnOwner(*this);
   Bind(wxEVT_BUTTON, &CGoToPageDlg::OnOk, this, wxID_OK);
 }
 
 bool CGoToPageDlg::TransferDataToWindow() {
-  m_pPage->Clear();
-  for (const std::string& name : PageNames(m_doc)) m_pPage->Append(W(name));
+  // One call for the whole list: item by item, a project of thousands of pages took seconds.
+  wxArrayString names;
+  for (const std::string& name : PageNames(m_doc)) names.Add(W(name));
+  m_pPage->Set(names);
   m_pPage->SetValue(W(m_strPageName));
   m_pPage->SelectAll();
   m_pPage->SetFocus();
@@ -131,7 +136,7 @@ CInsertPageDlg::CInsertPageDlg(wxWindow* parent, const CDesignDoc& doc)
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
   SetMinSize(GetSize());
-  CentreOnParent();
+  CentreOnOwner(*this);
 
   for (wxRadioButton* radio : {m_pBlank, m_pFileType, m_pCopy})
     radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { EnableByType(); });

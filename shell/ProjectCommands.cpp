@@ -322,7 +322,7 @@ void CProjectCommands::DocumentProperties() {
   sheet.CreateSheetButtons(wxOK | wxCANCEL);
   sheet.SetMinSize(wxSize(460, 420));
   sheet.Fit();
-  sheet.CentreOnParent();
+  CentreOnOwner(sheet);
   const int result = sheet.ShowModal();
   m_nDocumentPropertiesPage = sheet.m_nLastActivePage;
   if (result != wxID_OK) return;

@@ -160,6 +160,8 @@ void InstallPropertiesPane(CMainFrame& frame, CDesignDoc& doc) {
     }
     doc.ClearRedoList();
     doc.SetModifiedFlag();
+    // The page shows the new items now, not at the next page switch.
+    doc.Frame().InvalidateView(true);
   };
   // An event row opens the owner's sheet on that event's script tab, the quick action row on
   // the Quick Action page.

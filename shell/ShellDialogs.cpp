@@ -12,6 +12,7 @@
 #include "document/DesignDoc.h"
 #include "foundation/FileEntry.h"
 #include "foundation/Paths.h"
+#include "foundation/ResizePropSheet.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ CGuidelineDlg::CGuidelineDlg(wxWindow* parent, bool addMode)
   top->Add(m_pLocked, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
-  CentreOnParent();
+  CentreOnOwner(*this);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     ShowHelp(m_bAddMode ? "ADD_GUIDELINE" : "GUIDELINE_PROPERTIES");
   }, wxID_HELP);

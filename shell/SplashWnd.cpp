@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 
+#include "foundation/ResizePropSheet.h"
 #include "foundation/TextDraw.h"
 #include "platform/framework/Version.h"
 #include "shell/InstallFolder.h"
@@ -47,7 +48,11 @@ CSplashWnd::CSplashWnd(wxWindow* parent, int aboutMode, const std::string& versi
     SetClientSize(m_picture.GetWidth(), m_picture.GetHeight());
     m_bPictureLoaded = true;
   }
-  CentreOnScreen();
+  // The About box belongs to the frame; the splash comes before it.
+  if (aboutMode)
+    CentreOnOwner(*this);
+  else
+    CentreOnScreen();
   if (!aboutMode) m_pModalHook = std::make_unique<CModalHook>(*this);
   Bind(wxEVT_PAINT, &CSplashWnd::OnPaint, this);
   Bind(wxEVT_LEFT_UP, &CSplashWnd::OnLeftUp, this);

@@ -96,7 +96,7 @@ bool EditActionAtCaret(CQXCodeEditorWnd& editor, int argumentContext) {
   sheet.Bind(wxEVT_BUTTON, [page](wxCommandEvent&) { page->ShowHelp(); }, wxID_HELP);
   sheet.SetMinSize(wxSize(420, 380));
   sheet.SetSize(wxSize(480, 420));
-  sheet.CentreOnParent();
+  CentreOnOwner(sheet);
 
   const bool ok = ActionSheetRunner()(sheet) == wxID_OK;
   if (ok) editor.ReplaceSelection(W(action.GetScriptText(t)));

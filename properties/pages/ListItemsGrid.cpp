@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "foundation/ResizePropSheet.h"
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"
 
@@ -397,7 +398,7 @@ CListBoxContentsDlg::CListBoxContentsDlg(wxWindow* parent)
     Commit();
     EndModal(wxID_OK);
   }, wxID_OK);
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 bool CListBoxContentsDlg::TransferDataToWindow() {

@@ -10,6 +10,7 @@
 
 #include "foundation/FlashMovieInfo.h"
 #include "foundation/RasterImage.h"
+#include "foundation/ResizePropSheet.h"
 #include "foundation/XmlDocument.h"
 #include "objects/KivraBaseObject.h"
 #include "objects/QXFont.h"
@@ -205,7 +206,7 @@ CSettingsPageDlg::CSettingsPageDlg(wxWindow* parent, const wxString& title, CObP
     Discard();
     if (IsModal()) EndModal(wxID_CANCEL); else Hide();
   });
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 bool CSettingsPageDlg::Confirm() {

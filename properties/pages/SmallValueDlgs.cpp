@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "foundation/ResizePropSheet.h"
 #include "platform/framework/Prompt.h"
 #include "properties/pages/PageIcons.h"
 #include "properties/pages/PageServices.h"
@@ -71,7 +72,7 @@ CNewWebObjectDlg::CNewWebObjectDlg(wxWindow* parent)
   SetSizerAndFit(top);
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); });
   BindHelp(this, "NEW_WEB_OBJECT");
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 bool CNewWebObjectDlg::TransferDataToWindow() {
@@ -128,7 +129,7 @@ CInputMaskDlg::CInputMaskDlg(wxWindow* parent)
   top->Add(OkCancelHelp(this, true), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
   BindHelp(this, "INPUT_MASK_SETTINGS");
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 bool CInputMaskDlg::TransferDataToWindow() {
@@ -160,7 +161,7 @@ CInsertValueDlg::CInsertValueDlg(wxWindow* parent)
   SetSizerAndFit(top);
   Bind(wxEVT_BUTTON, &CInsertValueDlg::OnOK, this, wxID_OK);
   m_pList->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { OnOK(e); });
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 bool CInsertValueDlg::TransferDataToWindow() {

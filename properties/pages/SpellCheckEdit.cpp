@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "foundation/ResizePropSheet.h"
 #include "foundation/TextUnderline.h"
 #include "platform/framework/Prompt.h"
 #include "platform/spell/SpellChecker.h"
@@ -113,7 +114,7 @@ class CSpellingDlg : public wxDialog {
     top->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, 10);
     m_pList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { m_pChange->SetValue(e.GetString()); });
     SetSizerAndFit(top);
-    CentreOnParent();
+    CentreOnOwner(*this);
   }
   std::string Replacement() const { return m_pChange->GetValue().ToStdString(wxConvUTF8); }
 

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "foundation/ResizePropSheet.h"
 #include "objects/KivraTreeObject.h"
 #include "platform/framework/Prompt.h"
 #include "properties/pages/KWS50Edit.h"
@@ -65,7 +66,7 @@ CTreeItemDlg::CTreeItemDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Item 
   SetSizerAndFit(top);
   Bind(wxEVT_BUTTON, [](wxCommandEvent&) { PageServices().ShowHelpTopic("TREE_ITEM_PROPERTIES"); },
        wxID_HELP);
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 void CTreeItemDlg::LoadFromNode(const STreeItem* item) {
@@ -384,7 +385,7 @@ CTreeItemsDlg::CTreeItemsDlg(wxWindow* parent, CKivraTreeObject* tree)
     Commit();
     EndModal(wxID_OK);
   }, wxID_OK);
-  CentreOnParent();
+  CentreOnOwner(*this);
 }
 
 void CTreeItemsDlg::Commit() {

@@ -64,6 +64,9 @@ CTreeItemsModel CTreeItemsModel::FromObject(const CKivraTreeObject& tree) {
 }
 
 void CTreeItemsModel::StoreInto(CKivraTreeObject& tree) const {
+  // The design-time window's items point into the nodes being replaced; the next draw makes
+  // it again from the new ones.
+  tree.ReloadResources();
   if (Roots.empty()) {
     tree.Root.reset();
     return;

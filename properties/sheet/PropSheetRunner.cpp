@@ -311,7 +311,7 @@ int CWxPropSheetRunner::Run(SPropSheetRun& run) {
   size.IncTo(wxSize(640, 560));
   sheet.SetSize(size);
   sheet.SetMinSize(wxSize(480, 420));
-  sheet.CentreOnParent();
+  CentreOnOwner(sheet);
   const int code = s_runSheet ? s_runSheet(sheet) : sheet.ShowModal();
   const int active = book->GetSelection();
   run.lastActivePage = active == wxNOT_FOUND ? 0 : active;

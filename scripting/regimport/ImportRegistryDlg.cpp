@@ -15,6 +15,7 @@
 
 #include "document/DesignDoc.h"
 #include "document/DocEditorHooks.h"
+#include "foundation/ResizePropSheet.h"
 #include "foundation/StatusDialog.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Registry.h"
@@ -211,7 +212,7 @@ CImportRegistryDlg::CImportRegistryDlg(wxWindow* parent, CRegistryKeySource* sou
   SetSizerAndFit(top);
   SetMinSize(GetSize());
   SetIcon(wxArtProvider::GetIcon(wxART_FOLDER, wxART_FRAME_ICON));
-  CentreOnParent();
+  CentreOnOwner(*this);
 
   m_showHelp = [](const std::string& topic) {
     if (g_pDesignDoc) g_pDesignDoc->EditorHooks().ShowHelpTopic(topic);
@@ -273,7 +274,7 @@ void CImportRegistryDlg::BeginEnumeration() {
   if (!m_pStatus) {
     m_pStatus = std::make_unique<CStatusDialog>(this);
     m_pStatus->Create(this);
-    m_pStatus->CentreOnParent();
+    CentreOnOwner(*m_pStatus);
     m_pStatus->Show();
     m_pStatus->m_pCancelFlag = &m_nCancel;
     m_pStatus->SetStatusText("Enumerating Registry...");

@@ -43,7 +43,7 @@ int RunSheet(CQXResizePropSheet& sheet, const PageList& pages) {
   WireScriptSheet(sheet, wired);
   sheet.SetMinSize(wxSize(420, 320));
   sheet.SetSize(wxSize(700, 520));
-  sheet.CentreOnParent();
+  CentreOnOwner(sheet);
   return ScriptSheetRunner()(sheet);
 }
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "foundation/ResizePropSheet.h"
 #include "platform/framework/Prompt.h"
 
 std::function<int(CMenuItemDlg&)>& CMenuItemDlg::Runner() {
@@ -58,7 +59,7 @@ CMenuItemDlg::CMenuItemDlg(wxWindow* parent, const CMenuItemFields& fields,
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
   SetSizerAndFit(top);
   SetEscapeId(wxID_CANCEL);
-  CentreOnParent();
+  CentreOnOwner(*this);
 
   m_fields.Begin();
   m_separatorBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSeparatorClicked(); });

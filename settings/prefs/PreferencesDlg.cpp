@@ -1,5 +1,7 @@
 #include "settings/prefs/PreferencesDlg.h"
 
+#include <algorithm>
+
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -9,6 +11,7 @@
 #include <wx/sizer.h>
 
 #include "document/DesignDoc.h"
+#include "foundation/ResizePropSheet.h"
 #include "platform/framework/Prompt.h"
 
 // ---- Caption bar ----
@@ -69,6 +72,10 @@ void CPrefsCaptionStatic::OnPaint(wxPaintEvent&) {
 }
 
 // ---- Dialog ----
+
+namespace {
+constexpr const char* kPlacementSection = "PreferencesDlg";
+}  // namespace
 
 std::function<int(CPreferencesDlg&)>& PreferencesDialogRunner() {
   static std::function<int(CPreferencesDlg&)> runner = [](CPreferencesDlg& dlg) {
@@ -156,7 +163,10 @@ void CPreferencesDlg::Build() {
   });
 
   if (!ShowPage(m_nStartPage)) ShowPage(0);
-  CentreOnParent();
+  // Opened again, the dialog comes back as it was left, whichever page it starts on.
+  const wxSize fitted = GetSize();
+  RestoreDialogPlacement(*this, kPlacementSection);
+  SetSize(std::max(GetSize().x, fitted.x), std::max(GetSize().y, fitted.y));
 }
 
 bool CPreferencesDlg::ShowPage(int index) {
@@ -216,11 +226,14 @@ bool CPreferencesDlg::TryOK() {
 }
 
 void CPreferencesDlg::OnOK(wxCommandEvent&) {
-  if (TryOK()) EndModal(wxID_OK);
+  if (!TryOK()) return;
+  SaveDialogPlacement(*this, kPlacementSection);
+  EndModal(wxID_OK);
 }
 
 void CPreferencesDlg::OnCancel(wxCommandEvent&) {
   m_pages.RunCancel();
+  SaveDialogPlacement(*this, kPlacementSection);
   if (IsModal()) EndModal(wxID_CANCEL);
 }
 

@@ -76,7 +76,7 @@ int RunPages(CDesignDoc& doc, CQXResizePropSheet& sheet, const std::vector<SPage
       wxID_HELP);
   sheet.SetMinSize(wxSize(480, 420));
   sheet.Fit();
-  sheet.CentreOnParent();
+  CentreOnOwner(sheet);
   const auto& run = ProjectSheetHooks().runSheet;
   return run ? run(sheet) : sheet.ShowModal();
 }

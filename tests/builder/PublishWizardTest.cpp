@@ -110,7 +110,6 @@ TEST_F(PublishWizardTest, FolderTargetThroughEveryPage) {
   sheet->PressNext();
   ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageFolder));
   EXPECT_EQ(doc->m_publishSettings.BuildType, 1);
-  EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(sheet->GetNextButton()->GetLabel(), "Build");
   // Back returns to the choice, and the folder page keeps what was typed.
   sheet->PressBack();
@@ -170,6 +169,33 @@ TEST_F(PublishWizardTest, FolderTargetThroughEveryPage) {
   Find<wxCheckBox>(CBuildFinishedPropPage::IDC_OPEN_FOLDER)->SetValue(false);
   sheet->PressCancel();
   EXPECT_EQ(doc->m_publishSettings.OpenFolder, 0);
+}
+
+TEST_F(PublishWizardTest, APublishMarksTheProjectOnlyForASettingItChanged) {
+  // Settings that are empty show their defaults; those and the target choice, published as
+  // shown, are no change of the author's (Export would then ask for a save first).
+  struct Case { const char* exe; bool modified; };
+  for (const Case c : {Case{nullptr, false}, Case{"show.exe", true}}) {
+    doc->m_publishSettings.SetDefaults();
+    doc->m_publishSettings.BuildType = 0;
+    doc->m_publishSettings.OutputFolder = out / (c.exe ? "changed" : "as-shown");
+    doc->m_publishSettings.EXEName.clear();
+    doc->m_publishSettings.ObscureDataFolder.clear();
+    doc->SetModifiedFlag(false);
+    Open();
+    Find<wxRadioButton>(CBuildStartPropPage::IDC_FOLDER)->SetValue(true);
+    sheet->PressNext();
+    ASSERT_EQ(sheet->GetActivePage(), PublishPageIndex(kPageFolder));
+    EXPECT_FALSE(doc->IsModified());
+    if (c.exe) Find<wxTextCtrl>(CBuildToFolderPropPage::IDC_EXENAME)->ChangeValue(c.exe);
+    RunToFinish();
+    EXPECT_EQ(Label(CBuildFinishedPropPage::IDC_HEADING), "Build Complete") << buildLog.GetText();
+    EXPECT_EQ(doc->IsModified(), c.modified) << (c.exe ? c.exe : "as shown");
+    EXPECT_EQ(doc->m_publishSettings.EXEName, c.exe ? c.exe : "autorun.exe");
+    Find<wxCheckBox>(CBuildFinishedPropPage::IDC_OPEN_FOLDER)->SetValue(false);
+    sheet->PressCancel();
+    sheet.reset();
+  }
 }
 
 TEST_F(PublishWizardTest, IsoTargetThroughEveryPage) {

@@ -26,11 +26,12 @@ class CFakeFrame : public CDocFrameServices {
   void InvalidateViewLine(int32_t position, bool) override { invalidatedLines.push_back(position); }
   void StopWorkerThreads() override { ++stops; }
   void RestartWorkerThreads() override { ++restarts; }
-  void HidePageTabs() override { ++tabsHidden; }
+  void ShowPageTabsForProject(bool show) override { tabsShown.push_back(show); }
   int GetMenuStripHeight() override { return 21; }
 
   bool hasFrame = false;
-  int tabRebuilds = 0, stops = 0, restarts = 0, tabsHidden = 0;
+  int tabRebuilds = 0, stops = 0, restarts = 0;
+  std::vector<bool> tabsShown;
   std::vector<int> explorerModes;
   std::vector<std::string> recent;
   std::vector<int32_t> inverted, invalidatedLines;

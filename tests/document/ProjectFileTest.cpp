@@ -307,16 +307,22 @@ TEST_F(DesignDocTest, PageTableHoldsAtMost2500Pages) {
   EXPECT_EQ(prompt.messages[0].caption, "Maximum Page Limit Reached");
 }
 
-TEST_F(DesignDocTest, MoreThan250PagesTurnThePageTabsOffOnce) {
-  doc->m_preferences.ShowPageTabs = 1;
-  for (int pages : {250, 251}) {
+TEST_F(DesignDocTest, MoreThan250PagesTurnThePageTabsOffForThatProjectAlone) {
+  // The author's preference decides for every project; only a project of too many pages has the
+  // tabs off (with a notice), and the author's choice is not touched by it.
+  struct Case { int pages; bool wanted; size_t notices; bool shown; };
+  for (const Case c : {Case{251, true, 1, false}, Case{3, true, 0, true}, Case{250, true, 0, true},
+                       Case{251, false, 0, false}, Case{3, false, 0, false}}) {
+    doc->m_preferences.ShowPageTabs = c.wanted ? 1 : 0;
     const std::string path = projects / "tabs.kw6";
-    WriteFile(path, ProjectText(kProjectFormatId, pages));
+    WriteFile(path, ProjectText(kProjectFormatId, c.pages));
     prompt.messages.clear();
+    frame.tabsShown.clear();
     ASSERT_TRUE(doc->OnOpenDocument(path));
-    EXPECT_EQ(prompt.messages.size(), pages > 250 ? 1u : 0u) << pages;
+    EXPECT_EQ(prompt.messages.size(), c.notices) << c.pages;
+    EXPECT_EQ(frame.tabsShown, std::vector<bool>{c.shown}) << c.pages;
+    EXPECT_EQ(doc->m_preferences.ShowPageTabs, c.wanted ? 1 : 0) << c.pages;
   }
-  EXPECT_EQ(frame.tabsHidden, 1);
 }
 
 TEST_F(DesignDocTest, UnknownQuickActionTypesAreSkipped) {

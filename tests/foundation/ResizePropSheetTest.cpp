@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/bookctrl.h>
+#include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -138,6 +139,72 @@ TEST(UiBitmapPropertySheet, KeepsSizeAndPositionInItsSection) {
     EXPECT_EQ(reopened, wxRect(650, 250, 480, 380));
     EXPECT_EQ(page, 1);
   }
+}
+
+// Every first opening is centred on the frame the dialog belongs to, also when its parent is a
+// control at the frame's edge (a pane's row), and a damaged stored placement leaves it there.
+TEST(UiDialogPlacement, FirstOpeningsAreCentredOnTheOwningFrame) {
+  KW_REQUIRE_DISPLAY();
+  const std::string tag = std::to_string(wxGetProcessId());
+  platform::profile::RememberString("Damaged" + tag, "WindowPlacement", "10,20,oops");
+  // Wider than the test column: the frame ends at the display's right, clear of other windows.
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(kwtest::UiWindowLeft() - 400, 90),
+                            wxSize(900, 600));
+  auto* edge = new wxPanel(frame, wxID_ANY, wxPoint(860, 560), wxSize(40, 40));
+  frame->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+  const wxRect owner = frame->GetScreenRect();
+  const auto centredOnOwner = [&](const wxRect& r) {
+    const wxPoint mid(r.x + r.width / 2, r.y + r.height / 2);
+    const wxPoint want(owner.x + owner.width / 2, owner.y + owner.height / 2);
+    return std::abs(mid.x - want.x) <= 2 && std::abs(mid.y - want.y) <= 2;
+  };
+  {
+    CQXResizePropSheet sheet("Properties", edge);
+    sheet.m_strPlacementName = "Unstored" + tag;
+    AddPages(sheet, 2);
+    sheet.CreateSheetButtons();
+    wxRect shown;
+    RunModal(sheet, [&] {
+      shown = sheet.GetScreenRect();
+      sheet.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(centredOnOwner(shown)) << shown.x << "," << shown.y << " in " << owner.x << "," << owner.y;
+  }
+  {
+    CBitmapPropertySheet sheet("Settings", edge);
+    sheet.SetProfileSection("UnstoredBitmap" + tag);
+    AddPages(sheet, 2);
+    sheet.CreateSheetButtons(wxOK | wxCANCEL);
+    wxRect shown;
+    RunModal(sheet, [&] {
+      shown = sheet.GetScreenRect();
+      sheet.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(centredOnOwner(shown)) << shown.x << "," << shown.y;
+  }
+  for (const std::string section : {"Unstored" + tag, "Damaged" + tag}) {
+    wxDialog dlg(edge, wxID_ANY, "Plain", wxDefaultPosition, wxSize(300, 200));
+    RestoreDialogPlacement(dlg, section);
+    EXPECT_TRUE(centredOnOwner(dlg.GetRect())) << section;
+  }
+  frame->Destroy();
+}
+
+// A window manager that puts a new frame elsewhere right after it is shown is undone.
+TEST(UiDialogPlacement, TheFramesFirstPlacementByTheManagerIsUndone) {
+  KW_REQUIRE_DISPLAY();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Placed", wxDefaultPosition, wxSize(500, 300));
+  const wxPoint wanted(kwtest::UiWindowLeft(), 170);
+  frame->Move(wanted);
+  CPositionHold hold;
+  hold.Start(*frame);
+  frame->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+  frame->Move(0, 0);  // as openbox does with a main window
+  EXPECT_TRUE(kwtest::WaitFor([&] { return frame->GetPosition() == wanted; }))
+      << frame->GetPosition().x << "," << frame->GetPosition().y;
+  frame->Destroy();
 }
 
 }  // namespace

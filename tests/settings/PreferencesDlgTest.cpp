@@ -83,6 +83,22 @@ TEST_F(PreferencesDlgTest, TreeHoldsTheSeventeenPagesUnderTheirParents) {
     EXPECT_EQ(i == 0, pages->Page(i).IsCreated()) << "pages are made when first shown: " << i;
 }
 
+TEST_F(PreferencesDlgTest, OpensAgainWhereAndAsLargeAsItWasLeftWhicheverPageItStartsOn) {
+  KW_REQUIRE_DISPLAY();
+  Open(0);
+  const wxRect left(dlg->GetPosition() + wxPoint(30, 20), dlg->GetSize() + wxSize(200, 150));
+  dlg->SetSize(left);
+  wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+  dlg->ProcessWindowEvent(cancel);
+  dlg->Destroy();
+  for (int start : {0, int(Pages::kRulers), int(Pages::kSpellChecker)}) {
+    Open(start);
+    EXPECT_EQ(dlg->GetRect(), left) << start;
+    dlg->Destroy();
+    dlg = nullptr;
+  }
+}
+
 TEST_F(PreferencesDlgTest, PagesNeverShownKeepTheirValuesAndShownOnesTakeTheControls) {
   KW_REQUIRE_DISPLAY();
   staged.GridSettings.CellSize = 17;

@@ -465,6 +465,22 @@ TEST_F(ShellCommandsFrame, GoToTakesOnlyAnExactPageName) {
   });
   frame->Router().Dispatch(cmd::kGoToPage);
   EXPECT_EQ(Doc().GetCurrentPageIndex(), 1);
+  // Enter in the box jumps as OK does, and refuses an unknown name the same way.
+  WhenModal<CGoToPageDlg>([this](CGoToPageDlg& dlg) {
+    const auto enter = [&dlg] {
+      wxCommandEvent event(wxEVT_TEXT_ENTER, CGoToPageDlg::IDC_PAGE);
+      event.SetEventObject(dlg.GetPageBox());
+      dlg.GetPageBox()->GetEventHandler()->ProcessEvent(event);
+    };
+    dlg.GetPageBox()->SetValue("nowhere");
+    enter();
+    EXPECT_TRUE(dlg.IsModal());
+    EXPECT_EQ(prompt.messages.back().text, "That page does not exist.");
+    dlg.GetPageBox()->SetValue("Main");
+    enter();
+  });
+  frame->Router().Dispatch(cmd::kGoToPage);
+  EXPECT_EQ(Doc().GetCurrentPageIndex(), 0);
 }
 
 TEST_F(ShellCommandsFrame, DocumentPropertiesStoreChangesAndTheAuthorDefaults) {

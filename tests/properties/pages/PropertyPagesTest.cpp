@@ -309,6 +309,18 @@ TEST_F(PropertyPages, TreeItemsDialogCommitsOnOkAndCancelLeavesTheObject) {
   }
   EXPECT_EQ(tree.Root->Data->Text, first);
 
+  // The page's design-time tree is up while its items are edited.
+  const auto shownChildren = [&tree] {
+    tree.Draw(nullptr, nullptr, 0, 0);
+    CTreeObjectWnd* wnd = tree.GetControlHwnd();
+    std::vector<std::string> texts;
+    if (!wnd) return texts;
+    HTREEITEM root = wnd->GetFirstVisibleRoot();
+    for (HTREEITEM i = CTreeObjectWnd::GetChildItem(root); i; i = CTreeObjectWnd::GetNextSiblingItem(i))
+      texts.push_back(CTreeObjectWnd::GetItemData(i)->Text);
+    return texts;
+  };
+  ASSERT_EQ(shownChildren(), (std::vector<std::string>{"Sub Item 1", "Sub Item 2"}));
   CTreeItemsDlg dlg(nullptr, &tree);
   dlg.Show();
   CTreeItemsEditor* e = dlg.Editor();
@@ -332,6 +344,8 @@ TEST_F(PropertyPages, TreeItemsDialogCommitsOnOkAndCancelLeavesTheObject) {
   CTreeItemsModel after = CTreeItemsModel::FromObject(tree);
   EXPECT_EQ(after.CountAll(), dlg.Model().CountAll());
   EXPECT_EQ(after.Get(e->GetSelectedPath())->Text, "New Item");
+  // The page's tree shows the committed items at its next paint, from the new nodes.
+  EXPECT_EQ(shownChildren(), (std::vector<std::string>{"Sub Item 1", "Sub Item 2", "New Item"}));
   dlg.Destroy();
 }
 
