@@ -10,6 +10,7 @@
 #include "foundation/ResizePropSheet.h"
 #include "platform/profile/Profile.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ int RunModal(Sheet& sheet, std::function<void()> work) {
   wxTimer guard;
   guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { sheet.EndModal(wxID_ABORT); });
   guard.StartOnce(15000);
-  sheet.CallAfter(work);
+  // Under a window manager the sheet's place is known only once it has placed it.
+  sheet.CallAfter([&sheet, work] {
+    EXPECT_TRUE(kwtest::WaitUntilOnScreen(&sheet));
+    work();
+  });
   return sheet.ShowModal();
 }
 
@@ -76,7 +81,7 @@ TEST(UiResizePropSheet, ReopensAtItsSavedSizeAndReportsTheLastPage) {
     const int result = RunModal(sheet, [&] {
       EXPECT_EQ(sheet.FindWindow(wxID_APPLY)->GetLabel(), "Apply");
       EXPECT_NE(sheet.GetRect(), chosen);  // nothing stored yet: the default placement
-      sheet.SetSize(chosen);
+      EXPECT_TRUE(kwtest::PlaceOnScreen(&sheet, chosen));
       sheet.GetBookCtrl()->ChangeSelection(2);
       ClickOk(sheet);
     });
@@ -151,13 +156,15 @@ TEST(UiDialogPlacement, FirstOpeningsAreCentredOnTheOwningFrame) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(kwtest::UiWindowLeft() - 400, 90),
                             wxSize(900, 600));
   auto* edge = new wxPanel(frame, wxID_ANY, wxPoint(860, 560), wxSize(40, 40));
-  frame->Show();
-  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+  ASSERT_TRUE(kwtest::ShowOnScreen(frame));
   const wxRect owner = frame->GetScreenRect();
+  // A window manager's frame around the sheet, which the toolkit learns only once it is
+  // mapped, may move its centre by up to half the frame's title bar.
+  const int slack = kwtest::HaveWindowManager() ? 16 : 2;
   const auto centredOnOwner = [&](const wxRect& r) {
     const wxPoint mid(r.x + r.width / 2, r.y + r.height / 2);
     const wxPoint want(owner.x + owner.width / 2, owner.y + owner.height / 2);
-    return std::abs(mid.x - want.x) <= 2 && std::abs(mid.y - want.y) <= 2;
+    return std::abs(mid.x - want.x) <= slack && std::abs(mid.y - want.y) <= slack;
   };
   {
     CQXResizePropSheet sheet("Properties", edge);

@@ -140,6 +140,14 @@ class StartupFontsTest : public kwtest::DemoProjectShellFixture {
     std::string measures;
     if (frame) {
       EXPECT_TRUE(kwtest::WaitUntilOnScreen(frame));
+      // Fonts are compared, not the frame's placement: under a window manager a start can come
+      // up a pixel wider than the last, which moves the centred page in the view.
+      const wxSize client(1000, 640);
+      frame->SetClientSize(client);
+      EXPECT_TRUE(kwtest::WaitFor([&] {
+        wxYield();
+        return frame->GetClientSize() == client;
+      }));
       measures = PanesOnScreen(*frame);
       auto* probe = new wxWindow(frame, wxID_ANY);
       measures += " " + Measures(*probe);

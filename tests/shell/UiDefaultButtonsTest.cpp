@@ -13,6 +13,7 @@
 #include "properties/pages/TreeItemsModel.h"
 #include "shell/PageDialogs.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 #include "tests/common/TempConfigHome.h"
 
 namespace {
@@ -88,7 +89,9 @@ TEST_F(UiDefaultButtons, ItemPropertiesTakesTypingAtOnceAndEnterPressesOk) {
   dlg.LoadFromNode(&item);
   bool typed = false;
   dlg.CallAfter([&] {
-    dlg.Move(kwtest::UiWindowLeft(), 60);
+    // Placed by the window manager first: a move before that is a second activation.
+    EXPECT_TRUE(kwtest::WaitUntilOnScreen(&dlg));
+    EXPECT_TRUE(kwtest::MoveOnScreen(&dlg, wxPoint(kwtest::UiWindowLeft(), 60)));
     dlg.Raise();
     wxWindow* text = dlg.FindWindow(CTreeItemDlg::IDC_TEXT);
     if (!kwtest::WaitFor([&] { return dlg.IsActive() && wxWindow::FindFocus() == text; })) {

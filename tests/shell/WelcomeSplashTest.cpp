@@ -249,9 +249,11 @@ TEST(SplashWindow, StepsAsideWhileADialogOfTheStartIsUp) {
   // On the screen first, as the start's splash is long before a note comes up.
   ASSERT_TRUE(kwtest::ShowOnScreen(splash));
   wxDialog note(nullptr, wxID_ANY, "Missing Components");
-  bool hiddenWhileUp = false;
+  bool hiddenWhileUp = false, ending = false;
+  // A window manager can show the note twice (shown, then mapped): it is ended once.
   note.Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
-    if (!e.IsShown()) return;
+    if (!e.IsShown() || ending) return;
+    ending = true;
     hiddenWhileUp = !splash->IsShown();
     note.CallAfter([&] { note.EndModal(wxID_OK); });
   });
