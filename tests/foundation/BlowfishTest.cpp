@@ -222,7 +222,7 @@ TEST_F(BlowfishFile, PlainFormRoundTripsAcrossChunkBoundaries) {
     const Bytes enc = Read(Path("enc"));
     // The plain form is exactly the enciphered data with its padding, and no header.
     Bytes expected(size == 0 ? 0 : CBlowfish::GetPaddedLength(uint32_t(size), true));
-    std::memcpy(expected.data(), plain.data(), plain.size());
+    if (!plain.empty()) std::memcpy(expected.data(), plain.data(), plain.size());
     if (size) CBlowfish().EncryptBuffer(expected.data(), uint32_t(size), "k3y");
     EXPECT_EQ(enc, expected);
 
