@@ -774,7 +774,7 @@ bool CBalloonTip::HookEvent(wxEvent& event) {
     close = (m_nOptions & kCloseOnRButtonDown) != 0;
   } else if (type == wxEVT_MOTION && (m_nOptions & kCloseOnMouseMove)) {
     auto& mouse = static_cast<wxMouseEvent&>(event);
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     const wxPoint pt = window ? window->ClientToScreen(mouse.GetPosition()) : wxGetMousePosition();
     close = std::abs(pt.x - m_ptMouseOrig.x) > m_nMouseMoveTolerance ||
             std::abs(pt.y - m_ptMouseOrig.y) > m_nMouseMoveTolerance;

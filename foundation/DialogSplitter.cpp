@@ -34,7 +34,7 @@ bool CDialogSplitterWnd::CreateDialogPane(int row, int column, wxClassInfo* dial
   m_columnWidths[column] = width;
   m_rowHeights[row] = height;
   wxObject* object = dialogClass->CreateObject();
-  auto* window = wxDynamicCast(object, wxWindow);
+  auto* window = dynamic_cast<wxWindow*>(object);
   if (!window) {
     delete object;
     return false;
@@ -47,7 +47,7 @@ bool CDialogSplitterWnd::CreateDialogPane(int row, int column, wxClassInfo* dial
     parent->GetEventHandler()->ProcessEvent(prepare);
   }
   bool created;
-  if (auto* panel = wxDynamicCast(window, wxPanel))
+  if (auto* panel = dynamic_cast<wxPanel*>(window))
     created = panel->Create(this, PaneId(row, column));
   else
     created = window->Create(this, PaneId(row, column));

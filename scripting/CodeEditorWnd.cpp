@@ -2023,7 +2023,7 @@ void CQXCodeEditorWnd::ShowListHint() {
   // its other side; without it, above the caret's line, which the list never covers from below.
   wxRect list;
   for (wxWindow* child : GetChildren())
-    if (child != m_pListHintPopup && child->IsShown() && wxDynamicCast(child, wxPopupWindow))
+    if (child != m_pListHintPopup && child->IsShown() && dynamic_cast<wxPopupWindow*>(child))
       list = child->GetScreenRect();
   const int screen = wxDisplay::GetFromWindow(this);
   const wxRect display =

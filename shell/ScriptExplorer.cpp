@@ -133,11 +133,11 @@ bool CSplitScriptEmbeddedDlg::BuildPanes(CDesignDoc& doc) {
 }
 
 CKWSProjectTreeDlg* CSplitScriptEmbeddedDlg::GetTreeDlg() const {
-  return m_pSplitter ? wxDynamicCast(m_pSplitter->GetPane(0, 0), CKWSProjectTreeDlg) : nullptr;
+  return m_pSplitter ? dynamic_cast<CKWSProjectTreeDlg*>(m_pSplitter->GetPane(0, 0)) : nullptr;
 }
 
 CScriptExplorerEditor* CSplitScriptEmbeddedDlg::GetEditor() const {
-  return m_pSplitter ? wxDynamicCast(m_pSplitter->GetPane(0, 1), CScriptExplorerEditor) : nullptr;
+  return m_pSplitter ? dynamic_cast<CScriptExplorerEditor*>(m_pSplitter->GetPane(0, 1)) : nullptr;
 }
 
 void CSplitScriptEmbeddedDlg::OnSize(wxSizeEvent& event) {
@@ -232,8 +232,9 @@ void CScriptExplorerDlg::ShowSecondPane(bool show) {
 }
 
 void CScriptExplorerDlg::OnPanePrepare(wxCommandEvent& event) {
+  // dynamic_cast, not wxDynamicCast: the toolkit's macro casts down first and checks after.
   if (auto* pane =
-          wxDynamicCast(static_cast<wxWindow*>(event.GetClientData()), CSplitScriptEmbeddedDlg))
+          dynamic_cast<CSplitScriptEmbeddedDlg*>(static_cast<wxWindow*>(event.GetClientData())))
     if (ValidPane(m_nCreatingPane)) pane->m_strSplitterKey = kPaneKeys[m_nCreatingPane - 1];
 }
 
@@ -280,7 +281,7 @@ void CScriptExplorerDlg::BuildPanes() {
 
 CSplitScriptEmbeddedDlg* CScriptExplorerDlg::GetPane(int pane) const {
   if (!ValidPane(pane) || !m_pSplitter) return nullptr;
-  return wxDynamicCast(m_pSplitter->GetPane(pane - 1, 0), CSplitScriptEmbeddedDlg);
+  return dynamic_cast<CSplitScriptEmbeddedDlg*>(m_pSplitter->GetPane(pane - 1, 0));
 }
 
 CKWSProjectTreeDlg* CScriptExplorerDlg::GetPaneTreeDlg(int pane) const {
