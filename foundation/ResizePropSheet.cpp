@@ -20,7 +20,8 @@ namespace {
 void AddTabPictures(wxBookCtrlBase* book, wxImageList& images, const wxBitmap& strip, int width,
                     const wxColour& mask) {
   if (!book || !strip.IsOk() || width <= 0) return;
-  images.Create(width, 16, true, 4);
+  // As high as the strip: the list cuts its pieces at its own height and read past a lower strip.
+  images.Create(width, strip.GetHeight(), true, 4);
   images.Add(strip, mask);
   book->SetImageList(&images);
   const int pages = static_cast<int>(book->GetPageCount());
