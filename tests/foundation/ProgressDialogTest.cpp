@@ -59,7 +59,7 @@ TEST(UiProgressDialog, CancelClickStopsRunningWork) {
   dlg->SetMainText("Storing pages...");
   const int steps = 100000;
   dlg->SetRange(0, steps);
-  wxButton* cancel = wxDynamicCast(dlg->FindWindow(wxID_CANCEL), wxButton);
+  wxButton* cancel = dynamic_cast<wxButton*>(dlg->FindWindow(wxID_CANCEL));
   ASSERT_NE(cancel, nullptr);
   wxUIActionSimulator sim;
   sim.MouseMove(CentreOnScreen(cancel));

@@ -119,7 +119,7 @@ TEST_F(UiCodeCompletion, MemberListThenArgumentTipThenQuickHelp) {
   EXPECT_EQ(hint->GetChildren()[0]->GetLabel(), "Page.Jump(string PageName)");
   EXPECT_TRUE(editor->AutoCompActive());
   for (wxWindow* child : editor->GetChildren())
-    if (child != hint && child->IsShown() && wxDynamicCast(child, wxPopupWindow)) {
+    if (child != hint && child->IsShown() && dynamic_cast<wxPopupWindow*>(child)) {
       EXPECT_FALSE(child->GetScreenRect().Intersects(hint->GetScreenRect())) << "covers the list";
     }
   Screenshot("completion_member_list.png");

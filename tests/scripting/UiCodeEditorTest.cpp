@@ -117,7 +117,7 @@ TEST_F(UiCodeEditor, FindAndReplaceThroughTheDialogsEvents) {
   wxFindReplaceDialog* dialog = nullptr;
   ASSERT_TRUE(kwtest::WaitFor([&] {
     for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = wxDynamicCast(w, wxFindReplaceDialog)) dialog = d;
+      if (auto* d = dynamic_cast<wxFindReplaceDialog*>(w)) dialog = d;
     return dialog != nullptr;
   }));
   EXPECT_TRUE(dialog->GetWindowStyle() & wxFR_REPLACEDIALOG) << "Ctrl+H opens Replace";

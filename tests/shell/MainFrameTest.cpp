@@ -93,7 +93,7 @@ TEST_F(MainFrame, DefaultArrangementOnTheFirstStart) {
   // is as wide as they are.
   for (const CToolbarDef& def : ToolbarDefs()) {
     const wxAuiPaneInfo& info = frame->Aui().GetPane(def.name);
-    auto* bar = wxDynamicCast(info.window, wxAuiToolBar);
+    auto* bar = dynamic_cast<wxAuiToolBar*>(info.window);
     ASSERT_TRUE(bar) << def.name;
     EXPECT_TRUE(info.IsToolbar()) << def.name;
     EXPECT_EQ(info.IsShown(), def.shown) << def.name;

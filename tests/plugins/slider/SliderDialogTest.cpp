@@ -25,7 +25,7 @@ using kwtest::SliderHost;
 
 wxDialog* FindDialog(const wxString& title) {
   for (wxWindow* window : wxTopLevelWindows) {
-    auto* dialog = wxDynamicCast(window, wxDialog);
+    auto* dialog = dynamic_cast<wxDialog*>(window);
     if (dialog && dialog->IsShown() && dialog->GetTitle() == title) return dialog;
   }
   return nullptr;
@@ -33,7 +33,7 @@ wxDialog* FindDialog(const wxString& title) {
 
 wxGenericMessageDialog* FindMessage() {
   for (wxWindow* window : wxTopLevelWindows) {
-    auto* message = wxDynamicCast(window, wxGenericMessageDialog);
+    auto* message = dynamic_cast<wxGenericMessageDialog*>(window);
     if (message && message->IsShown()) return message;
   }
   return nullptr;
@@ -41,10 +41,10 @@ wxGenericMessageDialog* FindMessage() {
 
 wxDialog* SliderDialog() { return FindDialog("Slider Properties"); }
 
-wxTextCtrl* Edit(int id) { return wxDynamicCast(SliderDialog()->FindWindow(id), wxTextCtrl); }
+wxTextCtrl* Edit(int id) { return dynamic_cast<wxTextCtrl*>(SliderDialog()->FindWindow(id)); }
 
 void Press(wxWindow* dialog, int id) {
-  auto* button = wxDynamicCast(dialog->FindWindow(id), wxButton);
+  auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(id));
   ASSERT_NE(button, nullptr) << id;
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(button);
@@ -190,7 +190,7 @@ TEST_F(SliderDialogTest, ArrowsWriteTheirNumberAndFollowTyping) {
   ModalScript script({
       {DialogOpen,
        [&] {
-         auto* spin = wxDynamicCast(SliderDialog()->FindWindow(1001), wxSpinButton);
+         auto* spin = dynamic_cast<wxSpinButton*>(SliderDialog()->FindWindow(1001));
          ASSERT_NE(spin, nullptr);
          EXPECT_EQ(spin->GetMin(), -1000);
          EXPECT_EQ(spin->GetMax(), 1000);

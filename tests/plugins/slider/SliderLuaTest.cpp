@@ -142,7 +142,7 @@ TEST_F(SliderLuaTest, SettersMoveTheTrackbarAndFirePosChangeBeforeReturning) {
   EXPECT_EQ(Eval("local r = Slider.GetRange('Slider1') result = r.Minimum .. ':' .. r.Maximum"),
             "-20:10");
   EXPECT_EQ(slider.instance->GetProperties(), "-20,10");
-  EXPECT_EQ(wxDynamicCast(slider.object->GetWindowHandle(), wxSlider)->GetValue(), 10);
+  EXPECT_EQ(dynamic_cast<wxSlider*>(slider.object->GetWindowHandle())->GetValue(), 10);
 
   // Minimum above Maximum is stored and reported as given.
   Eval("Slider.SetRange('Slider1', 50, 10)");
@@ -155,7 +155,7 @@ TEST_F(SliderLuaTest, SettersMoveTheTrackbarAndFirePosChangeBeforeReturning) {
 // The events of a running slider, raised by the toolkit's messages to its windows.
 class SliderEventsTest : public SliderLuaTest {
  protected:
-  wxSlider* Trackbar() { return wxDynamicCast(slider.object->GetWindowHandle(), wxSlider); }
+  wxSlider* Trackbar() { return dynamic_cast<wxSlider*>(slider.object->GetWindowHandle()); }
   void Key(int keyCode, bool shift = false) {
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = keyCode;

@@ -14,7 +14,7 @@ using kwtest::SliderHost;
 using kwtest::SliderPage;
 
 wxSlider* TrackbarOf(CQXPluginObject* object) {
-  return wxDynamicCast(object->GetWindowHandle(), wxSlider);
+  return dynamic_cast<wxSlider*>(object->GetWindowHandle());
 }
 
 TEST(SliderWindowTest, DesignDrawingPlacesAnInertTrackbarAtTheRectangle) {

@@ -217,7 +217,7 @@ class ModalStep {
 
 wxDialog* ShownDialog(const wxString& title) {
   for (wxWindow* window : wxTopLevelWindows) {
-    auto* dialog = wxDynamicCast(window, wxDialog);
+    auto* dialog = dynamic_cast<wxDialog*>(window);
     if (dialog && dialog->IsShown() && dialog->GetTitle() == title) return dialog;
   }
   return nullptr;
