@@ -46,6 +46,9 @@ class Preview : public kwtest::MediaFixture {
     WaitFor([&] { return view->IsShownOnScreen(); });
     return view;
   }
+  // A frame fits its only child to itself whenever the window manager sizes it; a holder takes
+  // that, so the sizes a test sets on a control stay the control's own.
+  wxWindow* Holder() { return new wxWindow(Frame(), wxID_ANY); }
   std::string Picture(const std::string& name, int w, int h, uint32_t argb) {
     kwtest::WriteFile(Path(name), kwtest::SolidPng(w, h, argb));
     return Path(name);
@@ -142,7 +145,7 @@ TEST_F(Preview, OnlyAChangedPathReloadsAndAHiddenViewWaits) {
 
 TEST_F(Preview, PicturesAreFittedAboveTheStripAndCentred) {
   KW_REQUIRE_DISPLAY();
-  auto* ctrl = new CImagePreviewCtrl(Frame());
+  auto* ctrl = new CImagePreviewCtrl(Holder());
   ctrl->SetSize(400, 320);
   ASSERT_TRUE(ctrl->SetImageFile(Picture("big.png", 800, 600, 0xFF808080)));
   EXPECT_EQ(ctrl->GetImage().GetWidth(), 400);
@@ -227,7 +230,7 @@ TEST_F(Preview, FooterlessTgaAndMetafilesShow) {
 
   // In the control, as the preview pane shows them.
   KW_REQUIRE_DISPLAY();
-  auto* ctrl = new CImagePreviewCtrl(Frame());
+  auto* ctrl = new CImagePreviewCtrl(Holder());
   ctrl->SetSize(400, 320);
   ASSERT_TRUE(ctrl->SetImageFile(tga));
   EXPECT_EQ(ctrl->GetFileWidth(), 32);
