@@ -336,21 +336,16 @@ bool CAppPreferences::Load() {
   const std::string path = GetPreferencesFilePath();
   struct stat st;
   const bool present = ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-  if (!doc.LoadFromFile(path) || !doc.HasRootElement()) {
-    // What cannot be read (cut, emptied, overwritten, a folder in its place) may still be all
-    // the author set: it goes aside under a dated name before the defaults are written.
+  if (!doc.LoadFromFile(path) || !doc.HasRootElement() || !doc.FindElement("Preferences")) {
+    // What cannot be read (cut, emptied, overwritten, a folder in its place, another program's
+    // XML under the name) may still be all the author set: it goes aside under a dated name
+    // before the defaults are written.
     if (present)
       platform::ShowMessageBox(platform::settings::KeepAside(path), platform::MessageButtons::Ok,
                                platform::MessageIcon::Information, "Notice");
     // The defaults are in force either way; a folder that cannot take the file is said at the
     // first change the user makes.
     (void)Save();
-    return true;
-  }
-  if (!doc.FindElement("Preferences")) {
-    platform::ShowMessageBox("Could not parse preferences file.  Using default settings.",
-                             platform::MessageButtons::Ok, platform::MessageIcon::Information,
-                             "Notice");
     return true;
   }
   ReadSections(doc, *this, Sections());

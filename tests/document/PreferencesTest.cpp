@@ -138,22 +138,6 @@ TEST_F(PreferencesTest, ColoursReadInHexOrDecimal) {
   EXPECT_EQ(prefs.PageGuidelineLockedColor, 0x804000u);
 }
 
-TEST_F(PreferencesTest, WrongRootIsReportedAndTheFileLeftAlone) {
-  KW_REQUIRE_XML();
-  platform::ScopedPrompt scoped(prompt);
-  WritePrefs("<Settings>\r\n<Documents>\r\n<UndoRedoLevels>3</UndoRedoLevels>\r\n</Documents>\r\n"
-             "</Settings>\r\n");
-  const std::string before = ReadFile(prefsFile);
-  CAppPreferences prefs;
-  EXPECT_TRUE(prefs.Load());
-  ASSERT_EQ(prompt.messages.size(), 1u);
-  EXPECT_EQ(prompt.messages[0].text, "Could not parse preferences file.  Using default settings.");
-  EXPECT_EQ(prompt.messages[0].caption, "Notice");
-  EXPECT_EQ(prompt.messages[0].icon, platform::MessageIcon::Information);
-  EXPECT_EQ(prefs.UndoRedoLevels, 10);
-  EXPECT_EQ(ReadFile(prefsFile), before);
-}
-
 TEST_F(PreferencesTest, OnlyExistingDictionariesAreKept) {
   KW_REQUIRE_XML();
   const std::string custom = Dir() + "/mine.dic";
@@ -280,7 +264,7 @@ std::vector<std::string> KeptAsideBeside(const std::string& file) {
 
 }  // namespace
 
-// A Preferences.xml that cannot be read is moved aside whole, under a dated name beside it, the
+// A Preferences.xml that cannot be read, or is not the designer's, is moved aside whole, under a dated name beside it, the
 // notice says where, and the defaults are written in its place; the next start is quiet.
 TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideWithANoticeAndTheDefaultsWritten) {
   KW_REQUIRE_XML();
@@ -303,6 +287,11 @@ TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideWithANoticeAndTheDefaultsWrit
       {"empty", "", false},
       {"random bytes", std::string("\x89\x00<\xfe\x13\xff\x00>", 8), false},
       {"folder", "", true},
+      // Well-formed, but not the designer's: the next save would write over it.
+      {"another root",
+       "<Settings>\r\n<Documents>\r\n<UndoRedoLevels>3</UndoRedoLevels>\r\n</Documents>\r\n"
+       "</Settings>\r\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
