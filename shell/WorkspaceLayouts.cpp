@@ -141,12 +141,33 @@ std::string CWorkspaceLayoutList::GetLayoutsFolder() {
   return StoredToNativePath(TrimBackslashes(InstallFolder()) + "\\Data\\Layouts");
 }
 
+namespace {
+
+// The layout names below a key, in the profile's order. Older profiles stored a name holding a
+// backslash as keys within keys (a\b is "b" below "a"): such a layout is found under its
+// whole name, and a key that only holds others is no layout of its own.
+void CollectLayoutNames(const std::string& key, const std::string& prefix, int depth,
+                        std::vector<std::string>& names) {
+  for (const std::string& sub : reg::Subkeys(reg::CurrentUser, key)) {
+    const std::string part = TrimBackslashes(sub);
+    if (part.empty()) continue;
+    const std::string path = key + "\\" + part;
+    const bool holdsLayout = reg::GetValue(reg::CurrentUser, path, kPerspectiveValue).has_value();
+    const bool holdsOthers = depth < 8 && !reg::Subkeys(reg::CurrentUser, path).empty();
+    if (holdsLayout || !holdsOthers) names.push_back(prefix + part);
+    if (holdsOthers) CollectLayoutNames(path, prefix + part + "\\", depth + 1, names);
+  }
+}
+
+}  // namespace
+
 void CWorkspaceLayoutList::Reload() {
   m_entries.clear();
   int id = kFirstCommandId;
-  for (const std::string& key : reg::Subkeys(reg::CurrentUser, GetLayoutsKeyPath())) {
-    const std::string name = TrimBackslashes(key);
-    if (name.empty() || name == kNormalLayout) continue;
+  std::vector<std::string> names;
+  CollectLayoutNames(GetLayoutsKeyPath(), {}, 0, names);
+  for (const std::string& name : names) {
+    if (name == kNormalLayout) continue;
     m_entries.push_back({name, id++});
   }
 }
@@ -180,8 +201,23 @@ int CWorkspaceLayoutList::RemoveLayout(const std::string& name) {
   int result = -1;
   if (const CWorkspaceLayoutEntry* entry = FindByName(name)) {
     const int id = entry->commandId;
-    if (CRegistryUtil().DeleteKeyTree(reg::CurrentUser, GetLayoutsKeyPath() + "\\" + name))
+    const std::string key = GetLayoutsKeyPath() + "\\" + name;
+    // A layout that also holds an older profile's a\b below it gives up only its own value.
+    if (!reg::Subkeys(reg::CurrentUser, key).empty()
+            ? reg::DeleteValue(reg::CurrentUser, key, kPerspectiveValue)
+            : CRegistryUtil().DeleteKeyTree(reg::CurrentUser, key))
       result = id;
+    // The keys an older profile's a\b was stored in go with it once they hold nothing else,
+    // or the list would show them as layouts.
+    for (std::string rest = name; result != -1;) {
+      const auto cut = rest.rfind('\\');
+      if (cut == std::string::npos) break;
+      rest.erase(cut);
+      const std::string key = GetLayoutsKeyPath() + "\\" + rest;
+      if (!reg::Subkeys(reg::CurrentUser, key).empty() ||
+          !reg::ValueNames(reg::CurrentUser, key).empty() || !reg::DeleteKey(reg::CurrentUser, key))
+        break;
+    }
   }
   Reload();
   return result;

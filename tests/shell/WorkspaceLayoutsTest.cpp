@@ -161,6 +161,36 @@ TEST_F(LayoutPanes, SavedLayoutsComeBackWithoutMovingTheToolbars) {
                             "Perspective"));
 }
 
+// Older profiles stored a name holding a backslash as keys within keys: such a layout lists,
+// loads and goes under its whole name, and a key that only held it is no layout of its own.
+TEST_F(LayoutPanes, ALayoutStoredAsNestedKeysKeepsItsWholeName) {
+  std::string right = "layout2|name=pane61214;" + kPane + "|";
+  right.replace(right.find("dir=4"), 5, "dir=2");
+  Store("Old\\Wide", right);
+  Store("Plain");
+  Store("Outer");
+  Store("Outer\\Inner\\Deep", right);
+  CWorkspaceLayoutList list(&aui);
+  EXPECT_EQ(Listed(list), "Old\\Wide=20000 Outer=20001 Outer\\Inner\\Deep=20002 Plain=20003 ");
+
+  ASSERT_TRUE(list.LoadLayoutById(20000));
+  EXPECT_EQ(Pane("pane61214").dock_direction, wxAUI_DOCK_RIGHT);
+  Pane("pane61214").Left();
+  aui.Update();
+  ASSERT_TRUE(list.LoadLayout("Outer\\Inner\\Deep"));
+  EXPECT_EQ(Pane("pane61214").dock_direction, wxAUI_DOCK_RIGHT);
+
+  const std::string keys = CWorkspaceLayoutList::GetLayoutsKeyPath();
+  EXPECT_EQ(list.RemoveLayout("Old\\Wide"), 20000);
+  EXPECT_FALSE(reg::KeyExists(reg::CurrentUser, keys + "\\Old"));
+  // A layout with an older one below it gives up only its own.
+  EXPECT_EQ(list.RemoveLayout("Outer"), 20000);
+  EXPECT_EQ(Listed(list), "Outer\\Inner\\Deep=20000 Plain=20001 ");
+  EXPECT_EQ(list.RemoveLayout("Outer\\Inner\\Deep"), 20000);
+  EXPECT_EQ(Listed(list), "Plain=20000 ");
+  EXPECT_FALSE(reg::KeyExists(reg::CurrentUser, keys + "\\Outer"));
+}
+
 TEST_F(LayoutPanes, BuiltInLayoutsLoadTheirSectionAndMissingFilesChangeNothing) {
   CWorkspaceLayoutList list(&aui);
   const std::string folder = CWorkspaceLayoutList::GetLayoutsFolder();
