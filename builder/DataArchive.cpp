@@ -92,11 +92,24 @@ std::string GetStagingArchivePath(const std::string& archivePath) {
   return path + ".kwbuild-" + std::to_string(::getpid()) + ".cdd";
 }
 
+std::string ArchiveOfStagingPath(const std::string& path) {
+  const std::string mark = ".kwbuild-";
+  const std::size_t at = path.rfind(mark);
+  if (at == std::string::npos || path.size() < at + mark.size() + 5 ||
+      path.compare(path.size() - 4, 4, ".cdd") != 0)
+    return path;
+  for (std::size_t i = at + mark.size(); i < path.size() - 4; ++i)
+    if (path[i] < '0' || path[i] > '9') return path;
+  return path.substr(0, at) + ".cdd";
+}
+
 bool StoreProjectData(const std::string& archivePath, const std::vector<uint8_t>& stream,
                       CBuildLogSink* log) {
   std::string reason;
   if (StoreDataArchiveMember(archivePath, "_proj.dat", stream, &reason) == 0) return true;
-  if (log) log->AppendLine("Error: Failed to add project data to archive. " + reason);
+  if (log)
+    log->AppendLine("Error: Failed to add project data to the archive \"" +
+                    ArchiveOfStagingPath(archivePath) + "\": " + reason);
   return false;
 }
 
@@ -107,7 +120,9 @@ bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& f
   if (StoreDataArchiveMember(archivePath, "_fonts.dat", fonts, GetFontArchivePassword(),
                              &reason) == 0)
     return true;
-  if (log) log->AppendLine("Error: Failed to add font data to archive. " + reason);
+  if (log)
+    log->AppendLine("Error: Failed to add font data to the archive \"" +
+                    ArchiveOfStagingPath(archivePath) + "\": " + reason);
   return false;
 }
 

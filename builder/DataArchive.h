@@ -51,14 +51,16 @@ std::string DescribeZipFailure(int result, const platform::zip::Writer& writer,
 // replaces, under a name of this process that still ends in ".cdd", so that the obscured-name
 // map skips it and the next build's clean-up removes one a crash left.
 std::string GetStagingArchivePath(const std::string& archivePath);
+// The archive a staging path stands for, as failures name it; any other path as it is.
+std::string ArchiveOfStagingPath(const std::string& path);
 
-// Stores the data stream as "_proj.dat"; false after "Error: Failed to add project data to
-// archive." and the reason.
+// Stores the data stream as "_proj.dat"; false after "Error: Failed to add project data to the
+// archive" with the archive's name and the reason.
 [[nodiscard]] bool StoreProjectData(const std::string& archivePath,
                                     const std::vector<uint8_t>& stream, CBuildLogSink* log);
 // Stores the serialised font list as "_fonts.dat" with the font reader's password (the setting
 // "FontArchivePassword"); an empty buffer (no font used) stores
-// nothing. False after "Error: Failed to add font data to archive." and the reason.
+// nothing. False after "Error: Failed to add font data to the archive" and the name and reason.
 [[nodiscard]] bool StoreFontData(const std::string& archivePath, const std::vector<uint8_t>& fonts,
                                  CBuildLogSink* log);
 

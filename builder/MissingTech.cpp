@@ -224,7 +224,8 @@ bool BuildDetectData(const CMissingTechManager& texts, const CMissingTechnologyL
   std::string reason;
   if (kwbuild::StoreDataArchiveMember(archivePath, "_detect.dat",
                                       MakeDetectData(texts, records, map), &reason) != 0) {
-    say("Error: Failed to add detect data to archive. " + reason);
+    say("Error: Failed to add detect data to the archive \"" +
+        kwbuild::ArchiveOfStagingPath(archivePath) + "\": " + reason);
     return false;
   }
   return true;

@@ -790,8 +790,9 @@ void CPublishEngine::PublishToCompressedExe() {
   }
   if (!CreateFolderPath(FolderOfPath(work)) || ::mkdir(work.c_str(), 0700) != 0) {
     const int error = errno ? errno : ENOTDIR;  // a file where a folder of the path goes
+    // Said by the output's name: the work folder is a temporary the user never chose.
     Fail("Build Failed", "An error occured while creating the inital zip file.",
-         "Could not create the folder \"" + work + "\": " + safereplace::ReasonForError(error));
+         "\"" + output + "\": " + safereplace::ReasonForError(error));
     return GoToFinishPage();
   }
   const std::string zipPath = work + "/SEZip.zip";

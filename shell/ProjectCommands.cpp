@@ -292,8 +292,10 @@ void CProjectCommands::ExportProject() {
     platform::profile::RememberString(kExportSection, "LastFolder", FolderOfPath(choice.path));
     platform::profile::RememberInt(kExportSection, "LastFilter", choice.filterIndex);
   } else if (!m_doc.WasExportFailureShown()) {
+    // The archive by its name: a disk that takes no new file fails before the zip kit runs.
     platform::ShowMessageBox(
-        platform::WithReason("Failed to export project.", m_doc.GetLastFileError()),
+        platform::WithReason("Failed to export project.\r\n" + StoredToNativePath(choice.path),
+                             m_doc.GetLastFileError()),
         MessageButtons::Ok, MessageIcon::Warning, "Export Error", Parent());
   }
   if (templateChanged) m_doc.SetModifiedFlag();

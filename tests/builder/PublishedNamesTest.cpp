@@ -286,9 +286,7 @@ TEST_F(PublishedNames, SelfExtractorWorkFolderThatCannotBeMadeSaysWhereAndWhy) {
   engine->Run();
   EXPECT_EQ(engine->m_strResultTitle, "Build Failed");
   const std::string& detail = engine->m_strResultDetail;
-  EXPECT_EQ(detail.rfind("Could not create the folder \"" + std::string(out / "plain/game.exe"), 0), 0u)
-      << detail;
-  EXPECT_NE(detail.find("\": Not a directory."), std::string::npos) << detail;
+  EXPECT_EQ(detail, "\"" + std::string(out / "plain/game.exe") + "\": Not a directory.");
 }
 
 }  // namespace
