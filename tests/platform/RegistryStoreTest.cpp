@@ -12,6 +12,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/Registry.h"
+#include "tests/common/ChildProcess.h"
 #include "tests/common/TempConfigHome.h"
 
 namespace reg = platform::registry;
@@ -351,4 +352,34 @@ TEST_F(RegistryStore, AStoreThatCannotBeWrittenIsSaidOnceWithItsPathAndReason) {
   EXPECT_EQ(prompt.messages[0].text, "The settings could not be saved to\r\n" + parent +
                                          "/Kivra Workshop 6.0/profile.ini\r\n\r\nNot a directory.");
   EXPECT_EQ(prompt.messages[0].icon, platform::MessageIcon::Warning);
+}
+
+// A store that outgrows the disk (the file-size limit stands for it) is said with its file and
+// the reason; the file keeps what it held and no temporary stays beside it.
+TEST_F(RegistryStore, AStoreOnAFullDiskKeepsItsFileAndSaysWhy) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(platform::profile::WriteInt("Placement", "Left", 5));
+  const std::string folder = Dir() + "/Corvana/Kivra Workshop 6.0";
+  const std::string file = folder + "/profile.ini";
+  const std::string before = Slurp(file);
+  ASSERT_FALSE(before.empty());
+  const std::string said = kwtest::RunInChild(
+      [] {
+        platform::ScriptedPrompt prompt;
+        platform::ScopedPrompt scoped(prompt);
+        const bool written =
+            platform::profile::WriteString("Recent", "Notes", std::string(100000, 'n'));
+        std::string out = written ? "written" : "refused";
+        for (const auto& m : prompt.messages) out += "|" + m.caption + "|" + m.text;
+        return out;
+      },
+      {rlim_t(65536), false});
+  EXPECT_EQ(said, "refused|Settings|The settings could not be saved to\r\n" + file +
+                      "\r\n\r\nThe disk is full.");
+  EXPECT_EQ(Slurp(file), before);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"profile.ini"});
+  Restart();
+  EXPECT_EQ(platform::profile::GetInt("Placement", "Left", 0), 5);
 }
