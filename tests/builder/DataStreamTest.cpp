@@ -304,10 +304,10 @@ TEST_F(DataArchive, FontsAreStoredOnlyWhenTheProjectUsesSome) {
   EXPECT_FALSE(StoreFontData(blocked, {1}, &log));
   const std::string reason = "The folder \"" + (dir / "blocked" / "Kivra").string() +
                              "\" could not be created: ";
-  EXPECT_EQ(log.GetText().rfind("Error: Failed to add project data to the archive \"" + blocked +
-                                    "\": " + reason,
-                                0),
-            0u)
+  EXPECT_EQ(
+      log.GetText().rfind(
+          "Error: Failed to add project data to the archive \"" + blocked + "\": " + reason, 0),
+      0u)
       << log.GetText();
   EXPECT_NE(log.GetText().find("\r\nError: Failed to add font data to the archive \"" + blocked +
                                "\": " + reason),
@@ -315,7 +315,8 @@ TEST_F(DataArchive, FontsAreStoredOnlyWhenTheProjectUsesSome) {
       << log.GetText();
   // A build names the archive it makes, not the staging file it writes first.
   EXPECT_EQ(ArchiveOfStagingPath(GetStagingArchivePath(blocked)), blocked);
-  EXPECT_EQ(ArchiveOfStagingPath("/p/Kivra/autorun.kwbuild-x.cdd"), "/p/Kivra/autorun.kwbuild-x.cdd");
+  EXPECT_EQ(ArchiveOfStagingPath("/p/Kivra/autorun.kwbuild-x.cdd"),
+            "/p/Kivra/autorun.kwbuild-x.cdd");
 }
 
 TEST_F(DataArchive, EachMemberTakesThePasswordOfItsReadersSetting) {

@@ -68,19 +68,22 @@ inline std::string Seal(const std::string& folder, DiskFault fault) {
   if (fault == DiskFault::ReadOnly) {
     if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
                 nullptr) != 0)
-      return std::string("the test's tmpfs cannot be made read-only (") + std::strerror(errno) + ")";
+      return std::string("the test's tmpfs cannot be made read-only (") + std::strerror(errno) +
+             ")";
     return {};
   }
   const std::string filler = folder + "/.filler";
   const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return std::string("the test's tmpfs cannot be filled (") + std::strerror(errno) + ")";
+  if (fd < 0)
+    return std::string("the test's tmpfs cannot be filled (") + std::strerror(errno) + ")";
   static const std::string block(65536, 'f');
   ssize_t n;
   while ((n = ::write(fd, block.data(), block.size())) > 0 || (n < 0 && errno == EINTR)) {
   }
   const int error = errno;
   ::close(fd);
-  if (error != ENOSPC) return std::string("the test's tmpfs did not fill (") + std::strerror(error) + ")";
+  if (error != ENOSPC)
+    return std::string("the test's tmpfs did not fill (") + std::strerror(error) + ")";
   // A part of a block may still be free.
   const int last = ::open(filler.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   while (last >= 0 && ::write(last, "f", 1) == 1) {

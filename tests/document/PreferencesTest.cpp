@@ -264,8 +264,9 @@ std::vector<std::string> KeptAsideBeside(const std::string& file) {
 
 }  // namespace
 
-// A Preferences.xml that cannot be read, or is not the designer's, is moved aside whole, under a dated name beside it, the
-// notice says where, and the defaults are written in its place; the next start is quiet.
+// A Preferences.xml that cannot be read, or is not the designer's, is moved aside whole, under a
+// dated name beside it, the notice says where, and the defaults are written in its place; the next
+// start is quiet.
 TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideWithANoticeAndTheDefaultsWritten) {
   KW_REQUIRE_XML();
   std::string saved;

@@ -378,7 +378,8 @@ TEST_F(RegistryStore, AStoreOnAFullDiskKeepsItsFileAndSaysWhy) {
                       "\r\n\r\nThe disk is full.");
   EXPECT_EQ(Slurp(file), before);
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"profile.ini"});
   Restart();
   EXPECT_EQ(platform::profile::GetInt("Placement", "Left", 0), 5);

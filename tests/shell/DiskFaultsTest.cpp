@@ -28,7 +28,8 @@ namespace {
 std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) names.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    names.insert(e.path().filename().string());
   return names;
 }
 
@@ -113,22 +114,22 @@ class DiskFaults : public DesignDocTest {
   std::vector<SWriter> Writers() {
     std::vector<SWriter> writers;
     const std::string taken = disk + "/Copies/Taken";
-    writers.push_back(
-        {"Save As",
-         [taken] {
-           WriteFile(taken + "/Taken.kw6", "the old project");
-           WriteFile(taken + "/mine.txt", "the old project's");
-         },
-         [this, taken] {
-           CChosenLocation location("Taken", disk + "/Copies");
-           CProjectCommands(*doc, nullptr).SaveAs();
-           const bool kept = ReadFile(taken + "/Taken.kw6") == "the old project" &&
+    writers.push_back({"Save As",
+                       [taken] {
+                         WriteFile(taken + "/Taken.kw6", "the old project");
+                         WriteFile(taken + "/mine.txt", "the old project's");
+                       },
+                       [this, taken] {
+                         CChosenLocation location("Taken", disk + "/Copies");
+                         CProjectCommands(*doc, nullptr).SaveAs();
+                         const bool kept =
+                             ReadFile(taken + "/Taken.kw6") == "the old project" &&
                              fs::exists(taken + "/mine.txt") &&
                              Names(disk + "/Copies") == std::set<std::string>{"Taken"} &&
                              doc->GetPathName() == project;
-           return Said() + (kept ? "kept" : "");
-         },
-         taken + "/Taken.kw6", 1});
+                         return Said() + (kept ? "kept" : "");
+                       },
+                       taken + "/Taken.kw6", 1});
     const std::string archive = disk + "/out/Show.kwz";
     writers.push_back({"Export", [archive] { WriteFile(archive, "an older archive"); },
                        [this, archive] {
@@ -176,8 +177,9 @@ class DiskFaults : public DesignDocTest {
                          engine.m_strCompressedOutputFolder = disk + "/exe";
                          engine.m_strCompressedOutputPath = exe;
                          engine.Run();
-                         const bool kept = !engine.m_bSucceeded && ReadFile(exe) == "older game" &&
-                                           Names(disk + "/exe") == std::set<std::string>{"game.exe"};
+                         const bool kept =
+                             !engine.m_bSucceeded && ReadFile(exe) == "older game" &&
+                             Names(disk + "/exe") == std::set<std::string>{"game.exe"};
                          return engine.m_strResultTitle + ": " + engine.m_strResultDetail + "\n" +
                                 Said() + (kept ? "kept" : "");
                        },
@@ -193,7 +195,8 @@ class DiskFaults : public DesignDocTest {
                        [this, store] {
                          const std::string before = ReadFile(store);
                          const bool written = platform::profile::WriteInt("Placement", "Left", 6);
-                         const bool kept = !written && !before.empty() && ReadFile(store) == before &&
+                         const bool kept = !written && !before.empty() &&
+                                           ReadFile(store) == before &&
                                            Names(fs::path(store).parent_path()) ==
                                                std::set<std::string>{"profile.ini"};
                          return Said() + (kept ? "kept" : "");
