@@ -355,7 +355,8 @@ TEST_F(UiNewProjectKeys, EnterPressesCreateProjectWithTheChosenTemplate) {
     EXPECT_EQ(dlg.ShowModal(), CNewProjectDlg::kCreate);
     EXPECT_TRUE(pressed);
     EXPECT_EQ(dlg.m_strProjectName, run.name);
-    EXPECT_EQ(dlg.m_selectedTemplate.ArchivePath, install / (std::string("Templates/") + run.archive));
+    EXPECT_EQ(dlg.m_selectedTemplate.ArchivePath,
+              install / (std::string("Templates/") + run.archive));
     dlg.Destroy();
   }
 }

@@ -1,7 +1,7 @@
 // The toolkit's own message boxes answered on the real keyboard: Escape is the box's Cancel, or
 // No where it has none, and Enter still presses the default button.
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -70,9 +70,9 @@ class UiMessageBoxKeys : public kwtest::TempConfigHome {
       }
     });
     timer.Start(30);
-    const MessageAnswer answer = platform::WxPrompt().ShowMessage(
-        {std::string("Escape or Enter: ") + c.name, "Keys", c.buttons,
-         platform::MessageIcon::Question, frame});
+    const MessageAnswer answer =
+        platform::WxPrompt().ShowMessage({std::string("Escape or Enter: ") + c.name, "Keys",
+                                          c.buttons, platform::MessageIcon::Question, frame});
     timer.Stop();
     return answer;
   }
