@@ -115,23 +115,26 @@ TEST(UiProgressDialog, SpaceAndEnterNeverStopTheWorkAndEscapeAsks) {
     }
     return done();
   };
-  ASSERT_TRUE(workUntil([&] { return wxWindow::FindFocus() == cancel; }));
+  // One key at a time, each while the window has the keyboard, and waited for where it was aimed.
   wxUIActionSimulator sim;
-  sim.Char(' ');
-  sim.Char(WXK_RETURN);
-  sim.Char(WXK_NUMPAD_ENTER);
-  EXPECT_TRUE(workUntil([&] { return seen == 3; }));
+  const auto type = [&](int key) {
+    const int before = seen;
+    if (!workUntil([&] { return kwtest::IsOnScreen(dlg) && wxWindow::FindFocus() == cancel; }))
+      return false;
+    sim.Char(key);
+    return workUntil([&] { return seen > before; });
+  };
+  for (int key : {int(' '), int(WXK_RETURN), int(WXK_NUMPAD_ENTER)}) EXPECT_TRUE(type(key)) << key;
   EXPECT_EQ(dlg->m_nCancel, 0);
   EXPECT_TRUE(prompt.messages.empty());
 
-  sim.Char(WXK_ESCAPE);
-  EXPECT_TRUE(workUntil([&] { return seen == 4; }));
+  EXPECT_TRUE(type(WXK_ESCAPE));
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].text, "Are you sure that you want to stop this operation?");
   EXPECT_EQ(prompt.messages[0].buttons, platform::MessageButtons::YesNo);
   EXPECT_EQ(dlg->m_nCancel, 0) << "No leaves the work running";
-  sim.Char(WXK_ESCAPE);
-  EXPECT_TRUE(workUntil([&] { return dlg->m_nCancel == 1; }));
+  EXPECT_TRUE(type(WXK_ESCAPE));
+  EXPECT_EQ(dlg->m_nCancel, 1);
   EXPECT_EQ(prompt.messages.size(), 2u);
   dlg->Show(false);
   dlg->Destroy();
