@@ -1,5 +1,6 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/ResizePropSheet.h"
+#include "platform/framework/Prompt.h"
 
 #include <algorithm>
 
@@ -34,7 +35,9 @@ bool CProgressDialog::Create() {
   Bind(wxEVT_BUTTON, &CProgressDialog::OnCancel, this, wxID_CANCEL);
   Bind(wxEVT_BUTTON, &CProgressDialog::OnCancel, this, wxID_OK);
   Bind(wxEVT_CLOSE_WINDOW, &CProgressDialog::OnClose, this);
-  SetEscapeId(wxID_CANCEL);
+  Bind(wxEVT_CHAR_HOOK, &CProgressDialog::OnCharHook, this);
+  // Escape asks first (OnCharHook): it is never a plain press of Cancel.
+  SetEscapeId(wxID_NONE);
   m_bCreated = true;
   if (m_pParent) CentreOnOwner(*this);
   return true;
@@ -114,6 +117,39 @@ void CProgressDialog::Pump(bool always) {
 }
 
 void CProgressDialog::OnCancel(wxCommandEvent&) { m_nCancel = 1; }
+
+void CProgressDialog::OnCharHook(wxKeyEvent& event) {
+  // The keys the author was typing when the work began (a name with a space in it, a second
+  // Enter) arrive here: they must not press the Cancel button, which has the focus.
+  switch (event.GetKeyCode()) {
+    case WXK_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_NUMPAD_SPACE:
+      if (event.GetModifiers() == 0) return;
+      break;
+    case WXK_ESCAPE:
+      if (event.GetModifiers() == 0) {
+        AskToStop();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  event.Skip();
+}
+
+void CProgressDialog::AskToStop() {
+  if (m_bAsking || m_nCancel) return;
+  m_bAsking = true;
+  const bool stop =
+      platform::ShowMessageBox("Are you sure that you want to stop this operation?",
+                               platform::MessageButtons::YesNo, platform::MessageIcon::Question,
+                               "Confirm", this) == platform::MessageAnswer::Yes;
+  m_bAsking = false;
+  if (stop) m_nCancel = 1;
+}
 
 void CProgressDialog::OnClose(wxCloseEvent& event) {
   // Closing the window asks the work to stop; the frame hides and destroys the dialog.

@@ -1,6 +1,7 @@
 #pragma once
 // The main frame's modeless progress window: a title, two lines of text, a progress bar and a
-// Cancel button that sets a flag which the running work polls.
+// Cancel button that sets a flag which the running work polls. Only a click on Cancel, the close
+// box, or Escape once its question is answered Yes, stop the work: Space and Enter do not.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -53,9 +54,13 @@ class CProgressDialog : public wxDialog {
   void Pump(bool always);
   void OnCancel(wxCommandEvent&);
   void OnClose(wxCloseEvent&);
+  void OnCharHook(wxKeyEvent&);
+  // Escape's question; Yes sets the cancel flag.
+  void AskToStop();
 
   wxWindow* m_pParent;
   bool m_bCreated = false;
+  bool m_bAsking = false;
   wxButton* m_pCancel = nullptr;
   wxStaticText* m_pMain = nullptr;
   wxStaticText* m_pDetail = nullptr;

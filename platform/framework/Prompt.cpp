@@ -12,6 +12,8 @@ namespace {
 
 IPrompt* g_prompt = nullptr;
 
+// The answer that changes nothing, among the box's own: a caller that tells No from Yes never
+// meets a third one.
 MessageAnswer QuietAnswer(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::Ok: return MessageAnswer::Ok;
@@ -95,8 +97,11 @@ MessageAnswer WxPrompt::ShowMessage(const MessageRequest& request) {
     case wxID_OK: return MessageAnswer::Ok;
     case wxID_YES: return MessageAnswer::Yes;
     case wxID_NO: return MessageAnswer::No;
-    default: return MessageAnswer::Cancel;
+    default: break;
   }
+  // Escape and the close box end the box with the toolkit's Cancel also where it shows no
+  // Cancel button: the caller gets the answer of the box's own buttons that changes nothing.
+  return QuietAnswer(request.buttons);
 }
 
 bool WxPrompt::PromptText(const TextPromptRequest& request, std::string& text) {

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "document/DesignDoc.h"
 #include "foundation/ButtonGlyph.h"
@@ -22,6 +23,18 @@ constexpr const char* kEventVariablesLabel = "Event variables:";
 
 // The editor's menus name designer commands from 32768 up as 10000 + (id - 32768).
 int EditorMenuId(int id) { return id >= 32768 ? id - 32768 + 10000 : id; }
+
+// Presses the default button of the window that holds the control, as a click does; false when
+// that window has none that takes a press.
+bool PressDefaultButton(wxWindow& control) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&control));
+  auto* button = top ? dynamic_cast<wxButton*>(top->GetDefaultItem()) : nullptr;
+  if (!button || !button->IsShownOnScreen() || !button->IsEnabled()) return false;
+  wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+  press.SetEventObject(button);
+  button->Command(press);
+  return true;
+}
 
 // A copy of one branch of a menu, so that it can be shown on its own.
 void CopyItems(const wxMenu& from, wxMenu& to) {
@@ -278,6 +291,10 @@ void CScriptEditorEmbedded::OnCharHook(wxKeyEvent& event) {
     event.Skip();
     return;
   }
+  // The quick-help line is a line of the window around it: Enter there confirms that window.
+  if (key != WXK_ESCAPE && focus && focus == m_pQuickHelp && event.GetModifiers() == 0 &&
+      PressDefaultButton(*focus))
+    return;
   // Anywhere else in the panel the key is swallowed: it must not close the sheet around it.
 }
 

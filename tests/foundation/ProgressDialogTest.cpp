@@ -4,8 +4,11 @@
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+
 #include "foundation/ProgressDialog.h"
 #include "foundation/StatusDialog.h"
+#include "platform/framework/Prompt.h"
 #include "tests/common/GuiTest.h"
 #include "tests/common/OnScreen.h"
 
@@ -74,6 +77,66 @@ TEST(UiProgressDialog, CancelClickStopsRunningWork) {
   EXPECT_LT(done, steps);
   dlg->Show(false);
   EXPECT_TRUE(frame->IsEnabled());
+  dlg->Destroy();
+  frame->Destroy();
+}
+
+// The keys the author was typing as the work began reach the focused Cancel button: Space and
+// Enter leave the work running, Escape asks first and stops it only on Yes.
+TEST(UiProgressDialog, SpaceAndEnterNeverStopTheWorkAndEscapeAsks) {
+  KW_REQUIRE_DISPLAY();
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  prompt.answers = {platform::MessageAnswer::No, platform::MessageAnswer::Yes};
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(kwtest::UiWindowLeft(), 520),
+                            wxSize(500, 300));
+  ASSERT_TRUE(kwtest::ShowOnScreen(frame));
+  auto* dlg = new CProgressDialog(frame);
+  ASSERT_TRUE(dlg->Create());
+  dlg->m_nCancel = 0;
+  // As the frame shows it.
+  dlg->Show();
+  dlg->Raise();
+  ASSERT_TRUE(kwtest::WaitUntilOnScreen(dlg));
+  wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
+  ASSERT_NE(cancel, nullptr);
+  cancel->SetFocus();
+  int seen = 0;
+  cancel->Bind(wxEVT_CHAR_HOOK, [&seen](wxKeyEvent& e) {
+    ++seen;
+    e.Skip();
+  });
+  // The work's own loop: it only pumps between its steps.
+  const auto workUntil = [&](const std::function<bool()>& done) {
+    for (int step = 0; step < 5000 && !done(); ++step) {
+      dlg->SetPos(step % 100);
+      dlg->PumpMessages();
+      wxMilliSleep(1);
+    }
+    return done();
+  };
+  // One key at a time, each while the window has the keyboard, and waited for where it was aimed.
+  wxUIActionSimulator sim;
+  const auto type = [&](int key) {
+    const int before = seen;
+    if (!workUntil([&] { return kwtest::IsOnScreen(dlg) && wxWindow::FindFocus() == cancel; }))
+      return false;
+    sim.Char(key);
+    return workUntil([&] { return seen > before; });
+  };
+  for (int key : {int(' '), int(WXK_RETURN), int(WXK_NUMPAD_ENTER)}) EXPECT_TRUE(type(key)) << key;
+  EXPECT_EQ(dlg->m_nCancel, 0);
+  EXPECT_TRUE(prompt.messages.empty());
+
+  EXPECT_TRUE(type(WXK_ESCAPE));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(prompt.messages[0].text, "Are you sure that you want to stop this operation?");
+  EXPECT_EQ(prompt.messages[0].buttons, platform::MessageButtons::YesNo);
+  EXPECT_EQ(dlg->m_nCancel, 0) << "No leaves the work running";
+  EXPECT_TRUE(type(WXK_ESCAPE));
+  EXPECT_EQ(dlg->m_nCancel, 1);
+  EXPECT_EQ(prompt.messages.size(), 2u);
+  dlg->Show(false);
   dlg->Destroy();
   frame->Destroy();
 }

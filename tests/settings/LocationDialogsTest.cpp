@@ -2,6 +2,7 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "document/KivraProjectInfo.h"
+#include "foundation/DialogFocus.h"
 #include "platform/framework/Prompt.h"
 #include "platform/zip/Zip.h"
 #include "resources/ShellFolderDialog.h"
@@ -16,6 +18,7 @@
 #include "settings/NewProjectDlg.h"
 #include "settings/TemplateInfoDlg.h"
 #include "tests/common/GuiTest.h"
+#include "tests/common/OnScreen.h"
 #include "tests/document/DocTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -301,6 +304,61 @@ TEST_F(NewProjectDialog, TheFolderLineFollowsTheTypedName) {
   dlg.GetNameEdit()->SetValue("");
   EXPECT_EQ(line->GetLabel(), "Saved in: " + projects.Path() + "/");
   dlg.Destroy();
+}
+
+// On the real keyboard, as the program runs it: Enter in the name, or in the template list once
+// a template is chosen there, presses Create Project with that template.
+class UiNewProjectKeys : public NewProjectDialog {};
+
+TEST_F(UiNewProjectKeys, EnterPressesCreateProjectWithTheChosenTemplate) {
+  KW_REQUIRE_DISPLAY();
+  InstallDialogFocus();
+  AddTemplate("a.kwt", "Blank Project");
+  AddTemplate("b.kwt", "Zed");
+  const struct {
+    const char* name;
+    bool inList;
+    const char* archive;
+  } runs[] = {{"Typed", false, "a.kwt"}, {"Listed", true, "b.kwt"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    CNewProjectDlg dlg(nullptr, install.Path(), projects.Path());
+    dlg.m_strProjectName = "My Project";
+    bool pressed = false;
+    dlg.CallAfter([&] {
+      wxUIActionSimulator sim;
+      wxListCtrl* list = dlg.GetList();
+      const auto reached = [&] {
+        if (!kwtest::WaitUntilOnScreen(&dlg) ||
+            !kwtest::WaitFor([&] { return wxWindow::FindFocus() == dlg.GetNameEdit(); }))
+          return false;
+        sim.Text(run.name);
+        if (!kwtest::WaitFor([&] { return dlg.GetNameEdit()->GetValue() == run.name; }))
+          return false;
+        if (!run.inList) return true;
+        sim.Char(WXK_TAB);
+        if (!kwtest::WaitFor([&] { return wxWindow::FindFocus() == list; })) return false;
+        sim.Char(WXK_END);
+        return kwtest::WaitFor([&] {
+          return list->GetItemState(list->GetItemCount() - 1, wxLIST_STATE_SELECTED) != 0;
+        });
+      };
+      if (!reached()) {
+        ADD_FAILURE() << "the keys did not reach the name and the list";
+        dlg.EndModal(wxID_CANCEL);
+        return;
+      }
+      pressed = true;
+      sim.Char(WXK_RETURN);
+      if (!kwtest::WaitFor([&] { return !dlg.IsModal(); })) dlg.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(dlg.ShowModal(), CNewProjectDlg::kCreate);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(dlg.m_strProjectName, run.name);
+    EXPECT_EQ(dlg.m_selectedTemplate.ArchivePath,
+              install / (std::string("Templates/") + run.archive));
+    dlg.Destroy();
+  }
 }
 
 }  // namespace

@@ -294,6 +294,40 @@ TEST_F(UiScriptPages, EnterAndEscapeOutsideTheEditorDoNotCloseTheSheet) {
   EXPECT_EQ(text, "a = 1\r\nb") << "Enter in the editor is a line break";
 }
 
+// The quick-help line is a line of the sheet: Enter there presses OK as in any other line, while
+// Escape there still closes nothing.
+TEST_F(UiScriptPages, EnterInTheQuickHelpLinePressesTheSheetsOk) {
+  auto* page = new CScriptPage;
+  page->SetScript("a = 1");
+  OpenSheet({{page, "Script"}});
+  CScriptEditorEmbedded& embedded = page->GetEmbeddedEditor();
+  wxTextCtrl* help = embedded.GetQuickHelpBox();
+  int seen = 0;
+  help->Bind(wxEVT_CHAR_HOOK, [&seen](wxKeyEvent& e) {
+    ++seen;
+    e.Skip();
+  });
+  bool keptByEscape = false;
+  const int code = RunModal([&] {
+    wxUIActionSimulator sim;
+    help->SetFocus();
+    if (!WaitUntilOnScreen(sheet) || !WaitFor([&] { return wxWindow::FindFocus() == help; })) {
+      ADD_FAILURE() << "the quick-help line never had the focus";
+      sheet->EndModal(wxID_CANCEL);
+      return;
+    }
+    sim.Char(WXK_ESCAPE);
+    WaitFor([&] { return seen == 1; });
+    keptByEscape = sheet->IsModal();
+    sim.Char(WXK_RETURN);
+    if (!WaitFor([&] { return !sheet->IsModal(); })) sheet->EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(seen, 2);
+  EXPECT_TRUE(keptByEscape);
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_EQ(page->GetScript(), "a = 1");
+}
+
 TEST_F(UiScriptPages, TheActionAtTheCaretGivesTheQuickHelpAndTheActionHelp) {
   std::vector<std::string> opened;
   GetActionCatalogue(*doc)->HelpMap().SetViewer([&opened](const std::string& path) {
