@@ -10,6 +10,7 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/FileEntry.h"
+#include "foundation/ScopedFlag.h"
 #include "platform/profile/Profile.h"
 #include "platform/spell/SpellChecker.h"
 #include "properties/actions/ActionArgGrid.h"
@@ -184,11 +185,8 @@ SEditMenuState CZUBXTPPropertyGridInplaceEdit::MenuState() const {
 }
 
 bool CZUBXTPPropertyGridInplaceEdit::RunCommand(int id) {
-  const bool outer = !m_bInCommand;
-  m_bInCommand = true;
-  const bool done = DoCommand(id);
-  if (outer) m_bInCommand = false;
-  return done;
+  const CScopedFlag inCommand(m_bInCommand);
+  return DoCommand(id);
 }
 
 bool CZUBXTPPropertyGridInplaceEdit::DoCommand(int id) {

@@ -5,6 +5,7 @@
 
 #include <wx/menu.h>
 
+#include "foundation/ScopedFlag.h"
 #include "properties/pages/PageServices.h"
 
 SEditMenuState EditMenuStateFor(bool readOnly, bool canUndo, long selStart, long selEnd,
@@ -111,11 +112,8 @@ wxMenu* CKWS50Edit::BuildContextMenu() const {
 }
 
 bool CKWS50Edit::RunCommand(int id) {
-  const bool outer = !m_bInCommand;
-  m_bInCommand = true;
-  const bool done = DoCommand(id);
-  if (outer) m_bInCommand = false;
-  return done;
+  const CScopedFlag inCommand(m_bInCommand);
+  return DoCommand(id);
 }
 
 bool CKWS50Edit::DoCommand(int id) {
