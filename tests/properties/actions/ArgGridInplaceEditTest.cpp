@@ -595,12 +595,14 @@ TEST_F(InplaceEdit, UiKeysOnADropDownItemRunTheItemsCommands) {
       {"Ctrl+Z takes the insertion back", nullptr, 0, 0, nullptr, 'z', wxMOD_CONTROL,
        "\"Main\"", -1, -1, nullptr, 0},
   };
+  ASSERT_TRUE(kwtest::FocusOnScreen(box->GetParent()));
   wxUIActionSimulator sim;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // The drop-down names itself as the focus when its text has it. The focus first: the
     // toolkit selects the whole text when the focus comes.
-    ASSERT_TRUE(kwtest::FocusOnScreen(box->GetParent()));
+    if (!kwtest::HasFocusWithin(box->GetParent())) box->GetParent()->SetFocus();
+    ASSERT_TRUE(kwtest::WaitFor([&] { return kwtest::HasFocusWithin(box->GetParent()); }));
     if (c.text) {
       box->ChangeValue(c.text);
       box->SetSelection(c.from, c.to);
