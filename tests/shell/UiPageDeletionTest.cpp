@@ -86,6 +86,8 @@ TEST_F(UiPageDeletion, WindowIsDrawnAndItsCancelStopsTheDeletion) {
     EXPECT_EQ(dlg.m_strMainText, "Deleting page...");
     EXPECT_TRUE(dlg.m_strDetailText.StartsWith("P1")) << dlg.m_strDetailText;
     EXPECT_TRUE(cancel->IsEnabled());
+    EXPECT_EQ(dlg.FindWindow(CProgressDialog::IDC_DETAIL_TEXT)->GetPosition().x,
+              dlg.FindWindow(CProgressDialog::IDC_MAIN_TEXT)->GetPosition().x);
     EXPECT_FALSE(frame->IsEnabled()) << "the frame takes no input while the pages go";
     kwtest::SaveScreenArtifact(wxRect(dlg.GetScreenPosition(), dlg.GetSize()),
                                "page-deletion-progress.png");
