@@ -182,7 +182,11 @@ class CDesignDoc {
   void RemovePage();
   void FindInheritingPages(std::vector<std::string>* list, const std::string& name) const;
   bool ConfirmDeletePage(int index);
-  // Indices in ascending order; deleted from the last.
+  // Deletes the pages (indices in ascending order, from the last) as one undo step. The progress
+  // window's Cancel stops it between two pages; the step then holds only the pages that went.
+  // Returns how many went, the last ones of indices; 0 when that would leave no page.
+  [[nodiscard]] int RemovePages(const std::vector<int32_t>& indices, bool quiet);
+  // The same without an undo step, and whole: undo and redo delete with it.
   void DeletePages(const int* indices, int count, bool quiet);
   void DeletePageAt(int index, bool refresh);
   // target: the slot before which the page goes, counted before the move; -1 the end.
@@ -468,6 +472,11 @@ class CDesignDoc {
   void DrawGuidelineDragLine(int32_t position, bool xAxis);
   std::string BuildProjectText(bool& ok);
   bool CheckpointState(int kind, const CheckpointData& data, CXmlDocument& xml);
+  int DeletePagesOf(const int* indices, int count, bool quiet, bool cancellable);
+  // False, with the notice unless quiet, when count pages are all there are.
+  bool MayDeletePages(int count, bool quiet);
+  // A removal step keeps the last kept of its pages: those a cancelled deletion took.
+  static void KeepLastRemovedPages(CCheckPointInfo& step, int kept);
   void RestoreGuidelineStep(CXmlDocument& xml, const CCheckPointInfo& step, bool fromRedo);
   [[nodiscard]] bool OpenOlderOrArchive(const std::string& path, std::string& openedPath,
                                         bool& handled, bool& result);

@@ -190,10 +190,8 @@ void CDesignDoc::RemovePage() {
   } else if (!ConfirmDeletePage(m_nCurrentPage)) {
     return;
   }
-  const int indices[1] = {m_nCurrentPage};
-  CreateCheckpoint(CP_PAGES_REMOVED, "remove page(s)", false, std::vector<int32_t>{indices[0]},
-                   true);
-  DeletePages(indices, 1, false);
+  // One page goes whole, or the notice has said why it cannot.
+  static_cast<void>(RemovePages({m_nCurrentPage}, false));
 }
 
 void CDesignDoc::FindInheritingPages(std::vector<std::string>* list,
@@ -215,16 +213,40 @@ bool CDesignDoc::ConfirmDeletePage(int index) {
                                   "Confirm Delete") == platform::MessageAnswer::Yes;
 }
 
-void CDesignDoc::DeletePages(const int* indices, int count, bool quiet) {
-  if (!indices || count <= 0) return;
-  if (count >= GetPageCount()) {
-    if (!quiet)
-      platform::ShowMessageBox(
-          "You cannot delete all of the pages in your project.\nYou must always have at least "
-          "one page.",
-          platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Notice");
-    return;
+int CDesignDoc::RemovePages(const std::vector<int32_t>& indices, bool quiet) {
+  if (indices.empty() || !MayDeletePages(int(indices.size()), quiet)) return 0;
+  const CCheckPointInfo* older = m_undoList.empty() ? nullptr : m_undoList.front().get();
+  CreateCheckpoint(CP_PAGES_REMOVED, "remove page(s)", false, indices, true);
+  CCheckPointInfo* step = m_undoList.empty() || m_undoList.front().get() == older
+                              ? nullptr
+                              : m_undoList.front().get();
+  std::vector<int> slots(indices.begin(), indices.end());
+  const int gone = DeletePagesOf(slots.data(), int(slots.size()), quiet, true);
+  // Undone, the step must bring back only what went: the pages still there would come twice.
+  if (step && gone == 0) {
+    DiscardUndoStep(step);
+  } else if (step && gone < int(indices.size())) {
+    KeepLastRemovedPages(*step, gone);
   }
+  return gone;
+}
+
+bool CDesignDoc::MayDeletePages(int count, bool quiet) {
+  if (count < GetPageCount()) return true;
+  if (!quiet)
+    platform::ShowMessageBox(
+        "You cannot delete all of the pages in your project.\nYou must always have at least "
+        "one page.",
+        platform::MessageButtons::Ok, platform::MessageIcon::Warning, "Notice");
+  return false;
+}
+
+void CDesignDoc::DeletePages(const int* indices, int count, bool quiet) {
+  DeletePagesOf(indices, count, quiet, false);
+}
+
+int CDesignDoc::DeletePagesOf(const int* indices, int count, bool quiet, bool cancellable) {
+  if (!indices || count <= 0 || !MayDeletePages(count, quiet)) return 0;
   IShellServices* shell = Frame().HasMainFrame() ? GetShellServices() : nullptr;
   if (shell) shell->ShowProgressDialog();
   CProgressDialog* dlg = shell ? shell->GetProgressDialog() : nullptr;
@@ -234,6 +256,8 @@ void CDesignDoc::DeletePages(const int* indices, int count, bool quiet) {
     dlg->SetDetailText(wxString());
     dlg->SetRange(1, count);
     dlg->SetPos(1);
+    // An undo step is put back whole: its Cancel would leave the history wrong.
+    if (wxWindow* cancel = dlg->FindWindow(wxID_CANCEL)) cancel->Enable(cancellable);
   }
   int last = m_nCurrentPage;
   int handled = 0;
@@ -241,10 +265,12 @@ void CDesignDoc::DeletePages(const int* indices, int count, bool quiet) {
     const int index = indices[i];
     if (const CKivraMenuPage* page = GetPage(index); page && index >= 0)
       SetProgress(dlg, handled, page->Name);
+    // The page the window names when Cancel is clicked stays.
+    if (cancellable && shell && (dlg = shell->GetProgressDialog()) != nullptr && dlg->m_nCancel)
+      break;
     ++handled;
     if (index >= 0) DeletePageAt(index, false);
     last = index;
-    if (shell && (dlg = shell->GetProgressDialog()) != nullptr && dlg->m_nCancel) break;
   }
   const int pages = GetPageCount();
   if (last >= pages) last = pages - 1;
@@ -253,7 +279,8 @@ void CDesignDoc::DeletePages(const int* indices, int count, bool quiet) {
   if (shell) shell->HideProgressDialog();
   if (Frame().HasMainFrame()) Frame().UpdateProjectExplorer(0);
   SetCurrentPage(last, true);
-  SetModifiedFlag();
+  if (handled > 0) SetModifiedFlag();
+  return handled;
 }
 
 void CDesignDoc::DeletePageAt(int index, bool refresh) {

@@ -281,6 +281,18 @@ void CDesignDoc::CreateCheckpoint(int kind, const std::string& undoName, bool to
   if (!toRedo && clearRedo) m_redoList.clear();
 }
 
+void CDesignDoc::KeepLastRemovedPages(CCheckPointInfo& step, int kept) {
+  CXmlDocument xml;
+  if (step.Kind != CP_PAGES_REMOVED || !xml.SetDocText(step.State) || !EnterRoot(xml)) return;
+  int count = 0;
+  xml.ResetChildPosition();
+  while (xml.FindChildElement("DeletePageInfo")) ++count;
+  xml.ResetChildPosition();
+  for (int i = 0; i < count - kept && xml.FindChildElement("DeletePageInfo"); ++i)
+    xml.RemoveChildElement();
+  step.State = xml.DocText();
+}
+
 bool CDesignDoc::DiscardUndoStep(const CCheckPointInfo* step) {
   for (auto it = m_undoList.begin(); it != m_undoList.end(); ++it) {
     if (it->get() != step) continue;

@@ -27,7 +27,9 @@ bool CProgressDialog::Create() {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   const int gap = FromDIP(10);
   sizer->Add(m_pMain, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
-  sizer->Add(m_pDetail, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap / 2);
+  // The two lines close together, at one left edge.
+  sizer->AddSpacer(gap / 2);
+  sizer->Add(m_pDetail, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
   sizer->Add(m_pProgress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
   sizer->Add(m_pCancel, 0, wxALIGN_CENTER | wxALL, gap);
   sizer->SetMinSize(FromDIP(wxSize(420, -1)));

@@ -89,6 +89,12 @@ CSelectReferenceDlg::CSelectReferenceDlg(wxWindow* parent, const CDesignDoc& doc
   long row = 0;
   for (const SReferenceRow& r : BuildReferenceRows(doc, mode))
     m_pList->InsertItem(row++, wxString::FromUTF8(r.text), mode == 2 ? -1 : r.image);
+  // The keyboard starts in the list on its first row: the arrows choose and Enter takes it.
+  if (row > 0) {
+    const long both = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
+    m_pList->SetItemState(0, both, both);
+  }
+  m_pList->SetFocus();
   Layout();
   FitColumn();
   CentreOnOwner(*this);

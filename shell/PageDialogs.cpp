@@ -288,10 +288,11 @@ bool COrganizePagesList::Apply(CDesignDoc& doc) const {
                      [&](const Entry& kept) { return kept.slot == e.slot; }))
       removed.push_back(e.slot);
   if (!removed.empty()) {
-    doc.CreateCheckpoint(CP_PAGES_REMOVED, "remove page(s)", false, removed, true);
-    std::vector<int> indices(removed.begin(), removed.end());
-    doc.DeletePages(indices.data(), int(indices.size()), true);
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) order.erase(order.begin() + *it);
+    const int gone = doc.RemovePages(removed, true);
+    for (auto it = removed.rbegin(); it != removed.rbegin() + gone; ++it)
+      order.erase(order.begin() + *it);
+    // Cancelled: the pages not yet deleted stay where they are, and nothing more is changed.
+    if (gone < int(removed.size())) return gone > 0;
   }
 
   for (const Entry& e : m_entries) {

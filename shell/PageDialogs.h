@@ -109,7 +109,8 @@ class COrganizePagesList {
   int FindStart(const std::string& prefix) const;
 
   // Carries the edits out on the document, each one undo step: removals, then renames, then
-  // the moves that give the new order. False when nothing changed.
+  // the moves that give the new order. A Cancel of the deletion's progress window ends it there.
+  // False when nothing changed.
   bool Apply(CDesignDoc& doc) const;
 
  private:

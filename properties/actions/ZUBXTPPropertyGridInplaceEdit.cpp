@@ -10,6 +10,7 @@
 
 #include "document/DesignDoc.h"
 #include "foundation/FileEntry.h"
+#include "foundation/ScopedFlag.h"
 #include "platform/profile/Profile.h"
 #include "platform/spell/SpellChecker.h"
 #include "properties/actions/ActionArgGrid.h"
@@ -102,7 +103,7 @@ void CZUBXTPPropertyGridInplaceEdit::Detach() {
     combo->Unbind(wxEVT_CONTEXT_MENU, &CZUBXTPPropertyGridInplaceEdit::OnContextMenu, this);
   m_pCombo = nullptr;
   m_pEdit = nullptr;
-  m_bOwnUndo = false;
+  m_bOwnUndo = m_bPastePending = false;
 }
 
 void CZUBXTPPropertyGridInplaceEdit::Attach(wxTextCtrl* edit) {
@@ -146,7 +147,7 @@ std::unique_ptr<wxMenu> CZUBXTPPropertyGridInplaceEdit::BuildContextMenu() const
   auto add = [](wxMenu& m, int id, const char* caption, bool enabled) {
     m.Append(PageMenuItemId(id), caption)->Enable(enabled);
   };
-  add(*menu, ID_EDIT_UNDO, "&Undo", s.undo);
+  add(*menu, ID_EDIT_UNDO, "&Undo\tCtrl+Z", s.undo);
   menu->AppendSeparator();
   add(*menu, ID_EDIT_CUT, "Cu&t\tCtrl+X", s.cut);
   add(*menu, ID_EDIT_COPY, "&Copy\tCtrl+C", s.copy);
@@ -184,11 +185,8 @@ SEditMenuState CZUBXTPPropertyGridInplaceEdit::MenuState() const {
 }
 
 bool CZUBXTPPropertyGridInplaceEdit::RunCommand(int id) {
-  const bool outer = !m_bInCommand;
-  m_bInCommand = true;
-  const bool done = DoCommand(id);
-  if (outer) m_bInCommand = false;
-  return done;
+  const CScopedFlag inCommand(m_bInCommand);
+  return DoCommand(id);
 }
 
 bool CZUBXTPPropertyGridInplaceEdit::DoCommand(int id) {
@@ -211,11 +209,15 @@ bool CZUBXTPPropertyGridInplaceEdit::DoCommand(int id) {
       if (!s.copy) return false;
       edit->Copy();
       return true;
-    case ID_EDIT_PASTE:
+    case ID_EDIT_PASTE: {
       if (!s.paste) return false;
       KeepForUndo();
+      // GTK's entry pastes when the clipboard's text has come, after the command.
+      const wxString before = edit->GetValue();
       edit->Paste();
+      m_bPastePending = m_bOwnUndo && edit->GetValue() == before;
       return true;
+    }
     case ID_EDIT_DELETE:
       if (!s.del) return false;
       KeepForUndo();
@@ -269,7 +271,11 @@ void CZUBXTPPropertyGridInplaceEdit::Undo() {
 
 void CZUBXTPPropertyGridInplaceEdit::OnText(wxCommandEvent& event) {
   // Typed text is no change of a command: the kept text would undo more than the typing.
-  if (!m_bInCommand) m_bOwnUndo = false;
+  if (m_bPastePending) {
+    m_bPastePending = false;
+  } else if (!m_bInCommand) {
+    m_bOwnUndo = false;
+  }
   event.Skip();
 }
 
@@ -296,6 +302,8 @@ void CZUBXTPPropertyGridInplaceEdit::OnKeyDown(wxKeyEvent& event) {
     case 'I': command = InsertFileEnabled ? ID_INSERT_FILE_PATH : 0; break;
     case 'V': command = ID_EDIT_PASTE; break;
     case 'X': command = ID_EDIT_CUT; break;
+    // GTK's entry has no undo key of its own: the editor's undo takes back an insertion.
+    case 'Z': command = ID_EDIT_UNDO; break;
     default: break;
   }
   if (!command) {

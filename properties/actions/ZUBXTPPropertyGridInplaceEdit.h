@@ -93,6 +93,7 @@ class CZUBXTPPropertyGridInplaceEdit {
   wxWeakRef<wxWindow> m_pCombo;  // the drop-down that holds the text, when one does
   bool m_bInCommand = false;
   bool m_bOwnUndo = false;
+  bool m_bPastePending = false;  // the text of a paste is still to come
   wxString m_strUndoText;
   long m_nUndoFrom = 0, m_nUndoTo = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <wx/menu.h>
 
+#include "foundation/ScopedFlag.h"
 #include "properties/pages/PageServices.h"
 
 SEditMenuState EditMenuStateFor(bool readOnly, bool canUndo, long selStart, long selEnd,
@@ -45,7 +46,11 @@ bool CKWS50Edit::Create(wxWindow* parent, wxWindowID id, const wxString& value, 
   Bind(wxEVT_MENU, &CKWS50Edit::OnMenu, this);
   Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
     // Typed text is no change of a command: the kept text would undo more than the typing.
-    if (!m_bInCommand) m_bOwnUndo = false;
+    if (m_bPastePending) {
+      m_bPastePending = false;
+    } else if (!m_bInCommand) {
+      m_bOwnUndo = false;
+    }
     event.Skip();
   });
   return true;
@@ -111,11 +116,8 @@ wxMenu* CKWS50Edit::BuildContextMenu() const {
 }
 
 bool CKWS50Edit::RunCommand(int id) {
-  const bool outer = !m_bInCommand;
-  m_bInCommand = true;
-  const bool done = DoCommand(id);
-  if (outer) m_bInCommand = false;
-  return done;
+  const CScopedFlag inCommand(m_bInCommand);
+  return DoCommand(id);
 }
 
 bool CKWS50Edit::DoCommand(int id) {
@@ -134,11 +136,15 @@ bool CKWS50Edit::DoCommand(int id) {
       if (!s.copy) return false;
       Copy();
       return true;
-    case ID_EDIT_PASTE:
+    case ID_EDIT_PASTE: {
       if (!s.paste) return false;
       KeepForUndo();
+      // GTK's entry pastes when the clipboard's text has come, after the command.
+      const wxString before = GetValue();
       Paste();
+      m_bPastePending = m_bOwnUndo && GetValue() == before;
       return true;
+    }
     case ID_EDIT_DELETE: {
       if (!s.del) return false;
       long from = 0, to = 0;

@@ -54,6 +54,7 @@ class CKWS50Edit : public wxTextCtrl {
 
   bool m_bInCommand = false;
   bool m_bOwnUndo = false;
+  bool m_bPastePending = false;  // the text of a paste is still to come
   wxString m_strUndoText;
   long m_nUndoFrom = 0, m_nUndoTo = 0;
 };

@@ -145,6 +145,21 @@ TEST_F(DesignDocTest, RemovingAnInheritanceMasterListsItsDependants) {
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0].caption, "Confirm Delete");
   EXPECT_EQ(PageNames(), "BC");
+
+  // The last page is refused before any undo step is taken: undone, a step would bring the
+  // page that stayed back a second time.
+  const int second[] = {1};
+  doc->DeletePages(second, 1, true);
+  const CCheckPointInfo* newest = doc->GetUndoList().front().get();
+  const size_t steps = doc->GetUndoList().size();
+  prompt.messages.clear();
+  prompt.answers = {platform::MessageAnswer::Yes};
+  doc->RemovePage();
+  ASSERT_EQ(prompt.messages.size(), 2u);
+  EXPECT_EQ(prompt.messages[1].caption, "Notice");
+  EXPECT_EQ(PageNames(), "B");
+  EXPECT_EQ(doc->GetUndoList().size(), steps);
+  EXPECT_EQ(doc->GetUndoList().front().get(), newest);
 }
 
 TEST_F(DesignDocTest, CurrentPageIgnoresIndicesOutsideTheTable) {

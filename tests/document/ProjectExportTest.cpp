@@ -255,23 +255,6 @@ class DialogShell : public IShellServices {
   CProgressDialog* m_dlg = nullptr;
 };
 
-// True when the window's area on screen shows dark text on a light ground: neither the blank
-// ground of an undrawn label nor the black of a window not yet mapped.
-bool ShowsText(wxWindow* w) {
-  const wxRect r(w->GetScreenPosition(), w->GetSize());
-  const wxImage img = GrabScreen(r);
-  if (!img.IsOk()) return false;
-  long dark = 0, light = 0;
-  for (int y = 0; y < img.GetHeight(); ++y)
-    for (int x = 0; x < img.GetWidth(); ++x) {
-      const int sum = img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y);
-      if (sum < 250) ++dark;
-      if (sum > 500) ++light;
-    }
-  const long all = long(r.width) * r.height;
-  return dark > 5 && light > all / 2;
-}
-
 // Export writes the archive on the main thread without a loop of its own: its window must be
 // drawn meanwhile, and a click on its Cancel must stop it and keep the archive that was there.
 class UiProjectExportTest : public ProjectExportTest {};

@@ -35,6 +35,21 @@ uint32_t ScreenPixelAt(const wxPoint& at) {
          image.GetBlue(0, 0);
 }
 
+bool ShowsText(wxWindow* window) {
+  const wxRect r(window->GetScreenPosition(), window->GetSize());
+  const wxImage img = GrabScreen(r);
+  if (!img.IsOk()) return false;
+  long dark = 0, light = 0;
+  for (int y = 0; y < img.GetHeight(); ++y)
+    for (int x = 0; x < img.GetWidth(); ++x) {
+      const int sum = img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y);
+      if (sum < 250) ++dark;
+      if (sum > 500) ++light;
+    }
+  const long all = long(r.width) * r.height;
+  return dark > 5 && light > all / 2;
+}
+
 std::string ArtifactPath(const std::string& name) {
   namespace fs = std::filesystem;
   const fs::path exe(wxStandardPaths::Get().GetExecutablePath().ToStdString());

@@ -3,6 +3,7 @@
 // read of the root window, so later reads in the same process would see stale content.
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/window.h>
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,9 @@ namespace kwtest {
 wxImage GrabScreen(const wxRect& area);
 // 0xRRGGBB of one screen point; 0xFFFFFFFF when the display cannot be read.
 uint32_t ScreenPixelAt(const wxPoint& at);
+// True when the window's area on screen shows dark text on a light ground: neither the blank
+// ground of an undrawn label nor the black of a window not yet mapped.
+bool ShowsText(wxWindow* window);
 // Where a test leaves a picture for review: artifacts/<name> beside the test program, the
 // folder made on first use.
 std::string ArtifactPath(const std::string& name);

@@ -2,6 +2,8 @@
 // menu, the Ctrl keys, the insertions with their dialogs and the spelling check, on real text
 // boxes under a display.
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -25,6 +27,7 @@
 #include "tests/common/TempConfigHome.h"
 #include "tests/properties/pages/PageTestSupport.h"
 #include "tests/common/OnScreen.h"
+#include "tests/shell/ForeignClipboard.h"
 
 namespace {
 
@@ -521,6 +524,103 @@ TEST_F(InplaceEdit, UiDropDownItemsGiveTheItemsMenuOnARightClick) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return wxGetMousePosition() == at; }));
   sim.MouseClick(wxMOUSE_BTN_RIGHT);
   EXPECT_TRUE(kwtest::WaitFor([&] { return opened == 1; })) << "no menu on the right click";
+}
+
+
+// The keys on a drop-down argument as the author presses them, the keyboard in its text: the
+// menu key opens the item's own menu, the Ctrl keys run its edit commands, and Ctrl+Z takes back
+// what they changed, an insertion among them, where the toolkit's text box keeps no undo.
+TEST_F(InplaceEdit, UiKeysOnADropDownItemRunTheItemsCommands) {
+  auto* grid = new wxPropertyGrid(frame, wxID_ANY, wxPoint(0, 40), wxSize(400, 150));
+  auto* choice = new CZUBXTPPropertyGridItem("Page", "\"Main\"");
+  choice->SetChoiceList({"\"Main\"", "\"Second\""});
+  grid->Append(choice);
+  grid->SelectProperty(choice, true);
+  Edit& edit = choice->GetEditor();
+  ActionGridHooks().chooseFolder = [](wxWindow*, std::string& folder) {
+    folder = "Docs";
+    return true;
+  };
+  wxTextCtrl* box = edit.GetEdit();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return box->IsShownOnScreen(); }));
+  int menus = 0;
+  box->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+    if (e.GetMenu() && e.GetMenu()->FindItem(PageMenuItemId(Edit::ID_EDIT_UNDO))) {
+      ++menus;
+      box->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    }
+    e.Skip();
+  });
+  auto clipboard = [] {
+    wxTextDataObject data;
+    if (!wxTheClipboard->Open()) return std::string("?");
+    const bool got = wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    return got ? data.GetText().ToStdString() : std::string();
+  };
+  auto BoxValue = [&] { return box->GetValue().ToStdString(wxConvUTF8); };
+  auto selection = [&] {
+    long from = 0, to = 0;
+    box->GetSelection(&from, &to);
+    return std::make_pair(from, to);
+  };
+
+  struct Case {
+    const char* what;
+    const char* text;  // the text and selection before the key; null: as the row before left it
+    long from, to;
+    const char* copied;  // held by another program during the key; null: left as it is
+    int key, modifiers;
+    const char* result;
+    long selFrom, selTo;  // -1: not looked at
+    const char* clipboard;  // null: not looked at
+    int menus;
+  };
+  const Case cases[] = {
+      {"the menu key opens the item's menu", "\"Main\"", 1, 5, nullptr, WXK_MENU, wxMOD_NONE,
+       "\"Main\"", 1, 5, nullptr, 1},
+      {"Ctrl+A selects all", "\"Main\"", 2, 2, nullptr, 'a', wxMOD_CONTROL, "\"Main\"", 0, 6,
+       nullptr, 0},
+      {"Ctrl+C copies", "\"Main\"", 1, 5, "", 'c', wxMOD_CONTROL, "\"Main\"", 1, 5, "Main", 0},
+      {"Ctrl+X cuts", "\"Main\"", 1, 5, "", 'x', wxMOD_CONTROL, "\"\"", 1, 1, "Main", 0},
+      {"Ctrl+Z takes the cut back", nullptr, 0, 0, nullptr, 'z', wxMOD_CONTROL, "\"Main\"", -1,
+       -1, nullptr, 0},
+      {"Ctrl+V pastes", "\"\"", 1, 1, "Second", 'v', wxMOD_CONTROL, "\"Second\"", 7, 7,
+       nullptr, 0},
+      {"Ctrl+Z takes the paste back", nullptr, 0, 0, nullptr, 'z', wxMOD_CONTROL, "\"\"", -1,
+       -1, nullptr, 0},
+      {"Ctrl+D inserts a folder", "\"Main\"", 1, 5, nullptr, 'd', wxMOD_CONTROL, "\"Docs\"", 5, 5,
+       nullptr, 0},
+      {"Ctrl+Z takes the insertion back", nullptr, 0, 0, nullptr, 'z', wxMOD_CONTROL,
+       "\"Main\"", -1, -1, nullptr, 0},
+  };
+  ASSERT_TRUE(kwtest::FocusOnScreen(box->GetParent()));
+  wxUIActionSimulator sim;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The drop-down names itself as the focus when its text has it. The focus first: the
+    // toolkit selects the whole text when the focus comes.
+    if (!kwtest::HasFocusWithin(box->GetParent())) box->GetParent()->SetFocus();
+    ASSERT_TRUE(kwtest::WaitFor([&] { return kwtest::HasFocusWithin(box->GetParent()); }));
+    if (c.text) {
+      box->ChangeValue(c.text);
+      box->SetSelection(c.from, c.to);
+    }
+    std::unique_ptr<kwtest::ForeignClipboard> copied;
+    if (c.copied) {
+      copied = std::make_unique<kwtest::ForeignClipboard>(c.copied);
+      ASSERT_TRUE(copied->Owned());
+    }
+    const int menusBefore = menus;
+    sim.Char(c.key, c.modifiers);
+    EXPECT_TRUE(kwtest::WaitFor([&] {
+      return BoxValue() == c.result && menus - menusBefore == c.menus &&
+             (c.selFrom < 0 || selection() == std::make_pair(c.selFrom, c.selTo)) &&
+             (!c.clipboard || clipboard() == c.clipboard);
+    })) << BoxValue() << " selection " << selection().first << "-" << selection().second
+        << " clipboard \"" << clipboard() << "\" menus " << menus - menusBefore;
+  }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "tests/common/TempConfigHome.h"
 #include "tests/properties/pages/PageTestSupport.h"
 #include "tests/common/OnScreen.h"
+#include "tests/shell/ForeignClipboard.h"
 
 namespace {
 
@@ -558,6 +559,17 @@ TEST_F(PropertyPages, EditBoxMenuAndInsertsFollowTheControl) {
   long from = 0, to = 0;
   edit->GetSelection(&from, &to);
   EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 3L));
+  // Text another program copied comes after the paste command has returned; Undo still takes
+  // the paste back, and only the paste.
+  {
+    kwtest::ForeignClipboard copied("xyz");
+    ASSERT_TRUE(copied.Owned());
+    edit->SetSelection(3, 3);
+    ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_PASTE));
+    EXPECT_TRUE(kwtest::WaitFor([&] { return edit->GetValue() == "abcxyz"; })) << edit->GetValue();
+  }
+  ASSERT_TRUE(edit->RunCommand(CKWS50Edit::ID_EDIT_UNDO));
+  EXPECT_EQ(edit->GetValue(), "abc");
 }
 
 }  // namespace
