@@ -219,6 +219,30 @@ TEST(ExitSignals, TheHandlerOnlyHandsTheSignalToTheMainLoop) {
   EXPECT_EQ(seen, std::vector<int>{SIGHUP});
 }
 
+// A main thread that never gets back to its loop (a read the kernel holds) does not keep the
+// program: after the backstop the signal ends it as the system's default would. In a child of
+// the test, whose main thread only sleeps.
+TEST(ExitSignals, AMainThreadThatNeverRunsAgainDoesNotKeepTheProgram) {
+  KW_REQUIRE_DISPLAY();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallExitSignals([](int) { ::_exit(2); }, std::chrono::milliseconds(200));
+    ::raise(SIGTERM);
+    for (int i = 0; i < 100; ++i) ::usleep(100000);
+    ::_exit(3);
+  }
+  int status = 0;
+  const bool ended = kwtest::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                     std::chrono::seconds(5));
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the child outlived its backstop";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
 // The shell in the test's application, with its message boxes answered by the test.
 class SaveRoutesInFrame : public kwtest::DemoProjectShellFixture {
  protected:
