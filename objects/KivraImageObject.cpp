@@ -7,6 +7,8 @@
 #include "objects/XmlHelpers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>
@@ -14,6 +16,8 @@
 #include "objects/DesignDocServices.h"
 #include "objects/ObjectDrawing.h"
 #include "objects/ObjectPlaceholder.h"
+#include "platform/file/ReadUnlessStalled.h"
+#include "platform/image/ImageCodec.h"
 
 KW_IMPLEMENT_SERIAL(CKivraImageObject, 1)
 
@@ -46,7 +50,12 @@ void CKivraImageObject::LoadImage() {
   // Every way out below without Loaded is a failure for this file and size.
   m_strFailedPath = path;
   m_failedSize = {Right - Left, Bottom - Top};
-  if (DisplayImage.LoadFromFileForSize(path, shown, true) != KITERR_NONE) {
+  // The page paints from here: a file on a mount that stopped answering fails as a missing
+  // one instead of holding the designer.
+  std::vector<std::uint8_t> bytes;
+  if (platform::ReadRegularFileUnlessStalled(path, bytes, platform::kMaxImageFileBytes) != 0 ||
+      DisplayImage.LoadFileBytesForSize(bytes.data(), bytes.size(), path, shown, true) !=
+          KITERR_NONE) {
     DisplayImage.Free();
     return;
   }

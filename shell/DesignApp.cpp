@@ -12,11 +12,13 @@
 
 #include <wx/aui/aui.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/uilocale.h>
 #include <wx/weakref.h>
@@ -170,6 +172,51 @@ CStartupPaintHold& StartupPaintHold() {
 CModalDialogTracker& ModalDialogs() {
   static CModalDialogTracker tracker;
   return tracker;
+}
+
+// The menus open now. A popup menu runs a loop of its own until it closes, which no dialog
+// hook sees: the frame closed under it would be gone when the loop returns into its window.
+class COpenMenuTracker : public wxEventFilter {
+ public:
+  std::vector<wxMenu*> open;
+
+  void Start() {
+    if (!m_bAdded) wxEvtHandler::AddFilter(this);
+    m_bAdded = true;
+  }
+  void Stop() {
+    if (m_bAdded) wxEvtHandler::RemoveFilter(this);
+    m_bAdded = false;
+    open.clear();
+  }
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_MENU_OPEN && type != wxEVT_MENU_CLOSE) return Event_Skip;
+    wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu();
+    if (!menu) return Event_Skip;
+    std::erase(open, menu);
+    if (type == wxEVT_MENU_OPEN) open.push_back(menu);
+    return Event_Skip;
+  }
+
+ private:
+  bool m_bAdded = false;
+};
+
+COpenMenuTracker& OpenMenus() {
+  static COpenMenuTracker tracker;
+  return tracker;
+}
+
+// Closes the menus that are open, as Escape would; true when there was one.
+bool CloseOpenMenus() {
+  using PopdownFn = void (*)(void* menu);
+  static const auto popdown = reinterpret_cast<PopdownFn>(::dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+  const std::vector<wxMenu*> open = OpenMenus().open;
+  // The innermost first, as the menus themselves close.
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (popdown && (*it)->m_menu) popdown((*it)->m_menu);
+  return !open.empty();
 }
 
 // Ends the modal dialogs that are open; true when there was one. A native dialog (a GTK
@@ -411,6 +458,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   m_bStarted = true;
   // The end of the session (logout, shutdown, kill) ends the designer as File > Exit does.
   ModalDialogs().Start();
+  OpenMenus().Start();
   InstallExitSignals([this](int signal) { EndOnSignal(signal); });
 
   // 7. Deferred: the start-up action, then the report of the last crash.
@@ -429,7 +477,9 @@ void CDesignShell::Stop() {
   m_warmUp.Join();
   JoinArtAhead();
   RemoveExitSignals();
+  if (m_pSignalDeadline) m_pSignalDeadline->Stop();
   ModalDialogs().Stop();
+  OpenMenus().Stop();
   SaveRecentFiles();
   if (m_pNewProject) {
     SetNewProjectServices(nullptr);
@@ -468,7 +518,11 @@ void CDesignShell::EndOnSignal(int signal) {
   }
   m_pQuietPrompt = std::make_unique<CQuietPrompt>();
   m_pPromptBeforeSignal = platform::SetPrompt(m_pQuietPrompt.get());
-  m_endDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A window or loop that does not end would keep the program forever: the copy is kept, so
+  // the program goes at the latest then, from whatever loop runs.
+  m_pSignalDeadline = std::make_unique<wxTimer>();
+  m_pSignalDeadline->Bind(wxEVT_TIMER, [](wxTimerEvent&) { ::_exit(0); });
+  m_pSignalDeadline->StartOnce(10000);
   CloseAfterSignal();
 }
 
@@ -477,12 +531,11 @@ void CDesignShell::CloseAfterSignal() {
     if (wxTheApp) wxTheApp->ExitMainLoop();
     return;
   }
-  // Modal windows end first; the frame closes once the main loop runs again.
+  // Modal windows and open menus end first; the frame closes once the main loop runs again.
+  const bool menus = CloseOpenMenus();
   const bool modal = EndModalDialogs();
   wxEventLoopBase* active = wxEventLoopBase::GetActive();
-  if (modal || (wxTheApp && active && active != wxTheApp->GetMainLoop())) {
-    // A window that does not end would keep the program forever: the copy is kept, so go.
-    if (std::chrono::steady_clock::now() > m_endDeadline) ::_exit(0);
+  if (menus || modal || (wxTheApp && active && active != wxTheApp->GetMainLoop())) {
     // Again once the loops have run: a call posted from here would be taken in the same round
     // of pending calls, so that an ended dialog's loop never got back to return.
     if (!m_pSignalRetry) {

@@ -105,7 +105,7 @@ class CDesignShell {
   bool m_bStarted = false;
   bool m_bServerStart = false;
   bool m_bEndingOnSignal = false;
-  std::chrono::steady_clock::time_point m_endDeadline;
+  std::unique_ptr<wxTimer> m_pSignalDeadline;
   std::unique_ptr<wxTimer> m_pSignalRetry;
   std::unique_ptr<platform::IPrompt> m_pQuietPrompt;
   CStartupWarmUp m_warmUp;

@@ -1,11 +1,13 @@
 #include "shell/ExitSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -49,12 +51,35 @@ void OnExitSignal(int signal) {
   errno = saved;
 }
 
+// The main loop leaves within ten seconds of a signal from whatever loop runs; a main thread
+// that never gets back to any loop (a read the kernel holds on a stalled mount) would keep the
+// program for good. Past the backstop the signal takes the system's own way out.
+std::chrono::milliseconds g_backstop{15000};
+
 void Watch(int fd) {
+  int received = 0;
+  std::chrono::steady_clock::time_point deadline;
   for (;;) {
+    if (received) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd wait{fd, POLLIN, 0};
+      const int ready = left.count() > 0 ? ::poll(&wait, 1, int(left.count())) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        ::signal(received, SIG_DFL);
+        ::raise(received);
+        return;
+      }
+    }
     unsigned char byte = 0;
     const ssize_t n = ::read(fd, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || byte == 0) return;  // 0 is the stop request
+    if (!received) {
+      received = byte;
+      deadline = std::chrono::steady_clock::now() + g_backstop;
+    }
     g_pending.store(byte);
     if (wxTheApp) wxTheApp->WakeUpIdle();
   }
@@ -62,8 +87,10 @@ void Watch(int fd) {
 
 }  // namespace
 
-void InstallExitSignals(std::function<void(int signal)> onSignal) {
+void InstallExitSignals(std::function<void(int signal)> onSignal,
+                        std::chrono::milliseconds backstop) {
   RemoveExitSignals();
+  g_backstop = backstop;
   if (::pipe2(g_pipe, O_CLOEXEC) != 0) return;
   g_onSignal = std::move(onSignal);
   g_received = 0;

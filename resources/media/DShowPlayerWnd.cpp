@@ -236,15 +236,18 @@ bool CDShowPlayerWnd::StartOpen(const std::string& path) {
     SetError(kErrCannotRender);
     return false;
   }
-  if (path.empty() || !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
+  // A folder, a FIFO, a socket or a device is refused before anything waits on it.
+  platform::CFileDescriptor checked(path.empty() ? -1 : platform::OpenRegularFile(path));
+  if (!checked.IsOpen()) {
     SetError(kErrNotFound);
     return false;
   }
-  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  gchar* uri = gst_filename_to_uri(platform::DescriptorPath(checked.Get()).c_str(), nullptr);
   if (!uri) {
     SetError(kErrNotFound);
     return false;
   }
+  m_file.emplace(checked.Release());
   m_strUri = uri;
   g_free(uri);
   m_bSilentTry = false;
@@ -286,7 +289,7 @@ void CDShowPlayerWnd::PollOpen(bool timedOut) {
     // Without a sound device the file still plays, silently.
     if (output && !m_bSilentTry) {
       const bool notify = m_bNotifyOpen, play = m_bPlayWhenOpen;
-      Close();
+      ClosePipeline();
       m_bSilentTry = true;
       m_bNotifyOpen = notify;
       m_bPlayWhenOpen = play;
@@ -388,6 +391,11 @@ bool CDShowPlayerWnd::OpenFile(const std::string& path) {
 }
 
 void CDShowPlayerWnd::Close() {
+  ClosePipeline();
+  m_file.reset();
+}
+
+void CDShowPlayerWnd::ClosePipeline() {
   ++m_nGeneration;
   m_openTimer.Stop();
   m_nOpenState = kClosed;

@@ -10,7 +10,10 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "platform/file/ReadFile.h"
 
 class CRasterImage;
 typedef struct _GstElement GstElement;
@@ -95,6 +98,8 @@ class CDShowPlayerWnd : public wxWindow {
   void SetError(uint32_t code) { m_strLastError = ErrorText(code); }
   bool StartOpen(const std::string& path);
   bool StartPipeline();
+  // Ends the pipeline but keeps the file checked, for another pipeline on it.
+  void ClosePipeline();
   // Looks at what GStreamer said of the open so far and ends it when it can.
   void PollOpen(bool timedOut);
   void FinishOpen();
@@ -117,6 +122,9 @@ class CDShowPlayerWnd : public wxWindow {
   bool m_bSilentTry = false;     // opened again with a silent audio output
   bool m_bStateFailed = false;   // the change to paused failed at once
   bool m_bPlayWhenOpen = false;
+  // The file as it was checked when opened: GStreamer reads it through the descriptor's name,
+  // so that whatever comes to the path afterwards (a FIFO, another file) is never read.
+  std::optional<platform::CFileDescriptor> m_file;
   std::string m_strUri;
   std::string m_strVideoFilter;
   int m_nOpenTimeoutMs = 5000;

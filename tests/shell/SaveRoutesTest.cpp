@@ -219,6 +219,30 @@ TEST(ExitSignals, TheHandlerOnlyHandsTheSignalToTheMainLoop) {
   EXPECT_EQ(seen, std::vector<int>{SIGHUP});
 }
 
+// A main thread that never gets back to its loop (a read the kernel holds) does not keep the
+// program: after the backstop the signal ends it as the system's default would. In a child of
+// the test, whose main thread only sleeps.
+TEST(ExitSignals, AMainThreadThatNeverRunsAgainDoesNotKeepTheProgram) {
+  KW_REQUIRE_DISPLAY();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallExitSignals([](int) { ::_exit(2); }, std::chrono::milliseconds(200));
+    ::raise(SIGTERM);
+    for (int i = 0; i < 100; ++i) ::usleep(100000);
+    ::_exit(3);
+  }
+  int status = 0;
+  const bool ended = kwtest::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                     std::chrono::seconds(5));
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the child outlived its backstop";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
 // The shell in the test's application, with its message boxes answered by the test.
 class SaveRoutesInFrame : public kwtest::DemoProjectShellFixture {
  protected:
@@ -355,6 +379,16 @@ class UiExitSignal : public kwtest::DemoProjectShellFixture {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
   }
+  // The size in what xdotool getwindowgeometry --shell says.
+  static void Size(const std::string& geometry, int& width, int& height) {
+    for (size_t at = 0; at < geometry.size();) {
+      const size_t end = std::min(geometry.find('\n', at), geometry.size());
+      const std::string line = geometry.substr(at, end - at);
+      if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
+      if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
+      at = end + 1;
+    }
+  }
   // kws60 itself with this test's profile, its output in a file that a failure shows.
   pid_t Spawn(std::vector<std::string> args) {
     const std::string program = std::string(KW_APP_DIR) + "/kws60";
@@ -400,11 +434,11 @@ class UiExitSignal : public kwtest::DemoProjectShellFixture {
 
 // The Welcome and New Project windows run their loops inside the start's posted call: the
 // signal still reaches the program at once, and Cancel in New Project, which brings the Welcome
-// window back, does not keep it.
+// window back, does not keep it; nor does a command key pressed over New Project.
 TEST_F(UiExitSignal, SigtermEndsTheStartsModalWindowsAtOnce) {
   KW_REQUIRE_DISPLAY();
   if (Run("command -v xdotool").empty()) GTEST_SKIP() << "needs xdotool";
-  for (const char* keys : {"", "Return"}) {
+  for (const char* keys : {"", "Return", "Return F7"}) {
     SCOPED_TRACE(std::string("keys: ") + keys);
     pid_t child = Spawn({});
     ASSERT_GT(child, 0);
@@ -418,14 +452,17 @@ TEST_F(UiExitSignal, SigtermEndsTheStartsModalWindowsAtOnce) {
         },
         std::chrono::seconds(60)));
     if (*keys) {
-      Run("xdotool windowfocus --sync " + window + " key " + keys);
+      Run("xdotool windowfocus --sync " + window + " key Return");
+      std::string created;
       ASSERT_TRUE(kwtest::WaitFor(
           [&] {
-            return !Run("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
-                        " --name '^New Project$' 2>/dev/null | head -1")
-                        .empty();
+            created = Run("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+                          " --name '^New Project$' 2>/dev/null | head -1");
+            return !created.empty();
           },
           std::chrono::seconds(20)));
+      if (const std::string more = std::string(keys).substr(6); !more.empty())
+        Run("xdotool windowfocus --sync " + created + " key" + more);
     }
     ::kill(child, SIGTERM);
     int status = 0;
@@ -460,13 +497,7 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
       [&] { return fs::exists(project + ".kwlock"); }, std::chrono::seconds(10)));
   const std::string geometry = Run("xdotool getwindowgeometry --shell " + window);
   int width = 0, height = 0;
-  for (size_t at = 0; at < geometry.size();) {
-    const size_t end = std::min(geometry.find('\n', at), geometry.size());
-    const std::string line = geometry.substr(at, end - at);
-    if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
-    if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
-    at = end + 1;
-  }
+  Size(geometry, width, height);
   ASSERT_GT(width, 400) << geometry;
   // Right of the panes and above the size meter: the page view.
   Run("xdotool mousemove --sync --window " + window + " " + std::to_string(width * 7 / 10) + " " +
@@ -475,11 +506,30 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
   EXPECT_TRUE(kwtest::WaitFor(
       [&] { return Run("xdotool getwindowname " + window).rfind("*Demo.kw6", 0) == 0; },
       std::chrono::seconds(10)));
+  // The page's context menu is up: it runs a loop of its own, as a dialog does, and the frame
+  // must not close under it. Its window is the program's only tall one without a title.
+  Run("xdotool click 3");
+  EXPECT_TRUE(kwtest::WaitFor(
+      [&] {
+        const std::string windows = Run("xdotool search --all --onlyvisible --pid " +
+                                        std::to_string(child) + " --name '^kws60$' 2>/dev/null");
+        for (size_t at = 0; at < windows.size();) {
+          const size_t end = std::min(windows.find('\n', at), windows.size());
+          int w = 0, h = 0;
+          Size(Run("xdotool getwindowgeometry --shell " + windows.substr(at, end - at)), w, h);
+          if (h > 100) return true;
+          at = end + 1;
+        }
+        return false;
+      },
+      std::chrono::seconds(10)))
+      << "no context menu came up";
 
   ::kill(child, SIGTERM);
   int status = 0;
+  // Well within the ten seconds after which the program gives up on its loops.
   ASSERT_TRUE(kwtest::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; },
-                              std::chrono::seconds(20)));
+                              std::chrono::seconds(5)));
   child = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(fs::exists(project + ".kwlock"));

@@ -1,7 +1,7 @@
 // The pointer's drags in the real frame and the renames of a page that a script names: an
 // object dragged on the page, a row of each list that reorders by dragging (the Object
 // Browser, the background-music list), an object dragged in the Project Explorer to another
-// page; the page "Install", which a button's script jumps to, renamed through the Properties
+// page, a Gallery file dragged onto the page; the page "Install", which a button's script jumps to, renamed through the Properties
 // pane, the page's sheet and the explorer, its script following each time.
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
@@ -9,11 +9,15 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "properties/pages/PagePropSettings.h"
+#include "resources/ShellGridView.h"
+#include "resources/pickers/GalleryPane.h"
 #include "properties/pane/PropertiesPane.h"
 #include "settings/project/SettingsPages.h"
 #include "shell/CommandIds.h"
@@ -181,6 +185,99 @@ TEST_F(UiSweepDrags, AnObjectDraggedInTheExplorerGoesToTheOtherPage) {
   EXPECT_TRUE(kwtest::WaitFor([&] { return Doc().GetPage(0)->FindObjectByName("Input1"); }))
       << "the object did not go to the page it was dropped on";
   EXPECT_EQ(Object("Input1"), nullptr);
+}
+
+// The Gallery hands its files to the page through the desktop's drag and drop, whose loop runs
+// inside the list's press until the button is let go: the pointer is driven from a timer of
+// the main loop meanwhile, as the author's hand would move it.
+TEST_F(UiSweepDrags, AGalleryFileDraggedOntoThePageBecomesAnImageThere) {
+  CMainFrame* frame = StartSweep();
+  ASSERT_NE(frame, nullptr);
+  CPaneSlot* slot = frame->GetPaneSlot(pane::kGallery);
+  auto* gallery = slot ? dynamic_cast<CGalleryPane*>(slot->GetContent()) : nullptr;
+  ASSERT_NE(gallery, nullptr);
+  CResShellListCtrl& list = *gallery->GetList();
+  list.SetFolder(std::string(KW_APP_DIR) + "/Gallery/Images/Elements");
+  long star = -1;
+  ASSERT_TRUE(kwtest::WaitFor([&] {
+    if (list.IsFilling() || !list.IsShownOnScreen()) return false;
+    for (long row = 0; row < list.GetItemCount() && star < 0; ++row)
+      if (list.GetItemText(row) == "Star.png" || list.GetItemText(row) == "Star") star = row;
+    return star >= 0;
+  })) << "the gallery does not show Images/Elements/Star.png";
+  ASSERT_TRUE(list.EnsureVisible(star));
+  Drain();
+  wxRect rect;
+  ASSERT_TRUE(list.GetItemRect(star, rect, wxLIST_RECT_LABEL));
+  const wxPoint from = Centre(&list, rect);
+  const wxPoint to = PageToScreen(Doc(), 500, 300);
+  const size_t objects = ObjectsPage().Objects.size();
+
+  // The press, then a step every tick; the last lets go.
+  std::vector<wxPoint> path;
+  constexpr int kSteps = 16;
+  for (int i = 1; i <= kSteps; ++i)
+    path.push_back(wxPoint(from.x + (to.x - from.x) * i / kSteps,
+                           from.y + (to.y - from.y) * i / kSteps));
+  for (int i = 0; i < 4; ++i) path.push_back(to);  // the target answers before the drop
+  size_t next = 0;
+  bool released = false;
+  wxUIActionSimulator sim;
+  auto step = [&] {
+    if (next < path.size()) {
+      sim.MouseMove(path[next++]);
+    } else if (!released) {
+      released = true;
+      sim.MouseUp();
+    }
+  };
+  // The step that starts the drag runs the drag's loop inside its own timer's call, where that
+  // timer cannot fire again: two one-shot timers hand the hand on to each other instead.
+  wxTimer hands[2];
+  for (int i = 0; i < 2; ++i)
+    hands[i].Bind(wxEVT_TIMER, [&, i](wxTimerEvent&) {
+      if (released) return;
+      hands[1 - i].StartOnce(40);
+      step();
+    });
+  bool pressed = false;
+  wxWindow* grid = list.GridView() ? static_cast<wxWindow*>(list.GridView()) : &list;
+  auto seePress = [&](wxMouseEvent& e) {
+    pressed = true;
+    e.Skip();
+  };
+  grid->Bind(wxEVT_LEFT_DOWN, seePress);
+  {
+    kwtest::CSweepStep step(watchdog, "drag a Gallery file onto the page");
+    // A press that came as the window manager was still busy with the frame is pressed again.
+    for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+      ASSERT_TRUE(PointAt(from));
+      sim.MouseDown();
+      if (kwtest::WaitFor([&] { return pressed; }, std::chrono::seconds(2))) break;
+      sim.MouseUp();
+      Drain();
+    }
+    ASSERT_TRUE(pressed) << "the press did not reach the list";
+    hands[0].StartOnce(40);
+    EXPECT_TRUE(kwtest::WaitFor([&] { return released; }));
+    hands[0].Stop();
+    hands[1].Stop();
+    Drain();
+  }
+  grid->Unbind(wxEVT_LEFT_DOWN, seePress);
+  EXPECT_TRUE(kwtest::WaitFor([&] { return ObjectsPage().Objects.size() == objects + 1; }))
+      << "the dropped file did not become an object";
+  if (ObjectsPage().Objects.size() != objects + 1) return;
+  const auto* image = dynamic_cast<CKivraImageObject*>(ObjectsPage().Objects.back().get());
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(image->Filename.find("Star.png"), std::string::npos) << image->Filename;
+  // Copied into the project's resources, which the object names.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(project).parent_path() /
+                                      "CD_Root/Kivra/Images/Star.png"))
+      << image->Filename;
+  // Its corner where it was let go.
+  EXPECT_LE(std::abs(image->Left - 500), 2);
+  EXPECT_LE(std::abs(image->Top - 300), 2);
 }
 
 TEST_F(UiSweepRenames, APageThatAScriptNamesRenamedInThePropertiesPane) {

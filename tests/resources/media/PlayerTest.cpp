@@ -1,7 +1,10 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "foundation/RasterImage.h"
 #include "resources/media/DShowPlayerWnd.h"
@@ -11,6 +14,7 @@ namespace {
 
 using kwtest::MediaFixture;
 using kwtest::WaitFor;
+namespace fs = std::filesystem;
 
 TEST(PlayerTexts, FailureCodesReadAsTheirTextWithTheCode) {
   const std::pair<uint32_t, const char*> cases[] = {
@@ -181,8 +185,17 @@ TEST_F(Player, FilesThatCannotPlayFailWithTheirText) {
   EXPECT_FALSE(player->OpenFile(Path("noise.avi")));
   EXPECT_EQ(player->GetLastError(), "The media type of this file is not recognized. (0x80040240)");
   EXPECT_FALSE(player->IsOpen());
-  EXPECT_FALSE(player->OpenFile(Path("missing.avi")));
-  EXPECT_EQ(player->GetLastError(), "An object or name was not found. (0x80040216)");
+  // A name that is no regular file is refused as a missing one, before anything waits on it:
+  // a FIFO without a writer would hold the open for good.
+  fs::create_directories(Path("folder.avi"));
+  ASSERT_EQ(::mkfifo(Path("fifo.avi").c_str(), 0644), 0);
+  for (const char* name : {"missing.avi", "folder.avi", "fifo.avi"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(player->OpenFile(Path(name)));
+    EXPECT_EQ(player->GetLastError(), "An object or name was not found. (0x80040216)");
+    EXPECT_FALSE(player->BeginOpen(Path(name)));
+    EXPECT_FALSE(player->IsOpening());
+  }
 }
 
 }  // namespace
