@@ -16,6 +16,10 @@
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
 #include "foundation/ResizePropSheet.h"
@@ -36,6 +40,24 @@ std::vector<std::string> PageNames(const CDesignDoc& doc) {
   return names;
 }
 
+// GTK's combo box pops its items up as a menu, and keeps that menu in step with its list: each
+// name added searched the menu's items, so a project of 2500 pages took a second to fill the
+// box. Its list popup shows the same names without that cost.
+void UseListPopup(wxComboBox& box) {
+#ifdef __WXGTK__
+  static GtkCssProvider* const css = [] {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, "combobox { -GtkComboBox-appears-as-list: true; }",
+                                    -1, nullptr);
+    return provider;
+  }();
+  gtk_style_context_add_provider(gtk_widget_get_style_context(box.GetHandle()),
+                                 GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+#else
+  (void)box;
+#endif
+}
+
 void ShowHelp(const char* topic) {
   if (g_pDesignDoc) g_pDesignDoc->EditorHooks().ShowHelpTopic(topic);
 }
@@ -51,6 +73,7 @@ CGoToPageDlg::CGoToPageDlg(wxWindow* parent, const CDesignDoc& doc)
   row->Add(new wxStaticText(this, wxID_ANY, "&Page:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_pPage = new wxComboBox(this, IDC_PAGE, "", wxDefaultPosition, wxSize(240, -1), 0, nullptr,
                            wxTE_PROCESS_ENTER);
+  UseListPopup(*m_pPage);
   // Enter in the box goes to the page typed, as OK does.
   m_pPage->Bind(wxEVT_TEXT_ENTER, &CGoToPageDlg::OnOk, this);
   row->Add(m_pPage, 1, wxEXPAND);
