@@ -8,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -15,10 +16,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
-
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
 
 #include "document/CheckPointInfo.h"
 #include "document/DesignDoc.h"
@@ -40,24 +37,6 @@ std::vector<std::string> PageNames(const CDesignDoc& doc) {
   return names;
 }
 
-// GTK's combo box pops its items up as a menu, and keeps that menu in step with its list: each
-// name added searched the menu's items, so a project of 2500 pages took a second to fill the
-// box. Its list popup shows the same names without that cost.
-void UseListPopup(wxComboBox& box) {
-#ifdef __WXGTK__
-  static GtkCssProvider* const css = [] {
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, "combobox { -GtkComboBox-appears-as-list: true; }",
-                                    -1, nullptr);
-    return provider;
-  }();
-  gtk_style_context_add_provider(gtk_widget_get_style_context(box.GetHandle()),
-                                 GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-#else
-  (void)box;
-#endif
-}
-
 void ShowHelp(const char* topic) {
   if (g_pDesignDoc) g_pDesignDoc->EditorHooks().ShowHelpTopic(topic);
 }
@@ -71,9 +50,10 @@ CGoToPageDlg::CGoToPageDlg(wxWindow* parent, const CDesignDoc& doc)
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "&Page:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  m_pPage = new wxComboBox(this, IDC_PAGE, "", wxDefaultPosition, wxSize(240, -1), 0, nullptr,
-                           wxTE_PROCESS_ENTER);
-  UseListPopup(*m_pPage);
+  // The toolkit's own combo box keeps a menu item for every name and searched them at each
+  // name added (a second for 2500 pages); this one draws only the names in sight.
+  m_pPage = new wxOwnerDrawnComboBox(this, IDC_PAGE, "", wxDefaultPosition, wxSize(240, -1), 0,
+                                     nullptr, wxTE_PROCESS_ENTER);
   // Enter in the box goes to the page typed, as OK does.
   m_pPage->Bind(wxEVT_TEXT_ENTER, &CGoToPageDlg::OnOk, this);
   row->Add(m_pPage, 1, wxEXPAND);
@@ -82,6 +62,13 @@ CGoToPageDlg::CGoToPageDlg(wxWindow* parent, const CDesignDoc& doc)
   SetSizerAndFit(top);
   CentreOnOwner(*this);
   Bind(wxEVT_BUTTON, &CGoToPageDlg::OnOk, this, wxID_OK);
+  // Escape closes an open list first, as it does in the toolkit's own combo box.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE && m_pPage->IsPopupShown())
+      m_pPage->Dismiss();
+    else
+      e.Skip();
+  });
 }
 
 bool CGoToPageDlg::TransferDataToWindow() {
@@ -91,7 +78,11 @@ bool CGoToPageDlg::TransferDataToWindow() {
   m_pPage->Set(names);
   m_pPage->SetValue(W(m_strPageName));
   m_pPage->SelectAll();
-  m_pPage->SetFocus();
+  // The typing goes to the box's own text field.
+  if (wxTextCtrl* text = m_pPage->GetTextCtrl())
+    text->SetFocus();
+  else
+    m_pPage->SetFocus();
   return true;
 }
 
