@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -242,16 +243,21 @@ bool EnsureProject(const std::string& path) {
   const double ms = RunUntilDrawn([](wxWindow* w) { return w == g_pDesignView; },
                                   [] { g_pDesignView->Refresh(); }, {});
   Settle();
-  if (!opened || ms < 0) std::fprintf(stderr, "open %d, drawn in %.0f ms\n", opened, ms);
-  return doc->GetPathName() == path && ms >= 0;
+  if (!opened || ms < 0)
+    std::fprintf(stderr, "%s %s\n", path.c_str(), opened ? "was not drawn" : "is not the open project");
+  return opened && ms >= 0;
 }
 
-void Report(benchmark::State& state, const std::vector<double>& ms) {
+// Each benchmark's median, by name, for the summary.
+std::map<std::string, double> g_medians;
+
+void Report(benchmark::State& state, const std::vector<double>& ms, const std::string& name) {
+  g_medians[name] = Median(ms);
   state.counters["median_ms"] = Median(ms);
   state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
 }
 
-void GoToPageKey(benchmark::State& state, const std::string* project) {
+void GoToPageKey(benchmark::State& state, const std::string* project, const char* name) {
   if (!EnsureProject(*project)) return state.SkipWithError("the project did not open");
   std::vector<double> times;
   for (auto _ : state) {
@@ -262,7 +268,7 @@ void GoToPageKey(benchmark::State& state, const std::string* project) {
     times.push_back(ms);
     Settle();
   }
-  Report(state, times);
+  Report(state, times, name);
 }
 
 // A plain dialog with a combo box of the big project's page names, filled in one call.
@@ -297,10 +303,11 @@ void BM_GoToPage_Reference_PlainComboOf2500(benchmark::State& state) {
     times.push_back(ms);
     Settle();
   }
-  Report(state, times);
+  Report(state, times, "BM_GoToPage_Reference_PlainComboOf2500");
 }
 
-void ScriptExplorerCommand(benchmark::State& state, const std::string* project) {
+void ScriptExplorerCommand(benchmark::State& state, const std::string* project,
+                           const char* name) {
   if (!EnsureProject(*project)) return state.SkipWithError("the project did not open");
   std::vector<double> times;
   for (auto _ : state) {
@@ -317,7 +324,7 @@ void ScriptExplorerCommand(benchmark::State& state, const std::string* project) 
     times.push_back(ms);
     Settle();
   }
-  Report(state, times);
+  Report(state, times, name);
 }
 
 bool ViewShowsPage(wxWindow* w, int index) {
@@ -336,7 +343,7 @@ void BM_PageDown_2500Pages(benchmark::State& state) {
     times.push_back(ms);
     idle.push_back(g_lastIdleMs);
   }
-  Report(state, times);
+  Report(state, times, "BM_PageDown_2500Pages");
   state.counters["to_idle_median_ms"] = Median(idle);
 }
 
@@ -359,7 +366,7 @@ void BM_PageDown_Reference_DrawSamePage(benchmark::State& state) {
     times.push_back(ms);
     idle.push_back(g_lastIdleMs);
   }
-  Report(state, times);
+  Report(state, times, "BM_PageDown_Reference_DrawSamePage");
   state.counters["to_idle_median_ms"] = Median(idle);
 }
 
@@ -422,17 +429,20 @@ int main(int argc, char** argv) {
       Settle(), wxMilliSleep(20);
     if (!EnsureProject(g_small)) std::fprintf(stderr, "the small project did not open\n");
 
-    benchmark::RegisterBenchmark("BM_GoToPage_Reference_3Pages", GoToPageKey, &g_small)
+    benchmark::RegisterBenchmark("BM_GoToPage_Reference_3Pages", GoToPageKey, &g_small,
+                                 "BM_GoToPage_Reference_3Pages")
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
     benchmark::RegisterBenchmark("BM_ScriptExplorer_Reference_3Pages", ScriptExplorerCommand,
-                                 &g_small)
+                                 &g_small, "BM_ScriptExplorer_Reference_3Pages")
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-    benchmark::RegisterBenchmark("BM_GoToPage_2500Pages", GoToPageKey, &g_big)
+    benchmark::RegisterBenchmark("BM_GoToPage_2500Pages", GoToPageKey, &g_big,
+                                 "BM_GoToPage_2500Pages")
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
     benchmark::RegisterBenchmark("BM_GoToPage_Reference_PlainComboOf2500",
                                  BM_GoToPage_Reference_PlainComboOf2500)
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-    benchmark::RegisterBenchmark("BM_ScriptExplorer_2500Pages", ScriptExplorerCommand, &g_big)
+    benchmark::RegisterBenchmark("BM_ScriptExplorer_2500Pages", ScriptExplorerCommand, &g_big,
+                                 "BM_ScriptExplorer_2500Pages")
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
     benchmark::RegisterBenchmark("BM_PageDown_2500Pages", BM_PageDown_2500Pages)
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
@@ -441,6 +451,18 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const auto median = [](const char* name) {
+      const auto it = g_medians.find(name);
+      return it == g_medians.end() ? 0.0 : it->second;
+    };
+    std::printf("medians, ours beside the references:\n");
+    std::printf("  Goto Page      %7.1f ms (goal <= 200), 3 pages %6.1f ms, plain combo of 2500 %7.1f ms\n",
+                median("BM_GoToPage_2500Pages"), median("BM_GoToPage_Reference_3Pages"),
+                median("BM_GoToPage_Reference_PlainComboOf2500"));
+    std::printf("  Script Explorer %6.1f ms (goal <= 500), 3 pages %6.1f ms\n",
+                median("BM_ScriptExplorer_2500Pages"), median("BM_ScriptExplorer_Reference_3Pages"));
+    std::printf("  PageDown       %7.1f ms (goal <= 30), the same page drawn alone %5.1f ms\n",
+                median("BM_PageDown_2500Pages"), median("BM_PageDown_Reference_DrawSamePage"));
 
     // Closed as the author closes it.
     if (CDesignDoc* doc = shell.GetDocument()) doc->SetModifiedFlag(false);
