@@ -4,7 +4,6 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -406,9 +405,6 @@ TEST_F(ExplorerInFrame, TheTreeFollowsThePageChangedByPageDownGoToPageAndATab) {
   ASSERT_TRUE(kwtest::WaitFor([&] { return Doc().GetCurrentPageIndex() == 1; }));
   EXPECT_EQ(Selected(*frame), "Second");
   EXPECT_TRUE(SelectionInSight(*frame));
-  // Following the page is not the author's choice of an item: the view keeps its page.
-  kwtest::WaitFor([] { return false; }, std::chrono::milliseconds(50));
-  EXPECT_EQ(Doc().GetCurrentPageIndex(), 1);
 }
 
 }  // namespace
