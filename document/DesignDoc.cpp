@@ -309,7 +309,9 @@ void CDesignDoc::SetCurrentPage(int index, bool selectTab) {
   if (!Frame().HasMainFrame()) return;
   CKivraMenuPage* page = GetPage(index);
   page->LoadBackgroundImage();
-  Frame().InvalidateMainWindow(true);
+  // The view alone: the panes that show the page refresh themselves below, and a refresh of
+  // the whole frame repainted every toolbar, pane and ruler at each page change.
+  Frame().InvalidateView(true);
   if (selectTab) Frame().SelectPageTab(index);
   Frame().RefreshObjectBrowser();
   Frame().UpdateProjectExplorer(page->GetPrimarySelectedObject() ? 2 : 4);

@@ -8,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -49,8 +50,10 @@ CGoToPageDlg::CGoToPageDlg(wxWindow* parent, const CDesignDoc& doc)
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "&Page:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  m_pPage = new wxComboBox(this, IDC_PAGE, "", wxDefaultPosition, wxSize(240, -1), 0, nullptr,
-                           wxTE_PROCESS_ENTER);
+  // The toolkit's own combo box keeps a menu item for every name and searched them at each
+  // name added (a second for 2500 pages); this one draws only the names in sight.
+  m_pPage = new wxOwnerDrawnComboBox(this, IDC_PAGE, "", wxDefaultPosition, wxSize(240, -1), 0,
+                                     nullptr, wxTE_PROCESS_ENTER);
   // Enter in the box goes to the page typed, as OK does.
   m_pPage->Bind(wxEVT_TEXT_ENTER, &CGoToPageDlg::OnOk, this);
   row->Add(m_pPage, 1, wxEXPAND);
@@ -59,6 +62,13 @@ CGoToPageDlg::CGoToPageDlg(wxWindow* parent, const CDesignDoc& doc)
   SetSizerAndFit(top);
   CentreOnOwner(*this);
   Bind(wxEVT_BUTTON, &CGoToPageDlg::OnOk, this, wxID_OK);
+  // Escape closes an open list first, as it does in the toolkit's own combo box.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE && m_pPage->IsPopupShown())
+      m_pPage->Dismiss();
+    else
+      e.Skip();
+  });
 }
 
 bool CGoToPageDlg::TransferDataToWindow() {
@@ -68,7 +78,11 @@ bool CGoToPageDlg::TransferDataToWindow() {
   m_pPage->Set(names);
   m_pPage->SetValue(W(m_strPageName));
   m_pPage->SelectAll();
-  m_pPage->SetFocus();
+  // The typing goes to the box's own text field.
+  if (wxTextCtrl* text = m_pPage->GetTextCtrl())
+    text->SetFocus();
+  else
+    m_pPage->SetFocus();
   return true;
 }
 

@@ -14,8 +14,8 @@ class CDesignDoc;
 class CKivraMenuPage;
 class wxButton;
 class wxChoice;
-class wxComboBox;
 class wxListBox;
+class wxOwnerDrawnComboBox;
 class wxRadioButton;
 class wxTextCtrl;
 
@@ -29,14 +29,14 @@ class CGoToPageDlg : public wxDialog {
   int m_bFound = 0;
 
   bool TransferDataToWindow() override;
-  wxComboBox* GetPageBox() const { return m_pPage; }
+  wxOwnerDrawnComboBox* GetPageBox() const { return m_pPage; }
   // The first page, in page-table order, of exactly that name; -1 when none.
   static int FindPage(const CDesignDoc& doc, const std::string& name);
 
  private:
   void OnOk(wxCommandEvent& event);
   const CDesignDoc& m_doc;
-  wxComboBox* m_pPage = nullptr;
+  wxOwnerDrawnComboBox* m_pPage = nullptr;
 };
 
 class CInsertPageDlg : public wxDialog {

@@ -378,7 +378,15 @@ std::string CKWSProjectExplorerTree::GetItemPath(const wxTreeItemId& item) const
 }
 
 wxTreeItemId CKWSProjectExplorerTree::FindPageItem(const std::string& name) const {
-  return GetRootItem().IsOk() ? FindItem(GetRootItem(), name, kNodePage) : wxTreeItemId();
+  // Pages are the project's children only: a walk through every object of every page before
+  // it cost each page change of a large project milliseconds.
+  const wxTreeItemId root = GetRootItem();
+  if (!root.IsOk()) return {};
+  const wxString wanted = wxString::FromUTF8(name);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = GetFirstChild(root, cookie); c.IsOk(); c = GetNextChild(root, cookie))
+    if (GetItemKind(c) == kNodePage && GetItemText(c) == wanted) return c;
+  return {};
 }
 
 bool CKWSProjectExplorerTree::SelectPage(const std::string& pageName, bool refresh,

@@ -17,13 +17,15 @@ CKWSProjectTreeDlg::CKWSProjectTreeDlg(wxWindow* parent, CDesignDoc& doc) : CKWS
   BuildTree(doc);
 }
 
-bool CKWSProjectTreeDlg::BuildTree(CDesignDoc& doc) {
+bool CKWSProjectTreeDlg::BuildTree(CDesignDoc& doc,
+                                   const std::function<void(CKWSProjectExplorerTree&)>& configure) {
   if (m_pTree) return true;
   if (!GetHandle() && !GetParent()) return false;
   m_pTree = new CKWSProjectExplorerTree(
       this, kTreeId, doc, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
   m_pTree->m_bDragEnabled = false;
   m_pTree->SetSize(GetClientSize());
+  if (configure) configure(*m_pTree);
   m_pTree->InitImageList();
   return true;
 }

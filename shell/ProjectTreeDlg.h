@@ -3,6 +3,8 @@
 // script explorer pane. Enter in the tree reports the selected item to the panel's top-level
 // window (KW_EVT_PROJECT_TREE_ENTER, the panel as event object); Escape goes nowhere, so that
 // it does not close the window around it.
+#include <functional>
+
 #include <wx/panel.h>
 #include <wx/treectrl.h>
 
@@ -26,8 +28,10 @@ class CKWSProjectTreeDlg : public wxPanel {
   // The tree, so that its owner can set flags and hooks; null before InitDialog.
   CKWSProjectExplorerTree* GetTree() const { return m_pTree; }
   // Creates the tree (lines and buttons, the selection always shown, no dragging, no label
-  // editing) and fills it. Owners set the tree's flags and hooks after this and rebuild.
-  bool BuildTree(CDesignDoc& doc);
+  // editing) and fills it; configure sets the owner's flags, state slot and hooks first, so
+  // that the tree is filled once (a large project's tree takes a tenth of a second).
+  bool BuildTree(CDesignDoc& doc,
+                 const std::function<void(CKWSProjectExplorerTree&)>& configure = {});
 
  private:
   void OnInitDialog(wxInitDialogEvent& event);

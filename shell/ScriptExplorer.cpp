@@ -112,7 +112,8 @@ CSplitScriptEmbeddedDlg::~CSplitScriptEmbeddedDlg() {
     platform::profile::RememberInt(kSplitters, m_strSplitterKey, m_pSplitter->GetColumnWidth(0));
 }
 
-bool CSplitScriptEmbeddedDlg::BuildPanes(CDesignDoc& doc) {
+bool CSplitScriptEmbeddedDlg::BuildPanes(
+    CDesignDoc& doc, const std::function<void(CKWSProjectExplorerTree&)>& configure) {
   if (m_pSplitter) return true;
   m_pSplitter = new CDialogSplitterWnd;
   const wxSize size = GetClientSize();
@@ -124,7 +125,7 @@ bool CSplitScriptEmbeddedDlg::BuildPanes(CDesignDoc& doc) {
       !m_pSplitter->CreateDialogPane(0, 1, wxCLASSINFO(CScriptExplorerEditor), size.x - width,
                                      size.y, 209))
     return false;
-  GetTreeDlg()->BuildTree(doc);
+  GetTreeDlg()->BuildTree(doc, configure);
   GetEditor()->BuildControls();
   m_pSplitter->SetColumnWidth(0, width);
   m_pSplitter->SetSize(size);
@@ -255,22 +256,23 @@ void CScriptExplorerDlg::BuildPanes() {
 
   for (int pane = 1; pane <= 2; ++pane) {
     CSplitScriptEmbeddedDlg* split = GetPane(pane);
-    if (!split || !split->BuildPanes(m_doc)) continue;
+    const auto configure = [this, pane](CKWSProjectExplorerTree& tree) {
+      tree.m_bShowEvents = true;
+      tree.m_bShowQuickActions = false;
+      tree.m_bDropOnItems = false;
+      tree.m_nDragMask = kExplorerAllKinds;
+      tree.EnableTreeState(pane);
+      CKWSProjectExplorerTree::Hooks& hooks = tree.GetHooks();
+      hooks.selectionChanged = [this, pane](wxTreeItemId item, wxTreeItemId) {
+        OnTreeSelChanged(item, pane);
+      };
+      hooks.contextMenu = [this, pane](wxTreeItemId item, const wxPoint& screen) {
+        ShowTreeMenu(item, screen, pane);
+      };
+    };
+    if (!split || !split->BuildPanes(m_doc, configure)) continue;
     CKWSProjectExplorerTree* tree = GetPaneTree(pane);
     if (!tree) continue;
-    tree->m_bShowEvents = true;
-    tree->m_bShowQuickActions = false;
-    tree->m_bDropOnItems = false;
-    tree->m_nDragMask = kExplorerAllKinds;
-    tree->EnableTreeState(pane);
-    CKWSProjectExplorerTree::Hooks& hooks = tree->GetHooks();
-    hooks.selectionChanged = [this, pane](wxTreeItemId item, wxTreeItemId) {
-      OnTreeSelChanged(item, pane);
-    };
-    hooks.contextMenu = [this, pane](wxTreeItemId item, const wxPoint& screen) {
-      ShowTreeMenu(item, screen, pane);
-    };
-    tree->Rebuild();
     if (tree->RestoredSelection()) {
       tree->EnsureVisible(tree->GetSelection());
       OnTreeSelChanged(tree->GetSelection(), pane);
@@ -341,6 +343,7 @@ void CScriptExplorerDlg::SaveEditor(int pane) {
   const std::string text = editor->GetScriptText();
   editor->ReplaceText(text);
   if (event->Script == text) return;
+  if (!m_bChanged && beforeFirstChange) beforeFirstChange();
   event->Script = text;
   if (tree->GetItemKind(item) == kNodeGlobalFunctions) m_doc.m_projectInfo.Globals.Script = text;
   m_doc.SetModifiedFlag();
@@ -438,22 +441,20 @@ std::function<int(CScriptExplorerDlg&)>& ScriptExplorerRunner() {
 void RunScriptExplorer(CMainFrame& frame) {
   if (!g_pDesignDoc) return;
   CDesignDoc& doc = *g_pDesignDoc;
-  // Recorded before the window (the state Undo brings back) and taken back when nothing
-  // changed, so that a look at the scripts leaves the undo list as it was.
-  doc.CreateCheckpoint(CP_SCRIPTS, "Script Explorer", false, {}, false);
-  const auto& undo = doc.GetUndoList();
-  const CCheckPointInfo* step =
-      !undo.empty() && undo.front()->Kind == CP_SCRIPTS ? undo.front().get() : nullptr;
   bool changed = false;
   {
     CScriptExplorerDlg dlg(&frame, doc);
+    // Only the window writes scripts while it is open, so the state Undo brings back is the
+    // one before its first write: recorded then, a look at the scripts leaves the undo list as
+    // it was, and the window of a large project opens without a copy of all its scripts.
+    dlg.beforeFirstChange = [&doc] {
+      doc.CreateCheckpoint(CP_SCRIPTS, "Script Explorer", false, {}, false);
+    };
     ScriptExplorerRunner()(dlg);
     // However the runner ended, the editors' texts are in the model.
     dlg.CloseExplorer(wxID_OK);
     changed = dlg.ChangedScripts();
   }
-  const bool ours = step && !doc.GetUndoList().empty() && doc.GetUndoList().front().get() == step;
-  if (ours && !changed) doc.DiscardNewestUndoStep();
   if (changed) doc.ClearRedoList();
   if (CKWSProjectExplorerdWnd* explorer = GetProjectExplorer(frame))
     explorer->UpdateProjectExplorer(0);

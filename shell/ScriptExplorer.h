@@ -67,8 +67,10 @@ class CSplitScriptEmbeddedDlg : public wxPanel {
  public:
   CSplitScriptEmbeddedDlg();
   ~CSplitScriptEmbeddedDlg() override;
-  // Creates the splitter and its two columns; once after the window exists.
-  bool BuildPanes(CDesignDoc& doc);
+  // Creates the splitter and its two columns; once after the window exists. configure readies
+  // the tree before it is filled.
+  bool BuildPanes(CDesignDoc& doc,
+                  const std::function<void(CKWSProjectExplorerTree&)>& configure = {});
 
   CKWSProjectTreeDlg* GetTreeDlg() const;
   CScriptExplorerEditor* GetEditor() const;
@@ -122,6 +124,8 @@ class CScriptExplorerDlg : public wxDialog {
 
   // Shows the tree menu and returns the chosen command (0 none). Tests replace it.
   std::function<int(wxMenu& menu, const wxPoint& screen)> trackMenu;
+  // Runs once, just before the window first writes a script into the project.
+  std::function<void()> beforeFirstChange;
 
  private:
   void BuildPanes();

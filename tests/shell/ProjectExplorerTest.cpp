@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/odcombo.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -11,12 +12,18 @@
 #include "document/ScriptRenameServices.h"
 #include "objects/DesignObjectFactory.h"
 #include "objects/QXEvent.h"
+#include "platform/framework/Prompt.h"
 #include "properties/ScriptRefRenamer.h"
+#include "shell/CommandBars.h"
 #include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/PageDialogs.h"
+#include "shell/PageTabBar.h"
 #include "shell/ProjectExplorer.h"
 #include "shell/ProjectExplorerTree.h"
 #include "tests/common/GuiTest.h"
 #include "tests/shell/PaneTestWindow.h"
+#include "tests/shell/ShellFixture.h"
 #include "tests/document/DesignDocTestSupport.h"
 
 namespace {
@@ -338,6 +345,66 @@ TEST_F(ExplorerPane, StaleItemsTurnOperationsIntoNothing) {
   pane->SyncViewToItem(item);
   pane->OnItemDropped(item, Item("B", kNodePage), 0);
   EXPECT_TRUE(doc->GetPage(1)->Objects.empty());
+}
+
+// The pane in the frame: whichever way the page changes, its item is selected and in sight.
+class ExplorerInFrame : public kwtest::DemoProjectShellFixture {
+ protected:
+  CKWSProjectExplorerTree& Tree(CMainFrame& frame) { return *GetProjectExplorer(frame)->GetTree(); }
+  std::string Selected(CMainFrame& frame) {
+    const wxTreeItemId item = Tree(frame).GetSelection();
+    return item.IsOk() && Tree(frame).GetItemKind(item) == kNodePage
+               ? Tree(frame).GetItemText(item).ToStdString()
+               : "(no page item)";
+  }
+  bool SelectionInSight(CMainFrame& frame) {
+    const wxTreeItemId item = Tree(frame).GetSelection();
+    return item.IsOk() && Tree(frame).IsVisible(item);
+  }
+};
+
+TEST_F(ExplorerInFrame, TheTreeFollowsThePageChangedByPageDownGoToPageAndATab) {
+  KW_REQUIRE_DISPLAY();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame && GetProjectExplorer(*frame));
+  platform::ScriptedPrompt prompt;
+  platform::ScopedPrompt scoped(prompt);
+  EXPECT_EQ(Selected(*frame), "Main");
+
+  ASSERT_TRUE(frame->Router().Dispatch(cmd::kNextPage));
+  EXPECT_EQ(Doc().GetCurrentPageIndex(), 1);
+  EXPECT_EQ(Selected(*frame), "Second");
+  EXPECT_TRUE(SelectionInSight(*frame));
+
+  // Goto Page with the name typed and Enter pressed in its box.
+  bool typed = false;
+  wxTheApp->CallAfter([&typed] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dlg = dynamic_cast<CGoToPageDlg*>(w)) {
+        dlg->GetPageBox()->SetValue("Main");
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, dlg->GetPageBox()->GetId());
+        enter.SetEventObject(dlg->GetPageBox());
+        dlg->GetPageBox()->GetEventHandler()->ProcessEvent(enter);
+        typed = true;
+      }
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(cmd::kGoToPage));
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(Doc().GetCurrentPageIndex(), 0);
+  EXPECT_EQ(Selected(*frame), "Main");
+  EXPECT_TRUE(SelectionInSight(*frame));
+
+  // A click on the second page's tab.
+  CPageTabBar* tabs = frame->GetPageTabBar();
+  ASSERT_TRUE(tabs && tabs->GetTabCount() == 2);
+  wxMouseEvent click(wxEVT_LEFT_DOWN);
+  const wxRect tab = tabs->GetTabRect(1);
+  click.SetPosition(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2));
+  click.SetEventObject(tabs);
+  tabs->GetEventHandler()->ProcessEvent(click);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Doc().GetCurrentPageIndex() == 1; }));
+  EXPECT_EQ(Selected(*frame), "Second");
+  EXPECT_TRUE(SelectionInSight(*frame));
 }
 
 }  // namespace

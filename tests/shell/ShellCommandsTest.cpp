@@ -12,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/combobox.h>
+#include <wx/odcombo.h>
 #include <wx/listctrl.h>
 #include <wx/choice.h>
 #include <wx/menu.h>

@@ -3,6 +3,7 @@
 // Enter then presses their default button.
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/odcombo.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -23,6 +24,9 @@ wxWindow* FirstTypingField(wxWindow* parent) {
     if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && text->IsEditable()) return child;
     if (auto* combo = dynamic_cast<wxComboBox*>(child); combo && !combo->HasFlag(wxCB_READONLY))
       return child;
+    // A drawn combo (Goto Page's) takes the typing in its text field, and counts as focused.
+    if (auto* combo = dynamic_cast<wxComboCtrl*>(child); combo && !combo->HasFlag(wxCB_READONLY))
+      return child;
     if (dynamic_cast<wxSpinCtrl*>(child)) return child;
     if (wxWindow* found = FirstTypingField(child)) return found;
   }
@@ -32,6 +36,7 @@ wxWindow* FirstTypingField(wxWindow* parent) {
 wxString ValueOf(wxWindow* field) {
   if (auto* text = dynamic_cast<wxTextCtrl*>(field)) return text->GetValue();
   if (auto* combo = dynamic_cast<wxComboBox*>(field)) return combo->GetValue();
+  if (auto* combo = dynamic_cast<wxComboCtrl*>(field)) return combo->GetValue();
   return {};
 }
 
@@ -139,8 +144,9 @@ TEST_F(UiTypingArrives, EnterInGoToPageJumpsToTheTypedPage) {
   closer->answer = [&](wxDialog& dialog) {
     dialog.Raise();
     wxWeakRef<wxDialog> open(&dialog);
-    if (!kwtest::WaitFor(
-            [&] { return dialog.IsActive() && dynamic_cast<wxComboBox*>(wxWindow::FindFocus()); }))
+    if (!kwtest::WaitFor([&] {
+          return dialog.IsActive() && dynamic_cast<wxOwnerDrawnComboBox*>(wxWindow::FindFocus());
+        }))
       return true;
     typed = true;
     wxUIActionSimulator sim;

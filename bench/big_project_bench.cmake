@@ -1,0 +1,10 @@
+# The 2500-page project in the designer's own shell: it links the shell and runs as kws60 does.
+target_link_libraries(${name} PRIVATE kw_shell)
+kw_zip_on_first_use(${name})
+target_compile_definitions(${name} PRIVATE KW_APP_DIR="${KW_APP_DIR}")
+if(TARGET kw_data)
+  add_dependencies(${name} kw_data)
+endif()
+if(TARGET Slider)
+  add_dependencies(${name} Slider)
+endif()
