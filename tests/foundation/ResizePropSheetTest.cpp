@@ -95,6 +95,8 @@ TEST(UiResizePropSheet, ReopensAtItsSavedSizeAndReportsTheLastPage) {
     sheet.CreateSheetButtons();
     wxRect reopened;
     RunModal(sheet, [&] {
+      // While the window manager frames the window it can report a passing place.
+      kwtest::WaitFor([&] { return sheet.GetRect() == chosen; });
       reopened = sheet.GetRect();
       sheet.EndModal(wxID_CANCEL);
     });
@@ -137,6 +139,7 @@ TEST(UiBitmapPropertySheet, KeepsSizeAndPositionInItsSection) {
     wxRect reopened;
     int page = -1;
     RunModal(sheet, [&] {
+      kwtest::WaitFor([&] { return sheet.GetRect() == wxRect(650, 250, 480, 380); });
       reopened = sheet.GetRect();
       page = sheet.GetBookCtrl()->GetSelection();
       sheet.EndModal(wxID_CANCEL);
