@@ -819,6 +819,8 @@ bool CDesignShell::OfferRecoveryCopy() {
   const MessageAnswer answer =
       platform::ShowMessageBox(CDesignDoc::RecoveryOfferText(copy), MessageButtons::YesNo,
                                MessageIcon::Question, "Restore Unsaved Changes", m_pFrame);
+  // A signal that closed the question answered nothing: the copy stays offered for the next start.
+  if (m_bEndingOnSignal) return false;
   if (answer != MessageAnswer::Yes) {
     // Declined, it is not offered again: neither by its note nor by the dead designer's lock.
     if (copy.noted) CDesignDoc::ForgetRecoveryCopy();

@@ -536,6 +536,22 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
   EXPECT_EQ(kwtest::ReadText(project).find("<Page>\r\n<Name>Page"), std::string::npos)
       << "the project file itself is not written";
 
+  // Ended again while the next start offers the copy, the question has no answer: the copy stays
+  // offered.
+  child = Spawn({});
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(kwtest::WaitFor(
+      [&] {
+        return !Run("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+                    " --name '^Restore Unsaved Changes$' 2>/dev/null | head -1")
+                    .empty();
+      },
+      std::chrono::seconds(60)));
+  ::kill(child, SIGTERM);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                              std::chrono::seconds(5)));
+  child = 0;
+
   Restart();
   SRecoveryCopy copy;
   ASSERT_TRUE(CDesignDoc::FindRecoveryCopy(copy));
