@@ -42,6 +42,7 @@
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
 #include "shell/CommandIds.h"
+#include "bench/ShellBenchApp.h"
 #include "shell/DesignApp.h"
 #include "shell/DesignView.h"
 #include "shell/InstallFolder.h"
@@ -372,24 +373,8 @@ void BM_PageDown_Reference_DrawSamePage(benchmark::State& state) {
 
 }  // namespace
 
-// What the shell logs goes to stderr; an assertion is printed, not shown in a box.
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override {
-    wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::SetLogLevel(wxLOG_Message);
-    return true;
-  }
-  wxLayoutDirection GetLayoutDirection() const override { return UiLocaleLayoutDirection(); }
-  void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
-                       const wxChar* msg) override {
-    std::fprintf(stderr, "big_project_bench: assertion %s failed in %s (%s:%d): %s\n",
-                 wxString(cond).utf8_str().data(), wxString(func).utf8_str().data(),
-                 wxString(file).utf8_str().data(), line, wxString(msg).utf8_str().data());
-  }
-};
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(kwbench::ShellBenchApp);
 
 int main(int argc, char** argv) {
   char tmpl[] = "/tmp/kw-bigbench-XXXXXX";

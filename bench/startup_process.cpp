@@ -20,36 +20,20 @@
 #include <string>
 
 #include "document/DesignDoc.h"
+#include "bench/ShellBenchApp.h"
 #include "shell/DesignApp.h"
 #include "shell/DesignView.h"
 #include "shell/InstallFolder.h"
 #include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
 
-// What the start logs or asserts goes to stderr: a modal message box would stop the timing.
-class ProcessApp : public wxApp {
- public:
-  bool OnInit() override {
-    wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::SetLogLevel(wxLOG_Message);
-    return true;
-  }
-  // As the designer's own application has it.
-  wxLayoutDirection GetLayoutDirection() const override { return UiLocaleLayoutDirection(); }
-  void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
-                       const wxChar* msg) override {
-    std::fprintf(stderr, "startup_process: assertion %s failed in %s (%s:%d): %s\n",
-                 wxString(cond).utf8_str().data(), wxString(func).utf8_str().data(),
-                 wxString(file).utf8_str().data(), line, wxString(msg).utf8_str().data());
-  }
-};
 
 static void Settle() {
   while (wxTheApp->Pending()) wxTheApp->Dispatch();
   wxTheApp->ProcessIdle();
 }
 
-wxIMPLEMENT_APP_NO_MAIN(ProcessApp);
+wxIMPLEMENT_APP_NO_MAIN(kwbench::ShellBenchApp);
 
 int main(int argc, char** argv) {
   const bool untilPaint = argc == 3 && std::strcmp(argv[1], "--until=paint") == 0;
