@@ -31,12 +31,17 @@ namespace {
 
 constexpr const char* kLine = "Dialog.Message(\"Kiosk\", \"Hello\")";
 
+// True when the window on the screen has the keyboard.
+bool HasKeys(wxWindow* window) {
+  return kwtest::IsOnScreen(window) && kwtest::HasFocusWithin(window);
+}
+
 // The modal dialog of that class on the screen with the keyboard in it.
 template <class T>
 T* ActiveModal() {
   for (wxWindow* w : wxTopLevelWindows) {
     auto* dlg = dynamic_cast<T*>(w);
-    if (dlg && dlg->IsModal() && kwtest::IsOnScreen(dlg) && kwtest::HasFocusWithin(dlg)) return dlg;
+    if (dlg && dlg->IsModal() && HasKeys(dlg)) return dlg;
   }
   return nullptr;
 }
@@ -59,12 +64,15 @@ class UiKeysAlone : public kwtest::ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     if (!kwtest::HaveDisplay()) GTEST_SKIP() << "needs a display";
+    // A person's keys go where the window manager puts the keyboard; without one no window that
+    // opens gets it.
+    if (!kwtest::HaveWindowManager()) GTEST_SKIP() << "needs a window manager";
   }
   CDesignDoc& Doc() { return *shell.GetDocument(); }
   // The frame, with no dialog over it and the keyboard in it.
   bool FrameHasKeys() {
     CMainFrame* frame = shell.GetFrame();
-    return frame && !AnyModal() && kwtest::IsOnScreen(frame) && kwtest::HasFocusWithin(frame);
+    return frame && !AnyModal() && HasKeys(frame);
   }
   CKivraBaseObject* OnlyObject() {
     CKivraMenuPage* page = shell.GetDocument() ? Doc().GetCurrentPage() : nullptr;
@@ -95,17 +103,21 @@ class UiKeysAlone : public kwtest::ShellFixture {
     auto since = std::chrono::steady_clock::now();
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      if (next >= steps.size() || !stuck.empty()) return;
+      if (next >= steps.size()) return;
+      if (!stuck.empty()) {
+        // What is left open is ended, also what comes up after, so that the test reports
+        // instead of hanging.
+        for (wxWindow* w : wxTopLevelWindows)
+          if (auto* dlg = dynamic_cast<wxDialog*>(w); dlg && dlg->IsModal())
+            dlg->EndModal(wxID_CANCEL);
+        return;
+      }
       if (steps[next].ready()) {
         steps[next].type();
         ++next;
         since = std::chrono::steady_clock::now();
       } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(20)) {
         stuck = std::string(steps[next].what) + " (" + State() + ")";
-        // What is left open is ended, so that the test reports instead of hanging.
-        for (wxWindow* w : wxTopLevelWindows)
-          if (auto* dlg = dynamic_cast<wxDialog*>(w); dlg && dlg->IsModal())
-            dlg->EndModal(wxID_CANCEL);
       }
     });
     timer.Start(40);

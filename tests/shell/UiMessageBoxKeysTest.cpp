@@ -16,14 +16,14 @@ namespace {
 using platform::MessageAnswer;
 using platform::MessageButtons;
 
-// The message box that has the keyboard, once the window manager has given it.
-GtkWidget* ActiveMessageBox() {
+// The message box on the screen; with active, only once it has the keyboard.
+GtkWidget* ShownMessageBox(bool active) {
   GtkWidget* found = nullptr;
   GList* tops = gtk_window_list_toplevels();
   for (GList* l = tops; l; l = l->next) {
     auto* widget = static_cast<GtkWidget*>(l->data);
     if (GTK_IS_MESSAGE_DIALOG(widget) && gtk_widget_get_mapped(widget) &&
-        gtk_window_is_active(GTK_WINDOW(widget)))
+        (!active || gtk_window_is_active(GTK_WINDOW(widget))))
       found = widget;
   }
   g_list_free(tops);
@@ -42,6 +42,9 @@ class UiMessageBoxKeys : public kwtest::TempConfigHome {
   void SetUp() override {
     TempConfigHome::SetUp();
     if (!kwtest::HaveDisplay()) GTEST_SKIP() << "needs a display";
+    // The toolkit's own box runs a loop of its own and takes the keyboard only from a window
+    // manager, as on every desktop.
+    if (!kwtest::HaveWindowManager()) GTEST_SKIP() << "needs a window manager";
     frame = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(kwtest::UiWindowLeft(), 60),
                         wxSize(480, 300));
     ASSERT_TRUE(kwtest::ShowOnScreen(frame));
@@ -57,7 +60,7 @@ class UiMessageBoxKeys : public kwtest::TempConfigHome {
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       // The box runs the toolkit's own loop: only timers reach in.
-      GtkWidget* box = ActiveMessageBox();
+      GtkWidget* box = ShownMessageBox(true);
       ++ticks;
       if (box && !typed) {
         typed = true;
@@ -65,7 +68,7 @@ class UiMessageBoxKeys : public kwtest::TempConfigHome {
       } else if (ticks == 200 || (box && ticks % 50 == 0)) {
         // Not answered in time: ended with a response no button gives, so the run goes on.
         forced = true;
-        if (GtkWidget* any = box ? box : ActiveMessageBox())
+        if (GtkWidget* any = box ? box : ShownMessageBox(false))
           gtk_dialog_response(GTK_DIALOG(any), GTK_RESPONSE_HELP);
       }
     });

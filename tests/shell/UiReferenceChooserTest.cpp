@@ -19,6 +19,8 @@ class UiReferenceChooser : public kwtest::DesignDocTest {};
 
 TEST_F(UiReferenceChooser, EnterTakesTheFirstRowAndTheArrowsChooseAnother) {
   KW_REQUIRE_DISPLAY();
+  // Where the keyboard goes when the dialog opens is the window manager's to say.
+  if (!kwtest::HaveWindowManager()) GTEST_SKIP() << "needs a window manager";
   MakePages("ABC");
   auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(kwtest::UiWindowLeft(), 40),
                             wxSize(400, 300));
