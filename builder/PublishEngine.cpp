@@ -577,7 +577,8 @@ bool CPublishEngine::DeliverFolder(const std::string& root, const std::string& i
     if (!entry->IsFolder || HasScratchPart(entry->OriginalPath)) continue;
     const std::string folder = into + "/" + MappedNative(entry->OriginalPath, entry->MappedPath, native(*entry));
     if (!CreateNativeFolderPath(folder)) {
-      m_strResultDetail = "The folder \"" + folder + "\" could not be created.\n" + ReasonForError(errno);
+      const int error = errno;
+      m_strResultDetail = "The folder \"" + folder + "\" could not be created.\n" + ReasonForError(error);
       return false;
     }
   }
@@ -673,7 +674,8 @@ void CPublishEngine::PublishToFolder() {
   // a failed or cancelled run leaves the old output as it was.
   const std::string target = safereplace::ResolveTarget(dest);
   if (!CreateNativeFolderPath(NativeParent(target))) {
-    m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
+    const int error = errno;
+    m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(error);
     return failed();
   }
   // What killed publishes left beside the output (and in it, when it is written in place) goes.
@@ -687,7 +689,8 @@ void CPublishEngine::PublishToFolder() {
                            (holdsProject ? "holds the project" : "could not be replaced as a whole") +
                            ", so its files were replaced one by one.");
     if (!CreateNativeFolderPath(target)) {
-      m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(errno);
+      const int error = errno;
+      m_strResultDetail = "The output folder could not be created.\n" + ReasonForError(error);
       return failed();
     }
     DeletePreviewLeftovers(target);
@@ -782,14 +785,15 @@ void CPublishEngine::PublishToCompressedExe() {
   // previous file and no part of the new one.
   // Its name carries the process id, so that the next run removes what a killed one left.
   const std::string work = safereplace::TemporaryPathFor(output);
-  errno = 0;
   if (CreateFolderPath(FolderOfPath(work))) {
     safereplace::RemoveStaleTemporaries(FolderOfPath(work));
     std::error_code gone;
     fs::remove_all(work, gone);  // a leftover of a process that had this id before
   }
-  if (!CreateFolderPath(FolderOfPath(work)) || ::mkdir(work.c_str(), 0700) != 0) {
-    const int error = errno ? errno : ENOTDIR;  // a file where a folder of the path goes
+  // The reason is taken where the failing call returns: any call after it may change errno.
+  int error = CreateFolderPath(FolderOfPath(work)) ? 0 : (errno ? errno : ENOTDIR);
+  if (!error && ::mkdir(work.c_str(), 0700) != 0) error = errno;
+  if (error) {
     // Said by the output's name: the work folder is a temporary the user never chose.
     Fail("Build Failed", "An error occured while creating the inital zip file.",
          "\"" + output + "\": " + safereplace::ReasonForError(error));
@@ -803,7 +807,9 @@ void CPublishEngine::PublishToCompressedExe() {
   };
   if (!CreateInitialZip(zipPath)) {
     // The archive is a part of the executable that failed: the user knows that by its name.
-    if (!m_bZipCancelled) m_strResultDetail = "\"" + output + "\": " + m_strResultDetail;
+    // A failed build has said why in its own log, and leaves no reason here to name it with.
+    if (!m_bZipCancelled && !m_strResultDetail.empty())
+      m_strResultDetail = "\"" + output + "\": " + m_strResultDetail;
     cleanUp();
     return GoToFinishPage();
   }

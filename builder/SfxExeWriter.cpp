@@ -38,10 +38,22 @@ bool SameFile(const std::string& a, const std::string& b) {
   return Exists(a) && Exists(b) && fs::equivalent(a, b, ec);
 }
 
-// Closes the output and tells whether every byte reached the file (a full disk is a failure).
-bool Finish(File& out, bool written) {
+// Writes every byte or keeps the reason in error, taken where the write fails: any call after
+// it (the progress bar's drawing, the close) may change errno. The first failure's reason stays.
+[[nodiscard]] bool Put(std::FILE* f, const void* data, std::size_t size, int& error) {
+  errno = 0;
+  if (std::fwrite(data, 1, size, f) == size) return true;
+  if (!error) error = errno ? errno : EIO;
+  return false;
+}
+
+// Closes the output: 0 when every byte reached the file (a full disk is a failure), else the
+// reason of the first failure, the write's or the close's.
+[[nodiscard]] int Finish(File& out, int error) {
   std::FILE* f = out.release();
-  return std::fclose(f) == 0 && written;
+  errno = 0;
+  if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+  return error;
 }
 
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -238,10 +250,9 @@ File CSfxExeWriter::OpenOutput() {
   return out;
 }
 
-bool CSfxExeWriter::WriteFailed() {
-  const int error = errno;
+bool CSfxExeWriter::WriteFailed(int error) {
   m_strLastError = "Failed to write file \"" + m_strOutputPath + "\". " +
-                   safereplace::ReasonForError(error ? error : EIO);
+                   safereplace::ReasonForError(error);
   return false;
 }
 
@@ -290,9 +301,9 @@ bool CSfxExeWriter::CopyStub() {
 bool CSfxExeWriter::WriteMarker() {
   File out = OpenOutput();
   if (!out) return false;
-  const bool written = std::fwrite(kSfxMarker.data(), 1, kSfxMarker.size(), out.get()) ==
-                       kSfxMarker.size();
-  if (!Finish(out, written)) return WriteFailed();
+  int error = 0;
+  (void)Put(out.get(), kSfxMarker.data(), kSfxMarker.size(), error);
+  if (const int failed = Finish(out, error)) return WriteFailed(failed);
   return true;
 }
 
@@ -314,9 +325,9 @@ bool CSfxExeWriter::WriteSettingsBlock() {
   const uint32_t length = uint32_t(text.size());
   const uint8_t prefix[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
                              uint8_t(length >> 24)};
-  const bool written = std::fwrite(prefix, 1, 4, out.get()) == 4 &&
-                       std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
-  if (!Finish(out, written)) return WriteFailed();
+  int error = 0;
+  (void)(Put(out.get(), prefix, 4, error) && Put(out.get(), text.data(), text.size(), error));
+  if (const int failed = Finish(out, error)) return WriteFailed(failed);
   return true;
 }
 
@@ -343,28 +354,32 @@ bool CSfxExeWriter::AppendZip() {
   };
   std::vector<uint8_t> block(kSfxCopyBlock);
   uint64_t copied = 0;
+  int error = 0;
+  // A short read of the archive is the reading's fault, kept as the write's is.
+  const auto take = [&](void* data, std::size_t size) {
+    errno = 0;
+    if (std::fread(data, 1, size, in.get()) == size) return true;
+    error = errno ? errno : EIO;
+    return false;
+  };
   bool written = true;
   while (written && copied < directory) {
     const std::size_t want = std::size_t(std::min<uint64_t>(block.size(), directory - copied));
-    const std::size_t read = std::fread(block.data(), 1, want, in.get());
-    if (read != want) {
-      written = false;
-      break;
-    }
-    copied += read;
+    if (!(written = take(block.data(), want))) break;
+    copied += want;
+    written = Put(out.get(), block.data(), want, error);
     progress(copied);
-    written = std::fwrite(block.data(), 1, read, out.get()) == read;
   }
   std::vector<uint8_t> tail(std::size_t(length - directory));
-  if (written && std::fread(tail.data(), 1, tail.size(), in.get()) != tail.size()) written = false;
+  if (written) written = take(tail.data(), tail.size());
   if (written && !ShiftZipOffsets(tail, directorySize, shift)) {
     m_strLastError = "The zip file \"" + m_strZipPath + "\" cannot be appended: " +
                      "its directory cannot be read or is too large for its format.";
     return false;
   }
-  if (written) written = std::fwrite(tail.data(), 1, tail.size(), out.get()) == tail.size();
+  if (written) (void)Put(out.get(), tail.data(), tail.size(), error);
   progress(length);
-  if (!Finish(out, written)) return WriteFailed();
+  if (const int failed = Finish(out, error)) return WriteFailed(failed);
   return true;
 }
 

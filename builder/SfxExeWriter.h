@@ -70,7 +70,8 @@ class CSfxExeWriter {
 
  private:
   File OpenOutput();
-  bool WriteFailed();
+  // Always false, after saying why in m_strLastError.
+  bool WriteFailed(int error);
 };
 
 // Stamps the document's icon and version resource (internal name "kws60_launch") into the

@@ -473,7 +473,10 @@ bool CreateFolderPath(const std::string& path) {
 bool CreateNativeFolderPath(const std::string& path) {
   std::string native = path;
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  if (native.empty() || native[0] != '/') return false;
+  if (native.empty() || native[0] != '/') {
+    errno = EINVAL;
+    return false;
+  }
   // Level by level with absolute paths: the process's current folder is never touched, so
   // other threads resolving relative paths are not disturbed.
   for (size_t pos = 1; pos <= native.size(); ++pos) {
@@ -481,7 +484,10 @@ bool CreateNativeFolderPath(const std::string& path) {
     const std::string level = native.substr(0, pos);
     struct stat st;
     if (::stat(level.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return false;
+      if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;  // a file where a folder of the path goes
+        return false;
+      }
       continue;
     }
     if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;

@@ -7,6 +7,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/time.h>
@@ -21,8 +22,17 @@ void AddTabPictures(wxBookCtrlBase* book, wxImageList& images, const wxBitmap& s
                     const wxColour& mask) {
   if (!book || !strip.IsOk() || width <= 0) return;
   // As high as the strip: the list cuts its pieces at its own height and read past a lower strip.
-  images.Create(width, strip.GetHeight(), true, 4);
-  images.Add(strip, mask);
+  const int height = strip.GetHeight();
+  images.Create(width, height, true, 4);
+  // The pieces are cut here, as the list would (a strip that is no whole number of pictures is
+  // one picture), and masked one by one: the toolkit cuts a masked strip's mask in rows a
+  // stride too long and reads past its end.
+  const int across = strip.GetWidth();
+  const int count = across > width && across % width == 0 ? across / width : 1;
+  const wxImage image = count > 1 ? strip.ConvertToImage() : wxImage();
+  for (int i = 0; i < count; ++i)
+    images.Add(count > 1 ? wxBitmap(image.GetSubImage(wxRect(i * width, 0, width, height))) : strip,
+               mask);
   book->SetImageList(&images);
   const int pages = static_cast<int>(book->GetPageCount());
   for (int i = 0; i < pages && i < images.GetImageCount(); ++i) book->SetPageImage(i, i);

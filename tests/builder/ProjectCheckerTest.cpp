@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -296,7 +297,7 @@ TEST_F(ProjectCheck, EveryObjectMediaFaultHasItsOwnMessage) {
         set = true;
       }
       for (const SMediaReference& ref : ObjectMediaReferences(*object))
-        if (ref.Field == k.field) *ref.Path = stored, set = true;
+        if (std::string_view(ref.Field) == k.field) *ref.Path = stored, set = true;
       ASSERT_TRUE(set);
       if (auto* b = dynamic_cast<CKivraButtonObject*>(object.get()); b && std::string(k.field) == "MouseClickSound")
         b->MouseClickSndMode = 2, b->Filename.clear();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -216,6 +217,12 @@ TEST_F(PublishedNames, SelfExtractorGivesTheTreeBackOrRefusesBeforeSuccess) {
       continue;
     }
     SCOPED_TRACE(reader.tool);
+    // 7z looks for an archive only in a file's first 8 MiB: the stub of a sanitizer build is
+    // larger than that, a plain build's far smaller.
+    if (std::string(reader.tool) == "7z" && fs::file_size(install / "Data/sfe.dat") > (8u << 20)) {
+      std::printf("7z not tried: the stub is larger than the 8 MiB it searches\n");
+      continue;
+    }
     const fs::path into = out / (std::string("x-") + reader.tool);
     const std::string target = std::string(reader.tool) == "7z" ? "'" + into.string() + "'"
                                                                  : " '" + into.string() + "'";
@@ -255,8 +262,11 @@ TEST_F(PublishedNames, SelfExtractorGivesTheTreeBackOrRefusesBeforeSuccess) {
 }
 
 TEST_F(PublishedNames, SelfExtractorOnAFullDiskSaysSo) {
-  // Noise that does not compress, written before the limit: the archive of the root outgrows it.
-  std::string noise(3 << 20, '\0');
+  // Noise that does not compress, written before the limit: the archive of the root outgrows it,
+  // while the build's own copy of the runtime (far larger in a sanitizer build) stays below it.
+  const std::uintmax_t limit =
+      std::max<std::uintmax_t>(2 << 20, fs::file_size(install / "Data/win32rt.dat") + (1 << 20));
+  std::string noise(std::size_t(limit) + (1 << 20), '\0');
   std::mt19937 random(11);
   for (char& c : noise) c = char(random());
   WriteFile(root + "/Docs/noise.bin", noise);
@@ -266,7 +276,7 @@ TEST_F(PublishedNames, SelfExtractorOnAFullDiskSaysSo) {
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   rlimit small = saved;
-  small.rlim_cur = 2 << 20;
+  small.rlim_cur = rlim_t(limit);
   std::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &small);
   engine->Run();

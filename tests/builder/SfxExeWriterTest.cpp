@@ -1,8 +1,13 @@
 // The self-extracting executable: stub, marker, settings block and zip, an archive that zip
 // readers open as it stands, and the input checks that stop the writer before it writes anything.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +257,43 @@ TEST_F(SfxWriter, UnwritableOutputIsReported) {
                                         0),
             0u)
       << writer.m_strLastError;
+}
+
+// A full disk while the archive is appended is named as such, though the progress bar is drawn
+// after the failed write (a toolkit call that may change errno, as this one does) and the file
+// is closed after that.
+TEST_F(SfxWriter, AFullDiskIsNamedThoughTheProgressBarRunsAfterTheFailedWrite) {
+  std::string noise(8 * kSfxCopyBlock, '\0');
+  uint32_t seed = 7;
+  for (char& c : noise) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+  {
+    platform::zip::Writer zip;
+    ASSERT_EQ(zip.Open(writer.m_strZipPath), 0);
+    ASSERT_EQ(zip.AddBuffer("noise.bin", noise.data(), noise.size(), 0, ""), 0);
+    ASSERT_EQ(zip.Commit(), 0);
+  }
+  struct ErrnoGauge : wxGauge {
+    using wxGauge::wxGauge;
+    void SetValue(int pos) override {
+      wxGauge::SetValue(pos);
+      errno = ENOENT;
+    }
+  };
+  wxFrame frame(nullptr, wxID_ANY, "gauge");
+  auto* gauge = new ErrnoGauge(&frame, wxID_ANY, kSfxProgressRange);
+  writer.m_pProgress = gauge;
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 3 * kSfxCopyBlock;
+  std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const bool written = writer.Write();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(writer.m_strLastError,
+            "Failed to write file \"" + writer.m_strOutputPath + "\". The disk is full.");
 }
 
 // The author's icon that cannot be put in fails the write with the stamp's reason, rather than

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -100,12 +101,23 @@ int main(int argc, char** argv) {
     // The toolkit's own log target shows what was logged in a modal box when the program ends,
     // which nobody closes: the run would wait there until its timeout.
     if (gui) delete wxLog::SetActiveTarget(new wxLogStderr);
+    // The toolkit formats the arguments of its trace messages whenever that level is on, though
+    // no trace is asked for: its drag source loses the format name it copies for one.
+    wxLog::SetLogLevel(wxLOG_Debug);
   }
   if (!gui) {
     wxInitialize();
   }
   int rc = RUN_ALL_TESTS();
   if (gui) {
+    // The toolkit's clipboard frees the text of the primary selection (which the styled-text
+    // control claims for every selection it makes) only when that selection is cleared, which
+    // its own shutdown does not do.
+    if (wxTheClipboard) {
+      wxTheClipboard->UsePrimarySelection(true);
+      wxTheClipboard->Clear();
+      wxTheClipboard->UsePrimarySelection(false);
+    }
     wxTheApp->OnExit();
     wxEntryCleanup();
   } else {

@@ -95,8 +95,9 @@ TEST(UiResizePropSheet, ReopensAtItsSavedSizeAndReportsTheLastPage) {
     sheet.CreateSheetButtons();
     wxRect reopened;
     RunModal(sheet, [&] {
-      // While the window manager frames the window it can report a passing place.
-      kwtest::WaitFor([&] { return sheet.GetRect() == chosen; });
+      // The toolkit hears of the place the window manager gave from the server some time after
+      // the sheet is on the screen (a slow build sees that).
+      (void)kwtest::WaitFor([&] { return sheet.GetRect() == chosen; });
       reopened = sheet.GetRect();
       sheet.EndModal(wxID_CANCEL);
     });

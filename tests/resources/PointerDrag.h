@@ -4,6 +4,8 @@
 #include <wx/gdicmn.h>
 
 namespace kwtest {
-// Presses the left button at start, moves to end in steps and releases it there.
+// Presses the left button at start, moves to end in steps and releases it there. Where the
+// display has XFixes, the release waits until the toolkit's drag has begun (and the pointer has
+// passed over end again for it), and the return until the drag has ended.
 void DragPointer(const wxPoint& start, const wxPoint& end);
 }  // namespace kwtest

@@ -6,6 +6,7 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include "tests/common/OnScreen.h"
 #include "tests/resources/PointerDrag.h"
 #include "tests/resources/ShellListFixture.h"
 #include "tests/shell/ScreenGrab.h"
@@ -122,7 +123,17 @@ TEST_F(UiShellListTest, AFileDraggedOntoTheListIsCopiedAndDeleteTrashesIt) {
   ASSERT_GE(row, 0);
   from->SelectRow(row);
 
-  const wxPoint start = RowCentre(from, row);
+  // The lists settle in their places (and the report view under its header) after the frame is
+  // shown: the press must land on the row where it is drawn once they have.
+  ASSERT_TRUE(kwtest::WaitUntilOnScreen(from));
+  wxPoint start = RowCentre(from, row);
+  int unchanged = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    const wxPoint now = RowCentre(from, row);
+    unchanged = now == start ? unchanged + 1 : 0;
+    start = now;
+    return unchanged >= 10;
+  }));
   wxRect targetRect = target->GetScreenRect();
   const wxPoint end(targetRect.x + targetRect.width / 2, targetRect.y + targetRect.height - 20);
   // The drag runs an event loop of its own that holds back our timers.

@@ -179,10 +179,12 @@ class CSweepCloser : public wxModalDialogHook, public wxEventFilter {
 };
 
 // Ends the test program when a step does not return within its time: a command that blocks
-// the main thread leaves no timer and no assertion to fail the test with.
+// the main thread leaves no timer and no assertion to fail the test with. The time is ten
+// seconds, or KW_SWEEP_STEP_SECONDS: the sanitizer run, which does everything some three times
+// slower, gives thirty (scripts/test).
 class CSweepWatchdog {
  public:
-  CSweepWatchdog() : m_thread([this] { Run(); }) {}
+  CSweepWatchdog() : m_bound(Bound()), m_thread([this] { Run(); }) {}
   ~CSweepWatchdog() {
     {
       std::lock_guard hold(m_lock);
@@ -192,24 +194,29 @@ class CSweepWatchdog {
     m_thread.join();
   }
   // Steps nest (a context menu inside a dialog's command): each Begin and End gives the step
-  // then running ten seconds more.
+  // then running its time more.
   void Begin(const std::string& step) {
     std::printf("sweep: %s\n", step.c_str());
     std::fflush(stdout);
     {
       std::lock_guard hold(m_lock);
       m_steps.push_back(step);
-      m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      m_deadline = std::chrono::steady_clock::now() + m_bound;
     }
     m_wake.notify_all();
   }
   void End() {
     std::lock_guard hold(m_lock);
     if (!m_steps.empty()) m_steps.pop_back();
-    m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    m_deadline = std::chrono::steady_clock::now() + m_bound;
   }
 
  private:
+  static std::chrono::seconds Bound() {
+    const char* given = std::getenv("KW_SWEEP_STEP_SECONDS");
+    const int seconds = given ? std::atoi(given) : 0;
+    return std::chrono::seconds(seconds > 0 ? seconds : 10);
+  }
   void Run() {
     std::unique_lock hold(m_lock);
     while (!m_stop) {
@@ -221,13 +228,14 @@ class CSweepWatchdog {
         m_wake.wait_until(hold, m_deadline);
         continue;
       }
-      std::fprintf(stderr, "FAILED: %s did not return within 10 seconds\n",
-                   m_steps.back().c_str());
+      std::fprintf(stderr, "FAILED: %s did not return within %d seconds\n",
+                   m_steps.back().c_str(), int(m_bound.count()));
       std::fflush(stderr);
       std::_Exit(3);
     }
   }
 
+  const std::chrono::seconds m_bound;
   std::mutex m_lock;
   std::condition_variable m_wake;
   std::vector<std::string> m_steps;

@@ -8,6 +8,9 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +92,15 @@ class FakeOpener {
     m_oldPath = path ? path : "";
     setenv("PATH", (m_folder.Path("bin") + ":" + m_oldPath).c_str(), 1);
   }
-  ~FakeOpener() { setenv("PATH", m_oldPath.c_str(), 1); }
+  // The toolkit keeps what it needs for each program it starts until it has seen that one end:
+  // no opener may outlive the test, or the test program ends with that record lost.
+  ~FakeOpener() {
+    EXPECT_TRUE(kwtest::WaitFor([] {
+      siginfo_t info{};
+      return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+    })) << "an opener is still running or not yet seen to end";
+    setenv("PATH", m_oldPath.c_str(), 1);
+  }
   std::string Opened() const {
     std::ifstream in(m_log);
     std::ostringstream text;

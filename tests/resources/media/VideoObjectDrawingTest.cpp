@@ -284,12 +284,15 @@ TEST_F(VideoObjectDrawing, ASkinNamedByTheObjectDrawsTheButtonsAndTheSlidersPict
 TEST_F(VideoObjectDrawing, ASlowOpenLeavesTheViewGoingAndTheFrameComesWithARepaint) {
   KW_REQUIRE_DISPLAY();
   if (!MakeClip()) GTEST_SKIP() << "GStreamer cannot make the test clip";
-  g_probeFilter = "identity sleep-time=1500000";
+  // The first frame comes after this long: a drawing that waited for it would take as long (a
+  // sanitizer build draws slowly enough to reach any shorter bound).
+  const auto slowOpen = std::chrono::milliseconds(1500);
+  g_probeFilter = "identity sleep-time=" + std::to_string(slowOpen.count() * 1000);
   SetVideoDesignPreviewFactory(&SlowPreview);
   video.MovieFile = "clip.avi";
   const auto begun = std::chrono::steady_clock::now();
   const wxImage opening = ObjectPicture();
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, slowOpen);
   const IVideoDesignPreview* preview = video.GetPreviewWindow();
   ASSERT_NE(nullptr, preview);
   ASSERT_TRUE(preview->IsLoading());
