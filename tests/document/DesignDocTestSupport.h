@@ -86,6 +86,21 @@ class DesignDocTest : public TempConfigHome {
     EXPECT_TRUE(doc->OnOpenDocument(path));
     return path;
   }
+  // What the build and the self-extractor run from in the installation: the runtime and stub
+  // stand-ins built in appDir, the data files the build reads, and the detect plug-in folder.
+  void InstallBuildRuntime(const std::string& appDir) {
+    const std::string runtime = appDir + "/Data/win32rt.dat";
+    const std::string stub = appDir + "/Data/sfe.dat";
+    ASSERT_TRUE(std::filesystem::exists(runtime) && std::filesystem::exists(stub))
+        << "stand-ins not built";
+    WriteFile(install / "Data/_constants.xml", "<Constants></Constants>");
+    WriteFile(install / "Data/Includes/_error_messages.lua", "_tblErrorMessages = {};");
+    WriteFile(install / "Data/Includes/_notification_messages.lua",
+              "_tblNotificationMessages = {};");
+    std::filesystem::create_directories(install / "Plugins/Detect");
+    std::filesystem::copy_file(runtime, install / "Data/win32rt.dat");
+    std::filesystem::copy_file(stub, install / "Data/sfe.dat");
+  }
   std::string PageNames() const {
     std::string names;
     for (int i = 0; i < doc->GetPageCount(); ++i) names += doc->GetPage(i)->Name;

@@ -68,16 +68,7 @@ class DiskFaults : public DesignDocTest {
     DesignDocTest::SetUp();
     if (HasFatalFailure()) return;
     // An installation the build and the self-extractor can run from.
-    const std::string runtime = std::string(KW_APP_DIR) + "/Data/win32rt.dat";
-    const std::string stub = std::string(KW_APP_DIR) + "/Data/sfe.dat";
-    ASSERT_TRUE(fs::exists(runtime) && fs::exists(stub)) << "stand-ins not built";
-    WriteFile(install / "Data/_constants.xml", "<Constants></Constants>");
-    WriteFile(install / "Data/Includes/_error_messages.lua", "_tblErrorMessages = {};");
-    WriteFile(install / "Data/Includes/_notification_messages.lua",
-              "_tblNotificationMessages = {};");
-    fs::create_directories(install / "Plugins/Detect");
-    fs::copy_file(runtime, install / "Data/win32rt.dat");
-    fs::copy_file(stub, install / "Data/sfe.dat");
+    ASSERT_NO_FATAL_FAILURE(InstallBuildRuntime(KW_APP_DIR));
     frame.hasFrame = true;
     MakePages("AB");
     project = SaveAndOpenProject();
