@@ -258,18 +258,26 @@ void Report(benchmark::State& state, const std::vector<double>& ms, const std::s
   state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
 }
 
-void GoToPageKey(benchmark::State& state, const std::string* project, const char* name) {
-  if (!EnsureProject(*project)) return state.SkipWithError("the project did not open");
+// Opens a dialog again and again, each time until it is drawn, then closes it; the times go to
+// the figures under name.
+void TimeDialog(benchmark::State& state, const std::function<bool(wxWindow*)>& drawn,
+                const std::function<void()>& open, const std::string& what,
+                const std::string& name) {
   std::vector<double> times;
   for (auto _ : state) {
-    const double ms = RunUntilDrawn(InDialogOf<CGoToPageDlg>, [] { PressKey('G', wxMOD_SHIFT); },
-                                    CloseModal);
-    if (ms < 0) return state.SkipWithError("Goto Page was not drawn");
+    const double ms = RunUntilDrawn(drawn, open, CloseModal);
+    if (ms < 0) return state.SkipWithError((what + " was not drawn").c_str());
     state.SetIterationTime(ms / 1000);
     times.push_back(ms);
     Settle();
   }
   Report(state, times, name);
+}
+
+void GoToPageKey(benchmark::State& state, const std::string* project, const char* name) {
+  if (!EnsureProject(*project)) return state.SkipWithError("the project did not open");
+  TimeDialog(state, InDialogOf<CGoToPageDlg>, [] { PressKey('G', wxMOD_SHIFT); }, "Goto Page",
+             name);
 }
 
 // A plain dialog with a combo box of the big project's page names, filled in one call.
@@ -290,42 +298,26 @@ class CPlainComboDlg : public wxDialog {
 };
 
 void BM_GoToPage_Reference_PlainComboOf2500(benchmark::State& state) {
-  std::vector<double> times;
-  for (auto _ : state) {
-    const double ms = RunUntilDrawn(
-        InDialogOf<CPlainComboDlg>,
-        [] {
-          CPlainComboDlg dlg(g_pMainFrame);
-          dlg.ShowModal();
-        },
-        CloseModal);
-    if (ms < 0) return state.SkipWithError("the plain dialog was not drawn");
-    state.SetIterationTime(ms / 1000);
-    times.push_back(ms);
-    Settle();
-  }
-  Report(state, times, "BM_GoToPage_Reference_PlainComboOf2500");
+  TimeDialog(
+      state, InDialogOf<CPlainComboDlg>,
+      [] {
+        CPlainComboDlg dlg(g_pMainFrame);
+        dlg.ShowModal();
+      },
+      "the plain dialog", "BM_GoToPage_Reference_PlainComboOf2500");
 }
 
 void ScriptExplorerCommand(benchmark::State& state, const std::string* project,
                            const char* name) {
   if (!EnsureProject(*project)) return state.SkipWithError("the project did not open");
-  std::vector<double> times;
-  for (auto _ : state) {
-    const double ms = RunUntilDrawn(
-        InDialogOf<CScriptExplorerDlg>,
-        [] {
-          wxCommandEvent command(wxEVT_MENU, ToWxId(cmd::kScriptExplorer));
-          command.SetEventObject(g_pMainFrame);
-          g_pMainFrame->ProcessWindowEvent(command);
-        },
-        CloseModal);
-    if (ms < 0) return state.SkipWithError("Script Explorer was not drawn");
-    state.SetIterationTime(ms / 1000);
-    times.push_back(ms);
-    Settle();
-  }
-  Report(state, times, name);
+  TimeDialog(
+      state, InDialogOf<CScriptExplorerDlg>,
+      [] {
+        wxCommandEvent command(wxEVT_MENU, ToWxId(cmd::kScriptExplorer));
+        command.SetEventObject(g_pMainFrame);
+        g_pMainFrame->ProcessWindowEvent(command);
+      },
+      "Script Explorer", name);
 }
 
 bool ViewShowsPage(wxWindow* w, int index) {
