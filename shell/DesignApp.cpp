@@ -464,7 +464,7 @@ bool CDesignShell::Start(const std::vector<std::string>& args) {
   // 7. Deferred: the start-up action, then the report of the last crash.
   m_pFrame->PostStartupAction(1);
   if (pendingReport)
-    m_pFrame->CallAfter([this, pendingInfo] {
+    m_pFrame->WhenPlaced([this, pendingInfo] {
       if (m_pFrame) OfferCrashReport(m_pFrame, pendingInfo);
     });
   return true;

@@ -62,6 +62,7 @@ void FocusDesignView(wxWindow* frame, bool onlyUnfocused) {
 namespace {
 
 constexpr int kAutoSaveTimerId = 5;
+constexpr int kPlaceTimerId = 6;
 constexpr const char* kLayoutSection = "NormalLayout";
 constexpr const char* kPlacementSection = "MainFrame";
 constexpr const char* kCommandBarsSection = "CommandBars";
@@ -225,7 +226,8 @@ CMainFrame::CMainFrame(wxFileHistory* recentFiles)
     : wxFrame(nullptr, wxID_ANY, "Kivra Workshop 6.0", wxDefaultPosition, wxSize(989, 655)),
       m_pRecentFiles(recentFiles),
       m_strBaseTitle("Kivra Workshop 6.0"),
-      m_autoSaveTimer(this, kAutoSaveTimerId) {
+      m_autoSaveTimer(this, kAutoSaveTimerId),
+      m_placeTimer(this, kPlaceTimerId) {
   g_pMainFrame = this;
   SetShellServices(this);
 }
@@ -235,6 +237,7 @@ CMainFrame::~CMainFrame() {
   if (GetShellServices() == this) SetShellServices(nullptr);
   SetKeyBindingsListener(nullptr);
   m_autoSaveTimer.Stop();
+  m_placeTimer.Stop();
   m_sizeThread.Stop(true);
   DestroyBuildStatusDialog();
   m_folderWatch.Stop(true);
@@ -346,6 +349,7 @@ bool CMainFrame::CreateFrame(const CShellPreferences& prefs) {
   Bind(KW_EVT_REFRESH_PANES, &CMainFrame::OnRefreshPanes, this);
   Bind(KW_EVT_STARTUP_ACTION, &CMainFrame::OnStartupAction, this);
   Bind(wxEVT_TIMER, &CMainFrame::OnAutoSaveTimer, this, kAutoSaveTimerId);
+  Bind(wxEVT_TIMER, &CMainFrame::OnPlaceTimer, this, kPlaceTimerId);
   // Files dropped on the frame outside the design view are ignored.
   DragAcceptFiles(false);
   m_bCreated = true;
@@ -874,9 +878,40 @@ void CMainFrame::ApplyThemes() {
 }
 
 void CMainFrame::PostStartupAction(int startupFlag) {
-  auto* event = new wxThreadEvent(KW_EVT_STARTUP_ACTION);
-  event->SetInt(startupFlag);
-  wxQueueEvent(this, event);
+  WhenPlaced([this, startupFlag] {
+    auto* event = new wxThreadEvent(KW_EVT_STARTUP_ACTION);
+    event->SetInt(startupFlag);
+    wxQueueEvent(this, event);
+  });
+}
+
+void CMainFrame::WhenPlaced(std::function<void()> call) {
+  if (m_placeTimer.IsRunning())
+    m_whenPlaced.push_back(std::move(call));
+  else
+    CallAfter(std::move(call));
+}
+
+bool CMainFrame::IsPlaced() const {
+#ifdef KW_HAVE_GTK3
+  // Mapped, then sized twice over (the toolkit's least size first) before it is as shown.
+  GtkWidget* widget = m_widget;
+  if (!gtk_widget_get_mapped(widget) || gtk_widget_get_allocated_width(widget) <= 1 ||
+      gtk_widget_get_allocated_height(widget) <= 1)
+    return false;
+#else
+  if (!IsShownOnScreen()) return false;
+#endif
+  return IsMaximized() || IsFullScreen() || GetSize() == m_shownSize;
+}
+
+void CMainFrame::OnPlaceTimer(wxTimerEvent&) {
+  // A window manager that gives the frame another size than asked is given a moment only.
+  if (!IsPlaced() && wxGetLocalTimeMillis().GetValue() < m_placeDeadline) return;
+  m_placeTimer.Stop();
+  std::vector<std::function<void()>> calls;
+  calls.swap(m_whenPlaced);
+  for (auto& call : calls) CallAfter(std::move(call));
 }
 
 void CMainFrame::OnStartupAction(wxThreadEvent& event) {
@@ -904,6 +939,9 @@ void CMainFrame::ShowFrame() {
     if (pr::GetInt(kPlacementSection, "Maximized", 0)) Maximize();
   }
   m_positionHold.Start(*this);
+  m_shownSize = GetSize();
+  m_placeDeadline = wxGetLocalTimeMillis().GetValue() + 1500;
+  m_placeTimer.Start(10);
   Show();
   PlaceStatusPanes();
 }

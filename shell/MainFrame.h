@@ -154,6 +154,10 @@ class CMainFrame : public wxFrame, public IShellServices {
   void InitGalleryCategories();
   const CThemeSelection& GetTheme() const { return m_theme; }
   void PostStartupAction(int startupFlag);
+  // Runs call from the event loop once the frame stands as it was shown: a window manager frames
+  // a new window a moment after the show, and until then the toolkit knows neither its place
+  // nor its size, so a window centred on it would come up at its corner.
+  void WhenPlaced(std::function<void()> call);
   // Menus and tool tips show the shortcuts in use; keys themselves are looked up as pressed.
   void ApplyKeyBindings();
   // A command runs only while its enabling rule allows it, however it is asked for.
@@ -201,6 +205,8 @@ class CMainFrame : public wxFrame, public IShellServices {
   void OnRefreshPanes(wxThreadEvent& event);
   void OnStartupAction(wxThreadEvent& event);
   void OnAutoSaveTimer(wxTimerEvent& event);
+  bool IsPlaced() const;
+  void OnPlaceTimer(wxTimerEvent& event);
   void TogglePane(int paneId);
   void PlaceStatusPanes();
   void ShowTitle();
@@ -231,6 +237,11 @@ class CMainFrame : public wxFrame, public IShellServices {
   float m_fProjectSize = 0;
   int m_nFolderChanges = 0;
   wxTimer m_autoSaveTimer;
+  // From the show until the frame is placed (at most a moment): what waits for it.
+  wxTimer m_placeTimer;
+  wxSize m_shownSize;
+  long long m_placeDeadline = 0;
+  std::vector<std::function<void()>> m_whenPlaced;
   bool m_bCreated = false;
   // Set from a key press until the next idle time.
   bool m_bInKeyPress = false;

@@ -34,6 +34,7 @@
 #include "shell/MainFrame.h"
 #include "shell/ProjectCommands.h"
 #include "shell/ProjectSaveAs.h"
+#include "tests/common/OnScreen.h"
 #include "tests/common/TempConfigHome.h"
 #include "tests/shell/ProjectFixture.h"
 #include "tests/shell/ShellFixture.h"
@@ -379,15 +380,23 @@ class UiExitSignal : public kwtest::DemoProjectShellFixture {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
   }
-  // The size in what xdotool getwindowgeometry --shell says.
-  static void Size(const std::string& geometry, int& width, int& height) {
-    for (size_t at = 0; at < geometry.size();) {
-      const size_t end = std::min(geometry.find('\n', at), geometry.size());
-      const std::string line = geometry.substr(at, end - at);
-      if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
-      if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
+  // A window's place and size, from what xdotool getwindowgeometry --shell says.
+  struct SGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  static SGeometry Geometry(const std::string& window) {
+    const std::string said = Run("xdotool getwindowgeometry --shell " + window);
+    SGeometry g;
+    for (size_t at = 0; at < said.size();) {
+      const size_t end = std::min(said.find('\n', at), said.size());
+      const std::string line = said.substr(at, end - at);
+      if (line.rfind("X=", 0) == 0) g.x = std::atoi(line.c_str() + 2);
+      if (line.rfind("Y=", 0) == 0) g.y = std::atoi(line.c_str() + 2);
+      if (line.rfind("WIDTH=", 0) == 0) g.width = std::atoi(line.c_str() + 6);
+      if (line.rfind("HEIGHT=", 0) == 0) g.height = std::atoi(line.c_str() + 7);
       at = end + 1;
     }
+    return g;
   }
   // kws60 itself with this test's profile, its output in a file that a failure shows.
   pid_t Spawn(std::vector<std::string> args) {
@@ -495,10 +504,9 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
       std::chrono::seconds(60)));
   ASSERT_TRUE(kwtest::WaitFor(
       [&] { return fs::exists(project + ".kwlock"); }, std::chrono::seconds(10)));
-  const std::string geometry = Run("xdotool getwindowgeometry --shell " + window);
-  int width = 0, height = 0;
-  Size(geometry, width, height);
-  ASSERT_GT(width, 400) << geometry;
+  const SGeometry frame = Geometry(window);
+  const int width = frame.width, height = frame.height;
+  ASSERT_GT(width, 400) << window;
   // Right of the panes and above the size meter: the page view.
   Run("xdotool mousemove --sync --window " + window + " " + std::to_string(width * 7 / 10) + " " +
       std::to_string(height * 6 / 10) + " click 1 key Insert");
@@ -515,9 +523,7 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
                                         std::to_string(child) + " --name '^kws60$' 2>/dev/null");
         for (size_t at = 0; at < windows.size();) {
           const size_t end = std::min(windows.find('\n', at), windows.size());
-          int w = 0, h = 0;
-          Size(Run("xdotool getwindowgeometry --shell " + windows.substr(at, end - at)), w, h);
-          if (h > 100) return true;
+          if (Geometry(windows.substr(at, end - at)).height > 100) return true;
           at = end + 1;
         }
         return false;
@@ -537,16 +543,37 @@ TEST_F(UiExitSignal, SigtermKeepsUnsavedChangesForTheNextStart) {
       << "the project file itself is not written";
 
   // Ended again while the next start offers the copy, the question has no answer: the copy stays
-  // offered.
+  // offered. The question comes up over the middle of the window, which is shown only a moment
+  // before it.
   child = Spawn({});
   ASSERT_GT(child, 0);
+  std::string box;
   ASSERT_TRUE(kwtest::WaitFor(
       [&] {
-        return !Run("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
-                    " --name '^Restore Unsaved Changes$' 2>/dev/null | head -1")
-                    .empty();
+        box = Run("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+                  " --name '^Restore Unsaved Changes$' 2>/dev/null | head -1");
+        return !box.empty();
       },
       std::chrono::seconds(60)));
+  if (kwtest::HaveWindowManager()) {
+    const std::string main = Run("xdotool search --all --onlyvisible --pid " +
+                                 std::to_string(child) + " --name 'Kivra Workshop 6.0$' | head -1");
+    ASSERT_FALSE(main.empty());
+    SGeometry question, under;
+    // The window manager may still be framing the box.
+    EXPECT_TRUE(kwtest::WaitFor(
+        [&] {
+          question = Geometry(box);
+          under = Geometry(main);
+          const int dx = question.x + question.width / 2 - (under.x + under.width / 2);
+          const int dy = question.y + question.height / 2 - (under.y + under.height / 2);
+          return std::abs(dx) < under.width / 6 && std::abs(dy) < under.height / 6;
+        },
+        std::chrono::seconds(5)))
+        << "question at " << question.x << "," << question.y << " " << question.width << "x"
+        << question.height << ", window at " << under.x << "," << under.y << " " << under.width
+        << "x" << under.height;
+  }
   ::kill(child, SIGTERM);
   ASSERT_TRUE(kwtest::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; },
                               std::chrono::seconds(5)));
