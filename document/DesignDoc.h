@@ -340,6 +340,9 @@ class CDesignDoc {
   // Opens the project with the copy's content, modified; a copy without its project opens as
   // an untitled project. A copy that does not load leaves the open project as it was.
   [[nodiscard]] bool OpenRecoveryCopy(const SRecoveryCopy& copy);
+  // The start's question about this copy was closed unanswered: the open of its project does
+  // not ask again in this session, and the copy stays offered for the next start.
+  void LeaveRecoveryCopyForLater(const std::string& copyPath) { m_strRecoveryCopyLeft = copyPath; }
   // The reload's result, or 7 (No) when the user declined.
   int RevertToSaved();
   // Zips the project folder (without build output, autosaves, lock and temporary files, and
@@ -529,6 +532,7 @@ class CDesignDoc {
   bool m_bHoldLoadMessages = false;
   // Set once the changes went to a recovery copy for the next start: its note stays.
   bool m_bKeepRecoveryNote = false;
+  std::string m_strRecoveryCopyLeft;
   std::vector<std::string> m_heldLoadMessages;
   int m_nFileCodePage = 65001;
 

@@ -345,6 +345,7 @@ bool CDesignDoc::CheckProjectLock(const std::string& path, bool& readOnly,
     // went): its newest autosave copy may hold work the file lacks. The lock is taken over.
     SRecoveryCopy copy;
     if (m_strContentSource.empty() && FindCopyBesideDeadLock(file, copy) &&
+        copy.copyPath != m_strRecoveryCopyLeft &&
         platform::ShowMessageBox(RecoveryOfferText(copy), platform::MessageButtons::YesNo,
                                  platform::MessageIcon::Question, "Restore Unsaved Changes") ==
             platform::MessageAnswer::Yes)

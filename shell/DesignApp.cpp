@@ -816,11 +816,16 @@ bool CDesignShell::OfferRecoveryCopy() {
   projects.insert(projects.end(), recent.begin(), recent.end());
   SRecoveryCopy copy;
   if (!CDesignDoc::FindRecoveryCopy(copy, projects)) return false;
-  const MessageAnswer answer =
-      platform::ShowMessageBox(CDesignDoc::RecoveryOfferText(copy), MessageButtons::YesNo,
-                               MessageIcon::Question, "Restore Unsaved Changes", m_pFrame);
-  // A signal that closed the question answered nothing: the copy stays offered for the next start.
+  platform::MessageRequest question{CDesignDoc::RecoveryOfferText(copy), "Restore Unsaved Changes",
+                                    MessageButtons::YesNo, MessageIcon::Question, m_pFrame};
+  question.closeAnswersCancel = true;
+  const MessageAnswer answer = platform::GetPrompt().ShowMessage(question);
+  // A signal, Escape or the close box answered nothing: the copy stays offered for the next start.
   if (m_bEndingOnSignal) return false;
+  if (answer == MessageAnswer::Cancel) {
+    if (m_pDocument) m_pDocument->LeaveRecoveryCopyForLater(copy.copyPath);
+    return false;
+  }
   if (answer != MessageAnswer::Yes) {
     // Declined, it is not offered again: neither by its note nor by the dead designer's lock.
     if (copy.noted) CDesignDoc::ForgetRecoveryCopy();

@@ -55,7 +55,7 @@ MessageAnswer ShowMessageBox(const std::string& text, MessageButtons buttons, Me
 MessageAnswer WxPrompt::ShowMessage(const MessageRequest& request) {
   if (!wxTheApp) {
     std::fprintf(stderr, "%s\n", request.text.c_str());
-    return QuietAnswer(request.buttons);
+    return request.closeAnswersCancel ? MessageAnswer::Cancel : QuietAnswer(request.buttons);
   }
   long style = 0;
   switch (request.buttons) {
@@ -101,7 +101,7 @@ MessageAnswer WxPrompt::ShowMessage(const MessageRequest& request) {
   }
   // Escape and the close box end the box with the toolkit's Cancel also where it shows no
   // Cancel button: the caller gets the answer of the box's own buttons that changes nothing.
-  return QuietAnswer(request.buttons);
+  return request.closeAnswersCancel ? MessageAnswer::Cancel : QuietAnswer(request.buttons);
 }
 
 bool WxPrompt::PromptText(const TextPromptRequest& request, std::string& text) {

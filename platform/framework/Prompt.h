@@ -20,6 +20,9 @@ struct MessageRequest {
   MessageButtons buttons = MessageButtons::Ok;
   MessageIcon icon = MessageIcon::None;
   wxWindow* parent = nullptr;  // null: the active top-level window
+  // Escape and the close box answer Cancel, for a question that closing leaves for later;
+  // otherwise they answer what changes nothing among the box's own buttons.
+  bool closeAnswersCancel = false;
 };
 
 struct TextPromptRequest {

@@ -366,6 +366,23 @@ TEST_F(SaveRoutesAfterAKill, NoAtTheNextStartIsNotAskedAgain) {
   EXPECT_FALSE(CDesignDoc::FindRecoveryCopy(copy, {project}));
 }
 
+// Escape or the close box answers neither Yes nor No: the project opens from its file and the
+// copy waits for the next start.
+TEST_F(SaveRoutesAfterAKill, EscapeAtTheNextStartLeavesTheCopyOffered) {
+  KW_REQUIRE_DISPLAY();
+  ASSERT_NO_FATAL_FAILURE(KillADesignerAfterAnAutosave());
+  prompt.answers = {MessageAnswer::Cancel};
+  ASSERT_TRUE(shell.Start({project}));
+  ASSERT_TRUE(kwtest::WaitFor([&] { return Doc().GetPathName() == project; }));
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_TRUE(prompt.messages[0].closeAnswersCancel);
+  EXPECT_EQ(Doc().GetPage(1)->Name, "Second");
+  EXPECT_FALSE(Doc().IsModified());
+  SRecoveryCopy copy;
+  ASSERT_TRUE(CDesignDoc::FindRecoveryCopy(copy, {project}));
+  EXPECT_NE(kwtest::ReadText(copy.copyPath).find("Autosaved"), std::string::npos);
+}
+
 // kws60 itself, as a child process: ended by SIGTERM with unsaved changes it leaves a recovery
 // copy and its profile note, removes its lock and ends normally; the next start offers the copy.
 class UiExitSignal : public kwtest::DemoProjectShellFixture {

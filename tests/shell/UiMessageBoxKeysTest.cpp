@@ -35,6 +35,7 @@ struct SKeyCase {
   MessageButtons buttons;
   int key;
   MessageAnswer expected;
+  bool closeAnswersCancel = false;
 };
 
 class UiMessageBoxKeys : public kwtest::TempConfigHome {
@@ -73,9 +74,9 @@ class UiMessageBoxKeys : public kwtest::TempConfigHome {
       }
     });
     timer.Start(30);
-    const MessageAnswer answer =
-        platform::WxPrompt().ShowMessage({std::string("Escape or Enter: ") + c.name, "Keys",
-                                          c.buttons, platform::MessageIcon::Question, frame});
+    const MessageAnswer answer = platform::WxPrompt().ShowMessage(
+        {std::string("Escape or Enter: ") + c.name, "Keys", c.buttons,
+         platform::MessageIcon::Question, frame, c.closeAnswersCancel});
     timer.Stop();
     return answer;
   }
@@ -92,6 +93,9 @@ TEST_F(UiMessageBoxKeys, EscapeAnswersCancelOrNoAndEnterPressesTheDefault) {
       {"OK", MessageButtons::Ok, WXK_ESCAPE, MessageAnswer::Ok},
       {"Yes/No by Enter", MessageButtons::YesNo, WXK_RETURN, MessageAnswer::Yes},
       {"OK/Cancel by Enter", MessageButtons::OkCancel, WXK_RETURN, MessageAnswer::Ok},
+      {"Yes/No left for later", MessageButtons::YesNo, WXK_ESCAPE, MessageAnswer::Cancel, true},
+      {"Yes/No left for later, by Enter", MessageButtons::YesNo, WXK_RETURN, MessageAnswer::Yes,
+       true},
   };
   for (const SKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
