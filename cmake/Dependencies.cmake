@@ -37,6 +37,8 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 # Text is drawn through the toolkit's own Pango on GTK; elsewhere only through the toolkit.
 pkg_check_modules(PANGOCAIRO IMPORTED_TARGET pangocairo)
 pkg_check_modules(GDKPIXBUF REQUIRED gdk-pixbuf-2.0)
+# The toolkit's own GTK, for the few calls wx has no word for (menu pictures, a drag's cancel).
+pkg_check_modules(GTK3 IMPORTED_TARGET gtk+-3.0)
 
 # The libraries the program reaches through the stubs of their modules (platform/module/
 # LibraryCalls.h): its sources see their headers, only the modules link them.

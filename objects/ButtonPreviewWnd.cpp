@@ -3,6 +3,8 @@
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 
+#include "foundation/DragSource.h"
+
 CButtonPreviewWnd::CButtonPreviewWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                      const wxSize& size)
     : wxWindow(parent, id, pos, size, wxFULL_REPAINT_ON_RESIZE) {
@@ -84,6 +86,6 @@ void CButtonPreviewWnd::StartDrag() {
 
 wxPoint CButtonPreviewWnd::RunFileDrag(wxDataObject& data, int flags) {
   wxDropSource source(data, this);
-  source.DoDragDrop(flags);
+  (void)RunDrag(source, flags);
   return ScreenToClient(wxGetMousePosition());
 }

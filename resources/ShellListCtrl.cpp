@@ -17,6 +17,7 @@
 #include <wx/menu.h>
 #include <wx/tokenzr.h>
 
+#include "foundation/DragSource.h"
 #include "foundation/ShellHelpers.h"
 #include "platform/framework/Prompt.h"
 #include "platform/profile/Profile.h"
@@ -795,7 +796,7 @@ void CShellListCtrl::BeginDrag(bool rightButton) {
   wxFileDataObject data;
   for (const auto& p : paths) data.AddFile(wxString::FromUTF8(p));
   wxDropSource source(data, this);
-  const wxDragResult result = source.DoDragDrop(rightButton ? wxDrag_AllowMove : wxDrag_CopyOnly);
+  const wxDragResult result = RunDrag(source, rightButton ? wxDrag_AllowMove : wxDrag_CopyOnly);
   std::vector<int> gone;
   for (int row : SelectedRows()) {
     const CShellListRecord* r = m_model.Record(row);

@@ -28,6 +28,7 @@
 #include "document/ProjectLock.h"
 #include "document/ProjectPrefetch.h"
 #include "document/ScriptRenameServices.h"
+#include "foundation/DragSource.h"
 #include "foundation/Paths.h"
 #include "foundation/StringUtil.h"
 #include "import/KivraImportServices.h"
@@ -531,11 +532,13 @@ void CDesignShell::CloseAfterSignal() {
     if (wxTheApp) wxTheApp->ExitMainLoop();
     return;
   }
-  // Modal windows and open menus end first; the frame closes once the main loop runs again.
+  // A drag, modal windows and open menus end first; the frame closes once the main loop runs
+  // again.
+  const bool drag = CancelRunningDrag();
   const bool menus = CloseOpenMenus();
   const bool modal = EndModalDialogs();
   wxEventLoopBase* active = wxEventLoopBase::GetActive();
-  if (menus || modal || (wxTheApp && active && active != wxTheApp->GetMainLoop())) {
+  if (drag || menus || modal || (wxTheApp && active && active != wxTheApp->GetMainLoop())) {
     // Again once the loops have run: a call posted from here would be taken in the same round
     // of pending calls, so that an ended dialog's loop never got back to return.
     if (!m_pSignalRetry) {

@@ -5,6 +5,7 @@
 #include <wx/dnd.h>
 #include <wx/settings.h>
 
+#include "foundation/DragSource.h"
 #include "platform/image/ImageCodec.h"
 
 RasterSize FitPictureSize(int width, int height, int areaWidth, int areaHeight) {
@@ -121,5 +122,5 @@ void CImagePreviewCtrl::OnMotion(wxMouseEvent& event) {
   wxFileDataObject data;
   data.AddFile(wxString::FromUTF8(m_strPath));
   wxDropSource source(data, this);
-  source.DoDragDrop(wxDrag_CopyOnly);
+  (void)RunDrag(source, wxDrag_CopyOnly);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "foundation/DragSource.h"
 #include "foundation/ShellHelpers.h"
 #include "platform/framework/Prompt.h"
 #include "platform/shell/FileTypes.h"
@@ -413,7 +414,7 @@ void CLayoutShellListCtrl::BeginDrag() {
   wxFileDataObject data;
   for (const std::string& p : paths) data.AddFile(wxString::FromUTF8(p));
   wxDropSource source(data, this);
-  source.DoDragDrop(wxDrag_CopyOnly);
+  (void)RunDrag(source, wxDrag_CopyOnly);
   Refresh();
 }
 
