@@ -63,9 +63,11 @@ MessageAnswer WxPrompt::ShowMessage(const MessageRequest& request) {
     case MessageButtons::OkCancel: style |= wxOK | wxCANCEL; break;
     case MessageButtons::YesNo: style |= wxYES_NO; break;
     case MessageButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
-    // wx has no retry and abort buttons; they take the places of OK/Yes and No.
+    // wx has no retry, abort and ignore buttons; Retry takes OK's place, and Abort, Retry and
+    // Ignore those of Cancel, No and Yes, so that Escape and the close box, which give Cancel,
+    // answer Abort, the answer that changes nothing; Abort is also the default button.
     case MessageButtons::RetryCancel: style |= wxOK | wxCANCEL; break;
-    case MessageButtons::AbortRetryIgnore: style |= wxYES_NO | wxCANCEL; break;
+    case MessageButtons::AbortRetryIgnore: style |= wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT; break;
   }
   switch (request.icon) {
     case MessageIcon::None: style |= wxICON_NONE; break;
@@ -80,16 +82,16 @@ MessageAnswer WxPrompt::ShowMessage(const MessageRequest& request) {
   if (request.buttons == MessageButtons::RetryCancel) {
     dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
   } else if (request.buttons == MessageButtons::AbortRetryIgnore) {
-    dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+    dialog.SetYesNoCancelLabels("&Ignore", "&Retry", "&Abort");
   }
   const int result = dialog.ShowModal();
   switch (request.buttons) {
     case MessageButtons::RetryCancel:
       return result == wxID_OK ? MessageAnswer::Retry : MessageAnswer::Cancel;
     case MessageButtons::AbortRetryIgnore:
-      if (result == wxID_YES) return MessageAnswer::Abort;
+      if (result == wxID_YES) return MessageAnswer::Ignore;
       if (result == wxID_NO) return MessageAnswer::Retry;
-      return MessageAnswer::Ignore;
+      return MessageAnswer::Abort;
     default:
       break;
   }
