@@ -371,12 +371,7 @@ void CShellFrameServices::InvalidatePageRect(int32_t left, int32_t top, int32_t 
 }
 
 void CShellFrameServices::PostSelectionChanged(CKivraMenuPage* page, int mode) {
-  CMainFrame* frame = Frame();
-  if (!frame) return;
-  auto* event = new wxThreadEvent(KW_EVT_REFRESH_PANES);
-  event->SetPayload<void*>(page);
-  event->SetInt(mode);
-  wxQueueEvent(frame, event);
+  if (CMainFrame* frame = Frame()) frame->QueuePaneRefresh(page, mode);
 }
 
 void CShellFrameServices::UpdateProjectExplorer(int mode) {

@@ -778,10 +778,22 @@ void CMainFrame::OnPageChosen(wxThreadEvent& event) {
   FocusDesignView(this, false);
 }
 
+void CMainFrame::QueuePaneRefresh(void* page, int mode) {
+  const std::pair<void*, int> key{page, mode};
+  if (std::find(m_queuedRefreshes.begin(), m_queuedRefreshes.end(), key) != m_queuedRefreshes.end())
+    return;
+  m_queuedRefreshes.push_back(key);
+  auto* event = new wxThreadEvent(KW_EVT_REFRESH_PANES);
+  event->SetPayload<void*>(page);
+  event->SetInt(mode);
+  wxQueueEvent(this, event);
+}
+
 void CMainFrame::OnRefreshPanes(wxThreadEvent& event) {
+  void* page = event.GetPayload<void*>();
+  std::erase(m_queuedRefreshes, std::pair<void*, int>{page, event.GetInt()});
   // Panes that pump messages while they refresh must not start a second refresh.
   if (m_bRefreshingPanes || !m_hooks.refreshPanes) return;
-  void* page = event.GetPayload<void*>();
   if (!page) return;
   m_bRefreshingPanes = true;
   m_hooks.refreshPanes(page, event.GetInt());

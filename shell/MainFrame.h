@@ -154,6 +154,10 @@ class CMainFrame : public wxFrame, public IShellServices {
   void InitGalleryCategories();
   const CThemeSelection& GetTheme() const { return m_theme; }
   void PostStartupAction(int startupFlag);
+  // Asks for the panes' refresh after a selection change of page. A refresh reads the
+  // document when it runs, so one still waiting for the same page and mode stands for this
+  // one too: a burst of changes (Select All, one per object) refreshes once.
+  void QueuePaneRefresh(void* page, int mode);
   // Runs call from the event loop once the frame stands as it was shown: a window manager frames
   // a new window a moment after the show, and until then the toolkit knows neither its place
   // nor its size, so a window centred on it would come up at its corner.
@@ -247,6 +251,8 @@ class CMainFrame : public wxFrame, public IShellServices {
   bool m_bInKeyPress = false;
   bool m_bClosing = false;
   bool m_bRefreshingPanes = false;
+  // The page and mode of each pane refresh queued and not yet run.
+  std::vector<std::pair<void*, int>> m_queuedRefreshes;
 };
 
 // The widths of the status bar's fields: the message, then the four text panes, each wide

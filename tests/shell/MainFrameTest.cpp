@@ -479,4 +479,24 @@ TEST_F(MainFrame, PaneRefreshNeedsAPageAndIsDroppedWhileOneRuns) {
   EXPECT_EQ(modes, (std::vector<int>{1, 2}));
 }
 
+TEST_F(MainFrame, ABurstOfPaneRefreshesForOnePageAndModeRunsOnceAfterIt) {
+  KW_REQUIRE_DISPLAY();
+  Open();
+  std::vector<std::pair<void*, int>> runs;
+  frame->GetHooks().refreshPanes = [&](void* page, int mode) { runs.push_back({page, mode}); };
+  int one = 0, two = 0;
+  // As Select All asks, once for each object, with another page's and another mode's between.
+  for (int i = 0; i < 20; ++i) frame->QueuePaneRefresh(&one, 0);
+  frame->QueuePaneRefresh(&two, 0);
+  frame->QueuePaneRefresh(&one, 2);
+  frame->QueuePaneRefresh(&one, 0);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return runs.size() >= 3; }));
+  kwtest::WaitFor([] { return !wxTheApp->HasPendingEvents(); }, std::chrono::milliseconds(200));
+  EXPECT_EQ(runs, (std::vector<std::pair<void*, int>>{{&one, 0}, {&two, 0}, {&one, 2}}));
+  // Once it has run, the next change refreshes again.
+  frame->QueuePaneRefresh(&one, 0);
+  ASSERT_TRUE(kwtest::WaitFor([&] { return runs.size() == 4; }));
+  EXPECT_EQ(runs.back(), (std::pair<void*, int>{&one, 0}));
+}
+
 }  // namespace
