@@ -80,21 +80,50 @@ void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section
     window.SetSize(rect);
 }
 
-void CPositionHold::Start(wxTopLevelWindow& window) {
+void CPositionHold::Start(wxTopLevelWindow& window, bool keepSize) {
   m_wanted = window.GetPosition();
+  m_wantedSize = keepSize ? window.GetSize() : wxDefaultSize;
   m_until = wxGetLocalTimeMillis().GetValue() + 1500;
   m_bHeld = true;
-  window.Bind(wxEVT_MOVE, [this, &window](wxMoveEvent& event) {
-    event.Skip();
+  auto hold = [this, &window] {
     if (!m_bHeld) return;
     if (wxGetLocalTimeMillis().GetValue() > m_until || wxGetMouseState().LeftIsDown() ||
         window.IsMaximized()) {
       m_bHeld = false;
       return;
     }
-    if (window.GetPosition() != m_wanted) window.Move(m_wanted);
+    if (m_wantedSize != wxDefaultSize && window.GetSize() != m_wantedSize)
+      window.SetSize(wxRect(m_wanted, m_wantedSize));
+    else if (window.GetPosition() != m_wanted)
+      window.Move(m_wanted);
+  };
+  window.Bind(wxEVT_MOVE, [hold](wxMoveEvent& event) {
+    event.Skip();
+    hold();
   });
+  if (keepSize)
+    window.Bind(wxEVT_SIZE, [hold](wxSizeEvent& event) {
+      event.Skip();
+      hold();
+    });
 }
+
+namespace {
+
+// Tells the hold of a sheet what its own DoSetSize asks for.
+void HoldMoved(CPositionHold& hold, const wxWindow& window, int x, int y, int width, int height) {
+  if (x != wxDefaultCoord || y != wxDefaultCoord) {
+    const wxPoint now = window.GetPosition();
+    hold.Moved(wxPoint(x == wxDefaultCoord ? now.x : x, y == wxDefaultCoord ? now.y : y));
+  }
+  if (width != wxDefaultCoord || height != wxDefaultCoord) {
+    const wxSize now = window.GetSize();
+    hold.Resized(wxSize(width == wxDefaultCoord ? now.x : width,
+                        height == wxDefaultCoord ? now.y : height));
+  }
+}
+
+}  // namespace
 
 void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section) {
   platform::profile::RememberString(section, "WindowPlacement",
@@ -151,6 +180,14 @@ void CQXResizePropSheet::InitSheet() {
   }
   if (m_tabBitmap.IsOk()) AddTabPictures(book, m_tabImages, m_tabBitmap, 16, m_clrTabMask);
   if (wxWindow* apply = FindWindow(wxID_APPLY)) apply->SetLabel(_("Apply"));
+  // Shown next: a window manager that maps the sheet elsewhere, or before its size arrived,
+  // is undone.
+  m_positionHold.Start(*this, true);
+}
+
+void CQXResizePropSheet::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  HoldMoved(m_positionHold, *this, x, y, width, height);
+  wxPropertySheetDialog::DoSetSize(x, y, width, height, sizeFlags);
 }
 
 bool CQXResizePropSheet::Show(bool show) {
@@ -231,6 +268,12 @@ void CBitmapPropertySheet::InitSheet() {
   } else {
     CentreOnOwner(*this);
   }
+  m_positionHold.Start(*this, true);
+}
+
+void CBitmapPropertySheet::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  HoldMoved(m_positionHold, *this, x, y, width, height);
+  wxPropertySheetDialog::DoSetSize(x, y, width, height, sizeFlags);
 }
 
 bool CBitmapPropertySheet::Show(bool show) {

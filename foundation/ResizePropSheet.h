@@ -8,6 +8,30 @@
 #include <wx/imaglist.h>
 #include <wx/propdlg.h>
 
+// Keeps the position a window has when it is first shown: a window manager may put a new
+// window where it likes and ignore the position asked for before it was mapped (openbox does
+// with a main window, and again as the frame's layout settles), so the manager's moves within a
+// moment of showing are undone. A move or resize of the program's own (told through Moved and
+// Resized) or a drag of the author's ends the hold.
+class CPositionHold {
+ public:
+  // Call just before showing the window; the hold lives as long as the window. keepSize holds
+  // its size as well.
+  void Start(wxTopLevelWindow& window, bool keepSize = false);
+  void Moved(const wxPoint& to) {
+    if (to != m_wanted) m_bHeld = false;
+  }
+  void Resized(const wxSize& to) {
+    if (m_wantedSize != wxDefaultSize && to != m_wantedSize) m_bHeld = false;
+  }
+
+ private:
+  wxPoint m_wanted;
+  wxSize m_wantedSize;
+  long long m_until = 0;
+  bool m_bHeld = false;
+};
+
 class CQXResizePropSheet : public wxPropertySheetDialog {
  public:
   CQXResizePropSheet() = default;
@@ -33,9 +57,15 @@ class CQXResizePropSheet : public wxPropertySheetDialog {
 
   static constexpr const char* kPlacementValue = "WindowPlacement";
 
+ protected:
+  // A move of the program's own ends the hold of the shown position.
+  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
  private:
   void InitSheet();
   void SaveState();
+
+  CPositionHold m_positionHold;
 
   int m_nFirstPage = 0;
   bool m_bInitialised = false;
@@ -69,9 +99,14 @@ class CBitmapPropertySheet : public wxPropertySheetDialog {
   int m_nMinWidth = -1;
   int m_nMinHeight = -1;
 
+ protected:
+  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
  private:
   void InitSheet();
   void SaveState();
+
+  CPositionHold m_positionHold;
 
   wxImageList m_tabImages;
   wxBitmap m_tabBitmap;
@@ -95,21 +130,3 @@ void CentreOnOwner(wxTopLevelWindow& window);
 // window on its owner first, so a missing, damaged or off-screen entry leaves it there.
 void RestoreDialogPlacement(wxTopLevelWindow& window, const std::string& section);
 void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section);
-// Keeps the position a window has when it is first shown: a window manager may put a new
-// window where it likes and ignore the position asked for before it was mapped (openbox does
-// with a main window, and again as the frame's layout settles), so the manager's moves within a
-// moment of showing are undone. A move of the program's own (told through Moved) or a drag of
-// the author's ends the hold.
-class CPositionHold {
- public:
-  // Call just before showing the window; the hold lives as long as the window.
-  void Start(wxTopLevelWindow& window);
-  void Moved(const wxPoint& to) {
-    if (to != m_wanted) m_bHeld = false;
-  }
-
- private:
-  wxPoint m_wanted;
-  long long m_until = 0;
-  bool m_bHeld = false;
-};

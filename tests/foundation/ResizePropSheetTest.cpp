@@ -205,16 +205,42 @@ TEST(UiDialogPlacement, FirstOpeningsAreCentredOnTheOwningFrame) {
 // A window manager that puts a new frame elsewhere right after it is shown is undone.
 TEST(UiDialogPlacement, TheFramesFirstPlacementByTheManagerIsUndone) {
   KW_REQUIRE_DISPLAY();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Placed", wxDefaultPosition, wxSize(500, 300));
+  // The hold lives as long as its window, which is destroyed after the test's scope.
+  struct CHeldFrame : wxFrame {
+    using wxFrame::wxFrame;
+    CPositionHold hold;
+  };
+  auto* frame = new CHeldFrame(nullptr, wxID_ANY, "Placed", wxDefaultPosition, wxSize(500, 300));
   const wxPoint wanted(kwtest::UiWindowLeft(), 170);
   frame->Move(wanted);
-  CPositionHold hold;
-  hold.Start(*frame);
+  frame->hold.Start(*frame);
   frame->Show();
   ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
   frame->Move(0, 0);  // as openbox does with a main window
   EXPECT_TRUE(kwtest::WaitFor([&] { return frame->GetPosition() == wanted; }))
       << frame->GetPosition().x << "," << frame->GetPosition().y;
+  frame->Destroy();
+}
+
+// A sheet is held at its size too: under a slow build openbox maps it at the screen's corner at
+// its smallest, before the size asked for has reached the server.
+TEST(UiDialogPlacement, ASheetMappedElsewhereAndSmallerGetsItsPlaceAndSizeBack) {
+  KW_REQUIRE_DISPLAY();
+  // The hold lives as long as its window, which is destroyed after the test's scope.
+  struct CHeldFrame : wxFrame {
+    using wxFrame::wxFrame;
+    CPositionHold hold;
+  };
+  auto* frame = new CHeldFrame(nullptr, wxID_ANY, "Held", wxDefaultPosition, wxSize(500, 300));
+  const wxRect wanted(kwtest::UiWindowLeft(), 170, 480, 320);
+  frame->SetSize(wanted);
+  frame->hold.Start(*frame, true);
+  frame->Show();
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+  frame->SetSize(wxRect(0, 0, 210, 120));  // as the manager does
+  EXPECT_TRUE(kwtest::WaitFor([&] { return frame->GetRect() == wanted; }))
+      << frame->GetRect().x << "," << frame->GetRect().y << " " << frame->GetRect().width << "x"
+      << frame->GetRect().height;
   frame->Destroy();
 }
 

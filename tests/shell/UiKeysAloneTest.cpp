@@ -5,6 +5,7 @@
 #include <wx/propdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -31,9 +32,11 @@ namespace {
 
 constexpr const char* kLine = "Dialog.Message(\"Kiosk\", \"Hello\")";
 
-// True when the window on the screen has the keyboard.
+// True when the window on the screen has the keyboard: the toolkit names the focus inside a new
+// window before the window manager has handed that window the keyboard, which a slow build sees.
 bool HasKeys(wxWindow* window) {
-  return kwtest::IsOnScreen(window) && kwtest::HasFocusWithin(window);
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+  return kwtest::IsOnScreen(window) && kwtest::HasFocusWithin(window) && top && top->IsActive();
 }
 
 // The modal dialog of that class on the screen with the keyboard in it.
@@ -164,11 +167,14 @@ TEST_F(UiKeysAlone, FromTheWelcomeToASavedProjectWithAButtonAndItsScript) {
       {"the new project open in the frame",
        [&] { return Doc().GetPathName() == file && FrameHasKeys(); },
        press('1', wxMOD_CONTROL)},  // Object > Button
-      {"the button file chooser with its list focused",
+      // The list reads its folder in the background: a key that comes before its files finds
+      // nothing to move to.
+      {"the button file chooser with its files listed and its list focused",
        [&] {
          chooser = ActiveModal<CSelectFileDlg>();
-         return chooser && chooser->GetActiveList() &&
-                kwtest::HasFocusWithin(chooser->GetActiveList());
+         CSelFileShellListCtrl* list = chooser ? chooser->GetActiveList() : nullptr;
+         return list && !list->IsFilling() && list->Model().RowCount() > 0 &&
+                kwtest::HasFocusWithin(list);
        },
        press(WXK_DOWN)},
       {"a button file chosen",
@@ -185,12 +191,24 @@ TEST_F(UiKeysAlone, FromTheWelcomeToASavedProjectWithAButtonAndItsScript) {
        press(WXK_RETURN, wxMOD_CONTROL)},  // Object > Properties
   };
   // Ctrl+Page Down goes from tab to tab up to Script.
+  static constexpr const char* kTabs[] = {"the first tab of Button Properties",
+                                          "the second tab of Button Properties",
+                                          "the third tab of Button Properties"};
+  // The first key goes once the sheet stands where the window manager and its placement put
+  // it: a key pressed while a new window is still being placed is lost.
+  wxRect sheetRect;
+  int stillTicks = 0;
   for (int tab = 0; tab < 3; ++tab) {
-    steps.push_back({"the next tab of Button Properties",
-                     [&sheet, tab] {
+    steps.push_back({kTabs[tab],
+                     [&sheet, &sheetRect, &stillTicks, tab] {
                        sheet = ActiveModal<wxPropertySheetDialog>();
-                       return sheet && sheet->GetTitle().StartsWith("Button Properties") &&
-                              sheet->GetBookCtrl()->GetSelection() == tab;
+                       if (!sheet) return false;
+                       const wxRect now = sheet->GetScreenRect();
+                       stillTicks = now == sheetRect ? stillTicks + 1 : 0;
+                       sheetRect = now;
+                       return sheet->GetTitle().StartsWith("Button Properties") &&
+                              sheet->GetBookCtrl()->GetSelection() == tab &&
+                              (tab > 0 || stillTicks >= 5);
                      },
                      press(WXK_PAGEDOWN, wxMOD_CONTROL)});
   }
