@@ -58,7 +58,9 @@ inline std::string MakeDisk(const std::string& folder, uid_t uid, gid_t gid) {
       !WriteProcFile("/proc/self/gid_map", gidMap))
     return std::string("the user namespace takes no id map (") + std::strerror(errno) + ")";
   (void)::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-  if (::mount("kwtest", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0755") != 0)
+  // Room for a build laid before the disk fills, whose runtime stand-in a sanitizer build makes
+  // some 30 MB.
+  if (::mount("kwtest", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=96m,mode=0755") != 0)
     return std::string("no tmpfs can be mounted for the test (") + std::strerror(errno) + ")";
   return {};
 }
