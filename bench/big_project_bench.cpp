@@ -324,13 +324,20 @@ bool ViewShowsPage(wxWindow* w, int index) {
   return w == g_pDesignView && g_pDesignDoc && g_pDesignDoc->GetCurrentPageIndex() == index;
 }
 
+// PageDown, timed until the design view has drawn the next page; negative when it did not.
+double PageDownUntilDrawn(int& next) {
+  next = (g_pDesignDoc->GetCurrentPageIndex() + 1) % g_pDesignDoc->GetPageCount();
+  const int page = next;
+  return RunUntilDrawn([page](wxWindow* w) { return ViewShowsPage(w, page); },
+                       [] { PressKey(WXK_PAGEDOWN, 0); }, {});
+}
+
 void BM_PageDown_2500Pages(benchmark::State& state) {
   if (!EnsureProject(g_big)) return state.SkipWithError("the project did not open");
   std::vector<double> times, idle;
   for (auto _ : state) {
-    const int next = (g_pDesignDoc->GetCurrentPageIndex() + 1) % g_pDesignDoc->GetPageCount();
-    const double ms = RunUntilDrawn([next](wxWindow* w) { return ViewShowsPage(w, next); },
-                                    [] { PressKey(WXK_PAGEDOWN, 0); }, {});
+    int next = 0;
+    const double ms = PageDownUntilDrawn(next);
     if (ms < 0) return state.SkipWithError("the next page was not drawn");
     state.SetIterationTime(ms / 1000);
     times.push_back(ms);
@@ -346,10 +353,8 @@ void BM_PageDown_Reference_DrawSamePage(benchmark::State& state) {
   std::vector<double> times, idle;
   for (auto _ : state) {
     state.PauseTiming();
-    const int next = (g_pDesignDoc->GetCurrentPageIndex() + 1) % g_pDesignDoc->GetPageCount();
-    if (RunUntilDrawn([next](wxWindow* w) { return ViewShowsPage(w, next); },
-                      [] { PressKey(WXK_PAGEDOWN, 0); }, {}) < 0)
-      return state.SkipWithError("the next page was not drawn");
+    int next = 0;
+    if (PageDownUntilDrawn(next) < 0) return state.SkipWithError("the next page was not drawn");
     Settle();
     state.ResumeTiming();
     const double ms = RunUntilDrawn([next](wxWindow* w) { return ViewShowsPage(w, next); },
