@@ -108,22 +108,19 @@ void CPositionHold::Start(wxTopLevelWindow& window, bool keepSize) {
     });
 }
 
-namespace {
-
-// Tells the hold of a sheet what its own DoSetSize asks for.
-void HoldMoved(CPositionHold& hold, const wxWindow& window, int x, int y, int width, int height) {
+void CPositionHold::Asked(const wxWindow& window, int x, int y, int width, int height) {
   if (x != wxDefaultCoord || y != wxDefaultCoord) {
     const wxPoint now = window.GetPosition();
-    hold.Moved(wxPoint(x == wxDefaultCoord ? now.x : x, y == wxDefaultCoord ? now.y : y));
+    if (wxPoint(x == wxDefaultCoord ? now.x : x, y == wxDefaultCoord ? now.y : y) != m_wanted)
+      m_bHeld = false;
   }
-  if (width != wxDefaultCoord || height != wxDefaultCoord) {
+  if (m_wantedSize != wxDefaultSize && (width != wxDefaultCoord || height != wxDefaultCoord)) {
     const wxSize now = window.GetSize();
-    hold.Resized(wxSize(width == wxDefaultCoord ? now.x : width,
-                        height == wxDefaultCoord ? now.y : height));
+    if (wxSize(width == wxDefaultCoord ? now.x : width,
+               height == wxDefaultCoord ? now.y : height) != m_wantedSize)
+      m_bHeld = false;
   }
 }
-
-}  // namespace
 
 void SaveDialogPlacement(const wxTopLevelWindow& window, const std::string& section) {
   platform::profile::RememberString(section, "WindowPlacement",
@@ -186,7 +183,7 @@ void CQXResizePropSheet::InitSheet() {
 }
 
 void CQXResizePropSheet::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
-  HoldMoved(m_positionHold, *this, x, y, width, height);
+  m_positionHold.Asked(*this, x, y, width, height);
   wxPropertySheetDialog::DoSetSize(x, y, width, height, sizeFlags);
 }
 
@@ -272,7 +269,7 @@ void CBitmapPropertySheet::InitSheet() {
 }
 
 void CBitmapPropertySheet::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
-  HoldMoved(m_positionHold, *this, x, y, width, height);
+  m_positionHold.Asked(*this, x, y, width, height);
   wxPropertySheetDialog::DoSetSize(x, y, width, height, sizeFlags);
 }
 

@@ -11,19 +11,15 @@
 // Keeps the position a window has when it is first shown: a window manager may put a new
 // window where it likes and ignore the position asked for before it was mapped (openbox does
 // with a main window, and again as the frame's layout settles), so the manager's moves within a
-// moment of showing are undone. A move or resize of the program's own (told through Moved and
-// Resized) or a drag of the author's ends the hold.
+// moment of showing are undone. A move or resize of the program's own (told through Asked) or
+// a drag of the author's ends the hold.
 class CPositionHold {
  public:
   // Call just before showing the window; the hold lives as long as the window. keepSize holds
   // its size as well.
   void Start(wxTopLevelWindow& window, bool keepSize = false);
-  void Moved(const wxPoint& to) {
-    if (to != m_wanted) m_bHeld = false;
-  }
-  void Resized(const wxSize& to) {
-    if (m_wantedSize != wxDefaultSize && to != m_wantedSize) m_bHeld = false;
-  }
+  // What the window's own DoSetSize is asked for (wxDefaultCoord: unchanged).
+  void Asked(const wxWindow& window, int x, int y, int width, int height);
 
  private:
   wxPoint m_wanted;

@@ -959,10 +959,7 @@ void CMainFrame::ShowFrame() {
 }
 
 void CMainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
-  if (x != wxDefaultCoord || y != wxDefaultCoord) {
-    const wxPoint now = GetPosition();
-    m_positionHold.Moved(wxPoint(x == wxDefaultCoord ? now.x : x, y == wxDefaultCoord ? now.y : y));
-  }
+  m_positionHold.Asked(*this, x, y, width, height);
   wxFrame::DoSetSize(x, y, width, height, sizeFlags);
 }
 
