@@ -342,7 +342,9 @@ TEST_F(MainFrame, PageTabsFollowThePagesAndReportClicks) {
   EXPECT_EQ(tabs->HitTest(chosen.GetPosition() + wxPoint(3, 3)), 250);
   frame->RebuildPageTabs({"Home", "Products", "Contact"}, 0);
 
-  // The view fills the space again when the bar is hidden.
+  // The view fills the space again when the bar is hidden. A loaded machine lays the frame out
+  // late: the view sits below the bar first.
+  ASSERT_TRUE(kwtest::WaitFor([&] { return frame->GetViewSlot()->GetPosition().y > 0; }));
   const int viewTop = frame->GetViewSlot()->GetPosition().y;
   frame->Router().Dispatch(cmd::kPageTabsToggle);
   EXPECT_FALSE(frame->Preferences().showPageTabs);
